@@ -1,0 +1,17 @@
+# Build settings: every address, key and default of the product lives here.
+# Override any of them at configure time: cmake -DPLATFORM_ORIGIN=https://… .
+set(LUMORA_PRODUCT_NAME "LumoraAI" CACHE STRING "Product name")
+set(LUMORA_VERSION "3.6.2" CACHE STRING "Application version")
+set(LUMORA_IDENTIFIER "com.lumora.desktop" CACHE STRING "Application identifier")
+
+set(PLATFORM_ORIGIN "http://127.0.0.1:8787" CACHE STRING "Origin of the platform server the web client and updater talk to")
+set(LUMORA_UPDATE_ENDPOINT "${PLATFORM_ORIGIN}/api/version/desktop/latest.json" CACHE STRING "Desktop version manifest")
+set(LUMORA_UPDATE_PUBKEY "" CACHE STRING "minisign public key (base64) that signs released installers")
+
+set(LUMORA_TENCENT_ORIGIN "https://tokenhub.tencentmaas.com" CACHE STRING "Tencent Cloud TokenHub origin")
+set(LUMORA_ALIBABA_ORIGIN "https://dashscope.aliyuncs.com" CACHE STRING "Alibaba Cloud DashScope origin")
+set(LUMORA_VOLCANO_ORIGIN "https://ark.cn-beijing.volces.com" CACHE STRING "Volcano Engine Ark origin")
+
+set(LUMORA_FFMPEG_DOWNLOAD_URL "https://ffmpeg.org/download.html" CACHE STRING "Where the FFmpeg installation hint points")
+
+set(LUMORA_DEMO_PASSWORD "Lumora@2026" CACHE STRING "Initial password of the demo and newly created platform accounts")

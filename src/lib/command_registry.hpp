@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/app_state.hpp"
+#include "lib/result.hpp"
+
+namespace lumora {
+
+using Json = nlohmann::json;
+
+// What a command body sees: the invocation's argument object and, once the
+// setup hook registered it, the shared state.
+struct CommandCall {
+  std::string_view command;
+  const Json& args;
+  std::shared_ptr<const AppState> state;  // null before setup
+};
+
+using CommandBody = std::function<Result<Json>(const CommandCall&)>;
+using CommandReply = std::function<void(Result<Json>)>;
+
+// The host's own commands. Filled once at start by the command modules, then only read.
+class CommandRegistry {
+ public:
+  void add(std::string name, CommandBody body);
+
+  // Set by the setup hook on the UI thread before any command is delivered.
+  void set_state(std::shared_ptr<const AppState> state) { state_ = std::move(state); }
+
+  // UI thread: matches the exact name and hands the call to a task of its own, so a
+  // long command never delays another. False when the name is not in the table.
+  bool dispatch(std::string_view name, Json args, CommandReply reply) const;
+
+  bool contains(std::string_view name) const { return commands_.contains(std::string(name)); }
+
+ private:
+  std::unordered_map<std::string, CommandBody> commands_;
+  std::shared_ptr<const AppState> state_;
+};
+
+// The bridge's own argument errors; they name the parameter and the command.
+std::string missing_argument_error(std::string_view command, std::string_view parameter);
+std::string invalid_argument_error(std::string_view command, std::string_view parameter,
+                                   std::string_view detail);
+std::string unknown_command_error(std::string_view command);
+
+// Reads the member `payload` and decodes it; a missing or undecodable member is the
+// bridge's argument error, so the body never runs on it.
+template <class T, class Decode>
+Result<T> take_payload(const CommandCall& call, Decode&& decode) {
+  auto it = call.args.find("payload");
+  if (!call.args.is_object() || it == call.args.end()) {
+    return fail(missing_argument_error(call.command, "payload"));
+  }
+  Result<T> decoded = decode(*it);
+  if (!decoded) return fail(invalid_argument_error(call.command, "payload", decoded.error()));
+  return decoded;
+}
+
+// The shared state, or the bridge's error naming `state` when it is not registered.
+Result<std::shared_ptr<const AppState>> take_state(const CommandCall& call);
+
+}  // namespace lumora

@@ -1,0 +1,146 @@
+#include "lib/http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <array>
+#include <mutex>
+
+namespace lumora {
+namespace {
+
+struct EasyDeleter {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+size_t append_body(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+size_t append_header(char* data, size_t size, size_t count, void* user) {
+  auto* headers = static_cast<HttpHeaders*>(user);
+  std::string_view line(data, size * count);
+  // A new status line (after a redirect or 100 Continue) starts a fresh header block.
+  if (line.starts_with("HTTP/")) {
+    headers->clear();
+    return size * count;
+  }
+  auto colon = line.find(':');
+  if (colon != std::string_view::npos) {
+    auto trim = [](std::string_view s) {
+      while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+      while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.remove_suffix(1);
+      return std::string(s);
+    };
+    headers->emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+  }
+  return size * count;
+}
+
+}  // namespace
+
+struct HttpClient::Shared {
+  CURLSH* handle = nullptr;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+
+  ~Shared() {
+    if (handle) curl_share_cleanup(handle);
+  }
+
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<Shared*>(user)->locks[data].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* user) {
+    static_cast<Shared*>(user)->locks[data].unlock();
+  }
+};
+
+Result<std::shared_ptr<HttpClient>> HttpClient::create(Options options) {
+  // curl_global_init is reference counted and thread-safe in the libcurl we build against.
+  if (CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
+    return fail(curl_easy_strerror(rc));
+  }
+  auto shared = std::make_unique<Shared>();
+  shared->handle = curl_share_init();
+  if (!shared->handle) return fail("curl_share_init failed");
+  curl_share_setopt(shared->handle, CURLSHOPT_LOCKFUNC, &Shared::lock);
+  curl_share_setopt(shared->handle, CURLSHOPT_UNLOCKFUNC, &Shared::unlock);
+  curl_share_setopt(shared->handle, CURLSHOPT_USERDATA, shared.get());
+  for (auto data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
+    if (CURLSHcode rc = curl_share_setopt(shared->handle, CURLSHOPT_SHARE, data); rc != CURLSHE_OK) {
+      return fail(curl_share_strerror(rc));
+    }
+  }
+  return std::shared_ptr<HttpClient>(new HttpClient(options, std::move(shared)));
+}
+
+HttpClient::HttpClient(Options options, std::unique_ptr<Shared> shared)
+    : options_(options), shared_(std::move(shared)) {}
+
+HttpClient::~HttpClient() = default;
+
+Result<HttpResponse> HttpClient::send(const HttpRequest& request) const {
+  EasyHandle easy(curl_easy_init());
+  if (!easy) return fail("curl_easy_init failed");
+  CURL* h = easy.get();
+
+  HttpResponse response;
+  std::array<char, CURL_ERROR_SIZE> error{};
+  HeaderList headers;
+  for (const auto& [name, value] : request.headers) {
+    std::string line = name + ": " + value;
+    curl_slist* next = curl_slist_append(headers.get(), line.c_str());
+    if (!next) return fail("curl_slist_append failed");
+    headers.release();
+    headers.reset(next);
+  }
+
+  if (request.method != "GET") {
+    // No "Expect: 100-continue" round trip before the body.
+    curl_slist* next = curl_slist_append(headers.get(), "Expect:");
+    if (!next) return fail("curl_slist_append failed");
+    headers.release();
+    headers.reset(next);
+  }
+
+  curl_easy_setopt(h, CURLOPT_SHARE, shared_->handle);
+  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error.data());
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &append_body);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &append_header);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.headers);
+  if (options_.total_timeout.count() > 0) {
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.total_timeout.count()));
+  }
+  if (request.method == "GET") {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  } else {
+    if (request.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  }
+
+  CURLcode rc = curl_easy_perform(h);
+  if (rc != CURLE_OK) {
+    std::string text = curl_easy_strerror(rc);
+    if (error[0] != '\0') text += ": " + std::string(error.data());
+    return fail(text);
+  }
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+  return response;
+}
+
+}  // namespace lumora

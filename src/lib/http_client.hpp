@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lib/result.hpp"
+
+namespace lumora {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url;
+  HttpHeaders headers;  // sent in this order, exactly as given
+  std::string body;
+};
+
+struct HttpResponse {
+  long status = 0;
+  HttpHeaders headers;  // names as the server wrote them
+  std::string body;
+};
+
+// One libcurl client shared by many threads: a share handle keeps connections,
+// DNS answers and TLS sessions across requests; each request gets its own easy handle.
+class HttpClient {
+ public:
+  struct Options {
+    std::chrono::milliseconds total_timeout{0};  // 0: no overall limit
+  };
+
+  static Result<std::shared_ptr<HttpClient>> create(Options options);
+
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // A transport failure is the library's description of it; any HTTP status is a response.
+  Result<HttpResponse> send(const HttpRequest& request) const;
+
+ private:
+  struct Shared;
+  explicit HttpClient(Options options, std::unique_ptr<Shared> shared);
+
+  Options options_;
+  std::unique_ptr<Shared> shared_;
+};
+
+}  // namespace lumora
