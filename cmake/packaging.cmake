@@ -1,0 +1,24 @@
+# `make package`: a self-extracting installer for one user
+# (lumora-desktop-<version>-linux-<cpu>.sh). It installs under ~/.local/opt/lumora-desktop,
+# links ~/.local/bin/lumora_desktop, and is what the updater downloads and runs with --passive.
+get_filename_component(lumora_source_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+
+if(TARGET lumora_desktop)
+  install(TARGETS lumora_desktop RUNTIME DESTINATION bin)
+endif()
+if(EXISTS "${lumora_source_root}/icons/128x128.png")
+  install(FILES "${lumora_source_root}/icons/128x128.png"
+          DESTINATION share/icons/hicolor/128x128/apps RENAME lumora-desktop.png)
+endif()
+
+string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" lumora_cpu)
+set(CPACK_GENERATOR "STGZ")
+set(CPACK_PACKAGE_NAME "lumora-desktop")
+set(CPACK_PACKAGE_VENDOR "${LUMORA_PRODUCT_NAME}")
+set(CPACK_PACKAGE_VERSION "${LUMORA_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "LumoraAI 桌面安装版")
+set(CPACK_PACKAGE_FILE_NAME "lumora-desktop-${LUMORA_VERSION}-linux-${lumora_cpu}")
+set(CPACK_STGZ_HEADER_FILE "${lumora_source_root}/src/updater/linux_installer_header.sh.in")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
