@@ -6,7 +6,7 @@ set(LUMORA_IDENTIFIER "com.lumora.desktop" CACHE STRING "Application identifier"
 
 set(PLATFORM_ORIGIN "http://127.0.0.1:8787" CACHE STRING "Origin of the platform server the web client and updater talk to")
 set(LUMORA_UPDATE_ENDPOINT "${PLATFORM_ORIGIN}/api/version/desktop/latest.json" CACHE STRING "Desktop version manifest")
-set(LUMORA_UPDATE_PUBKEY "" CACHE STRING "minisign public key (base64) that signs released installers")
+set(LUMORA_UPDATE_PUBKEY "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgMTI4QzBEOTFBMTEzOUVDNQpSV1RGbmhPaGtRMk1FbWVOTzJvT25oUFBCb0xLUWxwcGl1VVhWdTlCRC9YWjYybHhPUzVMUlo4dwo=" CACHE STRING "minisign public key (base64 of the .pub file, key id 128C0D91A1139EC5) that signs released installers")
 
 set(LUMORA_TENCENT_ORIGIN "https://tokenhub.tencentmaas.com" CACHE STRING "Tencent Cloud TokenHub origin")
 set(LUMORA_ALIBABA_ORIGIN "https://dashscope.aliyuncs.com" CACHE STRING "Alibaba Cloud DashScope origin")

@@ -322,6 +322,9 @@ TEST(UpdateSettings, EnvironmentOverridesEndpointAndKey) {
   EXPECT_TRUE(defaults.endpoint.ends_with("/api/version/desktop/latest.json")) << defaults.endpoint;
   EXPECT_EQ(defaults.install_mode, "passive");
   EXPECT_FALSE(defaults.current_version.empty());
+  // The key compiled in for releases must be one the updater can use.
+  auto built_in_key = decode_public_key_setting(defaults.public_key);
+  EXPECT_TRUE(built_in_key) << built_in_key.error();
 
   auto overridden = update_settings(
       env_of({{"LUMORA_UPDATE_ENDPOINT", "http://127.0.0.1:9/v.json"}, {"LUMORA_UPDATE_PUBKEY", "KEY"}}));
