@@ -1,6 +1,7 @@
 #include "updater/installer_update.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,8 +124,19 @@ Result<void> launch_installer(const fs::path& installer, const std::vector<std::
   if (rc == 0) rc = posix_spawn_file_actions_addopen(actions.get(), 1, "/dev/null", O_WRONLY, 0);
   if (rc == 0) rc = posix_spawn_file_actions_adddup2(actions.get(), 1, 2);
   if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
-  // A session of its own: signals to the host's process group do not reach it.
-  if (rc == 0) rc = posix_spawnattr_setflags(attr.get(), POSIX_SPAWN_SETSID);
+  // A session of its own, so signals to the host's process group do not reach it; and
+  // default signal handling, since an inherited blocked or ignored SIGCHLD or SIGPIPE would
+  // break the installer's own shell pipelines.
+  sigset_t none;
+  sigset_t all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  if (rc == 0) rc = posix_spawnattr_setsigmask(attr.get(), &none);
+  if (rc == 0) rc = posix_spawnattr_setsigdefault(attr.get(), &all);
+  if (rc == 0) {
+    rc = posix_spawnattr_setflags(attr.get(),
+                                  POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
   if (rc != 0) return fail("启动安装程序失败: " + errno_text(rc));
 
   pid_t pid = 0;
@@ -182,6 +194,10 @@ Result<std::optional<Release>> Updater::check() const {
 
 Result<void> Updater::download_and_install(const Release& release,
                                            const ExitProcess& exit_process) const {
+  // The signature guards the bytes; the scheme check keeps the download off local files.
+  if (!release.url.starts_with("https://") && !release.url.starts_with("http://")) {
+    return fail("下载安装包失败: 下载地址无效 " + release.url);
+  }
   HttpRequest request;
   request.url = release.url;
   request.headers = {{"Accept", "application/octet-stream"}};

@@ -252,6 +252,9 @@ TEST_F(UpdateFlowTest, FailuresAreReportedAndTheInstallerNeverRuns) {
   nlohmann::json gone = nlohmann::json::parse(manifest("3.6.3", good_signature_));
   gone["platforms"]["linux-x86_64"]["url"] = server_.url("/files/gone.sh");
   server_.answer("/gone.json", {200, gone.dump()});
+  nlohmann::json local_file = nlohmann::json::parse(manifest("3.6.3", good_signature_));
+  local_file["platforms"]["linux-x86_64"]["url"] = "file://" + (work_ / "installer.sh").string();
+  server_.answer("/local-file.json", {200, local_file.dump()});
   // Signed installer, but a different file is served under its name.
   server_.answer("/files/swapped.sh", {200, installer_ + "rm -rf \"$HOME\"\n", "application/octet-stream"});
   nlohmann::json swapped = nlohmann::json::parse(manifest("3.6.3", good_signature_));
@@ -268,6 +271,7 @@ TEST_F(UpdateFlowTest, FailuresAreReportedAndTheInstallerNeverRuns) {
       {"/garbage-signature.json", "", {kFound, "[WARN] 更新失败: 签名格式无效"}},
       {"/swapped.json", "", {kFound, "[WARN] 更新失败: 签名校验失败: 文件内容与签名不符"}},
       {"/gone.json", "", {kFound, "[WARN] 更新失败: 下载安装包失败: 服务器返回状态 404"}},
+      {"/local-file.json", "", {kFound, "[WARN] 更新失败: 下载安装包失败: 下载地址无效 file://"}},
       {"/no-target.json", "", {kFound, "[WARN] 检查更新失败: 更新清单中没有适用于 linux-x86_64 的安装包"}},
       {"/tag-only.json", "", {kFound, "[WARN] 检查更新失败: 更新清单缺少版本号 version"}},
       {"/changed.json", "", {kFound, "[WARN] 版本服务已返回最新版，无需更新"}},
