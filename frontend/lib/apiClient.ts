@@ -104,15 +104,16 @@ async function upload<T = unknown>(url: string, file: Blob): Promise<T> {
   const headers: Record<string, string> = {};
   const token = getAuthToken();
   if (token) headers.Authorization = `Bearer ${token}`;
-  // The address is used as given, not joined to the API base.
-  const response = await fetch(url, { method: 'POST', body: form, headers });
-  if (!response.ok) {
+  // The address is used as given, not joined to the API base; the answer is
+  // judged here rather than by the instance's toasting interceptors.
+  const response = await axios.post(url, form, { headers, timeout: 30000, validateStatus: () => true });
+  if (response.status < 200 || response.status >= 300) {
     if (response.status === 401) expireSession();
     throw new Error(`上传失败: ${response.status}`);
   }
-  const body = (await response.json().catch(() => null)) as ApiEnvelope<T> | null;
-  if (!body || (body.success !== true && body.code !== 200)) {
-    throw new Error((body && body.message) || '上传失败');
+  const body = response.data as ApiEnvelope<T> | null;
+  if (!body || typeof body !== 'object' || (body.success !== true && body.code !== 200)) {
+    throw new Error((body && typeof body === 'object' && body.message) || '上传失败');
   }
   return body.data as T;
 }

@@ -2,7 +2,7 @@ import { getPlatformOrigin } from './config';
 import { extractErrorMessage, type ApiEnvelope } from './errors';
 import { expireSession, getAuthToken, getUserInfo, removeAuthToken } from './session';
 
-const TIMEOUT_MS = 30000;
+const DEFAULT_TIMEOUT_MS = 30000;
 
 /** Failure of a fetchApi call: HTTP status, 408 time-out, 0 network failure, or the envelope's code. */
 export class ApiError extends Error {
@@ -56,7 +56,7 @@ export function unwrapBody(body: unknown): unknown {
   return body;
 }
 
-async function request<T>(method: string, path: string, body?: unknown): Promise<T> {
+async function request<T>(timeoutMs: number, method: string, path: string, body?: unknown): Promise<T> {
   const headers: Record<string, string> = {
     'Content-Type': 'application/json',
     Accept: 'application/json',
@@ -67,7 +67,7 @@ async function request<T>(method: string, path: string, body?: unknown): Promise
   if (user && user.id !== undefined && user.id !== null) headers['x-user-id'] = String(user.id);
 
   const controller = new AbortController();
-  const timer = setTimeout(() => controller.abort(), TIMEOUT_MS);
+  const timer = setTimeout(() => controller.abort(), timeoutMs);
   let response: Response;
   try {
     response = await fetch(getPlatformOrigin() + path, {
@@ -104,23 +104,26 @@ async function request<T>(method: string, path: string, body?: unknown): Promise
   return (isJson ? unwrapBody(parsed) : text) as T;
 }
 
-export const fetchApi = {
-  get<T = any>(path: string, options?: { params?: QueryParams }): Promise<T> {
-    return request<T>('GET', path + buildQuery(options?.params));
-  },
-  post<T = any>(path: string, body?: unknown): Promise<T> {
-    return request<T>('POST', path, body ?? {});
-  },
-  put<T = any>(path: string, body?: unknown): Promise<T> {
-    return request<T>('PUT', path, body ?? {});
-  },
-  patch<T = any>(path: string, body?: unknown): Promise<T> {
-    return request<T>('PATCH', path, body ?? {});
-  },
-  delete<T = any>(path: string): Promise<T> {
-    return request<T>('DELETE', path);
-  },
-};
+export interface FetchApi {
+  get<T = any>(path: string, options?: { params?: QueryParams }): Promise<T>;
+  post<T = any>(path: string, body?: unknown): Promise<T>;
+  put<T = any>(path: string, body?: unknown): Promise<T>;
+  patch<T = any>(path: string, body?: unknown): Promise<T>;
+  delete<T = any>(path: string): Promise<T>;
+}
+
+/** Builds a client; the time limit is adjustable so tests need not wait 30 s. */
+export function createFetchApi(timeoutMs = DEFAULT_TIMEOUT_MS): FetchApi {
+  return {
+    get: (path, options) => request(timeoutMs, 'GET', path + buildQuery(options?.params)),
+    post: (path, body) => request(timeoutMs, 'POST', path, body ?? {}),
+    put: (path, body) => request(timeoutMs, 'PUT', path, body ?? {}),
+    patch: (path, body) => request(timeoutMs, 'PATCH', path, body ?? {}),
+    delete: (path) => request(timeoutMs, 'DELETE', path),
+  };
+}
+
+export const fetchApi = createFetchApi();
 
 if (typeof window !== 'undefined') {
   console.log('[API] Base URL:', getPlatformOrigin());

@@ -1,0 +1,5 @@
+import RedirectNotice from '@/components/RedirectNotice';
+
+export default function AdminIndexPage() {
+  return <RedirectNotice to="/admin/dashboard" />;
+}

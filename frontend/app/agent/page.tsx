@@ -1,0 +1,5 @@
+import RedirectNotice from '@/components/RedirectNotice';
+
+export default function AgentIndexPage() {
+  return <RedirectNotice to="/agent/dashboard" />;
+}

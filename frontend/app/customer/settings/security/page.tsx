@@ -1,0 +1,105 @@
+'use client';
+
+import { useState } from 'react';
+import { Alert, Button, Card, Form, Input, Tag } from 'antd';
+import { SafetyCertificateOutlined } from '@ant-design/icons';
+import PageContainer from '@/components/PageContainer';
+import { resolveMediaUrl } from '@/lib/config';
+import { getAuthToken, TOKEN_KEY } from '@/lib/session';
+import { toast } from '@/lib/toast';
+
+interface Values {
+  oldPassword: string;
+  newPassword: string;
+  confirmPassword: string;
+}
+
+export default function CustomerSecurityPage() {
+  const [form] = Form.useForm<Values>();
+  const [busy, setBusy] = useState(false);
+
+  const submit = async (values: Values) => {
+    if (values.newPassword !== values.confirmPassword) {
+      toast.error('两次输入的新密码不一致');
+      return;
+    }
+    setBusy(true);
+    try {
+      const response = await fetch(resolveMediaUrl('/api/auth/password'), {
+        method: 'PUT',
+        headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${getAuthToken() ?? ''}` },
+        body: JSON.stringify({ oldPassword: values.oldPassword, newPassword: values.newPassword }),
+      });
+      const body = (await response.json().catch(() => null)) as { success?: boolean; error?: unknown; message?: string } | null;
+      if (!response.ok || body?.success === false) {
+        const text = (typeof body?.error === 'string' && body.error) || body?.message || '密码修改失败';
+        toast.error(text);
+        return;
+      }
+      toast.success('密码修改成功，请重新登录');
+      form.resetFields();
+      window.localStorage.removeItem(TOKEN_KEY);
+      setTimeout(() => window.location.assign('/login'), 1500);
+    } catch {
+      toast.error('密码修改失败');
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <PageContainer
+      title="安全设置"
+      description="修改密码，保护您的账号安全"
+      breadcrumb={[{ title: '首页', href: '/customer/dashboard' }, { title: '账户设置', href: '/customer/settings' }, { title: '安全设置' }]}
+    >
+      <Card style={{ maxWidth: 640 }}>
+        <div style={{ display: 'flex', alignItems: 'center', gap: 12, marginBottom: 16 }}>
+          <Tag color="success" icon={<SafetyCertificateOutlined />}>
+            账号安全
+          </Tag>
+          <span style={{ color: '#5D5873' }}>上次修改密码时间：登录后即可查看</span>
+        </div>
+        <Alert
+          type="info"
+          showIcon
+          message="密码安全提示"
+          description="密码长度至少6位，建议使用字母、数字、特殊字符的组合，避免使用生日、手机号等易猜测的信息。"
+          style={{ marginBottom: 20 }}
+        />
+        <Form<Values> form={form} layout="vertical" onFinish={submit} name="customer-password">
+          <Form.Item label="原密码" name="oldPassword" rules={[{ required: true, message: '请输入原密码' }]}>
+            <Input.Password placeholder="请输入原密码" />
+          </Form.Item>
+          <Form.Item
+            label="新密码"
+            name="newPassword"
+            rules={[
+              { required: true, message: '请输入新密码' },
+              { min: 6, message: '密码至少6位' },
+            ]}
+          >
+            <Input.Password placeholder="请输入新密码" />
+          </Form.Item>
+          <Form.Item
+            label="确认新密码"
+            name="confirmPassword"
+            dependencies={['newPassword']}
+            rules={[
+              { required: true, message: '请再次输入新密码' },
+              ({ getFieldValue }) => ({
+                validator: (_, value) =>
+                  !value || value === getFieldValue('newPassword') ? Promise.resolve() : Promise.reject(new Error('两次输入的密码不一致')),
+              }),
+            ]}
+          >
+            <Input.Password placeholder="请再次输入新密码" />
+          </Form.Item>
+          <Button type="primary" htmlType="submit" loading={busy}>
+            修改密码
+          </Button>
+        </Form>
+      </Card>
+    </PageContainer>
+  );
+}

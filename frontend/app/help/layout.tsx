@@ -1,0 +1,6 @@
+import type { ReactNode } from 'react';
+import CustomerShell from '@/components/CustomerShell';
+
+export default function Layout({ children }: { children: ReactNode }) {
+  return <CustomerShell>{children}</CustomerShell>;
+}

@@ -1,0 +1,63 @@
+'use client';
+
+import { Button, Card, Divider, Form, Input, Tabs } from 'antd';
+import { LockOutlined, MobileOutlined, QqOutlined, SafetyOutlined, WechatOutlined } from '@ant-design/icons';
+
+// A layout study of the sign-in card; it talks to no server and is linked from nowhere.
+export default function LoginSimplePage() {
+  return (
+    <div style={{ minHeight: '100vh', display: 'flex', alignItems: 'center', justifyContent: 'center', padding: 24 }}>
+      <Card style={{ width: 400, maxWidth: '100%' }}>
+        <div style={{ textAlign: 'center', marginBottom: 16 }}>
+          {/* eslint-disable-next-line @next/next/no-img-element */}
+          <img src="/logo.png" alt="LumoraAI" width={60} height={60} />
+          <h2 style={{ margin: '8px 0 0' }}>LumoraAI</h2>
+        </div>
+        <Tabs
+          centered
+          items={[
+            {
+              key: 'password',
+              label: '密码登录',
+              children: (
+                <Form layout="vertical">
+                  <Form.Item>
+                    <Input prefix={<MobileOutlined />} placeholder="请输入手机号" />
+                  </Form.Item>
+                  <Form.Item>
+                    <Input.Password prefix={<LockOutlined />} placeholder="请输入密码" />
+                  </Form.Item>
+                  <Button type="primary" block>
+                    登 录
+                  </Button>
+                </Form>
+              ),
+            },
+            {
+              key: 'code',
+              label: '验证码登录',
+              children: (
+                <Form layout="vertical">
+                  <Form.Item>
+                    <Input prefix={<MobileOutlined />} placeholder="请输入手机号" />
+                  </Form.Item>
+                  <Form.Item>
+                    <Input prefix={<SafetyOutlined />} placeholder="请输入验证码" suffix={<a>获取验证码</a>} />
+                  </Form.Item>
+                  <Button type="primary" block>
+                    登 录
+                  </Button>
+                </Form>
+              ),
+            },
+          ]}
+        />
+        <Divider plain>其他方式</Divider>
+        <div style={{ display: 'flex', gap: 12 }}>
+          <Button block icon={<WechatOutlined />}>微信登录</Button>
+          <Button block icon={<QqOutlined />}>QQ登录</Button>
+        </div>
+      </Card>
+    </div>
+  );
+}

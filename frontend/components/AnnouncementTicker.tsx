@@ -1,0 +1,57 @@
+'use client';
+
+import { useEffect, useState } from 'react';
+import apiClient from '@/lib/apiClient';
+import { tickerText, type TickerAnnouncement } from '@/lib/announcements';
+
+const REFRESH_MS = 60_000;
+
+export default function AnnouncementTicker() {
+  const [items, setItems] = useState<TickerAnnouncement[]>([]);
+
+  useEffect(() => {
+    let alive = true;
+    const load = async () => {
+      try {
+        const body = await apiClient.get<{ success?: boolean; data?: unknown }>('/announcements', {
+          params: { audience: 'all', limit: 5 },
+        });
+        if (!alive) return;
+        setItems(body?.success === true && Array.isArray(body.data) ? (body.data as TickerAnnouncement[]) : []);
+      } catch {
+        if (alive) setItems([]);
+      }
+    };
+    void load();
+    const timer = setInterval(load, REFRESH_MS);
+    return () => {
+      alive = false;
+      clearInterval(timer);
+    };
+  }, []);
+
+  if (items.length === 0) return null;
+  const text = tickerText(items);
+  const fade = 'linear-gradient(90deg, transparent 0, #000 48px, #000 calc(100% - 48px), transparent 100%)';
+  return (
+    <div
+      data-testid="announcement-ticker"
+      style={{ flex: 1, minWidth: 0, height: 56, overflow: 'hidden', position: 'relative', maskImage: fade, WebkitMaskImage: fade }}
+    >
+      <style>{'@keyframes lumora-ticker { from { transform: translateX(0); } to { transform: translateX(-50%); } }'}</style>
+      <div
+        style={{
+          display: 'inline-block',
+          whiteSpace: 'pre',
+          lineHeight: '56px',
+          color: '#6d28d9',
+          fontSize: 14,
+          fontWeight: 500,
+          animation: `lumora-ticker ${25 * items.length}s linear infinite`,
+        }}
+      >
+        {text}
+      </div>
+    </div>
+  );
+}

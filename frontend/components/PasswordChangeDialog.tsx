@@ -1,0 +1,87 @@
+'use client';
+
+import { useState } from 'react';
+import axios from 'axios';
+import { Button, Form, Input, Modal } from 'antd';
+import apiClient from '@/lib/apiClient';
+import { extractErrorMessage } from '@/lib/errors';
+import { toast } from '@/lib/toast';
+
+interface Values {
+  oldPassword: string;
+  newPassword: string;
+  confirmPassword: string;
+}
+
+/** Text for a failed password change through the shared client (15 s limit). */
+export function passwordFailureText(error: unknown): string {
+  if (axios.isAxiosError(error)) {
+    if (error.code === 'ECONNABORTED' || error.code === 'ETIMEDOUT') return '请求超时，请稍后重试';
+    const text = extractErrorMessage(error.response?.data);
+    if (text) return text;
+  } else if (error instanceof Error && error.message) {
+    return error.message;
+  }
+  return '密码修改失败';
+}
+
+export default function PasswordChangeDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
+  const [form] = Form.useForm<Values>();
+  const [submitting, setSubmitting] = useState(false);
+
+  const submit = async (values: Values) => {
+    setSubmitting(true);
+    try {
+      await apiClient.put('/account/password', { oldPassword: values.oldPassword, newPassword: values.newPassword }, { timeout: 15000 });
+      toast.success('密码修改成功');
+      form.resetFields();
+      onClose();
+    } catch (error) {
+      // The shared client already toasted HTTP failures; a time-out gets the page's own wording.
+      const text = passwordFailureText(error);
+      if (text === '请求超时，请稍后重试') toast.error(text);
+    } finally {
+      setSubmitting(false);
+    }
+  };
+
+  return (
+    <Modal title="修改密码" open={open} onCancel={onClose} footer={null} destroyOnClose>
+      <Form form={form} layout="vertical" onFinish={submit} name="agent-password">
+        <Form.Item label="当前密码" name="oldPassword" rules={[{ required: true, message: '请输入当前密码' }]}>
+          <Input.Password placeholder="请输入当前密码" />
+        </Form.Item>
+        <Form.Item
+          label="新密码"
+          name="newPassword"
+          rules={[
+            { required: true, message: '请输入新密码' },
+            { min: 6, message: '密码至少 6 位' },
+          ]}
+        >
+          <Input.Password placeholder="请输入新密码（至少 6 位）" />
+        </Form.Item>
+        <Form.Item
+          label="确认新密码"
+          name="confirmPassword"
+          dependencies={['newPassword']}
+          rules={[
+            { required: true, message: '请再次输入新密码' },
+            ({ getFieldValue }) => ({
+              validator: (_, value) =>
+                !value || value === getFieldValue('newPassword') ? Promise.resolve() : Promise.reject(new Error('两次输入的密码不一致')),
+            }),
+          ]}
+        >
+          <Input.Password placeholder="请再次输入新密码" />
+        </Form.Item>
+        <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 8 }}>
+          <Button onClick={onClose}>取消</Button>
+          <Button type="primary" htmlType="submit" disabled={submitting}>
+            {submitting ? '提交中...' : '确认修改'}
+          </Button>
+        </div>
+      </Form>
+    </Modal>
+  );
+}

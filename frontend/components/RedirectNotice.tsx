@@ -1,0 +1,19 @@
+'use client';
+
+import { useEffect } from 'react';
+import { useRouter } from 'next/navigation';
+import { Spin } from 'antd';
+
+/** Area roots have no page of their own: they move on to the area's start page. */
+export default function RedirectNotice({ to }: { to: string }) {
+  const router = useRouter();
+  useEffect(() => {
+    router.replace(to);
+  }, [router, to]);
+  return (
+    <div style={{ padding: 48, textAlign: 'center', color: '#5D5873' }}>
+      <Spin />
+      <div style={{ marginTop: 12 }}>正在跳转...</div>
+    </div>
+  );
+}

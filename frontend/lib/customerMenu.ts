@@ -1,0 +1,107 @@
+// The customer shell's menu table and its selection rules. Icons are attached
+// by the shell; this module stays free of React so the rules can be tested alone.
+
+export interface MenuEntry {
+  key: string;
+  label?: string;
+  icon?: string;
+  path?: string;
+  featureKey?: string;
+  children?: MenuEntry[];
+  type?: 'divider';
+  danger?: boolean;
+  action?: 'logout';
+}
+
+export const CUSTOMER_MENU: MenuEntry[] = [
+  { key: 'dashboard', label: '数据总览', icon: 'dashboard', path: '/customer/dashboard' },
+  { key: 'ai-factory', label: 'AI创作工厂', icon: 'factory', path: '/customer/ai-factory', featureKey: 'factory' },
+  {
+    key: 'recruitment',
+    label: '智能招聘',
+    icon: 'recruit',
+    featureKey: 'recruit',
+    children: [
+      { key: 'recruitment-board', label: '招聘看板', path: '/customer/recruitment' },
+      { key: 'recruitment-publish', label: '职位发布', path: '/customer/recruitment/publish' },
+      { key: 'recruitment-candidates', label: '候选人库', path: '/customer/recruitment/candidates' },
+      { key: 'recruitment-auto', label: '自动招聘', path: '/customer/recruitment/auto' },
+      { key: 'recruitment-platforms', label: '招聘平台管理', path: '/customer/recruitment/platforms' },
+    ],
+  },
+  {
+    key: 'acquisition',
+    label: '智能获客',
+    icon: 'leads',
+    featureKey: 'leads',
+    children: [
+      { key: 'acquisition-accounts', label: '平台账号授权', path: '/customer/acquisition/accounts' },
+      { key: 'acquisition-board', label: '获客看板', path: '/customer/acquisition/board' },
+      { key: 'acquisition-discover', label: '潜客发现', path: '/customer/acquisition/discover' },
+      { key: 'acquisition-task', label: '获客任务', path: '/customer/acquisition/task' },
+      { key: 'acquisition-comment', label: '跟评中心', path: '/customer/acquisition/comment' },
+    ],
+  },
+  {
+    key: 'share',
+    label: '推荐分享',
+    icon: 'share',
+    featureKey: 'referral',
+    children: [
+      { key: 'share-board', label: '分享看板', path: '/customer/share/board' },
+      { key: 'share-code', label: '分享码管理', path: '/customer/share/code' },
+      { key: 'share-track', label: '分享追踪', path: '/customer/share/track' },
+    ],
+  },
+  { key: 'materials', label: '内容中心', icon: 'materials', path: '/customer/materials' },
+  { key: 'tickets', label: '我的工单', icon: 'tickets', path: '/customer/tickets' },
+  { key: 'support', label: '在线客服', icon: 'support', path: '/customer/support' },
+  {
+    key: 'settings',
+    label: '设置',
+    icon: 'settings',
+    children: [
+      { key: 'settings-security', label: '安全设置', path: '/customer/settings/security' },
+      { key: 'settings-api-keys', label: 'API 设置', path: '/customer/api-keys' },
+      { key: 'settings-app-download', label: 'LumoraAI APP 下载', path: '/customer/settings/app-download' },
+      { key: 'settings-divider', type: 'divider' },
+      { key: 'settings-logout', label: '退出登录', danger: true, action: 'logout' },
+    ],
+  },
+];
+
+function flatten(entries: MenuEntry[]): MenuEntry[] {
+  return entries.flatMap((e) => [e, ...(e.children ? flatten(e.children) : [])]);
+}
+
+/** Key of the entry whose path equals the current path (longest wins); separators are skipped. */
+export function selectedMenuKey(pathname: string, menu: MenuEntry[] = CUSTOMER_MENU): string | undefined {
+  let best: MenuEntry | undefined;
+  for (const entry of flatten(menu)) {
+    if (entry.type === 'divider' || !entry.path) continue;
+    if (entry.path === pathname && (!best || entry.path.length > (best.path?.length ?? 0))) best = entry;
+  }
+  return best?.key;
+}
+
+/** The first top-level entry that has a child for the current path. */
+export function openSubmenuKey(pathname: string, menu: MenuEntry[] = CUSTOMER_MENU): string | undefined {
+  return menu.find((e) => e.children?.some((c) => c.path === pathname))?.key;
+}
+
+export function findMenuEntry(key: string, menu: MenuEntry[] = CUSTOMER_MENU): MenuEntry | undefined {
+  return flatten(menu).find((e) => e.key === key);
+}
+
+/** Selection in the agent shell: the first entry whose path is a prefix of the current path. */
+export function firstPrefixMatch<T extends { path: string }>(pathname: string, entries: T[]): T | undefined {
+  return entries.find((e) => pathname === e.path || pathname.startsWith(e.path));
+}
+
+/** Selection in the administrator shell: exact route, else first prefix, else the fallback key. */
+export function adminSelectedKey(pathname: string, entries: Array<{ key: string; path: string }>, fallback: string): string {
+  const exact = entries.find((e) => e.path === pathname);
+  if (exact) return exact.key;
+  const prefix = entries.find((e) => pathname.startsWith(e.path));
+  return prefix ? prefix.key : fallback;
+}

@@ -1,0 +1,59 @@
+import { fetchApi, type QueryParams } from '../fetchApi';
+
+type Record_ = Record<string, unknown>;
+type Id = string | number;
+const seg = (id: Id) => encodeURIComponent(String(id));
+
+export const ticketsApi = {
+  list: (params?: QueryParams) => fetchApi.get('/api/tickets', { params }),
+  detail: (id: Id) => fetchApi.get(`/api/tickets/${seg(id)}`),
+  create: (body: Record_) => fetchApi.post('/api/tickets', body),
+  reply: (id: Id, body: Record_) => fetchApi.post(`/api/tickets/${seg(id)}/responses`, body),
+  setState: (id: Id, body: Record_) => fetchApi.put(`/api/tickets/${seg(id)}/status`, body),
+  summary: (agentId?: Id) => fetchApi.get('/api/tickets/stats/summary', { params: { agentId } }),
+};
+
+export interface VocabularyEntry {
+  value: string;
+  label: string;
+  description?: string;
+  color?: string;
+}
+
+export const CUSTOMER_CATEGORIES: VocabularyEntry[] = [
+  { value: 'recruitment', label: '招聘助手', description: '职位发布、简历筛选、面试管理、智能沟通' },
+  { value: 'acquisition', label: '智能获客', description: '获客任务、获客看板、数据统计' },
+  { value: 'media', label: 'AI创作工厂', description: 'AI图文、图片、视频创作' },
+  { value: 'digital_human', label: '数字人', description: '数字人视频、口型同步' },
+  { value: 'customer_service', label: '智能客服', description: '客服机器人、常见问题、自动回复' },
+  { value: 'knowledge', label: '知识库', description: '知识库管理、智能问答' },
+  { value: 'material', label: '物料管理', description: '企业物料、图片视频素材' },
+  { value: 'referral', label: '推荐分享', description: '推荐奖励、佣金结算' },
+  { value: 'api_access', label: 'API接入', description: 'API Key管理、服务商配置' },
+  { value: 'complaint', label: '投诉建议', description: '产品或服务投诉、功能建议' },
+  { value: 'other', label: '其他问题', description: '其他问题或咨询' },
+];
+
+const byValue = (value: string) => CUSTOMER_CATEGORIES.find((c) => c.value === value) as VocabularyEntry;
+
+export const REQUEST_CATEGORIES: VocabularyEntry[] = [
+  { value: 'subscription', label: '套餐订阅', description: '套餐开通、续费、升级申请' },
+  byValue('media'),
+  byValue('customer_service'),
+  byValue('acquisition'),
+  byValue('referral'),
+];
+
+export const TICKET_PRIORITIES: VocabularyEntry[] = [
+  { value: 'low', label: '低', color: 'green' },
+  { value: 'medium', label: '中', color: 'orange' },
+  { value: 'high', label: '高', color: 'red' },
+];
+
+export const TICKET_STATES: VocabularyEntry[] = [
+  { value: 'pending', label: '待处理', color: 'blue' },
+  { value: 'processing', label: '处理中', color: 'orange' },
+  { value: 'resolved', label: '已解决', color: 'green' },
+  { value: 'closed', label: '已关闭', color: 'gray' },
+  { value: 'rejected', label: '已驳回', color: 'red' },
+];
