@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <strings.h>
+
 #include <array>
 #include <mutex>
 
@@ -22,12 +24,36 @@ size_t append_body(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+struct HeadCollector {
+  HttpHeaders* headers;
+  bool complete = false;  // the blank line after a final status line arrived
+  bool interim = false;   // 1xx, or a redirect that will be followed
+  bool redirect = false;
+};
+
 size_t append_header(char* data, size_t size, size_t count, void* user) {
-  auto* headers = static_cast<HttpHeaders*>(user);
+  auto* collector = static_cast<HeadCollector*>(user);
+  auto* headers = collector->headers;
   std::string_view line(data, size * count);
   // A new status line (after a redirect or 100 Continue) starts a fresh header block.
   if (line.starts_with("HTTP/")) {
     headers->clear();
+    collector->complete = false;
+    auto space = line.find(' ');
+    auto code = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1, 3);
+    collector->interim = code.starts_with('1');
+    collector->redirect = code == "301" || code == "302" || code == "303" || code == "307" || code == "308";
+    return size * count;
+  }
+  if (line == "\r\n" || line == "\n") {
+    // A followed redirect is not the answer: a failure after it is still a transport failure.
+    bool followed = false;
+    if (collector->redirect) {
+      for (const auto& [name, value] : *headers) {
+        if (name.size() == 8 && strncasecmp(name.c_str(), "location", 8) == 0) followed = true;
+      }
+    }
+    collector->complete = !collector->interim && !followed;
     return size * count;
   }
   auto colon = line.find(':');
@@ -85,11 +111,20 @@ HttpClient::HttpClient(Options options, std::unique_ptr<Shared> shared)
 HttpClient::~HttpClient() = default;
 
 Result<HttpResponse> HttpClient::send(const HttpRequest& request) const {
+  auto receipt = receive(request);
+  if (!receipt) return fail(std::move(receipt.error()));
+  if (receipt->body_error) return fail(std::move(*receipt->body_error));
+  return std::move(receipt->response);
+}
+
+Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
   EasyHandle easy(curl_easy_init());
   if (!easy) return fail("curl_easy_init failed");
   CURL* h = easy.get();
 
-  HttpResponse response;
+  HttpReceipt receipt;
+  HttpResponse& response = receipt.response;
+  HeadCollector head{&response.headers};
   std::array<char, CURL_ERROR_SIZE> error{};
   HeaderList headers;
   for (const auto& [name, value] : request.headers) {
@@ -120,7 +155,7 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request) const {
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &append_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &append_header);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.headers);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &head);
   if (options_.total_timeout.count() > 0) {
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.total_timeout.count()));
   }
@@ -134,13 +169,14 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request) const {
   }
 
   CURLcode rc = curl_easy_perform(h);
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   if (rc != CURLE_OK) {
     std::string text = curl_easy_strerror(rc);
     if (error[0] != '\0') text += ": " + std::string(error.data());
-    return fail(text);
+    if (!head.complete) return fail(text);
+    receipt.body_error = std::move(text);
   }
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
-  return response;
+  return receipt;
 }
 
 }  // namespace lumora

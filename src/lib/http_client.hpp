@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,12 @@ struct HttpResponse {
   std::string body;
 };
 
+// A response whose head arrived; the body may have broken off afterwards.
+struct HttpReceipt {
+  HttpResponse response;                  // the body as far as it came
+  std::optional<std::string> body_error;  // set when the body could not be read to its end
+};
+
 // One libcurl client shared by many threads: a share handle keeps connections,
 // DNS answers and TLS sessions across requests; each request gets its own easy handle.
 class HttpClient {
@@ -41,6 +48,10 @@ class HttpClient {
 
   // A transport failure is the library's description of it; any HTTP status is a response.
   Result<HttpResponse> send(const HttpRequest& request) const;
+
+  // Like send, but a failure after the response head arrived (time limit, broken
+  // connection) comes back with the status instead of as a transport failure.
+  Result<HttpReceipt> receive(const HttpRequest& request) const;
 
  private:
   struct Shared;

@@ -1,0 +1,102 @@
+#include "ai_proxy/settings.hpp"
+
+#include "ai_proxy/text.hpp"
+#include "lib/build_settings.hpp"
+#include "lib/utf8.hpp"
+
+namespace lumora::ai_proxy {
+namespace {
+
+std::string without_trailing_slashes(std::string origin) {
+  while (!origin.empty() && origin.back() == '/') origin.pop_back();
+  return origin;
+}
+
+std::string origin_setting(const EnvReader& env, const char* name, const char* built_in) {
+  auto value = env(name);
+  if (value && !value->empty() && is_valid_utf8(*value)) return without_trailing_slashes(*value);
+  return without_trailing_slashes(built_in);
+}
+
+std::string with_fallback(const std::optional<std::string>& payload_value,
+                          const std::string& startup_value, const char* fallback) {
+  std::string value = payload_value ? *payload_value : startup_value;
+  if (value.empty()) value = fallback;
+  return value;
+}
+
+}  // namespace
+
+ProviderOrigins build_provider_origins() {
+  return read_provider_origins([](const char*) { return std::optional<std::string>{}; });
+}
+
+ProviderOrigins read_provider_origins(const EnvReader& env) {
+  return {
+      .tencent = origin_setting(env, "LUMORA_TENCENT_ORIGIN", settings::kTencentOrigin),
+      .alibaba = origin_setting(env, "LUMORA_ALIBABA_ORIGIN", settings::kAlibabaOrigin),
+      .volcano = origin_setting(env, "LUMORA_VOLCANO_ORIGIN", settings::kVolcanoOrigin),
+  };
+}
+
+std::string effective_provider(const std::optional<std::string>& payload_provider,
+                               const AppState& state) {
+  return with_fallback(payload_provider, state.provider, "aliyun");
+}
+
+std::string effective_model(const std::optional<std::string>& payload_model,
+                            const AppState& state) {
+  return with_fallback(payload_model, state.model, "qwen-plus");
+}
+
+std::string credential_account(std::string_view provider) {
+  return "provider:" + std::string(provider);
+}
+
+std::optional<std::string> resolve_api_key(const AppState& state, std::string_view provider,
+                                           const std::optional<std::string>& payload_key,
+                                           CredentialStore& store) {
+  // The blank test trims; the key itself goes out exactly as given.
+  if (payload_key && !is_blank(*payload_key)) return *payload_key;
+  // An unreachable or failing store is no reason to stop: the next source answers.
+  if (auto stored = store.read(settings::kIdentifier, credential_account(provider));
+      stored && *stored) {
+    return **stored;
+  }
+  return state.api_key;
+}
+
+Result<void> store_api_key(std::string_view provider, std::string_view key,
+                           CredentialStore& store) {
+  return store.write(settings::kIdentifier, credential_account(provider), key);
+}
+
+std::string provider_base_url(std::string_view provider, const ProviderOrigins& origins) {
+  if (provider == "tencent") return origins.tencent + "/v1";
+  if (provider == "alibaba") return origins.alibaba + "/compatible-mode/v1";
+  if (provider == "volcano") return origins.volcano + "/api/v3";
+  return origins.tencent + "/v1";
+}
+
+std::string chat_url(std::string_view provider, const ProviderOrigins& origins) {
+  return provider_base_url(provider, origins) + "/chat/completions";
+}
+
+Result<EffectiveSettings> settle(const AppState& state,
+                                 const std::optional<std::string>& payload_provider,
+                                 const std::optional<std::string>& payload_model,
+                                 const std::optional<std::string>& payload_key,
+                                 CredentialStore& store, const ProviderOrigins& origins) {
+  EffectiveSettings effective;
+  effective.provider = effective_provider(payload_provider, state);
+  effective.model = effective_model(payload_model, state);
+  auto key = resolve_api_key(state, effective.provider, payload_key, store);
+  if (!key) return fail(std::string(kMissingKeyError));
+  effective.api_key = std::move(*key);
+  // Remembers the key for this provider; a store that cannot take it changes nothing.
+  (void)store_api_key(effective.provider, effective.api_key, store);
+  effective.chat_url = chat_url(effective.provider, origins);
+  return effective;
+}
+
+}  // namespace lumora::ai_proxy

@@ -1,0 +1,132 @@
+#pragma once
+
+// An OpenAI-compatible chat-completions stand-in on 127.0.0.1: records every request
+// and answers with what the test scripts. Used by the tests and the benchmark.
+#include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lumora::testing {
+
+struct RecordedRequest {
+  std::string method;
+  std::string path;
+  httplib::Headers headers;
+  std::string body;
+
+  size_t header_count(const std::string& name) const { return headers.count(name); }
+  std::string header(const std::string& name) const {
+    auto it = headers.find(name);
+    return it == headers.end() ? std::string() : it->second;
+  }
+};
+
+struct ScriptedReply {
+  int status = 200;
+  std::string body;
+  std::string content_type = "application/json";
+  // When set, the head announces this many bytes but the connection closes after `body`.
+  size_t announced_length = 0;
+};
+
+// A reply carrying one choice whose message content is `content`.
+inline std::string completion_with(const std::string& content) {
+  std::string escaped;
+  for (char c : content) {
+    switch (c) {
+      case '"': escaped += "\\\""; break;
+      case '\\': escaped += "\\\\"; break;
+      case '\n': escaped += "\\n"; break;
+      case '\r': escaped += "\\r"; break;
+      case '\t': escaped += "\\t"; break;
+      default: escaped += c;
+    }
+  }
+  return R"({"id":"x","object":"chat.completion","choices":[{"index":0,"message":{"role":"assistant","content":")" +
+         escaped + R"("},"finish_reason":"stop"}]})";
+}
+
+class StandInServer {
+ public:
+  using Responder = std::function<ScriptedReply(const RecordedRequest&)>;
+
+  // Without keep_alive every answer closes its connection, so stopping the server never
+  // waits for an idle connection that the client keeps in its pool.
+  explicit StandInServer(Responder responder, bool keep_alive = false)
+      : responder_(std::move(responder)) {
+    if (!keep_alive) server_.set_keep_alive_max_count(1);
+    server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+      RecordedRequest recorded{req.method, req.path, req.headers, req.body};
+      ScriptedReply reply;
+      {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(recorded);
+      }
+      reply = responder_(recorded);
+      res.status = reply.status;
+      if (reply.announced_length > reply.body.size()) {
+        auto body = reply.body;
+        res.set_content_provider(reply.announced_length, reply.content_type,
+                                 [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                   if (offset == 0) sink.write(body.data(), body.size());
+                                   return offset == 0;  // false: the server drops the connection
+                                 });
+      } else {
+        res.set_content(reply.body, reply.content_type);
+      }
+    });
+    // Listening starts in bind_to_any_port, so clients can connect before the loop runs.
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() before the loop has started would be lost and leave join() waiting.
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+
+  ~StandInServer() {
+    server_.stop();
+    thread_.join();
+  }
+
+  StandInServer(const StandInServer&) = delete;
+  StandInServer& operator=(const StandInServer&) = delete;
+
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  int port() const { return port_; }
+
+  std::vector<RecordedRequest> requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  Responder responder_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::vector<RecordedRequest> requests_;
+};
+
+// A loopback port that nothing listens on: bound without listening, then released.
+inline int closed_port() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+}  // namespace lumora::testing

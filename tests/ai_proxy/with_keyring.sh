@@ -1,0 +1,19 @@
+#!/bin/sh
+# Runs a command against a private Secret Service: its own D-Bus session, a fresh HOME
+# and a gnome-keyring-daemon whose login keyring is created and unlocked from stdin,
+# so no prompt ever appears. Usage: with_keyring.sh COMMAND [ARGS...]
+set -eu
+if [ -z "${LUMORA_KEYRING_INNER:-}" ]; then
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  mkdir -m 700 "$scratch/home" "$scratch/run"
+  # Not exec: the trap removes the scratch folder once the session has ended.
+  LUMORA_KEYRING_INNER=1 HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" \
+    XDG_DATA_HOME="$scratch/home/.local/share" XDG_CONFIG_HOME="$scratch/home/.config" \
+    XDG_CACHE_HOME="$scratch/home/.cache" \
+    dbus-run-session -- "$0" "$@"
+  exit $?
+fi
+# Inside the session: start the daemon; it returns once it serves the bus.
+printf '%s' "lumora-test-keyring" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+exec "$@"
