@@ -1,0 +1,273 @@
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { DEMO_PASSWORD, PHONES, startHarness } from './harness.mjs';
+
+let h;
+before(async () => {
+  h = await startHarness();
+});
+after(async () => {
+  await h?.stop();
+});
+
+/** Polls a condition; the suite asserts outcomes, never durations. */
+async function until(what, fn, tries = 400) {
+  for (let i = 0; i < tries; i++) {
+    if (await fn()) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  assert.fail(`gave up waiting for ${what}`);
+}
+
+const TYPE_LABEL = { customer: '终端客户', agent: '区域代理', admin: '管理员' };
+
+async function signIn(page, role, password = DEMO_PASSWORD) {
+  await page.goto(`${h.siteOrigin}/login/`);
+  await page.getByRole('button', { name: TYPE_LABEL[role], exact: true }).click();
+  await page.getByPlaceholder('请输入手机号').fill(PHONES[role]);
+  await page.getByPlaceholder('请输入密码').fill(password);
+  await page.getByRole('button', { name: '登 录', exact: true }).click();
+}
+
+function toasts(page, text) {
+  return page.locator('.ant-message-notice-content', { hasText: text });
+}
+
+async function storedToken(page) {
+  return page.evaluate(() => localStorage.getItem('token'));
+}
+
+async function openPath(page, path) {
+  await page.goto(`${h.siteOrigin}${path}`);
+}
+
+const path = (page) => new URL(page.url()).pathname;
+
+describe('visitors', () => {
+  it('read the public pages and are sent to sign-in elsewhere', async () => {
+    const { page, context } = await h.newPage();
+    const readable = [
+      ['/privacy/', '隐私政策'],
+      ['/terms/', '服务条款'],
+      ['/about/', '关于 LumoraAI'],
+      ['/features/', '功能介绍'],
+      ['/pricing/', '价格方案'],
+      ['/help/', '帮助中心'],
+      ['/register/', '暂不支持自主注册'],
+    ];
+    for (const [route, heading] of readable) {
+      await openPath(page, route);
+      await page.getByText(heading, { exact: true }).first().waitFor();
+      assert.equal(path(page), route);
+    }
+    assert.equal(await page.title(), 'LumoraAI - 智能商业平台');
+    await openPath(page, '/privacy/');
+    await until('privacy title', async () => (await page.title()) === '隐私政策 - LumoraAI');
+
+    for (const route of ['/profile/', '/auth/forgot-password/', '/customer/settings/security/']) {
+      await openPath(page, route);
+      await until(`${route} → /login/`, async () => path(page) === '/login/');
+    }
+    await context.close();
+  });
+
+  it('sign-in form checks the phone number before sending', async () => {
+    const { page, context } = await h.newPage();
+    await openPath(page, '/login/');
+    for (const phone of ['12800000003', '1380000000', '138000000031']) {
+      await page.getByPlaceholder('请输入手机号').fill(phone);
+      await page.getByPlaceholder('请输入密码').fill('x');
+      await page.getByRole('button', { name: '登 录', exact: true }).click();
+      await page.getByText('手机号格式不正确').waitFor();
+    }
+    assert.equal(await storedToken(page), null);
+    await context.close();
+  });
+
+  it('a wrong password shows the server text and keeps the visitor on the sign-in page', async () => {
+    const { page, context } = await h.newPage();
+    await signIn(page, 'customer', 'definitely-wrong');
+    await toasts(page, '').first().waitFor();
+    assert.equal(path(page), '/login/');
+    assert.equal(await storedToken(page), null);
+    await page.getByRole('button', { name: '登 录', exact: true }).waitFor();
+    assert.equal(await page.getByRole('button', { name: '登 录', exact: true }).isEnabled(), true);
+    await context.close();
+  });
+});
+
+describe('sign-in per role', () => {
+  const cases = [
+    ['customer', ['/customer/dashboard/']],
+    ['agent', ['/agent/dashboard/']],
+    // The guard opens the administrator dashboard first; the sign-in page's own
+    // navigation then opens the tenants page.
+    ['admin', ['/admin/dashboard/', '/admin/tenants/']],
+  ];
+  for (const [role, landings] of cases) {
+    it(`${role} lands on ${landings.at(-1)}`, async () => {
+      const { page, context, visited } = await h.newPage();
+      await signIn(page, role);
+      await toasts(page, '登录成功！').waitFor();
+      await until(`landing ${landings.join(' then ')}`, async () => {
+        let from = visited.indexOf('/login/');
+        for (const l of landings) {
+          const at = visited.indexOf(l, from + 1);
+          if (at < 0) return false;
+          from = at;
+        }
+        return true;
+      });
+      const stored = await page.evaluate(() => [localStorage.getItem('viewing_role'), JSON.parse(localStorage.getItem('user') ?? '{}').status]);
+      assert.deepEqual(stored, [role, 'active']);
+      assert.ok(await storedToken(page));
+      await context.close();
+    });
+  }
+
+  it('a signed-in administrator opening / ends on the guard landing page', async () => {
+    const { page, context, visited } = await h.newPage();
+    await signIn(page, 'admin');
+    await toasts(page, '登录成功！').waitFor();
+    await until('tenants', async () => visited.includes('/admin/tenants/'));
+    visited.length = 0;
+    await openPath(page, '/');
+    await until('/admin/dashboard/ after /', async () => visited.includes('/admin/dashboard/'));
+    await context.close();
+  });
+});
+
+describe('route guard for signed-in users', () => {
+  it('customer on an administrator path goes to the customer dashboard', async () => {
+    const { page, context, visited } = await h.newPage();
+    await signIn(page, 'customer');
+    await toasts(page, '登录成功！').waitFor();
+    await until('landing', async () => visited.includes('/customer/dashboard/'));
+    await openPath(page, '/admin/settings/security/');
+    visited.length = 0;
+    await until('back to customer dashboard', async () => visited.includes('/customer/dashboard/'));
+    await context.close();
+  });
+
+  it('agent on a customer path goes to /login and from there to the agent dashboard', async () => {
+    const { page, context, visited } = await h.newPage();
+    await signIn(page, 'agent');
+    await toasts(page, '登录成功！').waitFor();
+    await until('landing', async () => visited.includes('/agent/dashboard/'));
+    visited.length = 0;
+    await openPath(page, '/customer/settings/security/');
+    await until('login then agent dashboard', async () => {
+      const i = visited.indexOf('/login/');
+      return i >= 0 && visited.indexOf('/agent/dashboard/', i + 1) > i;
+    });
+    await context.close();
+  });
+});
+
+describe('customer shell', () => {
+  it('highlights the current entry, opens its submenu and shows the seeded announcements', async () => {
+    const { page, context } = await h.newPage();
+    await signIn(page, 'customer');
+    await toasts(page, '登录成功！').waitFor();
+    await openPath(page, '/customer/settings/security/');
+    const selected = page.locator('.ant-menu-item-selected');
+    await selected.waitFor();
+    assert.equal((await selected.innerText()).trim(), '安全设置');
+    const open = page.locator('.ant-menu-submenu-open > .ant-menu-submenu-title');
+    assert.equal((await open.innerText()).trim(), '设置');
+    await page.getByTestId('announcement-ticker').waitFor();
+    await context.close();
+  });
+
+  it('without announcements the ticker is absent and the bell has no badge', async () => {
+    const { page, context } = await h.newPage();
+    await signIn(page, 'customer');
+    await toasts(page, '登录成功！').waitFor();
+    // The seeded platform always has announcements; answer these two lists empty.
+    await page.route('**/api/announcements**', (route) =>
+      route.fulfill({ status: 200, contentType: 'application/json', headers: { 'Access-Control-Allow-Origin': '*' }, body: JSON.stringify({ success: true, data: [] }) }),
+    );
+    await page.route('**/api/version/announcements/latest**', (route) =>
+      route.fulfill({ status: 200, contentType: 'application/json', headers: { 'Access-Control-Allow-Origin': '*' }, body: JSON.stringify({ success: true, data: [] }) }),
+    );
+    await openPath(page, '/customer/settings/security/');
+    const bell = page.getByRole('button', { name: '系统公告' });
+    await bell.click();
+    await page.getByText('暂无公告').waitFor();
+    assert.equal(await page.getByTestId('announcement-ticker').count(), 0);
+    assert.equal(await page.locator('.ant-badge .ant-badge-count').count(), 0);
+    await context.close();
+  });
+
+  it('sign-out asks for confirmation and ends the session with one message', async () => {
+    const { page, context } = await h.newPage();
+    await signIn(page, 'customer');
+    await toasts(page, '登录成功！').waitFor();
+    await openPath(page, '/customer/settings/security/');
+    await page.getByText('退出登录', { exact: true }).click();
+    await page.getByText('确定要退出当前账号吗？').waitFor();
+    await page.getByRole('button', { name: '取消', exact: true }).click();
+    assert.ok(await storedToken(page));
+    await page.getByText('退出登录', { exact: true }).click();
+    await page.getByRole('button', { name: '确认退出', exact: true }).click();
+    await toasts(page, '已退出登录').waitFor();
+    await until('/login/', async () => path(page) === '/login/');
+    const left = await page.evaluate(() => [localStorage.getItem('token'), localStorage.getItem('user'), localStorage.getItem('viewing_role')]);
+    assert.deepEqual(left, [null, null, null]);
+    await context.close();
+  });
+
+  it('an expired token ends the session once with one "已退出登录"', async () => {
+    const { page, context } = await h.newPage();
+    await signIn(page, 'customer');
+    await toasts(page, '登录成功！').waitFor();
+    await page.evaluate(() => localStorage.setItem('token', 'expired-or-revoked-token'));
+    await openPath(page, '/customer/settings/security/');
+    await until('/login/', async () => path(page) === '/login/');
+    await toasts(page, '已退出登录').first().waitFor();
+    // Several requests of the shell fail with 401 together; only one sign-out happens.
+    await page.waitForLoadState('networkidle');
+    assert.equal(await toasts(page, '已退出登录').count(), 1);
+    assert.equal(await storedToken(page), null);
+    await context.close();
+  });
+});
+
+describe('password change per place', () => {
+  it('customer security page signs out and the new password works', async () => {
+    const { page, context } = await h.newPage();
+    await signIn(page, 'customer');
+    await toasts(page, '登录成功！').waitFor();
+    await openPath(page, '/customer/settings/security/');
+    await page.getByLabel('原密码').fill(DEMO_PASSWORD);
+    await page.getByLabel('新密码', { exact: true }).fill('customer-new-1');
+    await page.getByLabel('确认新密码').fill('customer-new-2');
+    await page.getByRole('button', { name: '修改密码', exact: true }).click();
+    await page.getByText('两次输入的密码不一致').waitFor();
+    await page.getByLabel('确认新密码').fill('customer-new-1');
+    await page.getByRole('button', { name: '修改密码', exact: true }).click();
+    await toasts(page, '密码修改成功，请重新登录').waitFor();
+    await until('/login/', async () => path(page) === '/login/');
+    assert.equal(await storedToken(page), null);
+    await signIn(page, 'customer', 'customer-new-1');
+    await toasts(page, '登录成功！').waitFor();
+    await context.close();
+  });
+
+  it('administrator page changes the password and returns to sign-in', async () => {
+    const { page, context } = await h.newPage();
+    await signIn(page, 'admin');
+    await toasts(page, '登录成功！').waitFor();
+    await openPath(page, '/admin/settings/security/');
+    await page.locator('.ant-menu-item-selected', { hasText: '修改密码' }).waitFor();
+    await page.getByLabel('当前密码').fill(DEMO_PASSWORD);
+    await page.getByLabel('新密码', { exact: true }).fill('admin-new-1');
+    await page.getByLabel('确认新密码').fill('admin-new-1');
+    await page.getByRole('button', { name: '确认修改', exact: true }).click();
+    await toasts(page, '密码修改成功，请重新登录').waitFor();
+    await until('/login/', async () => path(page) === '/login/');
+    await signIn(page, 'admin', 'admin-new-1');
+    await toasts(page, '登录成功！').waitFor();
+    await context.close();
+  });
+});
