@@ -1,0 +1,36 @@
+import type { Metadata, Viewport } from 'next';
+import type { ReactNode } from 'react';
+import { AntdRegistry } from '@ant-design/nextjs-registry';
+import ThemeProvider from '@/components/ThemeProvider';
+import { AuthProvider } from '@/components/AuthProvider';
+import RouteGuard from '@/components/RouteGuard';
+import './globals.css';
+
+export const metadata: Metadata = {
+  title: 'LumoraAI - 智能商业平台',
+  description: '一站式智能商业平台，集成自媒体、招聘、获客、推荐分享等全场景功能',
+  keywords: 'AI,自媒体,招聘,获客,推荐,LumoraAI',
+  icons: { icon: '/favicon.ico' },
+};
+
+export const viewport: Viewport = {
+  width: 'device-width',
+  initialScale: 1,
+  maximumScale: 1,
+};
+
+export default function RootLayout({ children }: { children: ReactNode }) {
+  return (
+    <html lang="zh-CN">
+      <body className="antialiased">
+        <AntdRegistry>
+          <ThemeProvider>
+            <AuthProvider>
+              <RouteGuard>{children}</RouteGuard>
+            </AuthProvider>
+          </ThemeProvider>
+        </AntdRegistry>
+      </body>
+    </html>
+  );
+}

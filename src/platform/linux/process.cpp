@@ -1,0 +1,171 @@
+#include "platform/process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+extern char** environ;
+
+namespace lumora::platform {
+namespace {
+
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ~Fd() { reset(); }
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  Fd read;
+  Fd write;
+};
+
+// Close-on-exec on both ends, so children started by other threads at the same
+// time never hold our write ends open (which would keep us from seeing the end).
+std::expected<Pipe, int> make_pipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(errno);
+  return Pipe{Fd(fds[0]), Fd(fds[1])};
+}
+
+struct FileActions {
+  posix_spawn_file_actions_t actions;
+  bool ready = false;
+  FileActions() { ready = posix_spawn_file_actions_init(&actions) == 0; }
+  ~FileActions() {
+    if (ready) posix_spawn_file_actions_destroy(&actions);
+  }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+};
+
+ProcessFailure failure(ProcessStage stage, int code) {
+  return ProcessFailure{stage, os_error_description(code)};
+}
+
+int wait_for(pid_t pid, int* status) {
+  while (::waitpid(pid, status, 0) < 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+std::int32_t exit_code_of(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+std::string os_error_description(int code) {
+  return std::system_category().message(code) + " (os error " + std::to_string(code) + ")";
+}
+
+std::expected<ProcessOutput, ProcessFailure> run_process(const ProcessSpec& spec) {
+  const bool capture_out = spec.stdout_mode == StdoutMode::capture;
+  Pipe out_pipe;
+  if (capture_out) {
+    auto p = make_pipe();
+    if (!p) return std::unexpected(failure(ProcessStage::start, p.error()));
+    out_pipe = std::move(*p);
+  }
+  auto err_pipe = make_pipe();
+  if (!err_pipe) return std::unexpected(failure(ProcessStage::start, err_pipe.error()));
+
+  FileActions fa;
+  if (!fa.ready) return std::unexpected(failure(ProcessStage::start, ENOMEM));
+  int rc = 0;
+  if (spec.stdin_mode == StdinMode::null_device) {
+    rc = posix_spawn_file_actions_addopen(&fa.actions, 0, "/dev/null", O_RDONLY, 0);
+  }
+  if (rc == 0) {
+    rc = capture_out ? posix_spawn_file_actions_adddup2(&fa.actions, out_pipe.write.get(), 1)
+                     : posix_spawn_file_actions_addopen(&fa.actions, 1, "/dev/null", O_WRONLY, 0);
+  }
+  if (rc == 0) rc = posix_spawn_file_actions_adddup2(&fa.actions, err_pipe->write.get(), 2);
+  if (rc != 0) return std::unexpected(failure(ProcessStage::start, rc));
+
+  std::vector<char*> argv;
+  argv.reserve(spec.args.size() + 2);
+  argv.push_back(const_cast<char*>(spec.program.c_str()));
+  for (const auto& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  // posix_spawn, not posix_spawnp: the path is used exactly as given, a bare
+  // name meaning a file in the working directory.
+  rc = ::posix_spawn(&pid, spec.program.c_str(), &fa.actions, nullptr, argv.data(), environ);
+  if (rc != 0) return std::unexpected(failure(ProcessStage::start, rc));
+  out_pipe.write.reset();
+  err_pipe->write.reset();
+
+  ProcessOutput result;
+  std::array<pollfd, 2> fds{};
+  std::array<std::string*, 2> sinks{&result.out, &result.err};
+  fds[0] = {capture_out ? out_pipe.read.get() : -1, POLLIN, 0};
+  fds[1] = {err_pipe->read.get(), POLLIN, 0};
+  int read_error = 0;
+  std::array<char, 65536> buffer;
+  // Both pipes are drained together, so a child filling one never stalls on it.
+  while (read_error == 0 && (fds[0].fd >= 0 || fds[1].fd >= 0)) {
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      read_error = errno;
+      break;
+    }
+    for (size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      ssize_t n = ::read(fds[i].fd, buffer.data(), buffer.size());
+      if (n > 0) {
+        sinks[i]->append(buffer.data(), static_cast<size_t>(n));
+      } else if (n == 0) {
+        fds[i].fd = -1;
+      } else if (errno != EINTR && errno != EAGAIN) {
+        read_error = errno;
+        break;
+      }
+    }
+  }
+  // Closing our ends before waiting lets a child still writing end on EPIPE
+  // instead of blocking forever when reading failed.
+  out_pipe.read.reset();
+  err_pipe->read.reset();
+
+  int status = 0;
+  int wait_error = wait_for(pid, &status);
+  if (read_error != 0) return std::unexpected(failure(ProcessStage::read, read_error));
+  if (wait_error != 0) return std::unexpected(failure(ProcessStage::wait, wait_error));
+  result.exit_code = exit_code_of(status);
+  return result;
+}
+
+}  // namespace lumora::platform

@@ -1,0 +1,216 @@
+#include "updater/installer_update.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+namespace lumora::updater {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string errno_text(int err) { return std::strerror(err); }
+
+bool is_success(long status) { return status >= 200 && status <= 299; }
+
+std::optional<std::string> header_value(const HttpHeaders& headers, std::string_view name) {
+  for (const auto& [key, value] : headers) {
+    if (std::ranges::equal(key, name, [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        })) {
+      return value;
+    }
+  }
+  return std::nullopt;
+}
+
+// Removes the private download folder unless the installer took it over.
+class PrivateDir {
+ public:
+  static Result<PrivateDir> create() {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) return fail("创建临时目录失败: " + ec.message());
+    // mkdtemp picks an unpredictable name and creates the folder with mode 0700.
+    std::string pattern = (base / "lumora-update-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return fail("创建临时目录失败: " + errno_text(errno));
+    return PrivateDir(pattern);
+  }
+  PrivateDir(PrivateDir&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+  PrivateDir& operator=(PrivateDir&&) = delete;
+  ~PrivateDir() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+  void hand_over() { path_.clear(); }
+
+ private:
+  explicit PrivateDir(fs::path path) : path_(std::move(path)) {}
+  fs::path path_;
+};
+
+Result<void> write_private_file(const fs::path& path, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+  if (fd < 0) return fail("保存安装包失败: " + errno_text(errno));
+  size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int err = errno;
+      ::close(fd);
+      return fail("保存安装包失败: " + errno_text(err));
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) return fail("保存安装包失败: " + errno_text(errno));
+  return {};
+}
+
+struct SpawnActionsDeleter {
+  void operator()(posix_spawn_file_actions_t* a) const { posix_spawn_file_actions_destroy(a); }
+};
+struct SpawnAttrDeleter {
+  void operator()(posix_spawnattr_t* a) const { posix_spawnattr_destroy(a); }
+};
+
+// Runs the installer, then removes its private folder; the paths travel as arguments,
+// never as script text.
+constexpr const char* kInstallerWrapper =
+    "installer=$1; shift; \"$installer\" \"$@\"; status=$?; "
+    "rm -rf -- \"${installer%/*}\"; exit $status";
+
+}  // namespace
+
+Result<std::vector<std::string>> installer_arguments(const std::string& install_mode) {
+  if (install_mode == "passive") return std::vector<std::string>{"--passive"};
+  if (install_mode == "quiet") return std::vector<std::string>{"--quiet"};
+  if (install_mode == "basicUi") return std::vector<std::string>{};
+  return fail("不支持的安装模式 " + install_mode);
+}
+
+Result<void> launch_installer(const fs::path& installer, const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv_text = {"/bin/sh", "-c", kInstallerWrapper, "lumora-installer",
+                                        installer.string()};
+  argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& arg : argv_text) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions_storage;
+  if (int rc = posix_spawn_file_actions_init(&actions_storage); rc != 0) {
+    return fail("启动安装程序失败: " + errno_text(rc));
+  }
+  std::unique_ptr<posix_spawn_file_actions_t, SpawnActionsDeleter> actions(&actions_storage);
+  posix_spawnattr_t attr_storage;
+  if (int rc = posix_spawnattr_init(&attr_storage); rc != 0) {
+    return fail("启动安装程序失败: " + errno_text(rc));
+  }
+  std::unique_ptr<posix_spawnattr_t, SpawnAttrDeleter> attr(&attr_storage);
+
+  // The installer must not keep the host's terminal, pipes or sockets (the single-instance
+  // socket among them) alive after the host is gone.
+  int rc = posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
+  if (rc == 0) rc = posix_spawn_file_actions_addopen(actions.get(), 1, "/dev/null", O_WRONLY, 0);
+  if (rc == 0) rc = posix_spawn_file_actions_adddup2(actions.get(), 1, 2);
+  if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
+  // A session of its own: signals to the host's process group do not reach it.
+  if (rc == 0) rc = posix_spawnattr_setflags(attr.get(), POSIX_SPAWN_SETSID);
+  if (rc != 0) return fail("启动安装程序失败: " + errno_text(rc));
+
+  pid_t pid = 0;
+  rc = posix_spawn(&pid, argv[0], actions.get(), attr.get(), argv.data(), environ);
+  if (rc != 0) return fail("启动安装程序失败: " + errno_text(rc));
+  return {};
+}
+
+Result<Updater> Updater::build(UpdaterConfig config) {
+  if (config.endpoints.empty()) return fail("未配置更新地址");
+  for (const auto& endpoint : config.endpoints) {
+    if (!endpoint.starts_with("https://") && !endpoint.starts_with("http://")) {
+      return fail("更新地址无效: " + endpoint);
+    }
+  }
+  Updater updater;
+  auto key = decode_public_key_setting(config.pubkey);
+  if (!key) return fail(key.error());
+  updater.key_ = *key;
+  auto current = parse_semver(config.current_version);
+  if (!current) return fail("当前" + current.error());
+  updater.current_ = std::move(*current);
+  auto args = installer_arguments(config.install_mode);
+  if (!args) return fail(args.error());
+  updater.installer_args_ = std::move(*args);
+  auto http = HttpClient::create({.total_timeout = std::chrono::milliseconds(0)});
+  if (!http) return fail("创建 HTTP 客户端失败: " + http.error());
+  updater.http_ = std::move(*http);
+  updater.config_ = std::move(config);
+  return updater;
+}
+
+Result<std::optional<Release>> Updater::check() const {
+  std::string last_error;
+  for (const auto& endpoint : config_.endpoints) {
+    HttpRequest request;
+    request.url = endpoint;
+    request.headers = {{"Accept", "application/json"}};
+    auto response = http_->send(request);
+    if (!response) {
+      last_error = "请求更新清单失败: " + response.error();
+      continue;
+    }
+    if (!is_success(response->status)) {
+      last_error = "请求更新清单失败: 服务器返回状态 " + std::to_string(response->status);
+      continue;
+    }
+    auto release = parse_release_manifest(response->body, config_.target);
+    if (!release) return fail(release.error());
+    if (compare_semver(release->semver, current_) <= 0) return std::optional<Release>();
+    return std::optional<Release>(std::move(*release));
+  }
+  return fail(last_error);
+}
+
+Result<void> Updater::download_and_install(const Release& release,
+                                           const ExitProcess& exit_process) const {
+  HttpRequest request;
+  request.url = release.url;
+  request.headers = {{"Accept", "application/octet-stream"}};
+  auto response = http_->send(request);
+  if (!response) return fail("下载安装包失败: " + response.error());
+  if (!is_success(response->status)) {
+    return fail("下载安装包失败: 服务器返回状态 " + std::to_string(response->status));
+  }
+  if (auto length = header_value(response->headers, "Content-Length")) {
+    if (*length != std::to_string(response->body.size())) {
+      return fail("下载安装包不完整: 收到 " + std::to_string(response->body.size()) +
+                  " 字节，应为 " + *length + " 字节");
+    }
+  }
+  if (response->body.empty()) return fail("下载安装包失败: 安装包为空");
+
+  // Verified in memory first: nothing unverified ever reaches the disk as an executable.
+  if (auto verified = verify_release_signature(key_, response->body, release.signature); !verified) {
+    return fail(verified.error());
+  }
+
+  auto dir = PrivateDir::create();
+  if (!dir) return fail(dir.error());
+  fs::path installer = dir->path() / "lumora-desktop-installer";
+  if (auto saved = write_private_file(installer, response->body); !saved) return saved;
+  if (auto started = launch_installer(installer, installer_args_); !started) return started;
+  dir->hand_over();  // the installer's wrapper removes the folder when it is done
+  if (exit_process) exit_process(0);
+  return {};
+}
+
+}  // namespace lumora::updater

@@ -1,0 +1,104 @@
+#include "updater/update_check.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <thread>
+
+#include "lib/build_settings.hpp"
+#include "lib/utf8.hpp"
+#include "updater/version_request.hpp"
+
+namespace lumora::updater {
+
+void emit_update_log(const EmitUpdateLog& emit, UpdateLogLevel level, std::string_view message) {
+  if (!emit) return;
+  std::string line = level == UpdateLogLevel::info ? "[INFO] " : "[WARN] ";
+  line += message;
+  try {
+    emit(line);
+  } catch (...) {
+    // Nobody may be listening yet; the message is simply lost.
+  }
+}
+
+UpdateSettings update_settings(const EnvReader& env) {
+  UpdateSettings settings{
+      .endpoint = settings::kUpdateEndpoint,
+      .public_key = settings::kUpdatePublicKey,
+      .install_mode = "passive",
+      .current_version = settings::kVersion,
+      .target = current_target(),
+  };
+  if (auto endpoint = env("LUMORA_UPDATE_ENDPOINT"); endpoint && !endpoint->empty()) {
+    settings.endpoint = *endpoint;
+  }
+  if (auto key = env("LUMORA_UPDATE_PUBKEY"); key && !key->empty()) settings.public_key = *key;
+  return settings;
+}
+
+void check_for_update(const UpdateContext& context) {
+  using Outcome = VersionResponse::Outcome;
+  const auto& settings = context.settings;
+  VersionResponse response = fetch_version_document(settings.endpoint);
+  if (response.outcome == Outcome::request_failed || response.outcome == Outcome::not_success) {
+    return;
+  }
+  if (response.outcome == Outcome::body_unreadable) {
+    emit_update_log(context.emit, UpdateLogLevel::warn, "读取版本信息失败");
+    return;
+  }
+  auto document = nlohmann::json::parse(to_utf8_lossy(response.body), nullptr, false);
+  auto remote = document.is_discarded() ? std::nullopt : find_remote_version(document);
+  if (!remote) {
+    emit_update_log(context.emit, UpdateLogLevel::warn, "版本信息格式无效");
+    return;
+  }
+  std::string remote_version(strip_leading_v(*remote));
+  if (!is_newer(version_parts(remote_version), version_parts(settings.current_version))) return;
+  emit_update_log(context.emit, UpdateLogLevel::info, "发现新版本 " + remote_version + "，开始更新");
+  run_installer_update(context);
+}
+
+void run_installer_update(const UpdateContext& context) {
+  const auto& settings = context.settings;
+  auto updater = Updater::build({
+      .endpoints = {settings.endpoint},
+      .pubkey = settings.public_key,
+      .install_mode = settings.install_mode,
+      .current_version = settings.current_version,
+      .target = settings.target,
+  });
+  if (!updater) {
+    emit_update_log(context.emit, UpdateLogLevel::warn, "初始化更新器失败: " + updater.error());
+    return;
+  }
+  auto release = updater->check();
+  if (!release) {
+    emit_update_log(context.emit, UpdateLogLevel::warn, "检查更新失败: " + release.error());
+    return;
+  }
+  if (!*release) {
+    emit_update_log(context.emit, UpdateLogLevel::warn, "版本服务已返回最新版，无需更新");
+    return;
+  }
+  if (auto installed = updater->download_and_install(**release, context.exit_process); !installed) {
+    emit_update_log(context.emit, UpdateLogLevel::warn, "更新失败: " + installed.error());
+  }
+}
+
+void start_update_check(EmitUpdateLog emit, ExitProcess exit_process) {
+  UpdateContext context{
+      .settings = update_settings(read_process_env),
+      .emit = std::move(emit),
+      .exit_process = std::move(exit_process),
+  };
+  std::thread([context = std::move(context)] {
+    // Nothing may escape a detached task; its failures never reach the host.
+    try {
+      check_for_update(context);
+    } catch (...) {
+    }
+  }).detach();
+}
+
+}  // namespace lumora::updater

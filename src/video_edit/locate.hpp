@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/result.hpp"
+
+namespace lumora::video_edit {
+
+// An existing regular file, links followed; directories, dangling links and
+// paths we may not inspect do not count.
+bool is_regular_file(const std::string& path);
+
+// The FFmpeg executable as found: the first fixed place holding a regular file,
+// written as listed, else the first match on the search path. Searched afresh on
+// every call.
+Result<std::string> locate_ffmpeg();
+
+std::string ffmpeg_install_hint();
+
+// The probe report: where FFmpeg is and its version line, or the install hint.
+// Fails only when the located program cannot be run.
+Result<nlohmann::json> probe_ffmpeg();
+
+}  // namespace lumora::video_edit
