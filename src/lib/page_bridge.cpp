@@ -1,0 +1,54 @@
+#include "lib/page_bridge.hpp"
+
+#include <sodium.h>
+
+#include <array>
+
+namespace lumora {
+
+std::string PageBridge::answer(const Result<Json>& result) {
+  Json envelope = result ? Json{{"ok", true}, {"value", *result}}
+                         : Json{{"ok", false}, {"error", result.error()}};
+  // Replacement instead of an exception for text that is not UTF-8.
+  return envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+namespace {
+
+std::string string_member(const Json& object, const char* name) {
+  auto it = object.find(name);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+void PageBridge::handle(const std::string& message, Reply reply) const {
+  Json request = Json::parse(message, nullptr, false);
+  if (request.is_discarded() || !request.is_object() || string_member(request, "token") != token_) {
+    return reply(answer(fail("forbidden")));
+  }
+  const std::string kind = string_member(request, "kind");
+  if (kind == "invoke") {
+    std::string command = string_member(request, "cmd");
+    Json args = request.contains("args") ? request["args"] : Json::object();
+    bool taken = registry_.dispatch(command, std::move(args),
+                                    [reply](Result<Json> result) { reply(answer(result)); });
+    if (!taken) reply(answer(fail(unknown_command_error(command))));
+    return;
+  }
+  if (kind == "event" && !string_member(request, "name").empty()) {
+    if (emit_) emit_(string_member(request, "name"), request.contains("payload") ? request["payload"] : Json());
+    return reply(answer(Json()));
+  }
+  reply(answer(fail("unsupported request: " + kind)));
+}
+
+std::string make_bridge_token() {
+  std::array<unsigned char, 32> bytes{};
+  randombytes_buf(bytes.data(), bytes.size());
+  std::array<char, 65> hex{};
+  sodium_bin2hex(hex.data(), hex.size(), bytes.data(), bytes.size());
+  return std::string(hex.data());
+}
+
+}  // namespace lumora

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "lib/command_registry.hpp"
+
+namespace lumora {
+
+// Answers the messages that embedded pages send through the bridge script. Runs on the
+// UI thread; each message is answered exactly once with {ok, value} or {ok: false, error}.
+class PageBridge {
+ public:
+  using Reply = std::function<void(std::string)>;
+  using EventSink = std::function<void(const std::string& name, const Json& payload)>;
+
+  PageBridge(const CommandRegistry& registry, std::string token, EventSink emit)
+      : registry_(registry), token_(std::move(token)), emit_(std::move(emit)) {}
+
+  void handle(const std::string& message, Reply reply) const;
+
+  static std::string answer(const Result<Json>& result);
+
+ private:
+  const CommandRegistry& registry_;
+  std::string token_;
+  EventSink emit_;
+};
+
+// A random token for one run of the host, so that only our own page script is heard.
+std::string make_bridge_token();
+
+}  // namespace lumora

@@ -1,0 +1,3 @@
+#include "lib/startup.hpp"
+
+int main(int argc, char** argv) { return lumora::run_desktop(argc, argv); }

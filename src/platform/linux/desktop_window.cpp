@@ -1,0 +1,221 @@
+#include "platform/linux/desktop_window.hpp"
+
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/linux/glib_ptr.hpp"
+
+namespace lumora::desktop {
+
+using gtk::BytesPtr;
+using gtk::CharPtr;
+using gtk::ErrorPtr;
+using gtk::ObjectPtr;
+
+namespace {
+
+constexpr const char* kMessageChannel = "lumora";
+
+// "lumora://app/login/?_rsc=1#x" → "/login/"; nullopt for another host.
+std::optional<std::string> request_path(std::string_view uri, std::string_view scheme,
+                                        std::string_view host) {
+  std::string prefix = std::string(scheme) + "://" + std::string(host);
+  if (!uri.starts_with(prefix)) return std::nullopt;
+  uri.remove_prefix(prefix.size());
+  if (!uri.empty() && uri.front() != '/' && uri.front() != '?' && uri.front() != '#') {
+    return std::nullopt;  // a longer host such as "app2"
+  }
+  std::size_t end = uri.find_first_of("?#");
+  return std::string(uri.substr(0, end == std::string_view::npos ? uri.size() : end));
+}
+
+void fail_request(WebKitURISchemeRequest* request, const std::string& message) {
+  ErrorPtr error(g_error_new_literal(WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST,
+                                     message.c_str()));
+  webkit_uri_scheme_request_finish_error(request, error.get());
+}
+
+}  // namespace
+
+DesktopWindow::DesktopWindow(Key, WindowSettings settings, WindowHandlers handlers)
+    : settings_(std::move(settings)), handlers_(std::move(handlers)) {}
+
+DesktopWindow::~DesktopWindow() {
+  if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+  if (context_) g_object_unref(context_);
+}
+
+Result<std::unique_ptr<DesktopWindow>> DesktopWindow::create(WindowSettings settings,
+                                                            WindowHandlers handlers) {
+  auto window = std::make_unique<DesktopWindow>(Key{}, std::move(settings), std::move(handlers));
+  if (auto built = window->build(); !built) return fail(built.error());
+  return window;
+}
+
+Result<void> DesktopWindow::build() {
+  std::error_code ec;
+  std::filesystem::create_directories(settings_.data_dir, ec);
+  if (ec) return fail("无法创建数据目录 " + settings_.data_dir.string() + ": " + ec.message());
+
+  // Web storage lives in the per-user data folder so that sessions survive restarts.
+  ObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
+      "base-data-directory", settings_.data_dir.c_str(), "base-cache-directory",
+      settings_.cache_dir.c_str(), nullptr));
+  context_ = webkit_web_context_new_with_website_data_manager(data_manager.get());
+
+  webkit_web_context_register_uri_scheme(context_, settings_.scheme.c_str(), &on_scheme_request,
+                                         this, nullptr);
+  // A secure, CORS-enabled scheme: pages get a real origin, web storage and fetch().
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, settings_.scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, settings_.scheme.c_str());
+
+  if (settings_.automation) {
+    webkit_web_context_set_automation_allowed(context_, TRUE);
+    g_signal_connect(context_, "automation-started", G_CALLBACK(&on_automation_started), this);
+  }
+
+  ObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  std::string allow = settings_.origin() + "/*";
+  const char* allow_list[] = {allow.c_str(), nullptr};
+  WebKitUserScript* script = webkit_user_script_new(
+      settings_.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content.get(), script);
+  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
+                                                                         kMessageChannel, nullptr);
+  std::string signal = std::string("script-message-with-reply-received::") + kMessageChannel;
+  g_signal_connect(content.get(), signal.c_str(), G_CALLBACK(&on_script_message), this);
+
+  WebKitSettings* web_settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(web_settings, settings_.automation);
+  webkit_settings_set_javascript_can_access_clipboard(web_settings, TRUE);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                       "user-content-manager", content.get(), "settings",
+                                       web_settings, "is-controlled-by-automation",
+                                       settings_.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(web_settings);
+
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(window_, settings_.title.c_str());
+  gtk_window_set_default_size(window_, settings_.width, settings_.height);
+  GdkGeometry hints{};
+  hints.min_width = settings_.min_width;
+  hints.min_height = settings_.min_height;
+  gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+  gtk_window_set_resizable(window_, TRUE);
+  gtk_window_set_decorated(window_, TRUE);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  g_signal_connect(window_, "delete-event", G_CALLBACK(&on_delete_event), this);
+  return {};
+}
+
+void DesktopWindow::load_start_page() {
+  std::string start = settings_.origin() + "/";
+  webkit_web_view_load_uri(view_, start.c_str());
+}
+
+void DesktopWindow::show() { gtk_widget_show_all(GTK_WIDGET(window_)); }
+
+void DesktopWindow::hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
+
+void DesktopWindow::focus() {
+  gtk_window_present(window_);
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+bool DesktopWindow::is_visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+
+bool DesktopWindow::shows_embedded_page() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  if (!uri) return false;
+  return request_path(uri, settings_.scheme, settings_.host).has_value();
+}
+
+void DesktopWindow::run_in_embedded_page(const std::string& script) {
+  if (!shows_embedded_page()) return;
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void DesktopWindow::on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  auto path = request_path(webkit_uri_scheme_request_get_uri(request), self->settings_.scheme,
+                           self->settings_.host);
+  if (!path) return fail_request(request, "unknown host");
+  auto asset = self->handlers_.serve(*path);
+  if (!asset) return fail_request(request, "not found");
+
+  auto* body = std::make_unique<std::string>(std::move(asset->body)).release();
+  BytesPtr bytes(g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body));
+  ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  ObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", asset->content_type.c_str());
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin",
+                              self->settings_.origin().c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+gboolean DesktopWindow::on_script_message(WebKitUserContentManager*, JSCValue* value,
+                                          WebKitScriptMessageReply* reply, gpointer data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  // Only pages of the embedded origin may reach the host; anything else gets no answer
+  // beyond a refusal.
+  if (!self->shows_embedded_page() || !jsc_value_is_string(value)) {
+    webkit_script_message_reply_return_error_message(reply, "forbidden");
+    return TRUE;
+  }
+  CharPtr text(jsc_value_to_string(value));
+  JSCContext* js = jsc_value_get_context(value);
+  g_object_ref(js);
+  webkit_script_message_reply_ref(reply);
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  self->handlers_.message(text.get(), [js, reply, answered](std::string answer) {
+    if (answered->exchange(true)) return;
+    gtk::post_to_ui([js, reply, answer = std::move(answer)] {
+      ObjectPtr<JSCValue> result(jsc_value_new_string(js, answer.c_str()));
+      webkit_script_message_reply_return_value(reply, result.get());
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(js);
+    });
+  });
+  return TRUE;
+}
+
+gboolean DesktopWindow::on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  bool allow = !self->handlers_.close_requested || self->handlers_.close_requested();
+  return allow ? FALSE : TRUE;
+}
+
+void DesktopWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                          gpointer data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, self->settings_.app_name.c_str());
+  unsigned major = 0, minor = 0, micro = 0;
+  std::sscanf(self->settings_.app_version.c_str(), "%u.%u.%u", &major, &minor, &micro);
+  webkit_application_info_set_version(info, major, minor, micro);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  // The driver's "new window" is always our one main view.
+  g_signal_connect(session, "create-web-view",
+                   G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) -> WebKitWebView* {
+                     return static_cast<DesktopWindow*>(d)->view_;
+                   }),
+                   self);
+}
+
+}  // namespace lumora::desktop

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bundle/serve.hpp"
+#include "lib/result.hpp"
+
+
+namespace lumora::desktop {
+
+struct WindowSettings {
+  std::string title;
+  int width = 0;
+  int height = 0;
+  int min_width = 0;
+  int min_height = 0;
+  std::filesystem::path data_dir;   // persistent web storage
+  std::filesystem::path cache_dir;
+  std::string scheme;               // "lumora"
+  std::string host;                 // "app"
+  std::string page_script;          // runs first in every page of the embedded origin
+  bool automation = false;          // let WebKitWebDriver drive this window
+  std::string app_name;
+  std::string app_version;
+
+  std::string origin() const { return scheme + "://" + host; }
+};
+
+struct WindowHandlers {
+  // The embedded file for a request path, or nullopt to fail the request.
+  std::function<std::optional<bundle::Asset>(std::string_view path)> serve;
+  // A message from a page of the embedded origin; reply exactly once, on any thread.
+  std::function<void(std::string message, std::function<void(std::string)> reply)> message;
+  // The window manager or a page asks to close; true lets the window close.
+  std::function<bool()> close_requested;
+};
+
+// The main window: a GTK window holding one WebKit web view that shows the embedded
+// origin. All methods run on the UI thread.
+class DesktopWindow {
+  struct Key {};
+
+ public:
+  DesktopWindow(Key, WindowSettings settings, WindowHandlers handlers);
+  static Result<std::unique_ptr<DesktopWindow>> create(WindowSettings settings,
+                                                       WindowHandlers handlers);
+  ~DesktopWindow();
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  void load_start_page();
+  void show();
+  void hide();
+  void focus();
+  bool is_visible() const;
+
+  // True while the main frame shows a page of the embedded origin.
+  bool shows_embedded_page() const;
+
+  // Runs a script in the current page when it is an embedded page; otherwise nothing.
+  void run_in_embedded_page(const std::string& script);
+
+  GtkWindow* gtk_window() const { return window_; }
+  WebKitWebView* web_view() const { return view_; }
+  const WindowSettings& settings() const { return settings_; }
+
+ private:
+  Result<void> build();
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
+                                    WebKitScriptMessageReply* reply, gpointer self);
+  static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                    gpointer self);
+
+  WindowSettings settings_;
+  WindowHandlers handlers_;
+  WebKitWebContext* context_ = nullptr;  // owned
+  GtkWindow* window_ = nullptr;          // owned by GTK once shown; destroyed in the destructor
+  WebKitWebView* view_ = nullptr;        // child of window_
+};
+
+}  // namespace lumora::desktop

@@ -1,0 +1,226 @@
+// Drives the real lumora_desktop under Xvfb through WebKitWebDriver.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, mkdirSync, writeFileSync, chmodSync, readFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { createServer } from 'node:net';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const repoRoot = resolve(here, '../..');
+export const appBinary = process.env.LUMORA_DESKTOP_BIN
+  ?? resolve(repoRoot, process.env.BUILD_DIR ?? 'build', 'src/lumora_desktop');
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+// Polls until fn returns a truthy value; the limit only guards against hangs.
+export async function waitFor(fn, { timeout = 30000, interval = 100, what = 'condition' } = {}) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    try {
+      last = await fn();
+      if (last) return last;
+    } catch (error) {
+      last = error;
+    }
+    await sleep(interval);
+  }
+  throw new Error(`timed out waiting for ${what}: ${last instanceof Error ? last.message : JSON.stringify(last)}`);
+}
+
+function startProcess(cmd, args, options = {}) {
+  const child = spawn(cmd, args, { stdio: ['ignore', 'pipe', 'pipe'], ...options });
+  child.output = '';
+  child.stdout.on('data', (d) => { child.output += d; });
+  child.stderr.on('data', (d) => { child.output += d; });
+  child.exited = new Promise((r) => child.once('exit', (code, signal) => r({ code, signal })));
+  return child;
+}
+
+// One X display with a window manager, private to a test file.
+export class Display {
+  static async start({ tray = false } = {}) {
+    const display = new Display();
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+    });
+    display.processes = [xvfb];
+    const number = await new Promise((res, rej) => {
+      let text = '';
+      xvfb.stdio[3].on('data', (d) => {
+        text += d;
+        if (text.includes('\n')) res(text.trim());
+      });
+      xvfb.once('exit', () => rej(new Error('Xvfb did not start')));
+    });
+    display.name = `:${number}`;
+    display.processes.push(startProcess('openbox', [], { env: { ...process.env, DISPLAY: display.name } }));
+    if (tray) {
+      display.processes.push(startProcess('trayer', ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '200', '--height', '32'],
+        { env: { ...process.env, DISPLAY: display.name } }));
+    }
+    await waitFor(() => display.x('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']).includes('window id'), { what: 'window manager' });
+    return display;
+  }
+
+  x(cmd, args) {
+    return execFileSync(cmd, args, { env: { ...process.env, DISPLAY: this.name }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  }
+
+  // Top-level windows whose name is exactly `title`: [{id, width, height, x, y}]
+  windows(title) {
+    const tree = this.x('xwininfo', ['-root', '-tree']);
+    const result = [];
+    for (const line of tree.split('\n')) {
+      const m = line.match(/^\s+(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)/);
+      if (m && m[2] === title) result.push({ id: m[1], width: +m[3], height: +m[4], x: +m[7], y: +m[8] });
+    }
+    return result;
+  }
+
+  isViewable(id) {
+    return this.x('xwininfo', ['-id', id]).includes('Map State: IsViewable');
+  }
+
+  async stop() {
+    for (const p of this.processes.reverse()) p.kill('SIGTERM');
+    await Promise.all(this.processes.map((p) => (p.exitCode !== null ? null : new Promise((r) => p.once('exit', r)))));
+  }
+}
+
+// A private home for the app: its own data folder, runtime folder and PATH additions.
+export class Profile {
+  constructor() {
+    this.root = mkdtempSync(join(tmpdir(), 'lumora-desktop-'));
+    this.home = join(this.root, 'home');
+    this.bin = join(this.root, 'bin');
+    this.runtime = join(this.root, 'run');
+    for (const d of [this.home, this.bin, this.runtime]) mkdirSync(d, { recursive: true, mode: 0o700 });
+  }
+
+  env(extra = {}) {
+    return {
+      ...process.env,
+      HOME: this.home,
+      XDG_DATA_HOME: join(this.home, '.local/share'),
+      XDG_CACHE_HOME: join(this.home, '.cache'),
+      XDG_CONFIG_HOME: join(this.home, '.config'),
+      XDG_RUNTIME_DIR: this.runtime,
+      PATH: `${this.bin}:${process.env.PATH}`,
+      ...extra,
+    };
+  }
+
+  // A stand-in program on PATH that records each call's arguments, one JSON line per call.
+  recordingProgram(name) {
+    const log = join(this.root, `${name}.calls`);
+    const script = `#!/bin/sh\nnode -e 'require("fs").appendFileSync(process.argv[1], JSON.stringify(process.argv.slice(2))+"\\n")' "${log}" "$@"\n`;
+    writeFileSync(join(this.bin, name), script);
+    chmodSync(join(this.bin, name), 0o755);
+    return () => (existsSync(log) ? readFileSync(log, 'utf8').trim().split('\n').filter(Boolean).map((l) => JSON.parse(l)) : []);
+  }
+
+  remove() {
+    rmSync(this.root, { recursive: true, force: true });
+  }
+}
+
+// The W3C WebDriver protocol, just what the suites use.
+export class Driver {
+  static async start(display, profile, extraEnv = {}) {
+    const driver = new Driver();
+    driver.port = await freePort();
+    driver.process = startProcess('WebKitWebDriver', [`--port=${driver.port}`, '--host=127.0.0.1'], {
+      env: { ...profile.env(extraEnv), DISPLAY: display.name },
+    });
+    driver.base = `http://127.0.0.1:${driver.port}`;
+    await waitFor(async () => (await fetch(`${driver.base}/status`)).ok, { what: 'WebKitWebDriver' });
+    return driver;
+  }
+
+  async request(method, path, body) {
+    const response = await fetch(`${this.base}${path}`, {
+      method,
+      headers: { 'Content-Type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const json = await response.json();
+    if (!response.ok) {
+      const error = new Error(`${method} ${path}: ${json.value?.error} ${json.value?.message}`);
+      error.webdriver = json.value;
+      throw error;
+    }
+    return json.value;
+  }
+
+  // Starts lumora_desktop in automation mode; resolves with a session.
+  async launch(args = []) {
+    const value = await this.request('POST', '/session', {
+      capabilities: {
+        alwaysMatch: {
+          browserName: 'LumoraAI',
+          'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation', ...args] },
+        },
+      },
+    });
+    return new Session(this, value.sessionId);
+  }
+
+  async stop() {
+    this.process.kill('SIGTERM');
+    await this.process.exited;
+  }
+}
+
+export class Session {
+  constructor(driver, id) {
+    this.driver = driver;
+    this.id = id;
+  }
+
+  cmd(method, path, body) {
+    return this.driver.request(method, `/session/${this.id}${path}`, body);
+  }
+
+  url() { return this.cmd('GET', '/url'); }
+  navigate(url) { return this.cmd('POST', '/url', { url }); }
+  title() { return this.cmd('GET', '/title'); }
+
+  // Runs a function body in the page; `args` are its arguments.
+  run(body, ...args) {
+    return this.cmd('POST', '/execute/sync', { script: body, args });
+  }
+
+  // Runs an async function body in the page and returns what it resolves to; a rejection
+  // comes back as {rejected: text}.
+  runAsync(body, ...args) {
+    const script = `const done = arguments[arguments.length - 1];
+      (async (...args) => { ${body} })(...Array.from(arguments).slice(0, -1))
+        .then((value) => done({ value }), (error) => done({ rejected: error instanceof Error ? error.message : error }));`;
+    return this.cmd('POST', '/execute/async', { script, args });
+  }
+
+  async waitForPath(path, timeout = 30000) {
+    return waitFor(async () => new URL(await this.url()).pathname === path, { timeout, what: `page ${path}` });
+  }
+
+  async close() {
+    try {
+      await this.driver.request('DELETE', `/session/${this.id}`);
+    } catch {
+      // The app ends with the session either way.
+    }
+  }
+}

@@ -1,0 +1,67 @@
+// The real window: size, title, the embedded start page, and storage that survives a restart.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { Display, Driver, Profile, waitFor, sleep } from './harness.mjs';
+
+let display;
+let profile;
+let driver;
+
+before(async () => {
+  display = await Display.start();
+  profile = new Profile();
+  driver = await Driver.start(display, profile);
+});
+
+after(async () => {
+  await driver?.stop();
+  await display?.stop();
+  profile?.remove();
+});
+
+test('opens one 1440 × 900 window titled LumoraAI showing the embedded start page', async () => {
+  const session = await driver.launch();
+  try {
+    const [win] = await waitFor(() => display.windows('LumoraAI').filter((w) => display.isViewable(w.id)), { what: 'main window' });
+    assert.equal(display.windows('LumoraAI').length, 1);
+    assert.deepEqual([win.width, win.height], [1440, 900]);
+    // Centred on the 1920 × 1080 screen (the frame may shift it by its border).
+    assert.ok(Math.abs(win.x + win.width / 2 - 960) <= 20, `x ${win.x}`);
+
+    const url = new URL(await session.url());
+    assert.equal(url.protocol, 'lumora:');
+    assert.equal(await session.title(), 'LumoraAI - 智能商业平台');
+    const page = await session.run(`return {
+      lang: document.documentElement.lang,
+      hasApi: typeof window.__LUMORA__ === 'object',
+      styled: getComputedStyle(document.body).margin,
+      scripts: document.scripts.length,
+    }`);
+    assert.equal(page.lang, 'zh-CN');
+    assert.equal(page.hasApi, true);
+    assert.ok(page.scripts > 0, 'the bundle served its scripts');
+    // The start page hands visitors to the sign-in page through the client router.
+    await session.waitForPath('/login/');
+    await waitFor(() => session.run('return document.querySelectorAll("input").length >= 2'), { what: 'sign-in form' });
+  } finally {
+    await session.close();
+  }
+});
+
+test('web storage written by a page survives a restart', async () => {
+  const first = await driver.launch();
+  const stamp = `kept-${Date.now()}`;
+  try {
+    await first.run('localStorage.setItem("restart-check", arguments[0])', stamp);
+    // WebKit writes local storage to disk shortly after the change.
+    await sleep(2500);
+  } finally {
+    await first.close();
+  }
+  const second = await driver.launch();
+  try {
+    assert.equal(await second.run('return localStorage.getItem("restart-check")'), stamp);
+  } finally {
+    await second.close();
+  }
+});

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "bundle/serve.hpp"
+#include "fixture_bundle.hpp"
+
+namespace lumora::bundle {
+namespace {
+
+class BundleServing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto packed = packer::pack(testing::fixture_site(), 5);
+    ASSERT_TRUE(packed) << packed.error();
+    bundle_ = std::move(*packed);
+    table_ = bundle_.view();
+  }
+  packer::PackedBundle bundle_;
+  Table table_;
+};
+
+struct Resolution {
+  const char* request;
+  const char* key;
+  const char* content_type;
+};
+
+TEST_F(BundleServing, ResolvesRequestPathsWithFallbacks) {
+  const Resolution cases[] = {
+      {"/", "/index.html", "text/html"},
+      {"", "/index.html", "text/html"},
+      {"/login", "/login/index.html", "text/html"},
+      {"/admin/tenants", "/admin/tenants/index.html", "text/html"},
+      {"/admin/tenants/", "/admin/tenants/index.html", "text/html"},
+      {"/admin/tenants/index.html", "/admin/tenants/index.html", "text/html"},
+      {"/admin%2Ftenants/", "/admin/tenants/index.html", "text/html"},
+      {"/admin/tenants/index.txt", "/admin/tenants/index.txt", "text/plain"},
+      {"/about", "/about.html", "text/html"},
+      {"/no/such/page", "/index.html", "text/html"},
+      {"/does-not-exist.js", "/index.html", "text/javascript"},
+      {"/_next/static/css/9b10eedcc5550d80.css", "/_next/static/css/9b10eedcc5550d80.css", "text/css"},
+      {"/_next/static/chunks/app/page-1a2b.js", "/_next/static/chunks/app/page-1a2b.js", "text/javascript"},
+      {"/logo.png", "/logo.png", "image/png"},
+      {"/favicon.ico", "/favicon.ico", "image/vnd.microsoft.icon"},
+      {"/icons/mark.svg", "/icons/mark.svg", "image/svg+xml"},
+      {"\\admin\\tenants", "/admin/tenants/index.html", "text/html"},
+      {"//admin//./tenants/", "/admin/tenants/index.html", "text/html"},
+      {"/admin/x/../tenants", "/index.html", "text/html"},
+      {"/../index.html", "/index.html", "text/html"},
+      {"/LOGIN", "/index.html", "text/html"},
+      {"/data/report.json", "/index.html", "application/json"},
+      {"/%FF%FE", "/index.html", "text/html"},
+      {"/%zz", "/index.html", "text/html"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    auto asset = serve_asset(table_, c.request);
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->key, c.key);
+    EXPECT_EQ(asset->content_type, c.content_type);
+  }
+}
+
+TEST_F(BundleServing, ServesTheOriginalBytes) {
+  for (const auto& file : testing::fixture_site()) {
+    auto asset = serve_asset(table_, file.key);
+    ASSERT_TRUE(asset) << file.key;
+    EXPECT_EQ(asset->body, file.bytes) << file.key;
+  }
+}
+
+TEST(BundleKeys, DecodesAndSplitsRequestPaths) {
+  struct Case {
+    const char* request;
+    std::array<const char*, 4> keys;
+  };
+  const Case cases[] = {
+      {"/", {"/index.html", "/index.html.html", "/index.html/index.html", "/index.html"}},
+      {"/a/b/", {"/a/b", "/a/b.html", "/a/b/index.html", "/index.html"}},
+      {"/a%20b", {"/a b", "/a b.html", "/a b/index.html", "/index.html"}},
+      {"/x/%2e%2e/y", {"/x/../y", "/x/../y.html", "/x/../y/index.html", "/index.html"}},
+      {"/%E4%BD%A0", {"/\xE4\xBD\xA0", "/\xE4\xBD\xA0.html", "/\xE4\xBD\xA0/index.html", "/index.html"}},
+      // A lone continuation byte becomes U+FFFD.
+      {"/%80a", {"/\xEF\xBF\xBD" "a", "/\xEF\xBF\xBD" "a.html", "/\xEF\xBF\xBD" "a/index.html", "/index.html"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    auto keys = candidate_keys(c.request);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(keys[i], c.keys[i]);
+  }
+}
+
+TEST(BundleContentType, SniffsBeforeThePathExceptForSvg) {
+  const std::string png = testing::png_bytes();
+  struct Case {
+    const char* path;
+    std::string body;
+    const char* type;
+  };
+  const Case cases[] = {
+      {"/logo.png", png, "image/png"},
+      {"/picture", png, "image/png"},
+      {"/picture.txt", png, "image/png"},
+      {"/trick.svg", png, "image/svg+xml"},
+      {"/a.less", "x", "text/css"},
+      {"/a.mjs", "x", "text/javascript"},
+      {"/a.jsonld", "{}", "application/ld+json"},
+      {"/a.csv", "a,b", "text/csv"},
+      {"/a.rtf", "x", "application/rtf"},
+      {"/a.mp4", "x", "video/mp4"},
+      {"/a.bin", "x", "application/octet-stream"},
+      {"/a.unknown", "x", "text/html"},
+      {"/no-extension", "x", "text/html"},
+      {"/a.JS", "x", "text/html"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(content_type_for(c.path, c.body), c.type) << c.path;
+  }
+}
+
+TEST(BundleDecompression, CorruptStreamCountsAsMissing) {
+  auto packed = packer::pack({{"/index.html", "<html>start</html>"},
+                              {"/login/index.html", std::string(4096, 'x')}},
+                             5);
+  ASSERT_TRUE(packed);
+  // Flip bytes inside the login document's stream: lookup must fall back to the start page.
+  auto& login = packed->entries[1].key == "/login/index.html" ? packed->entries[1] : packed->entries[0];
+  for (std::uint32_t i = 0; i < login.size; ++i) packed->data[login.offset + i] ^= 0x5A;
+  auto asset = serve_asset(packed->view(), "/login/index.html");
+  ASSERT_TRUE(asset);
+  EXPECT_EQ(asset->key, "/index.html");
+  EXPECT_EQ(asset->content_type, "text/html");
+
+  auto stream = packer::pack({{"/a", std::string(1000, 'a')}}, 5);
+  ASSERT_TRUE(stream);
+  std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(stream->data.data()),
+                                       stream->data.size());
+  EXPECT_EQ(decompress(bytes), std::string(1000, 'a'));
+  EXPECT_FALSE(decompress(bytes.first(bytes.size() - 1))) << "truncated stream";
+}
+
+TEST(BundleServingEmpty, FailsWhenNothingAnswers) {
+  auto packed = packer::pack({{"/login/index.html", "x"}}, 5);
+  ASSERT_TRUE(packed);
+  EXPECT_FALSE(serve_asset(packed->view(), "/elsewhere"));
+  EXPECT_TRUE(serve_asset(packed->view(), "/login/"));
+}
+
+}  // namespace
+}  // namespace lumora::bundle

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <latch>
+
+#include "lib/command_registry.hpp"
+
+namespace lumora {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Echo {
+  std::string text;
+};
+
+Result<Echo> decode_echo(const Json& j) {
+  if (!j.is_object() || !j.contains("text") || !j["text"].is_string()) {
+    return fail("missing field `text`");
+  }
+  return Echo{j["text"].get<std::string>()};
+}
+
+// Dispatches and waits for the answer; a registry that never answers fails the test
+// instead of hanging it.
+std::optional<Result<Json>> call(const CommandRegistry& registry, std::string_view name, Json args) {
+  auto promise = std::make_shared<std::promise<Result<Json>>>();
+  auto future = promise->get_future();
+  if (!registry.dispatch(name, std::move(args),
+                         [promise](Result<Json> r) { promise->set_value(std::move(r)); })) {
+    return std::nullopt;
+  }
+  if (future.wait_for(30s) != std::future_status::ready) return Result<Json>(fail("no answer"));
+  return future.get();
+}
+
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registry_.add("probe", [](const CommandCall&) -> Result<Json> { return Json{{"found", true}}; });
+    registry_.add("echo", [](const CommandCall& call) -> Result<Json> {
+      auto payload = take_payload<Echo>(call, decode_echo);
+      if (!payload) return fail(payload.error());
+      return Json(payload->text);
+    });
+    registry_.add("stateful", [](const CommandCall& call) -> Result<Json> {
+      auto state = take_state(call);
+      if (!state) return fail(state.error());
+      return Json((*state)->provider);
+    });
+    registry_.add("refuse", [](const CommandCall&) -> Result<Json> { return fail("不行"); });
+  }
+  CommandRegistry registry_;
+};
+
+TEST_F(Registry, MatchesExactNamesOnly) {
+  for (const char* name : {"Probe", "PROBE", "probe ", "prob", "", "unknown"}) {
+    EXPECT_FALSE(call(registry_, name, Json::object())) << name;
+  }
+  EXPECT_EQ(unknown_command_error("Probe"), "未找到命令: Probe");
+}
+
+TEST_F(Registry, ReadsArgumentsFromPayloadOnly) {
+  struct Case {
+    const char* name;
+    Json args;
+    Result<Json> expected;
+  };
+  const Case cases[] = {
+      {"extra members ignored", {{"extra", 1}}, Json{{"found", true}}},
+      {"", Json::object(), Json{{"found", true}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(call(registry_, "probe", c.args), c.expected) << c.name;
+
+  const Case echo_cases[] = {
+      {"payload decoded", {{"payload", {{"text", "hi"}}}, {"other", 2}}, Json("hi")},
+      {"payload missing", {{"text", "hi"}}, fail("命令 echo 缺少参数 payload")},
+      {"payload not an object", {{"payload", 5}}, fail("命令 echo 的参数 payload 无效: missing field `text`")},
+      {"args not an object", Json::array(), fail("命令 echo 缺少参数 payload")},
+  };
+  for (const auto& c : echo_cases) EXPECT_EQ(call(registry_, "echo", c.args), c.expected) << c.name;
+}
+
+TEST_F(Registry, ReachesStateOnlyOnceRegistered) {
+  EXPECT_EQ(call(registry_, "stateful", Json::object()), Result<Json>(fail("命令 stateful 缺少参数 state")));
+  registry_.set_state(std::make_shared<const AppState>(AppState{.provider = "volcano"}));
+  EXPECT_EQ(call(registry_, "stateful", Json::object()), Result<Json>(Json("volcano")));
+  EXPECT_EQ(call(registry_, "refuse", Json::object()), Result<Json>(fail("不行")));
+}
+
+TEST_F(Registry, SlowCommandsRunSideBySide) {
+  // "first" cannot finish until "second" has run: a queue would deadlock here.
+  std::latch second_done(1);
+  registry_.add("first", [&](const CommandCall&) -> Result<Json> {
+    if (!second_done.try_wait()) {
+      second_done.wait();
+    }
+    return Json("first");
+  });
+  registry_.add("second", [&](const CommandCall&) -> Result<Json> {
+    second_done.count_down();
+    return Json("second");
+  });
+  auto first = std::async(std::launch::async, [&] { return call(registry_, "first", Json::object()); });
+  auto second = call(registry_, "second", Json::object());
+  EXPECT_EQ(second, Result<Json>(Json("second")));
+  EXPECT_EQ(first.get(), Result<Json>(Json("first")));
+}
+
+}  // namespace
+}  // namespace lumora
