@@ -96,7 +96,7 @@ Result<ComposePayload> decode_members(const std::array<const json*, 10>& m) {
 
 bool is_directory(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::is_directory(std::filesystem::path(path), ec);
+  return std::filesystem::is_directory(fs_path(path), ec);
 }
 
 #ifdef _WIN32

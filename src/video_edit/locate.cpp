@@ -11,9 +11,18 @@
 
 namespace lumora::video_edit {
 
+std::filesystem::path fs_path(const std::string& utf8) {
+#ifdef _WIN32
+  // A narrow path means the ANSI code page there; ours are UTF-8.
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+  return std::filesystem::path(utf8);
+#endif
+}
+
 bool is_regular_file(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+  return std::filesystem::is_regular_file(fs_path(path), ec);
 }
 
 Result<std::string> locate_ffmpeg() {

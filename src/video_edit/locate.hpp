@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -7,6 +8,9 @@
 #include "lib/result.hpp"
 
 namespace lumora::video_edit {
+
+// A path received as UTF-8 text, as the file system wants it.
+std::filesystem::path fs_path(const std::string& utf8);
 
 // An existing regular file, links followed; directories, dangling links and
 // paths we may not inspect do not count.
