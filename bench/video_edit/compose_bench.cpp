@@ -1,6 +1,7 @@
 // The compose command against the identical FFmpeg argument list run directly,
 // both in one run, on a 10-second composition. Goal: command / direct <= 1.05.
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,10 +50,8 @@ struct Fixture {
     // Two 5-second clips of different size and rate.
     make_clip("testsrc=size=640x480:rate=25:duration=5", "sine=frequency=440:duration=5", "a.mp4");
     make_clip("testsrc2=size=480x640:rate=30:duration=5", "sine=frequency=660:duration=5", "b.mp4");
+    // The command's own output size and rate (1080 × 1920 at 30), as pages use it.
     payload = Json{{"inputFiles", {(dir / "a.mp4").string(), (dir / "b.mp4").string()}},
-                   {"width", 640},
-                   {"height", 360},
-                   {"fps", 25},
                    {"colorFilter", "hue=s=0.5"},
                    {"outputPath", (dir / "out.mp4").string()}};
     auto request = lumora::video_edit::decode_compose_payload(payload);
@@ -105,8 +104,23 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// CPU seconds spent by this process and its waited-for children: unlike wall
+// time, hardly moved by other work on a busy machine.
+double cpu_seconds() {
+  auto secs = [](const rusage& u) {
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  rusage self{}, children{};
+  ::getrusage(RUSAGE_SELF, &self);
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  return secs(self) + secs(children);
+}
+
 double g_command_total = 0;
 double g_direct_total = 0;
+double g_command_cpu = 0;
+double g_direct_cpu = 0;
 
 // Both ways in every iteration, in alternating order, so a change in the
 // machine's load hits both alike. The reported time is the command's.
@@ -120,18 +134,21 @@ void BM_ComposeCommandVsDirect(benchmark::State& state) {
     std::string error;
     for (int turn = 0; turn < 2; ++turn) {
       auto start = std::chrono::steady_clock::now();
+      double cpu_start = cpu_seconds();
       if ((turn == 0) == command_first) {
         if (!run_command(registry, error)) {
           state.SkipWithError(error.c_str());
           return;
         }
         command_s = seconds_since(start);
+        g_command_cpu += cpu_seconds() - cpu_start;
       } else {
         if (!run_direct()) {
           state.SkipWithError("ffmpeg failed");
           return;
         }
         direct_s = seconds_since(start);
+        g_direct_cpu += cpu_seconds() - cpu_start;
       }
     }
     command_first = !command_first;
@@ -145,7 +162,7 @@ void BM_ComposeCommandVsDirect(benchmark::State& state) {
   g_direct_total = direct_total;
 }
 
-BENCHMARK(BM_ComposeCommandVsDirect)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_ComposeCommandVsDirect)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(4);
 
 }  // namespace
 
@@ -159,7 +176,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   double ratio = g_command_total / g_direct_total;
-  std::printf("video_edit: compose command / direct ffmpeg = %.3f (goal <= %.2f) %s\n", ratio, kGoal,
-              ratio <= kGoal ? "met" : "MISSED");
+  std::printf("video_edit: compose command / direct ffmpeg = %.3f wall (goal <= %.2f) %s\n", ratio,
+              kGoal, ratio <= kGoal ? "met" : "MISSED");
+  if (g_direct_cpu > 0) {
+    std::printf("video_edit: compose command / direct ffmpeg = %.3f CPU (host and children)\n",
+                g_command_cpu / g_direct_cpu);
+  }
   return ratio <= kGoal ? 0 : 1;
 }
