@@ -46,7 +46,57 @@ constexpr std::string_view kScript = R"JS((() => {
     getIdentifier: async () => config.identifier,
   });
 
-  const api = Object.freeze({ invoke, event, app });
+  const service = (name, op, args) => send({ kind: 'service', service: name, op, args: args || {} });
+
+  // Every window operation goes to the host, which refuses what the window is not granted.
+  const windowOps = ['show', 'hide', 'close', 'minimize', 'maximize', 'unmaximize', 'toggleMaximize',
+    'setFocus', 'startDragging', 'title', 'innerSize', 'outerSize', 'innerPosition', 'outerPosition',
+    'scaleFactor', 'isVisible', 'isFocused', 'isMinimized', 'isMaximized', 'isDecorated', 'isResizable',
+    'isAlwaysOnTop', 'center', 'setFullscreen', 'setAlwaysOnTop', 'setResizable', 'setDecorations',
+    'setMinSize', 'setMaxSize'];
+  const windowApi = {};
+  for (const op of windowOps) windowApi[op] = (value) => service('window', op, value === undefined ? {} : { value });
+  windowApi.setTitle = (title) => service('window', 'setTitle', { title: String(title) });
+  windowApi.setSize = (size) => service('window', 'setSize', { size });
+  windowApi.setPosition = (position) => service('window', 'setPosition', { position });
+
+  const options = (value) => (typeof value === 'string' ? { title: value } : value || {});
+  const dialog = Object.freeze({
+    message: (message, opts) => service('dialog', 'message', { ...options(opts), message: String(message) }),
+    ask: (message, opts) => service('dialog', 'ask', { ...options(opts), message: String(message) }),
+    confirm: (message, opts) => service('dialog', 'confirm', { ...options(opts), message: String(message) }),
+    open: (opts) => service('dialog', 'open', opts || {}),
+    save: (opts) => service('dialog', 'save', opts || {}),
+  });
+
+  const opener = Object.freeze({
+    openUrl: (url) => service('opener', 'openUrl', { url: String(url) }),
+    revealItemInDir: (path) => service('opener', 'revealItemInDir', { path: String(path) }),
+  });
+
+  // Native message boxes: alert returns at once, confirm answers with a promise.
+  window.alert = function alert(message) {
+    dialog.message(arguments.length ? String(message) : '').catch(() => {});
+  };
+  window.confirm = function confirm(message) {
+    return dialog.confirm(arguments.length ? String(message) : '');
+  };
+
+  // Links meant for a new window open in the desktop's own handler; the rest stay here.
+  const external = ['http:', 'https:', 'mailto:', 'tel:'];
+  window.addEventListener('click', (e) => {
+    if (e.defaultPrevented || e.button !== 0 || e.metaKey || e.altKey) return;
+    const anchor = e.composedPath().find((el) => el instanceof HTMLAnchorElement);
+    if (!anchor || !anchor.href) return;
+    if (anchor.target !== '_blank' && !e.ctrlKey && !e.shiftKey) return;
+    let url;
+    try { url = new URL(anchor.href, location.href); } catch { return; }
+    if (!external.includes(url.protocol)) return;
+    e.preventDefault();
+    opener.openUrl(url.href).catch(() => {});
+  });
+
+  const api = Object.freeze({ invoke, event, app, window: Object.freeze(windowApi), dialog, opener });
   Object.defineProperty(window, '__LUMORA__', { value: api, enumerable: false, configurable: false, writable: false });
   // The host delivers application events through this entry point.
   Object.defineProperty(window, '__LUMORA_DELIVER__', { value: deliver, enumerable: false, configurable: false, writable: false });

@@ -1,7 +1,13 @@
 #include "lib/command_table.hpp"
 
+#include "ai_proxy/commands.hpp"
+#include "video_edit/commands.hpp"
+
 namespace lumora {
 
-void register_host_commands(CommandRegistry& registry) { (void)registry; }
+void register_host_commands(CommandRegistry& registry) {
+  register_video_edit_commands(registry);
+  register_ai_commands(registry);
+}
 
 }  // namespace lumora

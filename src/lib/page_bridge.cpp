@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "lib/page_services.hpp"
+
 namespace lumora {
 
 std::string PageBridge::answer(const Result<Json>& result) {
@@ -39,6 +41,13 @@ void PageBridge::handle(const std::string& message, Reply reply) const {
   if (kind == "event" && !string_member(request, "name").empty()) {
     if (emit_) emit_(string_member(request, "name"), request.contains("payload") ? request["payload"] : Json());
     return reply(answer(Json()));
+  }
+  if (kind == "service" && services_) {
+    std::string service = string_member(request, "service");
+    std::string op = string_member(request, "op");
+    if (auto granted = check_page_permission(service, op); !granted) return reply(answer(fail(granted.error())));
+    Json args = request.contains("args") && request["args"].is_object() ? request["args"] : Json::object();
+    return services_(service, op, args, [reply](Result<Json> result) { reply(answer(result)); });
   }
   reply(answer(fail("unsupported request: " + kind)));
 }

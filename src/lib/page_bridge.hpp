@@ -13,9 +13,13 @@ class PageBridge {
  public:
   using Reply = std::function<void(std::string)>;
   using EventSink = std::function<void(const std::string& name, const Json& payload)>;
+  // A granted service operation (window, dialog, opener); reply exactly once.
+  using ServiceHandler = std::function<void(const std::string& service, const std::string& op,
+                                            const Json& args, std::function<void(Result<Json>)> reply)>;
 
-  PageBridge(const CommandRegistry& registry, std::string token, EventSink emit)
-      : registry_(registry), token_(std::move(token)), emit_(std::move(emit)) {}
+  PageBridge(const CommandRegistry& registry, std::string token, EventSink emit,
+             ServiceHandler services = {})
+      : registry_(registry), token_(std::move(token)), emit_(std::move(emit)), services_(std::move(services)) {}
 
   void handle(const std::string& message, Reply reply) const;
 
@@ -25,6 +29,7 @@ class PageBridge {
   const CommandRegistry& registry_;
   std::string token_;
   EventSink emit_;
+  ServiceHandler services_;
 };
 
 // A random token for one run of the host, so that only our own page script is heard.

@@ -1,9 +1,10 @@
 #include "lib/startup.hpp"
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <span>
 #include <string_view>
 
@@ -16,6 +17,15 @@
 #include "lib/page_bridge.hpp"
 #include "platform/linux/desktop_window.hpp"
 #include "platform/linux/glib_ptr.hpp"
+#include "platform/linux/page_services_gtk.hpp"
+#include "platform/linux/single_instance.hpp"
+#include "platform/linux/tray_icon.hpp"
+#include "tray/app_exit_flag.hpp"
+#include "tray/handlers.hpp"
+#include "updater/update_check.hpp"
+
+extern const unsigned char lumora_app_icon_png[];
+extern const std::size_t lumora_app_icon_png_size;
 
 namespace lumora {
 namespace {
@@ -31,6 +41,34 @@ std::string event_script(const std::string& name, const Json& payload) {
   return "window.__LUMORA_DELIVER__ && window.__LUMORA_DELIVER__(..." + text + ");";
 }
 
+// The tray handlers' view of the application.
+class MainControl final : public tray::AppControl {
+ public:
+  void attach(desktop::DesktopWindow* window) { window_ = window; }
+  int exit_code() const { return exit_code_; }
+
+  bool has_main_window() override { return window_ != nullptr; }
+  void show_main_window() override { window_->show(); }
+  void focus_main_window() override { window_->focus(); }
+  void hide_main_window() override { window_->hide(); }
+  void exit_loop(int code) override {
+    exit_code_ = code;
+    gtk_main_quit();
+  }
+
+ private:
+  desktop::DesktopWindow* window_ = nullptr;
+  int exit_code_ = 0;
+};
+
+desktop::SecondStart this_start(std::span<char*> args) {
+  desktop::SecondStart start;
+  for (char* a : args) start.args.emplace_back(a);
+  std::error_code ec;
+  start.cwd = std::filesystem::current_path(ec).string();
+  return start;
+}
+
 }  // namespace
 
 int run_desktop(int argc, char** argv) {
@@ -40,12 +78,22 @@ int run_desktop(int argc, char** argv) {
     return std::string_view(a) == "--automation";
   });
 
+  // The single-instance guard comes first: a later start hands over and leaves before it
+  // creates a window, a tray icon or any state.
+  auto guard = desktop::SingleInstance::acquire(std::string(app_config::kIdentifier), this_start(args));
+  if (!guard) return fatal("LumoraAI 桌面版启动失败: " + guard.error());
+  if (std::holds_alternative<desktop::SingleInstance::Forwarded>(*guard)) return 0;
+  std::unique_ptr<desktop::SingleInstance> instance =
+      std::move(std::get<std::unique_ptr<desktop::SingleInstance>>(*guard));
+
   if (!gtk_init_check(&argc, &argv)) {
     return fatal("LumoraAI 桌面版启动失败: 无法连接图形显示 (DISPLAY)");
   }
 
   CommandRegistry registry;
   register_host_commands(registry);
+  AppExitFlag exit_flag;
+  MainControl control;
 
   std::unique_ptr<desktop::DesktopWindow> window;
   auto emit = [&window](const std::string& name, const Json& payload) {
@@ -53,8 +101,15 @@ int run_desktop(int argc, char** argv) {
       if (window) window->run_in_embedded_page(script);
     });
   };
+  auto close_requested = [&control, &exit_flag] { return tray::on_close_requested(control, exit_flag); };
+
+  std::unique_ptr<desktop::GtkPageServices> services;
   std::string token = make_bridge_token();
-  PageBridge bridge(registry, token, emit);
+  PageBridge bridge(registry, token, emit,
+                    [&services](const std::string& service, const std::string& op, const Json& a,
+                                std::function<void(Result<Json>)> reply) {
+                      services->handle(service, op, a, std::move(reply));
+                    });
 
   desktop::WindowSettings settings{
       .title = std::string(app_config::kMainWindowTitle),
@@ -79,26 +134,48 @@ int run_desktop(int argc, char** argv) {
       .message = [&bridge](std::string message, std::function<void(std::string)> reply) {
         bridge.handle(message, std::move(reply));
       },
-      .close_requested = [] {
-        gtk_main_quit();
-        return true;
-      },
+      .close_requested = close_requested,
   };
   auto created = desktop::DesktopWindow::create(std::move(settings), std::move(handlers));
   if (!created) return fatal("LumoraAI 桌面版启动失败: " + created.error());
   window = std::move(*created);
+  control.attach(window.get());
+  services = std::make_unique<desktop::GtkPageServices>(
+      *window,
+      [&control, &exit_flag, &window] {
+        // A page's close request takes the same way as the window's close button.
+        if (tray::on_close_requested(control, exit_flag)) window->hide(), gtk_main_quit();
+      },
+      std::string(app_config::kProductName));
 
   // Setup: the environment is read once; the shared client serves every AI request.
   auto state = build_app_state(read_process_env);
   if (!state) return fatal(state.error());
   registry.set_state(*state);
 
+  auto tray_icon = desktop::TrayIcon::create(
+      {.id = std::string(tray::kTrayId),
+       .tooltip = std::string(tray::kTrayTooltip),
+       .icon_png = std::span<const unsigned char>(lumora_app_icon_png, lumora_app_icon_png_size),
+       .menu = {{std::string(tray::kShowItemId), std::string(tray::kShowItemText)},
+                {std::string(tray::kQuitItemId), std::string(tray::kQuitItemText)}}},
+      {.menu_item = [&control, &exit_flag](std::string_view id) { tray::on_menu_item(control, exit_flag, id); },
+       .mouse = [&control](const tray::TrayMouseEvent& e) { tray::on_tray_event(control, e); }});
+  if (!tray_icon) return fatal("LumoraAI 桌面版启动失败: " + tray_icon.error());
+
+  // Detached: start-up never waits for the check, and its outcome never comes back here.
+  updater::start_update_check(
+      [emit](const std::string& line) { emit("desktop:update-log", Json(line)); },
+      [&control](int code) { gtk::post_to_ui([&control, code] { control.exit_loop(code); }); });
+
+  if (instance) instance->listen([&control](const desktop::SecondStart&) { tray::on_second_start(control); });
+
   window->load_start_page();
   window->show();
   window->focus();
   gtk_main();
-  window.reset();
-  return 0;
+  // Tasks still running may post to the loop; nothing of it runs after this point.
+  return control.exit_code();
 }
 
 }  // namespace lumora

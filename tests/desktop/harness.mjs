@@ -90,6 +90,30 @@ export class Display {
     return result;
   }
 
+  // The tray icons embedded in the tray host whose window class is `className`.
+  trayIcons(className) {
+    const tree = this.x('xwininfo', ['-root', '-tree']);
+    const icons = [];
+    for (const line of tree.split('\n')) {
+      const m = line.match(/^\s+(0x[0-9a-f]+) ".*": \("([^"]*)" "[^"]*"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)/);
+      if (m && m[2] === className) icons.push({ id: m[1], x: +m[5] + Math.floor(+m[3] / 2), y: +m[6] + Math.floor(+m[4] / 2) });
+    }
+    return icons;
+  }
+
+  click(x, y, button = 1) {
+    this.x('xdotool', ['mousemove', '--sync', String(x), String(y), 'click', String(button)]);
+  }
+
+  // A close request as the window manager sends it (openbox: Alt+F4 on the active window).
+  closeWindow(id) {
+    this.x('xdotool', ['windowactivate', '--sync', id, 'key', 'alt+F4']);
+  }
+
+  activeWindow() {
+    return `0x${Number(this.x('xdotool', ['getactivewindow']).trim()).toString(16)}`;
+  }
+
   isViewable(id) {
     return this.x('xwininfo', ['-id', id]).includes('Map State: IsViewable');
   }
@@ -135,6 +159,11 @@ export class Profile {
   remove() {
     rmSync(this.root, { recursive: true, force: true });
   }
+}
+
+// Starts lumora_desktop directly (no automation), for what a user does from outside the page.
+export function launchApp(display, profile, args = [], extraEnv = {}) {
+  return startProcess(appBinary, args, { env: { ...profile.env(extraEnv), DISPLAY: display.name } });
 }
 
 // The W3C WebDriver protocol, just what the suites use.

@@ -1,0 +1,54 @@
+#include "lib/page_services.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace lumora {
+namespace {
+
+struct Grant {
+  std::string_view service;
+  std::string_view op;
+};
+
+using namespace std::string_view_literals;
+
+constexpr std::array kGranted{
+    // window control
+    Grant{"window"sv, "show"sv}, Grant{"window"sv, "hide"sv}, Grant{"window"sv, "close"sv},
+    Grant{"window"sv, "minimize"sv}, Grant{"window"sv, "maximize"sv},
+    Grant{"window"sv, "unmaximize"sv}, Grant{"window"sv, "toggleMaximize"sv},
+    Grant{"window"sv, "setFocus"sv}, Grant{"window"sv, "setTitle"sv},
+    Grant{"window"sv, "startDragging"sv},
+    // read-only window queries
+    Grant{"window"sv, "title"sv}, Grant{"window"sv, "innerSize"sv}, Grant{"window"sv, "outerSize"sv},
+    Grant{"window"sv, "innerPosition"sv}, Grant{"window"sv, "outerPosition"sv},
+    Grant{"window"sv, "scaleFactor"sv}, Grant{"window"sv, "isVisible"sv},
+    Grant{"window"sv, "isFocused"sv}, Grant{"window"sv, "isMinimized"sv},
+    Grant{"window"sv, "isMaximized"sv}, Grant{"window"sv, "isDecorated"sv},
+    Grant{"window"sv, "isResizable"sv}, Grant{"window"sv, "isAlwaysOnTop"sv},
+    // dialogs
+    Grant{"dialog"sv, "message"sv}, Grant{"dialog"sv, "ask"sv}, Grant{"dialog"sv, "confirm"sv},
+    Grant{"dialog"sv, "open"sv}, Grant{"dialog"sv, "save"sv},
+    // opener
+    Grant{"opener"sv, "openUrl"sv}, Grant{"opener"sv, "revealItemInDir"sv},
+};
+
+}  // namespace
+
+Result<void> check_page_permission(std::string_view service, std::string_view op) {
+  bool granted = std::ranges::any_of(kGranted, [&](const Grant& g) { return g.service == service && g.op == op; });
+  if (granted) return {};
+  return fail("权限不足: 窗口未被授予 " + std::string(service) + "." + std::string(op));
+}
+
+bool opener_allows(std::string_view url) {
+  auto colon = url.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string scheme;
+  for (char c : url.substr(0, colon)) scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+}
+
+}  // namespace lumora

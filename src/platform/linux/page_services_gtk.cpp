@@ -1,0 +1,238 @@
+#include "platform/linux/page_services_gtk.hpp"
+
+#include <filesystem>
+
+#include "lib/page_services.hpp"
+#include "platform/linux/glib_ptr.hpp"
+
+namespace lumora::desktop {
+namespace {
+
+std::string text_arg(const Json& args, const char* name, std::string fallback = {}) {
+  auto it = args.find(name);
+  return it != args.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+bool bool_arg(const Json& args, const char* name) {
+  auto it = args.find(name);
+  return it != args.end() && it->is_boolean() && it->get<bool>();
+}
+
+Json size_json(int w, int h, int scale) { return {{"width", w * scale}, {"height", h * scale}}; }
+Json position_json(int x, int y, int scale) { return {{"x", x * scale}, {"y", y * scale}}; }
+
+GtkMessageType message_type(const std::string& kind) {
+  if (kind == "warning") return GTK_MESSAGE_WARNING;
+  if (kind == "error") return GTK_MESSAGE_ERROR;
+  return GTK_MESSAGE_INFO;
+}
+
+// Dialogs answer through their "response" signal; the reply travels with the widget.
+void on_response(GtkDialog* dialog, std::function<void(gint)> done) {
+  auto* owned = std::make_unique<std::function<void(gint)>>(std::move(done)).release();
+  g_signal_connect_data(
+      dialog, "response",
+      G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+        (*static_cast<std::function<void(gint)>*>(data))(response);
+        gtk_widget_destroy(GTK_WIDGET(d));
+      }),
+      owned, [](gpointer data, GClosure*) { delete static_cast<std::function<void(gint)>*>(data); },
+      GConnectFlags(0));
+}
+
+Json chosen_files(GtkFileChooser* chooser, bool multiple) {
+  if (!multiple) {
+    gtk::CharPtr file(gtk_file_chooser_get_filename(chooser));
+    return file ? Json(file.get()) : Json();
+  }
+  Json files = Json::array();
+  GSList* list = gtk_file_chooser_get_filenames(chooser);
+  for (GSList* l = list; l; l = l->next) {
+    files.push_back(static_cast<char*>(l->data));
+    g_free(l->data);
+  }
+  g_slist_free(list);
+  return files;
+}
+
+void add_filters(GtkFileChooser* chooser, const Json& args) {
+  auto it = args.find("filters");
+  if (it == args.end() || !it->is_array()) return;
+  for (const auto& f : *it) {
+    if (!f.is_object()) continue;
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, text_arg(f, "name").c_str());
+    if (auto ext = f.find("extensions"); ext != f.end() && ext->is_array()) {
+      for (const auto& e : *ext) {
+        if (e.is_string()) gtk_file_filter_add_pattern(filter, ("*." + e.get<std::string>()).c_str());
+      }
+    }
+    gtk_file_chooser_add_filter(chooser, filter);
+  }
+}
+
+}  // namespace
+
+Result<void> open_with_desktop(const std::string& target) {
+  const char* argv[] = {"xdg-open", target.c_str(), nullptr};
+  GError* raw = nullptr;
+  gboolean ok = g_spawn_async(nullptr, const_cast<char**>(argv), nullptr,
+                              GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                          G_SPAWN_STDERR_TO_DEV_NULL),
+                              nullptr, nullptr, nullptr, &raw);
+  gtk::ErrorPtr error(raw);
+  if (!ok) return fail(std::string("无法打开: ") + (error ? error->message : target));
+  return {};
+}
+
+void GtkPageServices::handle(const std::string& service, const std::string& op, const Json& args,
+                             Reply reply) {
+  if (service == "window") return reply(window_op(op, args));
+  if (service == "dialog") return dialog_op(op, args, std::move(reply));
+  if (service == "opener") return reply(opener_op(op, args));
+  reply(fail("未知服务: " + service));
+}
+
+Result<Json> GtkPageServices::window_op(const std::string& op, const Json& args) {
+  GtkWindow* w = window_.gtk_window();
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w));
+  int scale = gtk_widget_get_scale_factor(GTK_WIDGET(w));
+  auto state = [&] { return gdk ? gdk_window_get_state(gdk) : GdkWindowState(0); };
+
+  if (op == "show") return window_.show(), Json();
+  if (op == "hide") return window_.hide(), Json();
+  if (op == "close") return request_close_(), Json();
+  if (op == "minimize") return gtk_window_iconify(w), Json();
+  if (op == "maximize") return gtk_window_maximize(w), Json();
+  if (op == "unmaximize") return gtk_window_unmaximize(w), Json();
+  if (op == "toggleMaximize") {
+    gtk_window_is_maximized(w) ? gtk_window_unmaximize(w) : gtk_window_maximize(w);
+    return Json();
+  }
+  if (op == "setFocus") return window_.focus(), Json();
+  if (op == "setTitle") return gtk_window_set_title(w, text_arg(args, "title").c_str()), Json();
+  if (op == "startDragging") {
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(w)));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer && gdk) {
+      gint x = 0, y = 0;
+      gdk_device_get_position(pointer, nullptr, &x, &y);
+      gtk_window_begin_move_drag(w, 1, x, y, GDK_CURRENT_TIME);
+    }
+    return Json();
+  }
+  if (op == "title") {
+    const char* title = gtk_window_get_title(w);
+    return Json(title ? title : "");
+  }
+  if (op == "innerSize") {
+    return size_json(gtk_widget_get_allocated_width(GTK_WIDGET(w)),
+                     gtk_widget_get_allocated_height(GTK_WIDGET(w)), scale);
+  }
+  if (op == "outerSize") {
+    GdkRectangle frame{};
+    if (gdk) gdk_window_get_frame_extents(gdk, &frame);
+    return size_json(frame.width, frame.height, scale);
+  }
+  if (op == "innerPosition") {
+    int x = 0, y = 0;
+    if (gdk) gdk_window_get_origin(gdk, &x, &y);
+    return position_json(x, y, scale);
+  }
+  if (op == "outerPosition") {
+    GdkRectangle frame{};
+    if (gdk) gdk_window_get_frame_extents(gdk, &frame);
+    return position_json(frame.x, frame.y, scale);
+  }
+  if (op == "scaleFactor") return Json(static_cast<double>(scale));
+  if (op == "isVisible") return Json(window_.is_visible());
+  if (op == "isFocused") return Json(static_cast<bool>(gtk_window_is_active(w)));
+  if (op == "isMinimized") return Json((state() & GDK_WINDOW_STATE_ICONIFIED) != 0);
+  if (op == "isMaximized") return Json(static_cast<bool>(gtk_window_is_maximized(w)));
+  if (op == "isDecorated") return Json(static_cast<bool>(gtk_window_get_decorated(w)));
+  if (op == "isResizable") return Json(static_cast<bool>(gtk_window_get_resizable(w)));
+  if (op == "isAlwaysOnTop") return Json((state() & GDK_WINDOW_STATE_ABOVE) != 0);
+  return fail("未知窗口操作: " + op);
+}
+
+void GtkPageServices::dialog_op(const std::string& op, const Json& args, Reply reply) {
+  GtkWindow* parent = window_.is_visible() ? window_.gtk_window() : nullptr;
+  std::string title = text_arg(args, "title", app_name_);
+
+  if (op == "message" || op == "ask" || op == "confirm") {
+    GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT,
+                                               message_type(text_arg(args, "kind")), GTK_BUTTONS_NONE, "%s",
+                                               text_arg(args, "message").c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+    if (op == "message") {
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "okLabel", "确定").c_str(), GTK_RESPONSE_OK);
+    } else if (op == "ask") {
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "cancelLabel", "否").c_str(), GTK_RESPONSE_NO);
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "okLabel", "是").c_str(), GTK_RESPONSE_YES);
+    } else {
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "cancelLabel", "取消").c_str(), GTK_RESPONSE_CANCEL);
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "okLabel", "确定").c_str(), GTK_RESPONSE_OK);
+    }
+    on_response(GTK_DIALOG(dialog), [op, reply](gint response) {
+      if (op == "message") return reply(Json());
+      reply(Json(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK));
+    });
+    gtk_widget_show_all(dialog);
+    return;
+  }
+
+  if (op == "open" || op == "save") {
+    bool save = op == "save";
+    bool directory = !save && bool_arg(args, "directory");
+    bool multiple = !save && bool_arg(args, "multiple");
+    GtkFileChooserAction action = save        ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                  : directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                              : GTK_FILE_CHOOSER_ACTION_OPEN;
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), parent, action, "取消", GTK_RESPONSE_CANCEL,
+                                                    save ? "保存" : "打开", GTK_RESPONSE_ACCEPT, nullptr);
+    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_select_multiple(chooser, multiple);
+    if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    add_filters(chooser, args);
+    if (std::string path = text_arg(args, "defaultPath"); !path.empty()) {
+      std::filesystem::path p(path);
+      std::error_code ec;
+      if (std::filesystem::is_directory(p, ec)) {
+        gtk_file_chooser_set_current_folder(chooser, p.c_str());
+      } else {
+        if (p.has_parent_path()) gtk_file_chooser_set_current_folder(chooser, p.parent_path().c_str());
+        if (save) gtk_file_chooser_set_current_name(chooser, p.filename().c_str());
+      }
+    }
+    on_response(GTK_DIALOG(dialog), [chooser, multiple, reply](gint response) {
+      reply(response == GTK_RESPONSE_ACCEPT ? chosen_files(chooser, multiple) : Json());
+    });
+    gtk_widget_show_all(dialog);
+    return;
+  }
+  reply(fail("未知对话框操作: " + op));
+}
+
+Result<Json> GtkPageServices::opener_op(const std::string& op, const Json& args) {
+  if (op == "openUrl") {
+    std::string url = text_arg(args, "url");
+    if (!opener_allows(url)) return fail("不允许打开该地址: " + url);
+    if (auto opened = open_with_desktop(url); !opened) return fail(opened.error());
+    return Json();
+  }
+  if (op == "revealItemInDir") {
+    std::filesystem::path path(text_arg(args, "path"));
+    std::error_code ec;
+    if (!path.is_absolute() || !std::filesystem::exists(path, ec)) {
+      return fail("文件不存在: " + path.string());
+    }
+    // A file: URI, so a name can never be read as an option of the opener.
+    gtk::CharPtr uri(g_filename_to_uri(path.parent_path().c_str(), nullptr, nullptr));
+    if (!uri) return fail("无法打开: " + path.string());
+    if (auto opened = open_with_desktop(uri.get()); !opened) return fail(opened.error());
+    return Json();
+  }
+  return fail("未知打开操作: " + op);
+}
+
+}  // namespace lumora::desktop

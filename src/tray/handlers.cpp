@@ -1,0 +1,35 @@
+#include "tray/handlers.hpp"
+
+namespace lumora::tray {
+
+void bring_forward(AppControl& app) {
+  if (!app.has_main_window()) return;
+  app.show_main_window();
+  app.focus_main_window();
+}
+
+void on_menu_item(AppControl& app, AppExitFlag& flag, std::string_view item_id) {
+  if (item_id == kShowItemId) {
+    bring_forward(app);
+  } else if (item_id == kQuitItemId) {
+    flag.quitting.exchange(true, std::memory_order_seq_cst);
+    app.exit_loop(0);
+  }
+}
+
+void on_tray_event(AppControl& app, const TrayMouseEvent& event) {
+  if (event.kind == TrayMouseEvent::Kind::click && event.button == MouseButton::left &&
+      event.state == ClickState::released) {
+    bring_forward(app);
+  }
+}
+
+void on_second_start(AppControl& app) { bring_forward(app); }
+
+bool on_close_requested(AppControl& app, const AppExitFlag& flag) {
+  if (flag.quitting.load(std::memory_order_seq_cst)) return true;
+  app.hide_main_window();
+  return false;
+}
+
+}  // namespace lumora::tray

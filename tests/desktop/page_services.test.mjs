@@ -1,0 +1,143 @@
+// What a page of the embedded origin gets from the host, and what a page of any other origin does not.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { Display, Driver, Profile, waitFor, sleep } from './harness.mjs';
+
+let display;
+let profile;
+let driver;
+let session;
+let opened;
+let site;
+let siteUrl;
+
+before(async () => {
+  display = await Display.start();
+  profile = new Profile();
+  opened = profile.recordingProgram('xdg-open');
+  // A page of another origin that the window may navigate to.
+  site = createServer((req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    res.end('<!doctype html><title>elsewhere</title><p>another origin</p>');
+  });
+  await new Promise((r) => site.listen(0, '127.0.0.1', r));
+  siteUrl = `http://127.0.0.1:${site.address().port}/elsewhere`;
+  driver = await Driver.start(display, profile);
+  session = await driver.launch();
+  await session.waitForPath('/login/');
+});
+
+after(async () => {
+  await session?.close();
+  await driver?.stop();
+  await display?.stop();
+  await new Promise((r) => (site ? site.close(r) : r()));
+  profile?.remove();
+});
+
+test('the bridge answers with the command result or one message text', async () => {
+  const cases = [
+    ['nope', {}, '未找到命令: nope'],
+    ['Video_edit_probe', {}, '未找到命令: Video_edit_probe'],
+    ['ai_chat', {}, '命令 ai_chat 缺少参数 payload'],
+    ['ai_chat', { payload: 'x' }, null],
+  ];
+  for (const [cmd, args, message] of cases) {
+    const answer = await session.runAsync('return await window.__LUMORA__.invoke(args[0], args[1])', cmd, args);
+    if (message) assert.deepEqual(answer, { rejected: message }, cmd);
+    else assert.match(answer.rejected, /^命令 ai_chat 的参数 payload 无效: /);
+  }
+  const app = await session.runAsync(`const a = window.__LUMORA__.app;
+    return [await a.getName(), await a.getVersion(), await a.getIdentifier()]`);
+  assert.deepEqual(app.value, ['LumoraAI', '3.6.2', 'com.lumora.desktop']);
+});
+
+test('application events reach every listener until it unlistens', async () => {
+  const answer = await session.runAsync(`
+    const got = [];
+    const stop = await window.__LUMORA__.event.listen('demo:ping', (e) => got.push(e.payload));
+    await window.__LUMORA__.event.emit('demo:ping', { n: 1 });
+    await new Promise((r) => setTimeout(r, 300));
+    stop();
+    await window.__LUMORA__.event.emit('demo:ping', { n: 2 });
+    await new Promise((r) => setTimeout(r, 300));
+    return got;`);
+  assert.deepEqual(answer.value, [{ n: 1 }]);
+});
+
+async function addLink(id, href, target) {
+  await session.run(`const a = document.createElement('a');
+    a.id = arguments[0]; a.href = arguments[1]; a.textContent = arguments[0];
+    if (arguments[2]) a.target = arguments[2];
+    a.style.cssText = 'position:fixed;left:10px;top:10px;z-index:99999;font-size:30px;background:#fff';
+    document.querySelectorAll('a.test-link').forEach((old) => old.remove());
+    a.className = 'test-link';
+    document.body.appendChild(a);`, id, href, target ?? null);
+  const element = await session.cmd('POST', '/element', { using: 'css selector', value: `#${id}` });
+  await session.cmd('POST', `/element/${Object.values(element)[0]}/click`, {});
+}
+
+test('links for a new window open in the desktop handler; others stay with the web view', async () => {
+  const start = await session.url();
+  await addLink('external', 'https://example.test/docs?q=1', '_blank');
+  await waitFor(() => opened().length === 1, { what: 'xdg-open call' });
+  assert.deepEqual(opened()[0], ['https://example.test/docs?q=1']);
+  assert.equal(await session.url(), start);
+
+  await addLink('mail', 'mailto:service@lumora.test', '_blank');
+  await waitFor(() => opened().length === 2, { what: 'mail handler call' });
+  assert.deepEqual(opened()[1], ['mailto:service@lumora.test']);
+
+  for (const [id, href] of [['ftp', 'ftp://files.test/a'], ['file', 'file:///etc/hostname'], ['js', 'javascript:void(0)']]) {
+    await addLink(id, href, '_blank');
+  }
+  await sleep(1000);
+  assert.equal(opened().length, 2, 'ftp:, file: and javascript: are left to the web view');
+  assert.equal(await session.url(), start);
+
+  const refused = await session.runAsync("return await window.__LUMORA__.opener.openUrl('file:///etc/passwd')");
+  assert.deepEqual(refused, { rejected: '不允许打开该地址: file:///etc/passwd' });
+  assert.equal(opened().length, 2);
+});
+
+test('dialogs: alert returns at once and shows a native box; confirm answers with a promise', async () => {
+  const shown = () => display.windows('LumoraAI').filter((w) => display.isViewable(w.id)).length;
+  const before = shown();
+  const result = await session.run(`const r = alert('保存成功'); const c = confirm('确定删除？');
+    return { alertReturned: r === undefined, confirmIsPromise: c instanceof Promise, promptKept: typeof prompt === 'function' }`);
+  assert.deepEqual(result, { alertReturned: true, confirmIsPromise: true, promptKept: true });
+  await waitFor(() => shown() === before + 2, { what: 'two native message boxes' });
+});
+
+test('window operations outside the granted groups are refused and change nothing', async () => {
+  const answer = await session.runAsync(`const w = window.__LUMORA__.window;
+    let refused;
+    try { await w.setSize({ width: 800, height: 600 }); } catch (e) { refused = e; }
+    return { refused, size: await w.innerSize(), title: await w.title(), resizable: await w.isResizable() }`);
+  assert.equal(answer.value.refused, '权限不足: 窗口未被授予 window.setSize');
+  assert.equal(answer.value.title, 'LumoraAI');
+  assert.equal(answer.value.resizable, true);
+  const [win] = display.windows('LumoraAI').filter((w) => w.width === 1440);
+  assert.ok(win, 'the main window keeps its 1440 × 900 size');
+});
+
+test('a page asking to close the window hides it like the close button', async () => {
+  const [main] = display.windows('LumoraAI').filter((w) => w.width === 1440);
+  await session.runAsync('await window.__LUMORA__.window.close()');
+  await waitFor(() => !display.isViewable(main.id), { what: 'window hidden' });
+  // Still running: the page keeps answering.
+  assert.equal(await session.run('return 1 + 1'), 2);
+  await session.runAsync('await window.__LUMORA__.window.show()');
+  await waitFor(() => display.isViewable(main.id), { what: 'window shown again' });
+});
+
+test('a page of another origin gets no bridge and no API object', async () => {
+  await addLink('inside', siteUrl);
+  await waitFor(async () => (await session.url()) === siteUrl, { what: 'navigation inside the window' });
+  const there = await session.run(`return { api: typeof window.__LUMORA__, alertNative: String(window.alert).includes('native code') }`);
+  assert.deepEqual(there, { api: 'undefined', alertNative: true });
+  // Even a hand-made message to the host is refused there.
+  const forged = await session.runAsync(`return await window.webkit.messageHandlers.lumora.postMessage(JSON.stringify({ kind: 'invoke', cmd: 'video_edit_probe', token: 'x' }))`);
+  assert.equal(forged.rejected, 'forbidden');
+});

@@ -1,0 +1,104 @@
+// The tray icon, close-to-tray, quitting, and the single-instance guard, as a user meets them.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { Display, Profile, launchApp, waitFor, sleep } from './harness.mjs';
+
+let display;
+let profile;
+let app;
+
+const mainWindow = () => display.windows('LumoraAI').find((w) => w.width === 1440);
+const trayIcon = () => {
+  const icons = display.trayIcons('lumora-tray');
+  return icons.length ? icons[0] : null;
+};
+const viewable = () => display.isViewable(mainWindow().id);
+
+async function startFirst() {
+  app = launchApp(display, profile);
+  await waitFor(() => mainWindow() && viewable() && trayIcon(), { what: 'window and tray icon' });
+}
+
+before(async () => {
+  display = await Display.start({ tray: true });
+  profile = new Profile();
+  await startFirst();
+});
+
+after(async () => {
+  if (app && app.exitCode === null) app.kill('SIGKILL');
+  await display?.stop();
+  profile?.remove();
+});
+
+test('closing the window hides it to the tray; a left click brings it back focused', async () => {
+  const win = mainWindow();
+  display.closeWindow(win.id);
+  await waitFor(() => !viewable(), { what: 'window hidden' });
+  assert.equal(app.exitCode, null, 'the process keeps running');
+  assert.equal(display.trayIcons('lumora-tray').length, 1);
+
+  const icon = trayIcon();
+  display.click(icon.x, icon.y, 1);
+  await waitFor(() => viewable(), { what: 'window shown' });
+  await waitFor(() => display.activeWindow() === win.id, { what: 'window focused' });
+});
+
+test('the right button opens the two-item menu without showing the window; 显示主界面 shows it', async () => {
+  display.closeWindow(mainWindow().id);
+  await waitFor(() => !viewable(), { what: 'window hidden' });
+  const icon = trayIcon();
+  display.click(icon.x, icon.y, 3);
+  const menu = await waitFor(() => findMenu(), { what: 'tray menu' });
+  await sleep(300);
+  assert.equal(viewable(), false, 'a right click does not show the window');
+  // Two items of equal height: the first is 显示主界面.
+  display.click(menu.x + 30, menu.y + Math.floor(menu.height / 4), 1);
+  await waitFor(() => viewable(), { what: 'window shown from the menu' });
+});
+
+test('a second start brings the hidden window forward and exits 0, with or without arguments', async () => {
+  for (const args of [[], ['--open', '/tmp/x.mp4', 'extra']]) {
+    display.closeWindow(mainWindow().id);
+    await waitFor(() => !viewable(), { what: 'window hidden' });
+    const second = launchApp(display, profile, args);
+    const { code } = await second.exited;
+    assert.equal(code, 0, second.output);
+    await waitFor(() => viewable(), { what: 'first window shown' });
+    assert.equal(display.windows('LumoraAI').filter((w) => w.width === 1440).length, 1);
+    assert.equal(display.trayIcons('lumora-tray').length, 1, 'no second tray icon');
+  }
+});
+
+test('退出 ends the process with code 0 even while the window is hidden', async () => {
+  display.closeWindow(mainWindow().id);
+  await waitFor(() => !viewable(), { what: 'window hidden' });
+  const icon = trayIcon();
+  display.click(icon.x, icon.y, 3);
+  const menu = await waitFor(() => findMenu(), { what: 'tray menu' });
+  display.click(menu.x + 30, menu.y + Math.floor((menu.height * 3) / 4), 1);
+  const { code } = await app.exited;
+  assert.equal(code, 0);
+  await waitFor(() => display.trayIcons('lumora-tray').length === 0, { what: 'tray icon gone' });
+});
+
+test('a killed instance leaves a stale key; the next start comes up normally', async () => {
+  await startFirst();
+  app.kill('SIGKILL');
+  await app.exited;
+  await waitFor(() => !mainWindow(), { what: 'window gone' });
+  await startFirst();
+  assert.equal(app.exitCode, null);
+});
+
+// The popup menu: an unnamed override-redirect window of the app, taller than a tray icon.
+function findMenu() {
+  const tree = display.x('xwininfo', ['-root', '-tree']);
+  for (const line of tree.split('\n')) {
+    const m = line.match(/^\s+(0x[0-9a-f]+) "lumora_desktop": \("lumora_desktop" "Lumora_desktop"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
+    if (m && +m[3] > 40 && +m[2] > 40 && +m[2] < 400 && display.isViewable(m[1])) {
+      return { id: m[1], width: +m[2], height: +m[3], x: +m[4], y: +m[5] };
+    }
+  }
+  return null;
+}
