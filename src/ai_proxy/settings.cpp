@@ -53,17 +53,35 @@ std::string credential_account(std::string_view provider) {
   return "provider:" + std::string(provider);
 }
 
-std::optional<std::string> resolve_api_key(const AppState& state, std::string_view provider,
-                                           const std::optional<std::string>& payload_key,
-                                           CredentialStore& store) {
+namespace {
+
+struct ResolvedKey {
+  std::string key;
+  bool from_store = false;
+};
+
+std::optional<ResolvedKey> resolve(const AppState& state, std::string_view provider,
+                                   const std::optional<std::string>& payload_key,
+                                   CredentialStore& store) {
   // The blank test trims; the key itself goes out exactly as given.
-  if (payload_key && !is_blank(*payload_key)) return *payload_key;
+  if (payload_key && !is_blank(*payload_key)) return ResolvedKey{*payload_key};
   // An unreachable or failing store is no reason to stop: the next source answers.
   if (auto stored = store.read(settings::kIdentifier, credential_account(provider));
       stored && *stored) {
-    return **stored;
+    return ResolvedKey{std::move(**stored), true};
   }
-  return state.api_key;
+  if (state.api_key) return ResolvedKey{*state.api_key};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> resolve_api_key(const AppState& state, std::string_view provider,
+                                           const std::optional<std::string>& payload_key,
+                                           CredentialStore& store) {
+  auto resolved = resolve(state, provider, payload_key, store);
+  if (!resolved) return std::nullopt;
+  return std::move(resolved->key);
 }
 
 Result<void> store_api_key(std::string_view provider, std::string_view key,
@@ -90,11 +108,13 @@ Result<EffectiveSettings> settle(const AppState& state,
   EffectiveSettings effective;
   effective.provider = effective_provider(payload_provider, state);
   effective.model = effective_model(payload_model, state);
-  auto key = resolve_api_key(state, effective.provider, payload_key, store);
+  auto key = resolve(state, effective.provider, payload_key, store);
   if (!key) return fail(std::string(kMissingKeyError));
-  effective.api_key = std::move(*key);
+  effective.api_key = std::move(key->key);
   // Remembers the key for this provider; a store that cannot take it changes nothing.
-  (void)store_api_key(effective.provider, effective.api_key, store);
+  // A key just read from the entry is already what the entry holds: writing it again
+  // would only cost a keyring save on every call.
+  if (!key->from_store) (void)store_api_key(effective.provider, effective.api_key, store);
   effective.chat_url = chat_url(effective.provider, origins);
   return effective;
 }

@@ -54,8 +54,9 @@ struct EffectiveSettings {
   std::string chat_url;
 };
 
-// Fails with kMissingKeyError (and touches nothing else) when no key is found; a found
-// key is written back for the provider before any request, its outcome ignored.
+// Fails with kMissingKeyError (and touches nothing else) when no key is found; a key from
+// the payload or AI_API_KEY is written back for the provider before any request, its
+// outcome ignored (a key read from the entry is already stored there).
 Result<EffectiveSettings> settle(const AppState& state,
                                  const std::optional<std::string>& payload_provider,
                                  const std::optional<std::string>& payload_model,

@@ -6,7 +6,6 @@
 
 #include "lib/build_settings.hpp"
 #include "lib/utf8.hpp"
-#include "updater/version_request.hpp"
 
 namespace lumora::updater {
 
@@ -37,17 +36,21 @@ UpdateSettings update_settings(const EnvReader& env) {
 }
 
 void check_for_update(const UpdateContext& context) {
-  using Outcome = VersionResponse::Outcome;
   const auto& settings = context.settings;
-  VersionResponse response = fetch_version_document(settings.endpoint);
-  if (response.outcome == Outcome::request_failed || response.outcome == Outcome::not_success) {
-    return;
-  }
-  if (response.outcome == Outcome::body_unreadable) {
+  // A client of its own with no overall time limit, and no headers of ours.
+  auto client = HttpClient::create({.total_timeout = std::chrono::milliseconds(0)});
+  if (!client) return;
+  HttpRequest request;
+  request.url = settings.endpoint;
+  auto receipt = (*client)->receive(request);
+  // Unreachable server or a non-success answer: silent, the next start tries again.
+  if (!receipt || receipt->response.status < 200 || receipt->response.status > 299) return;
+  if (receipt->body_error) {
     emit_update_log(context.emit, UpdateLogLevel::warn, "读取版本信息失败");
     return;
   }
-  auto document = nlohmann::json::parse(to_utf8_lossy(response.body), nullptr, false);
+  const std::string& body = receipt->response.body;
+  auto document = nlohmann::json::parse(to_utf8_lossy(body), nullptr, false);
   auto remote = document.is_discarded() ? std::nullopt : find_remote_version(document);
   if (!remote) {
     emit_update_log(context.emit, UpdateLogLevel::warn, "版本信息格式无效");

@@ -1,6 +1,7 @@
 // Runs inside with_keyring.sh: a private D-Bus session with an unlocked gnome-keyring,
 // so every test starts from an empty store and the user's own keyring is never touched.
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
 
 #include <cstdio>
 #include <future>
@@ -151,6 +152,31 @@ TEST_F(AiCommands, EnvironmentKeyIsStoredAndThenTheStoredKeyWins) {
   char buffer[64] = {};
   size_t n = fread(buffer, 1, sizeof buffer - 1, lookup.get());
   EXPECT_EQ(std::string(buffer, n), "sk-env-1");
+}
+
+// Locks the default keyring the way the desktop does after a timeout; no prompt involved.
+void lock_default_keyring() {
+  GError* error = nullptr;
+  SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+  ASSERT_TRUE(service) << error->message;
+  SecretCollection* collection = secret_collection_for_alias_sync(
+      service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+  ASSERT_TRUE(collection) << (error ? error->message : "no default collection");
+  GList objects{collection, nullptr, nullptr};
+  EXPECT_EQ(secret_service_lock_sync(service, &objects, nullptr, nullptr, &error), 1);
+  g_object_unref(collection);
+  g_object_unref(service);
+}
+
+TEST_F(AiCommands, LockedKeyringIsSkippedWithoutPrompt) {
+  ASSERT_TRUE(store.write(settings::kIdentifier, credential_account("volcano"), "sk-stored"));
+  lock_default_keyring();
+  EXPECT_FALSE(store.read(settings::kIdentifier, credential_account("volcano")));
+  EXPECT_FALSE(store.write(settings::kIdentifier, credential_account("volcano"), "sk-new"));
+
+  auto response = ai_chat(state("volcano", "m", "sk-env"), store, origins, chat());
+  ASSERT_TRUE(response) << response.error();
+  EXPECT_EQ(server.requests().at(0).header("Authorization"), "Bearer sk-env");
 }
 
 TEST_F(AiCommands, PayloadKeyRules) {

@@ -63,6 +63,8 @@ class StandInServer {
   explicit StandInServer(Responder responder, bool keep_alive = false)
       : responder_(std::move(responder)) {
     if (!keep_alive) server_.set_keep_alive_max_count(1);
+    // Head and body leave in separate writes; without this, delayed ACKs stall each answer.
+    server_.set_tcp_nodelay(true);
     server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
       RecordedRequest recorded{req.method, req.path, req.headers, req.body};
       ScriptedReply reply;

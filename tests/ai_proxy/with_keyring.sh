@@ -14,6 +14,8 @@ if [ -z "${LUMORA_KEYRING_INNER:-}" ]; then
     dbus-run-session -- "$0" "$@"
   exit $?
 fi
-# Inside the session: start the daemon; it returns once it serves the bus.
+# Inside the session: no display, so a prompt could never reach a developer's screen.
+unset DISPLAY WAYLAND_DISPLAY
+# Start the daemon; it returns once it serves the bus.
 printf '%s' "lumora-test-keyring" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
 exec "$@"

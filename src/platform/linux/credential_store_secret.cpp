@@ -1,4 +1,6 @@
 // Credential store on the freedesktop Secret Service (gnome-keyring, KWallet) via libsecret.
+// The D-Bus path calls read an entry in two round trips without building item proxies.
+#define SECRET_API_SUBJECT_TO_CHANGE 1
 #include <libsecret/secret.h>
 
 #include <memory>
@@ -20,8 +22,8 @@ struct HashTableDeleter {
 struct ValueDeleter {
   void operator()(SecretValue* value) const { secret_value_unref(value); }
 };
-struct ItemListDeleter {
-  void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
+struct StrvDeleter {
+  void operator()(gchar** strv) const { g_strfreev(strv); }
 };
 
 using ServicePtr = std::unique_ptr<SecretService, GObjectDeleter>;
@@ -30,7 +32,7 @@ using ItemPtr = std::unique_ptr<SecretItem, GObjectDeleter>;
 using ErrorPtr = std::unique_ptr<GError, ErrorDeleter>;
 using AttributesPtr = std::unique_ptr<GHashTable, HashTableDeleter>;
 using ValuePtr = std::unique_ptr<SecretValue, ValueDeleter>;
-using ItemList = std::unique_ptr<GList, ItemListDeleter>;
+using Strv = std::unique_ptr<gchar*, StrvDeleter>;
 
 // Items carry xdg:schema = com.lumora.desktop plus the two attributes, so
 // `secret-tool lookup service com.lumora.desktop account provider:volcano` finds them.
@@ -78,15 +80,20 @@ class SecretServiceStore final : public CredentialStore {
     std::string service_text(service_name), account_text(account_name);
     auto attrs = attributes(service_text, account_text);
     GError* error = nullptr;
-    // No SECRET_SEARCH_UNLOCK: a locked keyring must never raise a prompt here.
-    ItemList items(secret_service_search_sync(svc->get(), schema(), attrs.get(),
-                                              SECRET_SEARCH_LOAD_SECRETS, nullptr, &error));
-    if (error) return fail(describe("读取密钥失败", error));
-    if (!items) return std::optional<std::string>{};
-    auto* item = static_cast<SecretItem*>(items->data);
-    if (secret_item_get_locked(item)) return fail("读取密钥失败: 密钥环已锁定");
-    ValuePtr value(secret_item_get_secret(item));
-    if (!value) return fail("读取密钥失败: 未取得密钥内容");
+    gchar** unlocked_raw = nullptr;
+    gchar** locked_raw = nullptr;
+    // Locked items are only listed, never unlocked: that would raise a prompt.
+    gboolean searched = secret_service_search_for_dbus_paths_sync(
+        svc->get(), schema(), attrs.get(), nullptr, &unlocked_raw, &locked_raw, &error);
+    Strv unlocked(unlocked_raw), locked(locked_raw);
+    if (!searched) return fail(describe("读取密钥失败", error));
+    if (!unlocked || !unlocked.get()[0]) {
+      if (locked && locked.get()[0]) return fail("读取密钥失败: 密钥环已锁定");
+      return std::optional<std::string>{};
+    }
+    ValuePtr value(
+        secret_service_get_secret_for_dbus_path_sync(svc->get(), unlocked.get()[0], nullptr, &error));
+    if (!value) return fail(describe("读取密钥失败", error));
     gsize length = 0;
     const gchar* data = secret_value_get(value.get(), &length);
     return std::optional<std::string>(std::string(data, length));

@@ -1,0 +1,102 @@
+// lumora_platform: the local platform server.
+#include <httplib.h>
+#include <signal.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "app.hpp"
+#include "platform/build_config.hpp"
+#include "settings.hpp"
+
+using namespace lumora::platform;
+
+int main(int argc, char** argv) {
+  // Standard output carries only the address line; the log goes to standard error.
+  spdlog::set_default_logger(spdlog::stderr_color_mt("lumora_platform"));
+  spdlog::set_pattern("[%Y-%m-%d %H:%M:%S] [%l] %v");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << usage_text();
+    return 0;
+  }
+  auto settings = load_settings(args);
+  if (!settings) {
+    std::cerr << settings.error() << "\n" << usage_text();
+    return 2;
+  }
+
+  // Signals are taken by one waiting thread; block them everywhere else first.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  auto app = open_app(*settings);
+  if (!app) {
+    spdlog::error("{}", app.error());
+    return 1;
+  }
+
+  httplib::Server server;
+  server.new_task_queue = [threads = (*app)->settings.worker_threads] {
+    return new httplib::ThreadPool(static_cast<std::size_t>(threads));
+  };
+  // Uploads are checked against their own limit; this only bounds what is read at all.
+  server.set_payload_max_length((*app)->settings.upload_max_bytes + 1024 * 1024);
+  server.set_read_timeout(30, 0);
+  server.set_write_timeout(30, 0);
+  register_routes(server, **app);
+
+  const Settings& s = (*app)->settings;
+  int port = s.port;
+  if (port == 0) {
+    port = server.bind_to_any_port(s.host);
+    if (port < 0) {
+      spdlog::error("无法监听 {}:0", s.host);
+      return 1;
+    }
+  } else if (!server.bind_to_port(s.host, port)) {
+    spdlog::error("无法监听 {}:{}（端口可能已被占用）", s.host, port);
+    return 1;
+  }
+  std::string host = s.host.find(':') != std::string::npos ? "[" + s.host + "]" : s.host;
+  // First line on standard output: where we listen, for scripts and tests.
+  std::printf("lumora_platform listening on http://%s:%d\n", host.c_str(), port);
+  std::fflush(stdout);
+  spdlog::info("lumora_platform {} 正在监听 http://{}:{}，数据目录 {}", build::kVersion, host, port,
+               s.data_dir.string());
+  if (s.initial_password_is_default) {
+    spdlog::info("演示账号 13800000001（管理员）/ 13800000002（代理）/ 13800000003（客户），"
+                 "初始密码 {}（可用 LUMORA_DEMO_PASSWORD 修改）",
+                 s.initial_password);
+  } else {
+    spdlog::info("演示账号 13800000001 / 13800000002 / 13800000003，初始密码由 "
+                 "LUMORA_DEMO_PASSWORD 设定");
+  }
+  if (s.dev_outbox) spdlog::warn("开发用短信发件箱已开启（LUMORA_DEV_OUTBOX），请勿用于生产环境");
+
+  std::atomic<bool> stopping{false};
+  std::thread waiter([&server, &stopping, stop_signals] {
+    int received = 0;
+    sigwait(&stop_signals, &received);
+    if (!stopping.exchange(true)) spdlog::info("收到信号 {}，正在停止", received);
+    server.stop();
+  });
+
+  bool ok = server.listen_after_bind();
+  if (!ok && server.is_running()) spdlog::error("监听失败");
+  // The waiter still sits in sigwait when the server stopped for another reason.
+  if (!stopping.exchange(true)) kill(getpid(), SIGTERM);
+  waiter.join();
+  spdlog::info("lumora_platform 已停止");
+  return 0;
+}

@@ -1,0 +1,54 @@
+// Feature switches of a user (which modules the customer menu offers).
+#include "app.hpp"
+#include "records.hpp"
+#include "routes.hpp"
+
+namespace lumora::platform::routes {
+namespace {
+
+// Whether the caller may look at `user_id`: itself, an agent's own customer, or anyone for admins.
+Result<bool> may_view_user(Ctx& ctx, std::int64_t user_id) {
+  const AuthUser& me = ctx.me();
+  if (me.role == Role::Admin || me.id == user_id) return true;
+  if (me.role != Role::Agent) return false;
+  auto stmt = ctx.db().prepare("SELECT 1 FROM users WHERE id = ? AND agent_id = ?");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, user_id).bind(2, me.id);
+  return stmt->step();
+}
+
+void list_features(Ctx& ctx) {
+  auto requested = query_id(ctx.req, "userId");
+  if (!requested) return reply_error(ctx.res, 400, requested.error());
+  std::int64_t user_id = requested->value_or(ctx.me().id);
+  auto allowed = may_view_user(ctx, user_id);
+  if (!allowed) return reply_server_error(ctx.res, allowed.error());
+  if (!*allowed) return reply_error(ctx.res, 403, "没有权限访问");
+
+  // A feature without a row of its own counts as on.
+  auto stmt = ctx.db().prepare(
+      "SELECT f.code, f.name, f.description, COALESCE(uf.enabled, 1)"
+      " FROM features f LEFT JOIN user_features uf ON uf.code = f.code AND uf.user_id = ?"
+      " ORDER BY f.sort_order, f.code");
+  if (!stmt) return reply_server_error(ctx.res, stmt.error());
+  stmt->bind(1, user_id);
+  json list = json::array();
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return reply_server_error(ctx.res, row.error());
+    if (!*row) break;
+    list.push_back({{"code", stmt->text(0)},
+                    {"name", stmt->text(1)},
+                    {"description", stmt->text(2)},
+                    {"enabled", stmt->int64(3) != 0}});
+  }
+  reply_ok(ctx.res, std::move(list));
+}
+
+}  // namespace
+
+void features(Router& router) {
+  router.get("/api/features", Access::signed_in(), list_features);
+}
+
+}  // namespace lumora::platform::routes

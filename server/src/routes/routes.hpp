@@ -1,0 +1,16 @@
+#pragma once
+
+#include "http_api.hpp"
+
+namespace lumora::platform::routes {
+
+void auth(Router& router);
+void features(Router& router);
+void announcements(Router& router);
+void tickets(Router& router);
+void versions(Router& router);
+void support(Router& router);
+void desktop(Router& router);
+void dev(Router& router, App& app);
+
+}  // namespace lumora::platform::routes

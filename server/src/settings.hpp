@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lib/result.hpp"
+
+namespace lumora::platform {
+
+// How expensive password hashing is. `fast` exists for the test suites only.
+enum class HashCost { Interactive, Fast };
+
+struct Settings {
+  std::string host = "127.0.0.1";
+  int port = 8787;
+  std::filesystem::path data_dir;
+  std::filesystem::path releases_dir;
+  // Demo accounts, new accounts and password resets start with this password.
+  std::string initial_password;
+  bool initial_password_is_default = true;
+  HashCost hash_cost = HashCost::Interactive;
+  std::int64_t token_ttl_seconds = 7 * 24 * 3600;
+  std::int64_t reset_code_ttl_seconds = 10 * 60;
+  std::int64_t reset_code_interval_seconds = 60;
+  int login_max_failures = 5;
+  std::int64_t login_lock_seconds = 15 * 60;
+  std::size_t upload_max_bytes = 5 * 1024 * 1024;
+  bool dev_outbox = false;
+  int worker_threads = 8;
+
+  std::filesystem::path database_path() const { return data_dir / "platform.db"; }
+  std::filesystem::path uploads_dir() const { return data_dir / "uploads"; }
+};
+
+// Reads the command line (`--listen HOST:PORT`, `--data-dir DIR`) and the
+// LUMORA_* environment variables.
+Result<Settings> load_settings(const std::vector<std::string>& args);
+
+std::string usage_text();
+
+}  // namespace lumora::platform

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <httplib.h>
+#include <sqlite3.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace lumora::test {
+
+using json = nlohmann::json;
+
+inline const std::string kAdminPhone = "13800000001";
+inline const std::string kAgentPhone = "13800000002";
+inline const std::string kCustomerPhone = "13800000003";
+inline const std::string kDirectCustomerPhone = "13800000005";
+inline const std::string kDemoPassword = LUMORA_TEST_DEMO_PASSWORD;
+
+// A temporary folder removed with its contents at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// One running lumora_platform process on a free loopback port.
+class PlatformProcess {
+ public:
+  // Cheap hashing and the development outbox are on unless `env` says otherwise.
+  PlatformProcess(const std::filesystem::path& data_dir, std::map<std::string, std::string> env = {});
+  ~PlatformProcess();
+  PlatformProcess(const PlatformProcess&) = delete;
+  PlatformProcess& operator=(const PlatformProcess&) = delete;
+
+  int port() const { return port_; }
+  std::unique_ptr<httplib::Client> client() const;
+  // Sends SIGTERM and returns the exit status (or -1 when it did not exit normally).
+  int stop();
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+struct Answer {
+  int status = 0;
+  json body;
+  std::string raw;
+};
+
+// Thin JSON helpers over cpp-httplib's client.
+class Api {
+ public:
+  explicit Api(const PlatformProcess& server) : client_(server.client()) {}
+  Answer get(const std::string& path, const std::string& token = "");
+  Answer post(const std::string& path, const json& body, const std::string& token = "");
+  Answer post_raw(const std::string& path, const std::string& body, const std::string& token = "");
+  Answer put(const std::string& path, const json& body, const std::string& token = "");
+  Answer del(const std::string& path, const std::string& token = "");
+  // Signs in and returns the token; fails the test when sign-in does not succeed.
+  std::string login(const std::string& phone, const std::string& login_type,
+                    const std::string& password = kDemoPassword);
+  httplib::Client& raw() { return *client_; }
+
+ private:
+  std::unique_ptr<httplib::Client> client_;
+};
+
+Answer to_answer(const httplib::Result& result);
+httplib::Headers bearer(const std::string& token);
+
+// Direct access to the server's SQLite file, for checks the API cannot show.
+class Database {
+ public:
+  explicit Database(const std::filesystem::path& file);
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database();
+  void exec(const std::string& sql);
+  std::vector<std::string> column(const std::string& sql);
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace lumora::test

@@ -1,0 +1,202 @@
+// The start-up update check in the real lumora_desktop: events seen by the page, the
+// verified installer started with its passive arguments, the host leaving with status 0.
+// The version endpoint is a loopback server that holds its answer until the page listens,
+// since events sent before anyone listens are lost by design.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { execFileSync } from 'node:child_process';
+import { writeFileSync, readFileSync, existsSync, chmodSync, mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { Display, Driver, Profile, Session, appBinary, waitFor, sleep } from '../desktop/harness.mjs';
+
+let display;
+let profile;
+let server;
+let origin;
+let routes = {};
+let keys;
+
+function minisignKeys(name) {
+  const pub = join(profile.root, `${name}.pub`);
+  const key = join(profile.root, `${name}.key`);
+  execFileSync('minisign', ['-G', '-W', '-p', pub, '-s', key], { stdio: 'ignore' });
+  return {
+    pubkey: Buffer.from(readFileSync(pub)).toString('base64'),
+    sign(file) {
+      const sig = `${file}.${name}.minisig`;
+      execFileSync('minisign', ['-S', '-s', key, '-m', file, '-x', sig, '-t', 'lumora-desktop 3.6.3'], { stdio: 'ignore' });
+      return Buffer.from(readFileSync(sig)).toString('base64');
+    },
+  };
+}
+
+function deferred() {
+  let resolve;
+  const promise = new Promise((r) => { resolve = r; });
+  return { promise, resolve };
+}
+
+before(async () => {
+  display = await Display.start();
+  profile = new Profile();
+  keys = { release: minisignKeys('release'), other: minisignKeys('other') };
+  server = createServer(async (req, res) => {
+    const route = routes[new URL(req.url, 'http://x').pathname];
+    if (!route) {
+      res.writeHead(404).end();
+      return;
+    }
+    await route(req, res);
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  origin = `http://127.0.0.1:${server.address().port}`;
+});
+
+after(async () => {
+  await new Promise((r) => server?.close(r) ?? r());
+  await display?.stop();
+  profile?.remove();
+});
+
+// The stand-in installer records its arguments; it is what the manifest points at.
+function installer(dir) {
+  mkdirSync(dir, { recursive: true });
+  const file = join(dir, 'installer.sh');
+  const marker = join(dir, 'installed');
+  writeFileSync(file, `#!/bin/sh\nprintf '%s\\n' "$@" > "${marker}.tmp" && mv "${marker}.tmp" "${marker}"\n`);
+  return { file, marker, bytes: readFileSync(file) };
+}
+
+function manifest(version, signature, url = `${origin}/files/installer.sh`) {
+  return JSON.stringify({ version, notes: '修复问题', pub_date: '2026-12-15T08:00:00Z', platforms: { 'linux-x86_64': { url, signature } } });
+}
+
+// Starts the app with the update settings pointing at the loopback server; the version
+// answer waits until the page listens for the events.
+async function runScenario({ latest, files = {}, pubkey = keys.release.pubkey }) {
+  const gate = deferred();
+  const answered = deferred();
+  routes = {
+    '/latest.json': async (req, res) => {
+      await gate.promise;
+      res.on('finish', answered.resolve);
+      latest(res);
+    },
+  };
+  for (const [path, bytes] of Object.entries(files)) {
+    routes[path] = (req, res) => {
+      res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': bytes.length }).end(bytes);
+    };
+  }
+
+  // A wrapper records the host's exit status.
+  const status = join(profile.root, `status-${Date.now()}`);
+  const wrapper = join(profile.bin, 'lumora_desktop_recorded');
+  writeFileSync(wrapper, `#!/bin/sh\n"${appBinary}" "$@"\necho $? > "${status}"\n`);
+  chmodSync(wrapper, 0o755);
+
+  const driver = await Driver.start(display, profile, {
+    LUMORA_UPDATE_ENDPOINT: `${origin}/latest.json`,
+    LUMORA_UPDATE_PUBKEY: pubkey,
+  });
+  const created = await driver.request('POST', '/session', {
+    capabilities: { alwaysMatch: { browserName: 'LumoraAI', 'webkitgtk:browserOptions': { binary: wrapper, args: ['--automation'] } } },
+  });
+  const session = new Session(driver, created.sessionId);
+  await session.waitForPath('/login/');
+  const listening = await session.runAsync(`
+    window.__updateLog = [];
+    await window.__LUMORA__.event.listen('desktop:update-log', (e) => window.__updateLog.push(e.payload));
+    return true;`);
+  assert.deepEqual(listening, { value: true });
+  gate.resolve();
+  await answered.promise;
+
+  return {
+    session,
+    log: () => session.run('return window.__updateLog'),
+    exitStatus: () => (existsSync(status) ? readFileSync(status, 'utf8').trim() : null),
+    async stop() {
+      await session.close();
+      await driver.stop();
+    },
+  };
+}
+
+const kFound = '[INFO] 发现新版本 3.6.3，开始更新';
+
+test('a version answer that is not newer, or fails, sends nothing; one that is not a version document warns', async () => {
+  const cases = [
+    { name: '404', latest: (res) => res.writeHead(404).end(), events: [] },
+    { name: 'equal version', latest: (res) => res.writeHead(200).end('{"version":"v3.6.2"}'), events: [] },
+    { name: 'HTML page', latest: (res) => res.writeHead(200, { 'Content-Type': 'text/html' }).end('<html>维护中</html>'), events: ['[WARN] 版本信息格式无效'] },
+  ];
+  for (const c of cases) {
+    const run = await runScenario({ latest: c.latest });
+    try {
+      if (c.events.length) {
+        await waitFor(async () => (await run.log()).length >= c.events.length, { what: `events of ${c.name}` });
+      } else {
+        // Nothing is expected; give a late event the chance to show up before checking.
+        await sleep(1500);
+      }
+      assert.deepEqual(await run.log(), c.events, c.name);
+      assert.equal(run.exitStatus(), null, `${c.name}: the app keeps running`);
+    } finally {
+      await run.stop();
+    }
+  }
+});
+
+test('a newer version with a valid signature starts the installer with --passive and the host exits 0', async () => {
+  const inst = installer(join(profile.root, 'valid'));
+  const run = await runScenario({
+    latest: (res) => res.writeHead(200).end(manifest('3.6.3', keys.release.sign(inst.file))),
+    files: { '/files/installer.sh': inst.bytes },
+  });
+  try {
+    await waitFor(() => existsSync(inst.marker), { what: 'installer run', timeout: 60000 });
+    assert.equal(readFileSync(inst.marker, 'utf8'), '--passive\n');
+    await waitFor(() => run.exitStatus() !== null, { what: 'host exit', timeout: 60000 });
+    assert.equal(run.exitStatus(), '0');
+  } finally {
+    await run.stop();
+  }
+});
+
+test('a wrong signature or a missing installer is reported and nothing is installed', async () => {
+  const cases = [
+    {
+      name: 'signature of another key',
+      dir: 'wrong-key',
+      manifest: (inst) => manifest('3.6.3', keys.other.sign(inst.file)),
+      files: (inst) => ({ '/files/installer.sh': inst.bytes }),
+      warn: '[WARN] 更新失败: 签名使用的密钥 ',
+    },
+    {
+      name: 'installer URL answers 404',
+      dir: 'gone',
+      manifest: (inst) => manifest('3.6.3', keys.release.sign(inst.file), `${origin}/files/gone.sh`),
+      files: () => ({}),
+      warn: '[WARN] 更新失败: 下载安装包失败: 服务器返回状态 404',
+    },
+  ];
+  for (const c of cases) {
+    const inst = installer(join(profile.root, c.dir));
+    const run = await runScenario({ latest: (res) => res.writeHead(200).end(c.manifest(inst)), files: c.files(inst) });
+    try {
+      const log = await waitFor(async () => {
+        const events = await run.log();
+        return events.length >= 2 ? events : null;
+      }, { what: `events of ${c.name}` });
+      assert.equal(log.length, 2, c.name);
+      assert.equal(log[0], kFound, c.name);
+      assert.ok(log[1].startsWith(c.warn), `${c.name}: ${log[1]}`);
+      assert.equal(existsSync(inst.marker), false, `${c.name}: installer must not run`);
+      assert.equal(run.exitStatus(), null, `${c.name}: the app keeps running`);
+    } finally {
+      await run.stop();
+    }
+  }
+});
