@@ -204,7 +204,10 @@ export class Driver {
         },
       },
     });
-    return new Session(this, value.sessionId);
+    const session = new Session(this, value.sessionId);
+    // Compositions run for a while on a busy machine; a hang still ends the test.
+    await session.cmd('POST', '/timeouts', { script: 180000 });
+    return session;
   }
 
   async stop() {

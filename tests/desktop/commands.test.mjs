@@ -1,0 +1,114 @@
+// The native commands invoked from a page of the real window: FFmpeg composition and AI chat.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { existsSync } from 'node:fs';
+import { Display, Driver, Profile } from './harness.mjs';
+
+let display;
+let profile;
+let driver;
+let session;
+let provider;
+const requests = [];
+let nextReply = '你好';
+
+before(async () => {
+  display = await Display.start();
+  profile = new Profile();
+  // An OpenAI-compatible stand-in for the provider, on loopback.
+  provider = createServer((req, res) => {
+    let body = '';
+    req.on('data', (d) => { body += d; });
+    req.on('end', () => {
+      requests.push({ path: req.url, auth: req.headers.authorization, body: JSON.parse(body) });
+      res.writeHead(200, { 'Content-Type': 'application/json' });
+      res.end(JSON.stringify({ choices: [{ message: { role: 'assistant', content: `  ${nextReply}\n` } }] }));
+    });
+  });
+  await new Promise((r) => provider.listen(0, '127.0.0.1', r));
+  driver = await Driver.start(display, profile, {
+    AI_PROVIDER: 'alibaba',
+    AI_MODEL: 'qwen-max',
+    AI_API_KEY: 'sk-desktop-test',
+    LUMORA_ALIBABA_ORIGIN: `http://127.0.0.1:${provider.address().port}`,
+    // No session bus here: the credential store is skipped, as on a desktop without one.
+    DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent',
+  });
+  session = await driver.launch();
+  await session.waitForPath('/login/');
+});
+
+after(async () => {
+  await session?.close();
+  await driver?.stop();
+  await display?.stop();
+  await new Promise((r) => (provider ? provider.close(r) : r()));
+  profile?.remove();
+});
+
+function makeClip(name, seconds, { audio = true } = {}) {
+  const path = join(profile.root, name);
+  const inputs = ['-f', 'lavfi', '-i', `testsrc=size=320x240:rate=25:duration=${seconds}`];
+  if (audio) inputs.push('-f', 'lavfi', '-i', `sine=frequency=440:duration=${seconds}`);
+  execFileSync('ffmpeg', ['-v', 'error', '-y', ...inputs, '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p',
+    ...(audio ? ['-c:a', 'aac'] : []), '-shortest', path]);
+  return path;
+}
+
+const invoke = (cmd, args) => session.runAsync('return await window.__LUMORA__.invoke(args[0], args[1])', cmd, args);
+
+test('video_edit_probe reports the installed FFmpeg; extra members change nothing', async () => {
+  const plain = await invoke('video_edit_probe', {});
+  const extra = await invoke('video_edit_probe', { extra: 1 });
+  assert.deepEqual(extra, plain);
+  assert.equal(extra.value.available, true, JSON.stringify(extra));
+});
+
+test('video_edit_compose joins two clips from the page into one file', async () => {
+  const a = makeClip('a.mp4', 1);
+  const b = makeClip('b.mp4', 1);
+  const out = join(profile.root, 'joined.mp4');
+  const answer = await invoke('video_edit_compose', {
+    payload: { inputFiles: [a, b], outputPath: out, width: 640, height: 360, fps: 25 },
+  });
+  assert.equal(answer.value?.success, true, JSON.stringify(answer));
+  assert.ok(existsSync(out));
+  const size = execFileSync('ffprobe', ['-v', 'error', '-select_streams', 'v:0', '-show_entries', 'stream=width,height',
+    '-of', 'csv=p=0', out], { encoding: 'utf8' }).trim();
+  assert.equal(size, '640,360');
+});
+
+test('ai_chat and ai_generate_script answer from the provider with their records', async () => {
+  nextReply = '你好';
+  const chat = await invoke('ai_chat', { payload: { messages: [{ role: 'user', content: '在吗' }] } });
+  assert.deepEqual(chat.value, { script: '你好', content: null, text: '你好', model: 'qwen-max', provider: 'alibaba', error: null });
+  const sent = requests.at(-1);
+  assert.equal(sent.path, '/compatible-mode/v1/chat/completions');
+  assert.equal(sent.auth, 'Bearer sk-desktop-test');
+  assert.deepEqual(sent.body.messages, [{ content: '在吗', role: 'user' }]);
+
+  nextReply = '您好';
+  const script = await invoke('ai_generate_script', {
+    payload: { scene: 'reception', sceneName: '前台接待', scenePrompt: '热情介绍产品', style: 'professional', context: '' },
+  });
+  const withNotice = '您好\n\n— — — — —\n本内容由【LumoraAI生成】，请注意甄别。';
+  assert.deepEqual(script.value, { script: withNotice, content: null, text: withNotice, model: 'qwen-max', provider: 'alibaba', error: null });
+});
+
+test('a composition and a chat started together do not wait for each other', async () => {
+  const long = makeClip('long.mp4', 8);
+  nextReply = '并行';
+  const answer = await session.runAsync(`
+    const api = window.__LUMORA__;
+    const order = [];
+    const compose = api.invoke('video_edit_compose', { payload: { inputFiles: [args[0], args[0]], outputPath: args[1], width: 640, height: 360, fps: 25 } })
+      .then((r) => { order.push('compose'); return r; });
+    const chat = api.invoke('ai_chat', { payload: { messages: [{ role: 'user', content: 'ping' }] } })
+      .then((r) => { order.push('chat'); return r; });
+    const [c, m] = await Promise.all([compose, chat]);
+    return { order, composed: c.success, reply: m.text };`, long, join(profile.root, 'long-out.mp4'));
+  assert.deepEqual(answer.value, { order: ['chat', 'compose'], composed: true, reply: '并行' });
+});
