@@ -131,10 +131,17 @@ TEST(ChatExchange, BodyCutOffAfterTheHead) {
 }
 
 TEST(ChatExchange, TransportFailureCarriesTheClientDescription) {
-  auto reply = exchange("http://127.0.0.1:" + std::to_string(testing::closed_port()) + "/v1/chat/completions");
-  ASSERT_FALSE(reply);
-  EXPECT_TRUE(reply.error().starts_with("AI 服务请求失败: ")) << reply.error();
-  EXPECT_GT(reply.error().size(), std::string("AI 服务请求失败: ").size());
+  const std::string closed = "http://127.0.0.1:" + std::to_string(testing::closed_port());
+  // A redirect that leads nowhere is no answer either: its 302 head must not be quoted.
+  StandInServer redirecting([&](const auto&) {
+    return ScriptedReply{302, "", "text/plain", 0, {{"Location", closed + "/moved"}}};
+  });
+  for (const std::string& url : {closed + "/v1/chat/completions", redirecting.origin() + "/v1/chat/completions"}) {
+    auto reply = exchange(url);
+    ASSERT_FALSE(reply) << url;
+    EXPECT_TRUE(reply.error().starts_with("AI 服务请求失败: ")) << reply.error();
+    EXPECT_GT(reply.error().size(), std::string("AI 服务请求失败: ").size());
+  }
 }
 
 TEST(ChatExchange, KeyWithControlCharacterIsRefusedBeforeSending) {

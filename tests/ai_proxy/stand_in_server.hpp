@@ -35,6 +35,7 @@ struct ScriptedReply {
   std::string content_type = "application/json";
   // When set, the head announces this many bytes but the connection closes after `body`.
   size_t announced_length = 0;
+  httplib::Headers headers;  // extra response headers
 };
 
 // A reply carrying one choice whose message content is `content`.
@@ -74,6 +75,7 @@ class StandInServer {
       }
       reply = responder_(recorded);
       res.status = reply.status;
+      for (const auto& [name, value] : reply.headers) res.set_header(name, value);
       if (reply.announced_length > reply.body.size()) {
         auto body = reply.body;
         res.set_content_provider(reply.announced_length, reply.content_type,
