@@ -4,9 +4,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 
@@ -39,6 +42,19 @@ class PrivateDir {
     std::error_code ec;
     fs::path base = fs::temp_directory_path(ec);
     if (ec) return fail("创建临时目录失败: " + ec.message());
+    // Where /tmp is mounted noexec the installer could not start from there; the user's
+    // cache folder can run programs.
+    if (struct statvfs info; ::statvfs(base.c_str(), &info) == 0 && (info.f_flag & ST_NOEXEC)) {
+      const char* cache = std::getenv("XDG_CACHE_HOME");
+      const char* home = std::getenv("HOME");
+      if (cache && *cache) {
+        base = fs::path(cache) / "lumora-desktop";
+      } else if (home && *home) {
+        base = fs::path(home) / ".cache" / "lumora-desktop";
+      }
+      fs::create_directories(base, ec);
+      if (ec) return fail("创建临时目录失败: " + ec.message());
+    }
     // mkdtemp picks an unpredictable name and creates the folder with mode 0700.
     std::string pattern = (base / "lumora-update-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return fail("创建临时目录失败: " + errno_text(errno));
