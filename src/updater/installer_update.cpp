@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cerrno>
-#include <cstring>
+#include <cstdlib>
+#include <system_error>
 
 extern char** environ;
 
@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string errno_text(int err) { return std::strerror(err); }
+std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 bool is_success(long status) { return status >= 200 && status <= 299; }
 
