@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <chrono>
 #include <thread>
 
 #include "app.hpp"
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
   };
   // Uploads are checked against their own limit; this only bounds what is read at all.
   server.set_payload_max_length((*app)->settings.upload_max_bytes + 1024 * 1024);
+  // Small answers must not wait for delayed ACKs.
+  server.set_tcp_nodelay(true);
+  server.set_keep_alive_max_count(1000);
   server.set_read_timeout(30, 0);
   server.set_write_timeout(30, 0);
   register_routes(server, **app);
@@ -85,18 +89,25 @@ int main(int argc, char** argv) {
   if (s.dev_outbox) spdlog::warn("开发用短信发件箱已开启（LUMORA_DEV_OUTBOX），请勿用于生产环境");
 
   std::atomic<bool> stopping{false};
-  std::thread waiter([&server, &stopping, stop_signals] {
+  std::atomic<bool> listen_done{false};
+  std::thread waiter([&server, &stopping, &listen_done, stop_signals] {
     int received = 0;
     sigwait(&stop_signals, &received);
     if (!stopping.exchange(true)) spdlog::info("收到信号 {}，正在停止", received);
+    // A signal right after start can come before the accept loop runs, when stop() would
+    // have nothing to stop yet.
+    while (!server.is_running() && !listen_done.load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     server.stop();
   });
 
   bool ok = server.listen_after_bind();
-  if (!ok && server.is_running()) spdlog::error("监听失败");
+  listen_done = true;
+  if (!ok && !stopping.load()) spdlog::error("监听失败");
   // The waiter still sits in sigwait when the server stopped for another reason.
   if (!stopping.exchange(true)) kill(getpid(), SIGTERM);
   waiter.join();
   spdlog::info("lumora_platform 已停止");
-  return 0;
+  return ok ? 0 : 1;
 }

@@ -28,7 +28,8 @@ struct Settings {
   std::int64_t login_lock_seconds = 15 * 60;
   std::size_t upload_max_bytes = 5 * 1024 * 1024;
   bool dev_outbox = false;
-  int worker_threads = 8;
+  // cpp-httplib keeps one thread per open connection, so this bounds concurrent clients.
+  int worker_threads = 32;
 
   std::filesystem::path database_path() const { return data_dir / "platform.db"; }
   std::filesystem::path uploads_dir() const { return data_dir / "uploads"; }
