@@ -134,6 +134,22 @@ TEST_F(Compose, MissingFfprobeLeavesTheDurationOpen) {
   EXPECT_TRUE(fs::is_regular_file(target));
 }
 
+TEST_F(Compose, RelativeFfmpegUsesTheRelativeFfprobe) {
+  // Both found only in the working directory: the search path leads nowhere.
+  fs::create_symlink(kFfmpeg, out.path() / "ffmpeg");
+  fs::create_symlink(kFfprobe, out.path() / "ffprobe");
+  fs::create_directories(out.path() / "empty");
+  ScopedEnv nowhere("PATH", out / "empty");
+  const std::string target = out / "rel.mp4";
+  Json payload{{"inputFiles", {clip("b.mp4")}}, {"width", 90}, {"height", 160}, {"fps", 15},
+               {"outputPath", target}};
+  auto result = invoke("video_edit_compose", Json{{"payload", payload}});
+  ASSERT_TRUE(result) << result.error();
+  ASSERT_EQ(result->at("success"), true) << result->dump();
+  ASSERT_TRUE(result->at("duration").is_number()) << result->dump();
+  EXPECT_EQ(result->at("duration").get<double>(), std::stod(measured_duration(target)));
+}
+
 TEST_F(Compose, FfmpegThatCannotStart) {
   auto job = run_compose_job_blocking(prepare_ffmpeg_process("/nonexistent/bin/ffmpeg", {"-version"}),
                                       "/nonexistent/bin/ffmpeg", out / "z.mp4");
