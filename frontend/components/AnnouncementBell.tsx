@@ -5,6 +5,7 @@ import { Badge, Button, Empty, Popover, Skeleton, Tag, Typography } from 'antd';
 import { BellOutlined } from '@ant-design/icons';
 import { versionsApi, type Announcement } from '@/lib/endpoints/versions';
 import { asList } from '@/lib/announcements';
+import { useAuth } from './AuthProvider';
 
 const PRIORITY: Record<string, { color: string; text: string }> = {
   high: { color: 'red', text: '重要' },
@@ -21,8 +22,15 @@ function startDate(value?: string): string {
 export default function AnnouncementBell() {
   const [items, setItems] = useState<Announcement[]>([]);
   const [loading, setLoading] = useState(true);
+  const { user } = useAuth();
+  const signedIn = !!user;
 
   const load = useCallback(async () => {
+    if (!signedIn) {
+      setItems([]);
+      setLoading(false);
+      return;
+    }
     setLoading(true);
     try {
       setItems(asList<Announcement>(await versionsApi.latestAnnouncements()).slice(0, 5));
@@ -31,7 +39,7 @@ export default function AnnouncementBell() {
     } finally {
       setLoading(false);
     }
-  }, []);
+  }, [signedIn]);
 
   useEffect(() => {
     void load();

@@ -3,13 +3,22 @@
 import { useEffect, useState } from 'react';
 import apiClient from '@/lib/apiClient';
 import { tickerText, type TickerAnnouncement } from '@/lib/announcements';
+import { useAuth } from './AuthProvider';
 
 const REFRESH_MS = 60_000;
 
 export default function AnnouncementTicker() {
   const [items, setItems] = useState<TickerAnnouncement[]>([]);
+  // Announcements are for signed-in users; a visitor on a public page in the
+  // shell (the help centre) would otherwise get a "not signed in" toast.
+  const { user } = useAuth();
+  const signedIn = !!user;
 
   useEffect(() => {
+    if (!signedIn) {
+      setItems([]);
+      return;
+    }
     let alive = true;
     const load = async () => {
       try {
@@ -28,7 +37,7 @@ export default function AnnouncementTicker() {
       alive = false;
       clearInterval(timer);
     };
-  }, []);
+  }, [signedIn]);
 
   if (items.length === 0) return null;
   const text = tickerText(items);

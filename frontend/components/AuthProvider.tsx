@@ -60,6 +60,9 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     }
     setLoading(false);
     checked.current = true;
+    // Marks the document once the session is known, so automation (the browser
+    // and desktop suites) can wait for it instead of guessing.
+    document.documentElement.dataset.session = 'ready';
   }, []);
 
   const login = useCallback((token: string, next: UserInfo) => {
@@ -75,7 +78,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     clearAuthCookie(true);
     removeViewingRole();
     setUser(null);
-    toast.success('已退出登录', 'signed-out');
+    toast.success('已退出登录');
     routerRef.current.replace('/login');
   }, []);
 

@@ -6,6 +6,7 @@ import dayjs from 'dayjs';
 import 'dayjs/locale/zh-cn';
 import type { ReactNode } from 'react';
 import { theme } from '@/lib/theme';
+import '@/lib/polyfills';
 
 dayjs.locale('zh-cn');
 

@@ -22,8 +22,10 @@ async function until(what, fn, tries = 400) {
 const TYPE_LABEL = { customer: '终端客户', agent: '区域代理', admin: '管理员' };
 
 async function signIn(page, role, password = DEMO_PASSWORD) {
-  await page.goto(`${h.siteOrigin}/login/`);
-  await page.getByRole('button', { name: TYPE_LABEL[role], exact: true }).click();
+  await openPath(page, '/login/');
+  const type = page.getByRole('button', { name: TYPE_LABEL[role], exact: true });
+  await type.click();
+  await until('account type chosen', async () => (await type.getAttribute('aria-pressed')) === 'true');
   await page.getByPlaceholder('请输入手机号').fill(PHONES[role]);
   await page.getByPlaceholder('请输入密码').fill(password);
   await page.getByRole('button', { name: '登 录', exact: true }).click();
@@ -37,11 +39,36 @@ async function storedToken(page) {
   return page.evaluate(() => localStorage.getItem('token'));
 }
 
-async function openPath(page, path) {
-  await page.goto(`${h.siteOrigin}${path}`);
+/** Sign-in finished: a token is stored. (Its toast may vanish with the landing page's load.) */
+async function signedIn(page) {
+  await until('a stored token', async () => !!(await storedToken(page).catch(() => null)));
 }
 
-const path = (page) => new URL(page.url()).pathname;
+async function openPath(page, path) {
+  await page.goto(`${h.siteOrigin}${path}`);
+  await page.locator('html[data-session="ready"]').waitFor({ state: 'attached' });
+}
+
+/** Signs in through the platform's API and stores the session as the sign-in page would. */
+async function useSession(page, role, password = DEMO_PASSWORD) {
+  const res = await fetch(`${h.platformOrigin}/api/auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ phone: PHONES[role], password, loginType: role === 'customer' ? 'user' : role }),
+  });
+  const body = await res.json();
+  assert.ok(body?.data?.token, `sign-in of ${role} failed: ${JSON.stringify(body)}`);
+  await openPath(page, '/login/');
+  await page.evaluate(({ token, user }) => {
+    localStorage.setItem('token', token);
+    localStorage.setItem('user', JSON.stringify({ ...user, status: 'active' }));
+    localStorage.setItem('viewing_role', user.targetRole || user.role);
+  }, body.data);
+}
+
+// Routes compare without the trailing slash the export adds.
+const bare = (p) => (p.length > 1 ? p.replace(/\/+$/, '') : p);
+const path = (page) => bare(new URL(page.url()).pathname);
 
 describe('visitors', () => {
   it('read the public pages and are sent to sign-in elsewhere', async () => {
@@ -58,7 +85,7 @@ describe('visitors', () => {
     for (const [route, heading] of readable) {
       await openPath(page, route);
       await page.getByText(heading, { exact: true }).first().waitFor();
-      assert.equal(path(page), route);
+      assert.equal(path(page), bare(route));
     }
     assert.equal(await page.title(), 'LumoraAI - 智能商业平台');
     await openPath(page, '/privacy/');
@@ -66,7 +93,7 @@ describe('visitors', () => {
 
     for (const route of ['/profile/', '/auth/forgot-password/', '/customer/settings/security/']) {
       await openPath(page, route);
-      await until(`${route} → /login/`, async () => path(page) === '/login/');
+      await until(`${route} → /login`, async () => path(page) === '/login');
     }
     await context.close();
   });
@@ -88,7 +115,7 @@ describe('visitors', () => {
     const { page, context } = await h.newPage();
     await signIn(page, 'customer', 'definitely-wrong');
     await toasts(page, '').first().waitFor();
-    assert.equal(path(page), '/login/');
+    assert.equal(path(page), '/login');
     assert.equal(await storedToken(page), null);
     await page.getByRole('button', { name: '登 录', exact: true }).waitFor();
     assert.equal(await page.getByRole('button', { name: '登 录', exact: true }).isEnabled(), true);
@@ -98,19 +125,19 @@ describe('visitors', () => {
 
 describe('sign-in per role', () => {
   const cases = [
-    ['customer', ['/customer/dashboard/']],
-    ['agent', ['/agent/dashboard/']],
+    ['customer', ['/customer/dashboard']],
+    ['agent', ['/agent/dashboard']],
     // The guard opens the administrator dashboard first; the sign-in page's own
     // navigation then opens the tenants page.
-    ['admin', ['/admin/dashboard/', '/admin/tenants/']],
+    ['admin', ['/admin/dashboard', '/admin/tenants']],
   ];
   for (const [role, landings] of cases) {
     it(`${role} lands on ${landings.at(-1)}`, async () => {
       const { page, context, visited } = await h.newPage();
       await signIn(page, role);
-      await toasts(page, '登录成功！').waitFor();
+      await signedIn(page);
       await until(`landing ${landings.join(' then ')}`, async () => {
-        let from = visited.indexOf('/login/');
+        let from = visited.indexOf('/login');
         for (const l of landings) {
           const at = visited.indexOf(l, from + 1);
           if (at < 0) return false;
@@ -127,12 +154,10 @@ describe('sign-in per role', () => {
 
   it('a signed-in administrator opening / ends on the guard landing page', async () => {
     const { page, context, visited } = await h.newPage();
-    await signIn(page, 'admin');
-    await toasts(page, '登录成功！').waitFor();
-    await until('tenants', async () => visited.includes('/admin/tenants/'));
+    await useSession(page, 'admin');
     visited.length = 0;
-    await openPath(page, '/');
-    await until('/admin/dashboard/ after /', async () => visited.includes('/admin/dashboard/'));
+    await page.goto(`${h.siteOrigin}/`);
+    await until('/admin/dashboard/ after /', async () => visited.includes('/admin/dashboard'));
     await context.close();
   });
 });
@@ -140,25 +165,21 @@ describe('sign-in per role', () => {
 describe('route guard for signed-in users', () => {
   it('customer on an administrator path goes to the customer dashboard', async () => {
     const { page, context, visited } = await h.newPage();
-    await signIn(page, 'customer');
-    await toasts(page, '登录成功！').waitFor();
-    await until('landing', async () => visited.includes('/customer/dashboard/'));
-    await openPath(page, '/admin/settings/security/');
+    await useSession(page, 'customer');
     visited.length = 0;
-    await until('back to customer dashboard', async () => visited.includes('/customer/dashboard/'));
+    await page.goto(`${h.siteOrigin}/admin/settings/security/`);
+    await until('back to customer dashboard', async () => visited.includes('/customer/dashboard'));
     await context.close();
   });
 
   it('agent on a customer path goes to /login and from there to the agent dashboard', async () => {
     const { page, context, visited } = await h.newPage();
-    await signIn(page, 'agent');
-    await toasts(page, '登录成功！').waitFor();
-    await until('landing', async () => visited.includes('/agent/dashboard/'));
+    await useSession(page, 'agent');
     visited.length = 0;
-    await openPath(page, '/customer/settings/security/');
+    await page.goto(`${h.siteOrigin}/customer/settings/security/`);
     await until('login then agent dashboard', async () => {
-      const i = visited.indexOf('/login/');
-      return i >= 0 && visited.indexOf('/agent/dashboard/', i + 1) > i;
+      const i = visited.indexOf('/login');
+      return i >= 0 && visited.indexOf('/agent/dashboard', i + 1) > i;
     });
     await context.close();
   });
@@ -167,8 +188,7 @@ describe('route guard for signed-in users', () => {
 describe('customer shell', () => {
   it('highlights the current entry, opens its submenu and shows the seeded announcements', async () => {
     const { page, context } = await h.newPage();
-    await signIn(page, 'customer');
-    await toasts(page, '登录成功！').waitFor();
+    await useSession(page, 'customer');
     await openPath(page, '/customer/settings/security/');
     const selected = page.locator('.ant-menu-item-selected');
     await selected.waitFor();
@@ -181,8 +201,7 @@ describe('customer shell', () => {
 
   it('without announcements the ticker is absent and the bell has no badge', async () => {
     const { page, context } = await h.newPage();
-    await signIn(page, 'customer');
-    await toasts(page, '登录成功！').waitFor();
+    await useSession(page, 'customer');
     // The seeded platform always has announcements; answer these two lists empty.
     await page.route('**/api/announcements**', (route) =>
       route.fulfill({ status: 200, contentType: 'application/json', headers: { 'Access-Control-Allow-Origin': '*' }, body: JSON.stringify({ success: true, data: [] }) }),
@@ -201,17 +220,16 @@ describe('customer shell', () => {
 
   it('sign-out asks for confirmation and ends the session with one message', async () => {
     const { page, context } = await h.newPage();
-    await signIn(page, 'customer');
-    await toasts(page, '登录成功！').waitFor();
+    await useSession(page, 'customer');
     await openPath(page, '/customer/settings/security/');
-    await page.getByText('退出登录', { exact: true }).click();
+    await page.getByRole('menuitem', { name: '退出登录' }).click();
     await page.getByText('确定要退出当前账号吗？').waitFor();
     await page.getByRole('button', { name: '取消', exact: true }).click();
     assert.ok(await storedToken(page));
-    await page.getByText('退出登录', { exact: true }).click();
+    await page.getByRole('menuitem', { name: '退出登录' }).click();
     await page.getByRole('button', { name: '确认退出', exact: true }).click();
     await toasts(page, '已退出登录').waitFor();
-    await until('/login/', async () => path(page) === '/login/');
+    await until('/login/', async () => path(page) === '/login');
     const left = await page.evaluate(() => [localStorage.getItem('token'), localStorage.getItem('user'), localStorage.getItem('viewing_role')]);
     assert.deepEqual(left, [null, null, null]);
     await context.close();
@@ -219,11 +237,13 @@ describe('customer shell', () => {
 
   it('an expired token ends the session once with one "已退出登录"', async () => {
     const { page, context } = await h.newPage();
-    await signIn(page, 'customer');
-    await toasts(page, '登录成功！').waitFor();
+    await useSession(page, 'customer');
+    // Settle on a page of the shell before spoiling the token.
+    await openPath(page, '/customer/settings/security/');
+    await page.locator('.ant-menu-item-selected').waitFor();
     await page.evaluate(() => localStorage.setItem('token', 'expired-or-revoked-token'));
     await openPath(page, '/customer/settings/security/');
-    await until('/login/', async () => path(page) === '/login/');
+    await until('/login/', async () => path(page) === '/login');
     await toasts(page, '已退出登录').first().waitFor();
     // Several requests of the shell fail with 401 together; only one sign-out happens.
     await page.waitForLoadState('networkidle');
@@ -236,8 +256,7 @@ describe('customer shell', () => {
 describe('password change per place', () => {
   it('customer security page signs out and the new password works', async () => {
     const { page, context } = await h.newPage();
-    await signIn(page, 'customer');
-    await toasts(page, '登录成功！').waitFor();
+    await useSession(page, 'customer');
     await openPath(page, '/customer/settings/security/');
     await page.getByLabel('原密码').fill(DEMO_PASSWORD);
     await page.getByLabel('新密码', { exact: true }).fill('customer-new-1');
@@ -247,17 +266,16 @@ describe('password change per place', () => {
     await page.getByLabel('确认新密码').fill('customer-new-1');
     await page.getByRole('button', { name: '修改密码', exact: true }).click();
     await toasts(page, '密码修改成功，请重新登录').waitFor();
-    await until('/login/', async () => path(page) === '/login/');
+    await until('/login/', async () => path(page) === '/login');
     assert.equal(await storedToken(page), null);
     await signIn(page, 'customer', 'customer-new-1');
-    await toasts(page, '登录成功！').waitFor();
+    await signedIn(page);
     await context.close();
   });
 
   it('administrator page changes the password and returns to sign-in', async () => {
     const { page, context } = await h.newPage();
-    await signIn(page, 'admin');
-    await toasts(page, '登录成功！').waitFor();
+    await useSession(page, 'admin');
     await openPath(page, '/admin/settings/security/');
     await page.locator('.ant-menu-item-selected', { hasText: '修改密码' }).waitFor();
     await page.getByLabel('当前密码').fill(DEMO_PASSWORD);
@@ -265,9 +283,9 @@ describe('password change per place', () => {
     await page.getByLabel('确认新密码').fill('admin-new-1');
     await page.getByRole('button', { name: '确认修改', exact: true }).click();
     await toasts(page, '密码修改成功，请重新登录').waitFor();
-    await until('/login/', async () => path(page) === '/login/');
+    await until('/login/', async () => path(page) === '/login');
     await signIn(page, 'admin', 'admin-new-1');
-    await toasts(page, '登录成功！').waitFor();
+    await signedIn(page);
     await context.close();
   });
 });

@@ -75,7 +75,7 @@ export async function startHarness() {
     const page = await context.newPage();
     const visited = [];
     page.on('framenavigated', (frame) => {
-      if (frame === page.mainFrame()) visited.push(new URL(frame.url()).pathname);
+      if (frame === page.mainFrame()) visited.push(new URL(frame.url()).pathname.replace(/(.)\/+$/, '$1'));
     });
     return { page, context, visited };
   }

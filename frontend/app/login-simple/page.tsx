@@ -1,6 +1,9 @@
 'use client';
 
 import { Button, Card, Divider, Form, Input, Tabs } from 'antd';
+import { toast } from '@/lib/toast';
+
+const demoOnly = () => toast.info('此页面仅作界面演示，请前往登录页使用密码登录');
 import { LockOutlined, MobileOutlined, QqOutlined, SafetyOutlined, WechatOutlined } from '@ant-design/icons';
 
 // A layout study of the sign-in card; it talks to no server and is linked from nowhere.
@@ -27,7 +30,7 @@ export default function LoginSimplePage() {
                   <Form.Item>
                     <Input.Password prefix={<LockOutlined />} placeholder="请输入密码" />
                   </Form.Item>
-                  <Button type="primary" block>
+                  <Button type="primary" block onClick={demoOnly}>
                     登 录
                   </Button>
                 </Form>
@@ -42,9 +45,9 @@ export default function LoginSimplePage() {
                     <Input prefix={<MobileOutlined />} placeholder="请输入手机号" />
                   </Form.Item>
                   <Form.Item>
-                    <Input prefix={<SafetyOutlined />} placeholder="请输入验证码" suffix={<a>获取验证码</a>} />
+                    <Input prefix={<SafetyOutlined />} placeholder="请输入验证码" suffix={<a onClick={demoOnly}>获取验证码</a>} />
                   </Form.Item>
-                  <Button type="primary" block>
+                  <Button type="primary" block onClick={demoOnly}>
                     登 录
                   </Button>
                 </Form>
@@ -54,8 +57,8 @@ export default function LoginSimplePage() {
         />
         <Divider plain>其他方式</Divider>
         <div style={{ display: 'flex', gap: 12 }}>
-          <Button block icon={<WechatOutlined />}>微信登录</Button>
-          <Button block icon={<QqOutlined />}>QQ登录</Button>
+          <Button block icon={<WechatOutlined />} onClick={demoOnly}>微信登录</Button>
+          <Button block icon={<QqOutlined />} onClick={demoOnly}>QQ登录</Button>
         </div>
       </Card>
     </div>

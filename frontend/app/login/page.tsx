@@ -110,7 +110,7 @@ export default function LoginPage() {
               { pattern: PHONE_PATTERN, message: '手机号格式不正确' },
             ]}
           >
-            <Input prefix={<MobileOutlined />} placeholder="请输入手机号" maxLength={11} />
+            <Input prefix={<MobileOutlined />} placeholder="请输入手机号" inputMode="numeric" />
           </Form.Item>
           <Form.Item name="password" rules={[{ required: true, message: '请输入密码' }]}>
             <Input.Password prefix={<LockOutlined />} placeholder="请输入密码" />
