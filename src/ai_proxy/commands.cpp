@@ -196,24 +196,18 @@ void register_ai_commands(CommandRegistry& registry) {
 
 void register_ai_commands(CommandRegistry& registry, CredentialStore& store,
                           ProviderOrigins origins) {
-  // The bridge answers with nlohmann::json, whose objects keep their members sorted.
-  auto answer = [](Result<AiResponse> response) -> Result<Json> {
+  auto answer = [](Result<AiResponse> response) -> Result<OrderedJson> {
     if (!response) return fail(std::move(response.error()));
-    const nlohmann::ordered_json ordered = to_json(*response);
-    Json out = Json::object();
-    for (const auto& [name, value] : ordered.items()) {
-      out[name] = value.is_string() ? Json(value.get<std::string>()) : Json(nullptr);
-    }
-    return out;
+    return to_json(*response);
   };
-  registry.add("ai_chat", [&store, origins, answer](const CommandCall& call) -> Result<Json> {
+  registry.add("ai_chat", [&store, origins, answer](const CommandCall& call) -> Result<OrderedJson> {
     auto payload = take_payload<ChatPayload>(call, decode_chat_payload);
     if (!payload) return fail(std::move(payload.error()));
     auto state = take_state(call);
     if (!state) return fail(std::move(state.error()));
     return answer(ai_chat(**state, store, origins, *payload));
   });
-  registry.add("ai_generate_script", [&store, origins, answer](const CommandCall& call) -> Result<Json> {
+  registry.add("ai_generate_script", [&store, origins, answer](const CommandCall& call) -> Result<OrderedJson> {
     auto payload = take_payload<GenerateScriptPayload>(call, decode_generate_script_payload);
     if (!payload) return fail(std::move(payload.error()));
     auto state = take_state(call);

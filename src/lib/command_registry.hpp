@@ -14,6 +14,8 @@
 namespace lumora {
 
 using Json = nlohmann::json;
+// Results keep their members in the order a command wrote them, as the page sees them.
+using OrderedJson = nlohmann::ordered_json;
 
 // What a command body sees: the invocation's argument object and, once the
 // setup hook registered it, the shared state.
@@ -23,8 +25,8 @@ struct CommandCall {
   std::shared_ptr<const AppState> state;  // null before setup
 };
 
-using CommandBody = std::function<Result<Json>(const CommandCall&)>;
-using CommandReply = std::function<void(Result<Json>)>;
+using CommandBody = std::function<Result<OrderedJson>(const CommandCall&)>;
+using CommandReply = std::function<void(Result<OrderedJson>)>;
 
 // The host's own commands. Filled once at start by the command modules, then only read.
 class CommandRegistry {

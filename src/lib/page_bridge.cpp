@@ -8,11 +8,11 @@
 
 namespace lumora {
 
-std::string PageBridge::answer(const Result<Json>& result) {
-  Json envelope = result ? Json{{"ok", true}, {"value", *result}}
-                         : Json{{"ok", false}, {"error", result.error()}};
+std::string PageBridge::answer(const Result<OrderedJson>& result) {
+  OrderedJson envelope = result ? OrderedJson{{"ok", true}, {"value", *result}}
+                                : OrderedJson{{"ok", false}, {"error", result.error()}};
   // Replacement instead of an exception for text that is not UTF-8.
-  return envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return envelope.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
 namespace {
@@ -34,20 +34,20 @@ void PageBridge::handle(const std::string& message, Reply reply) const {
     std::string command = string_member(request, "cmd");
     Json args = request.contains("args") ? request["args"] : Json::object();
     bool taken = registry_.dispatch(command, std::move(args),
-                                    [reply](Result<Json> result) { reply(answer(result)); });
+                                    [reply](Result<OrderedJson> result) { reply(answer(result)); });
     if (!taken) reply(answer(fail(unknown_command_error(command))));
     return;
   }
   if (kind == "event" && !string_member(request, "name").empty()) {
     if (emit_) emit_(string_member(request, "name"), request.contains("payload") ? request["payload"] : Json());
-    return reply(answer(Json()));
+    return reply(answer(OrderedJson()));
   }
   if (kind == "service" && services_) {
     std::string service = string_member(request, "service");
     std::string op = string_member(request, "op");
     if (auto granted = check_page_permission(service, op); !granted) return reply(answer(fail(granted.error())));
     Json args = request.contains("args") && request["args"].is_object() ? request["args"] : Json::object();
-    return services_(service, op, args, [reply](Result<Json> result) { reply(answer(result)); });
+    return services_(service, op, args, [reply](Result<OrderedJson> result) { reply(answer(result)); });
   }
   reply(answer(fail("unsupported request: " + kind)));
 }

@@ -15,7 +15,7 @@ class PageBridge {
   using EventSink = std::function<void(const std::string& name, const Json& payload)>;
   // A granted service operation (window, dialog, opener); reply exactly once.
   using ServiceHandler = std::function<void(const std::string& service, const std::string& op,
-                                            const Json& args, std::function<void(Result<Json>)> reply)>;
+                                            const Json& args, std::function<void(Result<OrderedJson>)> reply)>;
 
   PageBridge(const CommandRegistry& registry, std::string token, EventSink emit,
              ServiceHandler services = {})
@@ -23,7 +23,7 @@ class PageBridge {
 
   void handle(const std::string& message, Reply reply) const;
 
-  static std::string answer(const Result<Json>& result);
+  static std::string answer(const Result<OrderedJson>& result);
 
  private:
   const CommandRegistry& registry_;

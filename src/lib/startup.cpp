@@ -107,7 +107,7 @@ int run_desktop(int argc, char** argv) {
   std::string token = make_bridge_token();
   PageBridge bridge(registry, token, emit,
                     [&services](const std::string& service, const std::string& op, const Json& a,
-                                std::function<void(Result<Json>)> reply) {
+                                std::function<void(Result<OrderedJson>)> reply) {
                       services->handle(service, op, a, std::move(reply));
                     });
 

@@ -27,8 +27,10 @@ Result<Echo> decode_echo(const Json& j) {
 std::optional<Result<Json>> call(const CommandRegistry& registry, std::string_view name, Json args) {
   auto promise = std::make_shared<std::promise<Result<Json>>>();
   auto future = promise->get_future();
-  if (!registry.dispatch(name, std::move(args),
-                         [promise](Result<Json> r) { promise->set_value(std::move(r)); })) {
+  auto reply = [promise](Result<OrderedJson> r) {
+    promise->set_value(r ? Result<Json>(Json(*r)) : Result<Json>(fail(r.error())));
+  };
+  if (!registry.dispatch(name, std::move(args), reply)) {
     return std::nullopt;
   }
   if (future.wait_for(30s) != std::future_status::ready) return Result<Json>(fail("no answer"));
@@ -87,6 +89,19 @@ TEST_F(Registry, ReachesStateOnlyOnceRegistered) {
   registry_.set_state(std::make_shared<const AppState>(AppState{.provider = "volcano"}));
   EXPECT_EQ(call(registry_, "stateful", Json::object()), Result<Json>(Json("volcano")));
   EXPECT_EQ(call(registry_, "refuse", Json::object()), Result<Json>(fail("不行")));
+}
+
+TEST_F(Registry, ResultsKeepTheirMemberOrder) {
+  registry_.add("ordered", [](const CommandCall&) -> Result<OrderedJson> {
+    OrderedJson out;
+    out["script"] = "s";
+    out["content"] = nullptr;
+    out["error"] = nullptr;
+    return out;
+  });
+  std::promise<Result<OrderedJson>> answer;
+  ASSERT_TRUE(registry_.dispatch("ordered", Json::object(), [&answer](Result<OrderedJson> r) { answer.set_value(r); }));
+  EXPECT_EQ(answer.get_future().get()->dump(), R"({"script":"s","content":null,"error":null})");
 }
 
 TEST_F(Registry, SlowCommandsRunSideBySide) {
