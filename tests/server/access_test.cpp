@@ -118,6 +118,9 @@ TEST_F(AccessTest, CorsGrantsOnlyTheDesktopAndDevelopmentOrigins) {
   }
 }
 
+// A stop request that arrives before the accept loop runs must still end the process.
+TEST_F(AccessTest, StopsOnSigtermRightAfterStart) { EXPECT_EQ(stop(), 0); }
+
 TEST_F(AccessTest, UnknownRoutesAndBadInputAnswerWithTheEnvelope) {
   std::string customer = api().login(kCustomerPhone, "user");
   expect_error(api().get("/api/no-such-thing"), 404, "接口不存在");
