@@ -293,7 +293,7 @@ void reset_password(Ctx& ctx) {
   constexpr std::string_view kRefused = "验证码错误或已过期";
   std::int64_t now = now_seconds();
   auto stmt = ctx.db().prepare(
-      "SELECT c.id, c.code_hash, c.attempts, u.id FROM reset_codes c JOIN users u ON u.id = c.user_id"
+      "SELECT c.id, c.code_hash, u.id FROM reset_codes c JOIN users u ON u.id = c.user_id"
       " WHERE u.phone = ? AND c.used_at IS NULL AND c.expires_at > ?"
       " ORDER BY c.id DESC LIMIT 1");
   if (!stmt) return reply_server_error(ctx.res, stmt.error());
@@ -303,8 +303,7 @@ void reset_password(Ctx& ctx) {
   if (!*row) return reply_error(ctx.res, 400, kRefused);
   std::int64_t code_id = stmt->int64(0);
   std::string code_hash = stmt->text(1);
-  std::int64_t attempts = stmt->int64(2);
-  std::int64_t user_id = stmt->int64(3);
+  std::int64_t user_id = stmt->int64(2);
   stmt = fail("");
 
   if (!constant_time_equal(code_hash, digest(code))) {
@@ -315,7 +314,6 @@ void reset_password(Ctx& ctx) {
     if (!count) return reply_server_error(ctx.res, count.error());
     count->bind(1, now).bind(2, code_id);
     if (auto ok = count->run(); !ok) return reply_server_error(ctx.res, ok.error());
-    (void)attempts;
     return reply_error(ctx.res, 400, kRefused);
   }
   auto hash = ctx.app.hasher.hash(new_password);
