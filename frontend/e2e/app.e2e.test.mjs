@@ -289,3 +289,27 @@ describe('password change per place', () => {
     await context.close();
   });
 });
+
+describe('profile page', () => {
+  it('saves the profile and changes the password through the auth module', async () => {
+    const { page, context } = await h.newPage();
+    await useSession(page, 'agent');
+    await openPath(page, '/profile/');
+    await page.getByText('代理商', { exact: true }).waitFor();
+    await page.getByLabel('邮箱').fill('agent@example.com');
+    await page.getByRole('button', { name: '保存', exact: true }).click();
+    await toasts(page, '个人信息更新成功').waitFor();
+
+    const form = page.locator('form#profile-password');
+    await form.getByLabel('原密码').fill(DEMO_PASSWORD);
+    await form.getByLabel('新密码', { exact: true }).fill('agent-new-1');
+    await form.getByLabel('确认新密码').fill('agent-new-2');
+    await form.getByRole('button', { name: '修改密码', exact: true }).click();
+    await toasts(page, '两次密码输入不一致').waitFor();
+    await form.getByLabel('确认新密码').fill('agent-new-1');
+    await form.getByRole('button', { name: '修改密码', exact: true }).click();
+    await toasts(page, '密码修改成功').waitFor();
+    assert.equal(await form.getByLabel('原密码').inputValue(), '');
+    await context.close();
+  });
+});

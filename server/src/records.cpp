@@ -45,6 +45,16 @@ Result<std::optional<json>> load_user(Connection& db, std::int64_t id) {
   return std::optional<json>(std::move(user));
 }
 
+Result<bool> may_view_user(Ctx& ctx, std::int64_t user_id) {
+  const AuthUser& me = ctx.me();
+  if (me.role == Role::Admin || me.id == user_id) return true;
+  if (me.role != Role::Agent) return false;
+  auto stmt = ctx.db().prepare("SELECT 1 FROM users WHERE id = ? AND agent_id = ?");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, user_id).bind(2, me.id);
+  return stmt->step();
+}
+
 bool valid_phone(std::string_view phone) {
   if (phone.size() != 11 || phone[0] != '1' || phone[1] < '3' || phone[1] > '9') return false;
   for (char c : phone) {

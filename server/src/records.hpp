@@ -16,6 +16,9 @@ json iso_time_or_null(std::optional<std::int64_t> seconds);
 // The public form of a user: never the password hash.
 Result<std::optional<json>> load_user(Connection& db, std::int64_t id);
 
+// Whether the caller may look at `user_id`: itself, an agent's own customer, or anyone for admins.
+Result<bool> may_view_user(Ctx& ctx, std::int64_t user_id);
+
 // Phones of the mainland mobile pattern: 1, then 3-9, then nine digits.
 bool valid_phone(std::string_view phone);
 

@@ -73,26 +73,23 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   bool data_dir_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    auto value_of = [&](const std::string& name) -> Result<std::string> {
-      if (arg.rfind(name + "=", 0) == 0) return arg.substr(name.size() + 1);
-      if (arg == name) {
-        if (i + 1 >= args.size()) return fail("缺少参数值: " + name);
-        return args[++i];
-      }
-      return fail("");
-    };
-    if (auto listen = value_of("--listen"); listen) {
-      if (auto ok = parse_listen(*listen, s); !ok) return fail(ok.error());
-    } else if (!listen.error().empty()) {
-      return fail(listen.error());
-    } else if (auto dir = value_of("--data-dir"); dir) {
-      if (dir->empty()) return fail("数据目录不能为空");
-      s.data_dir = *dir;
-      data_dir_given = true;
-    } else if (!dir.error().empty()) {
-      return fail(dir.error());
+    // Both "--name value" and "--name=value".
+    std::string name = arg.substr(0, arg.find('='));
+    std::string value;
+    if (name != "--listen" && name != "--data-dir") return fail("未知参数: " + arg);
+    if (name.size() < arg.size()) {
+      value = arg.substr(name.size() + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
     } else {
-      return fail("未知参数: " + arg);
+      return fail("缺少参数值: " + name);
+    }
+    if (name == "--listen") {
+      if (auto ok = parse_listen(value, s); !ok) return fail(ok.error());
+    } else {
+      if (value.empty()) return fail("数据目录不能为空");
+      s.data_dir = value;
+      data_dir_given = true;
     }
   }
   if (!data_dir_given) s.data_dir = default_data_dir();

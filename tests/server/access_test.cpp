@@ -1,3 +1,7 @@
+#include <sys/wait.h>
+
+#include <cstdlib>
+
 #include "fixture.hpp"
 
 namespace lumora::test {
@@ -118,6 +122,9 @@ TEST_F(AccessTest, CorsGrantsOnlyTheDesktopAndDevelopmentOrigins) {
   }
 }
 
+// A stop request that arrives before the accept loop runs must still end the process.
+TEST_F(AccessTest, StopsOnSigtermRightAfterStart) { EXPECT_EQ(stop(), 0); }
+
 TEST_F(AccessTest, UnknownRoutesAndBadInputAnswerWithTheEnvelope) {
   std::string customer = api().login(kCustomerPhone, "user");
   expect_error(api().get("/api/no-such-thing"), 404, "接口不存在");
@@ -127,6 +134,29 @@ TEST_F(AccessTest, UnknownRoutesAndBadInputAnswerWithTheEnvelope) {
   expect_error(api().get("/api/announcements?audience=everyone", customer), 400, "audience");
   expect_error(api().get("/api/features?userId=3%20OR%20true", customer), 400, "userId");
   expect_error(api().post_raw("/api/tickets", "{\"title\": ", customer), 400, "JSON");
+}
+
+TEST_F(AccessTest, OversizedBodiesAreRefusedWithTheEnvelope) {
+  std::string customer = api().login(kCustomerPhone, "user");
+  std::string huge(7 * 1024 * 1024, 'x');
+  auto result = api().raw().Post("/api/tickets", bearer(customer), huge, "application/json");
+  ASSERT_TRUE(result);
+  expect_error(to_answer(result), 413, "请求内容过大");
+}
+
+TEST(PlatformCommandLine, BadSettingsStopTheStartWithExitCode2) {
+  const std::string binary = LUMORA_PLATFORM_BINARY;
+  TempDir tmp;
+  const std::string data = " --data-dir '" + tmp.path().string() + "' 2>/dev/null";
+  for (std::string command : {binary + " --listen nonsense" + data, binary + " --listen 127.0.0.1:70000" + data,
+                              binary + " --unknown" + data,
+                              "LUMORA_PWHASH=weak " + binary + " --listen 127.0.0.1:0" + data,
+                              "LUMORA_DEMO_PASSWORD=123 " + binary + " --listen 127.0.0.1:0" + data}) {
+    SCOPED_TRACE(command);
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+  }
 }
 
 }  // namespace

@@ -143,6 +143,21 @@ TEST_F(AuthTest, ProfileUpdateKeepsPhoneAndRole) {
   expect_error(api().put("/api/auth/me", {{"name", 42}}, token), 400, "name");
 }
 
+TEST_F(AuthTest, SignInLogRecordsSuccessesAndFailures) {
+  expect_error(api().post("/api/auth/login",
+                          {{"phone", kCustomerPhone}, {"password", "guess"}, {"loginType", "user"}}),
+               401);
+  std::string token = api().login(kCustomerPhone, "user");
+  Answer all = api().get("/api/auth/login-logs", token);
+  ASSERT_EQ(all.status, 200) << all.raw;
+  ASSERT_EQ(all.body["data"]["logs"].size(), 2u) << all.raw;
+  EXPECT_EQ(all.body["data"]["logs"][0]["status"], "success");
+  EXPECT_EQ(all.body["data"]["logs"][1]["status"], "failed");
+  EXPECT_EQ(all.body["data"]["logs"][1]["location"], "本地");
+  EXPECT_EQ(api().get("/api/auth/login-logs?status=failed", token).body["data"]["logs"].size(), 1u);
+  expect_error(api().get("/api/auth/login-logs?userId=1", token), 403);
+}
+
 TEST_F(AuthTest, RepeatedWrongPasswordsLockThePhone) {
   for (int i = 0; i < 5; ++i) {
     expect_error(api().post("/api/auth/login",

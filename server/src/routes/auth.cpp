@@ -26,6 +26,10 @@ std::string password_problem(const std::string& password) {
   return {};
 }
 
+// Pages that read these answers through the unwrapping client test `success` and read
+// `message` on the payload, so the payload repeats them.
+json outcome(std::string_view message) { return {{"success", true}, {"message", message}}; }
+
 std::string masked(const std::string& phone) {
   if (phone.size() < 7) return "***";
   return phone.substr(0, 3) + "****" + phone.substr(phone.size() - 4);
@@ -152,7 +156,9 @@ void update_me(Ctx& ctx) {
   if (auto ok = stmt->run(); !ok) return reply_server_error(ctx.res, ok.error());
   auto user = load_user(ctx.db(), ctx.me().id);
   if (!user || !*user) return reply_server_error(ctx.res, user ? "user vanished" : user.error());
-  reply_ok(ctx.res, **user, "个人信息更新成功");
+  json data = std::move(**user);
+  data["success"] = true;  // the profile page tests `success` on the payload it is handed
+  reply_ok(ctx.res, std::move(data), "个人信息更新成功");
 }
 
 void change_password(Ctx& ctx) {
@@ -188,7 +194,7 @@ void change_password(Ctx& ctx) {
     return reply_server_error(ctx.res, ok.error());
   }
   if (auto ok = tx->commit(); !ok) return reply_server_error(ctx.res, ok.error());
-  reply_ok(ctx.res, nullptr, "密码修改成功");
+  reply_ok(ctx.res, outcome("密码修改成功"), "密码修改成功");
 }
 
 void logout(Ctx& ctx) {
@@ -215,7 +221,7 @@ void send_reset_code(Ctx& ctx, const std::string& phone) {
   stmt->bind(1, phone);
   auto row = stmt->step();
   if (!row) return reply_server_error(ctx.res, row.error());
-  if (!*row) return reply_ok(ctx.res, nullptr, kSent);
+  if (!*row) return reply_ok(ctx.res, outcome(kSent), kSent);
   std::int64_t user_id = stmt->int64(0);
   stmt = fail("");
 
@@ -249,7 +255,7 @@ void send_reset_code(Ctx& ctx, const std::string& phone) {
     spdlog::info("已为 {} 生成密码重置验证码（未配置短信网关；开启 LUMORA_DEV_OUTBOX 可查看）",
                  masked(phone));
   }
-  reply_ok(ctx.res, nullptr, kSent);
+  reply_ok(ctx.res, outcome(kSent), kSent);
 }
 
 void send_reset_code_route(Ctx& ctx) {
@@ -287,7 +293,7 @@ void reset_password(Ctx& ctx) {
   constexpr std::string_view kRefused = "验证码错误或已过期";
   std::int64_t now = now_seconds();
   auto stmt = ctx.db().prepare(
-      "SELECT c.id, c.code_hash, c.attempts, u.id FROM reset_codes c JOIN users u ON u.id = c.user_id"
+      "SELECT c.id, c.code_hash, u.id FROM reset_codes c JOIN users u ON u.id = c.user_id"
       " WHERE u.phone = ? AND c.used_at IS NULL AND c.expires_at > ?"
       " ORDER BY c.id DESC LIMIT 1");
   if (!stmt) return reply_server_error(ctx.res, stmt.error());
@@ -297,8 +303,7 @@ void reset_password(Ctx& ctx) {
   if (!*row) return reply_error(ctx.res, 400, kRefused);
   std::int64_t code_id = stmt->int64(0);
   std::string code_hash = stmt->text(1);
-  std::int64_t attempts = stmt->int64(2);
-  std::int64_t user_id = stmt->int64(3);
+  std::int64_t user_id = stmt->int64(2);
   stmt = fail("");
 
   if (!constant_time_equal(code_hash, digest(code))) {
@@ -309,7 +314,6 @@ void reset_password(Ctx& ctx) {
     if (!count) return reply_server_error(ctx.res, count.error());
     count->bind(1, now).bind(2, code_id);
     if (auto ok = count->run(); !ok) return reply_server_error(ctx.res, ok.error());
-    (void)attempts;
     return reply_error(ctx.res, 400, kRefused);
   }
   auto hash = ctx.app.hasher.hash(new_password);
@@ -331,7 +335,47 @@ void reset_password(Ctx& ctx) {
   }
   if (auto ok = tx->commit(); !ok) return reply_server_error(ctx.res, ok.error());
   ctx.app.login_limiter.record_success(phone);
-  reply_ok(ctx.res, nullptr, "密码重置成功");
+  reply_ok(ctx.res, outcome("密码重置成功"), "密码重置成功");
+}
+
+void login_logs(Ctx& ctx) {
+  auto requested = query_id(ctx.req, "userId");
+  if (!requested) return reply_error(ctx.res, 400, requested.error());
+  std::int64_t user_id = requested->value_or(ctx.me().id);
+  auto allowed = may_view_user(ctx, user_id);
+  if (!allowed) return reply_server_error(ctx.res, allowed.error());
+  if (!*allowed) return reply_error(ctx.res, 403, "没有权限访问");
+  auto action = query(ctx.req, "action");
+  auto status = query(ctx.req, "status");
+  if (action && *action != "login" && *action != "logout") {
+    return reply_error(ctx.res, 400, "参数 action 无效（可选 login、logout）");
+  }
+  if (status && *status != "success" && *status != "failed") {
+    return reply_error(ctx.res, 400, "参数 status 无效（可选 success、failed）");
+  }
+  auto stmt = ctx.db().prepare(
+      "SELECT id, action, status, device, browser, os, ip, location, fail_reason, created_at"
+      " FROM login_logs WHERE user_id = ?1 AND (?2 IS NULL OR action = ?2)"
+      " AND (?3 IS NULL OR status = ?3) ORDER BY created_at DESC, id DESC LIMIT 200");
+  if (!stmt) return reply_server_error(ctx.res, stmt.error());
+  stmt->bind(1, user_id).bind(2, action).bind(3, status);
+  json logs = json::array();
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return reply_server_error(ctx.res, row.error());
+    if (!*row) break;
+    logs.push_back({{"id", stmt->int64(0)},
+                    {"action", stmt->text(1)},
+                    {"status", stmt->text(2)},
+                    {"device", stmt->text(3)},
+                    {"browser", stmt->text(4)},
+                    {"os", stmt->text(5)},
+                    {"ip", stmt->text(6)},
+                    {"location", stmt->text(7)},
+                    {"failReason", stmt->is_null(8) ? json(nullptr) : json(stmt->text(8))},
+                    {"createdAt", iso_time(stmt->int64(9))}});
+  }
+  reply_ok(ctx.res, {{"logs", std::move(logs)}});
 }
 
 void register_account(Ctx& ctx) {
@@ -351,6 +395,7 @@ void auth(Router& router) {
   router.put("/api/auth/password", Access::signed_in(), change_password);
   router.put("/api/account/password", Access::signed_in(), change_password);
   router.post("/api/auth/logout", Access::signed_in(), logout);
+  router.get("/api/auth/login-logs", Access::signed_in(), login_logs);
 }
 
 }  // namespace lumora::platform::routes

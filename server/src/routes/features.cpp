@@ -6,17 +6,6 @@
 namespace lumora::platform::routes {
 namespace {
 
-// Whether the caller may look at `user_id`: itself, an agent's own customer, or anyone for admins.
-Result<bool> may_view_user(Ctx& ctx, std::int64_t user_id) {
-  const AuthUser& me = ctx.me();
-  if (me.role == Role::Admin || me.id == user_id) return true;
-  if (me.role != Role::Agent) return false;
-  auto stmt = ctx.db().prepare("SELECT 1 FROM users WHERE id = ? AND agent_id = ?");
-  if (!stmt) return fail(stmt.error());
-  stmt->bind(1, user_id).bind(2, me.id);
-  return stmt->step();
-}
-
 void list_features(Ctx& ctx) {
   auto requested = query_id(ctx.req, "userId");
   if (!requested) return reply_error(ctx.res, 400, requested.error());

@@ -255,7 +255,10 @@ void create_ticket(Ctx& ctx) {
 
   auto ticket = load_ticket(ctx, id);
   if (!ticket || !*ticket) return reply_server_error(ctx.res, ticket ? "ticket vanished" : ticket.error());
-  reply_ok(ctx.res, std::move(**ticket), "工单提交成功", 201);
+  // The ticket pages test `success` on the unwrapped payload.
+  json data = std::move(**ticket);
+  data["success"] = true;
+  reply_ok(ctx.res, std::move(data), "工单提交成功", 201);
 }
 
 void reply_ticket(Ctx& ctx) {
@@ -307,7 +310,8 @@ void reply_ticket(Ctx& ctx) {
             {"userRole", response_role(me.role)},
             {"content", content},
             {"isInternal", internal},
-            {"createdAt", iso_time(now)}},
+            {"createdAt", iso_time(now)},
+            {"success", true}},
            internal ? "内部备注已添加" : "回复成功", 201);
 }
 
