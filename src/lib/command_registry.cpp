@@ -1,5 +1,6 @@
 #include "lib/command_registry.hpp"
 
+#include <exception>
 #include <thread>
 
 namespace lumora {
@@ -16,7 +17,14 @@ bool CommandRegistry::dispatch(std::string_view name, Json args, CommandReply re
   std::thread([body = it->second, command = it->first, args = std::move(args), state = state_,
                reply = std::move(reply)]() mutable {
     CommandCall call{command, args, std::move(state)};
-    reply(body(call));
+    // A failure never leaves a command as an exception: it would end the whole host.
+    Result<OrderedJson> result = fail("命令 " + command + " 执行异常");
+    try {
+      result = body(call);
+    } catch (const std::exception& e) {
+      result = fail("命令 " + command + " 执行异常: " + e.what());
+    }
+    reply(std::move(result));
   }).detach();
   return true;
 }

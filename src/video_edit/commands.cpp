@@ -13,9 +13,9 @@ namespace {
 using video_edit::ComposePayload;
 using video_edit::ComposeResult;
 
-Result<Json> video_edit_probe(const CommandCall&) { return video_edit::probe_ffmpeg(); }
+Result<OrderedJson> video_edit_probe(const CommandCall&) { return video_edit::probe_ffmpeg(); }
 
-Result<Json> video_edit_compose(const CommandCall& call) {
+Result<OrderedJson> video_edit_compose(const CommandCall& call) {
   auto payload = take_payload<ComposePayload>(call, video_edit::decode_compose_payload);
   if (!payload) return fail(payload.error());
 

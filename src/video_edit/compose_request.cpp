@@ -159,11 +159,12 @@ ComposeResult compose_failure(std::string message, std::string log) {
   return ComposeResult{false, std::nullopt, std::nullopt, std::move(message), std::move(log)};
 }
 
-json to_json(const ComposeResult& r) {
-  json out = json::object();
+nlohmann::ordered_json to_json(const ComposeResult& r) {
+  using ordered = nlohmann::ordered_json;
+  ordered out = ordered::object();
   out["success"] = r.success;
-  out["outputPath"] = r.output_path ? json(*r.output_path) : json(nullptr);
-  out["duration"] = r.duration ? json(*r.duration) : json(nullptr);
+  out["outputPath"] = r.output_path ? ordered(*r.output_path) : ordered(nullptr);
+  out["duration"] = r.duration ? ordered(*r.duration) : ordered(nullptr);
   out["message"] = r.message;
   out["log"] = r.log;
   return out;

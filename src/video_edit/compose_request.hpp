@@ -52,7 +52,7 @@ struct ComposeResult {
 };
 
 ComposeResult compose_failure(std::string message, std::string log = {});
-nlohmann::json to_json(const ComposeResult& result);
+nlohmann::ordered_json to_json(const ComposeResult& result);
 
 // The parent of the output path (the path without its last component); nullopt
 // when there is none, as for the empty text or a root. A bare file name gives "".

@@ -43,18 +43,18 @@ std::string ffmpeg_install_hint() {
          settings::kFfmpegDownloadUrl + "）";
 }
 
-Result<nlohmann::json> probe_ffmpeg() {
+Result<nlohmann::ordered_json> probe_ffmpeg() {
   auto location = locate_ffmpeg();
   if (!location) {
     // Why the search failed is not passed on: the page only needs the hint.
-    return nlohmann::json{{"available", false}, {"message", ffmpeg_install_hint()}};
+    return nlohmann::ordered_json{{"available", false}, {"message", ffmpeg_install_hint()}};
   }
   auto run = platform::run_process({*location, {"-version"}});
   if (!run) return fail("执行 ffmpeg -version 失败: " + run.error().description);
   // The exit code is not examined: whatever FFmpeg printed first is its version.
   std::string out = to_utf8_lossy(run->out);
   std::string version = out.empty() ? "ffmpeg version unknown" : std::string(first_line(out));
-  return nlohmann::json{{"available", true}, {"path", *location}, {"version", version}};
+  return nlohmann::ordered_json{{"available", true}, {"path", *location}, {"version", version}};
 }
 
 }  // namespace lumora::video_edit

@@ -25,6 +25,6 @@ std::string ffmpeg_install_hint();
 
 // The probe report: where FFmpeg is and its version line, or the install hint.
 // Fails only when the located program cannot be run.
-Result<nlohmann::json> probe_ffmpeg();
+Result<nlohmann::ordered_json> probe_ffmpeg();
 
 }  // namespace lumora::video_edit

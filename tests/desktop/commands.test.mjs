@@ -58,13 +58,19 @@ function makeClip(name, seconds, { audio = true } = {}) {
   return path;
 }
 
-const invoke = (cmd, args) => session.runAsync('return await window.__LUMORA__.invoke(args[0], args[1])', cmd, args);
+const invoke = async (cmd, args) => {
+  // The driver's own serialisation does not keep member order, so the page reports it.
+  const answer = await session.runAsync(`const v = await window.__LUMORA__.invoke(args[0], args[1]);
+    return { v, keys: v && typeof v === 'object' ? Object.keys(v) : null }`, cmd, args);
+  return answer.rejected !== undefined ? answer : { value: answer.value.v, keys: answer.value.keys };
+};
 
 test('video_edit_probe reports the installed FFmpeg; extra members change nothing', async () => {
   const plain = await invoke('video_edit_probe', {});
   const extra = await invoke('video_edit_probe', { extra: 1 });
-  assert.deepEqual(extra, plain);
+  assert.deepEqual(extra.value, plain.value);
   assert.equal(extra.value.available, true, JSON.stringify(extra));
+  assert.deepEqual(extra.keys, ['available', 'path', 'version']);
 });
 
 test('video_edit_compose joins two clips from the page into one file', async () => {
@@ -75,6 +81,7 @@ test('video_edit_compose joins two clips from the page into one file', async () 
     payload: { inputFiles: [a, b], outputPath: out, width: 640, height: 360, fps: 25 },
   });
   assert.equal(answer.value?.success, true, JSON.stringify(answer));
+  assert.deepEqual(answer.keys, ['success', 'outputPath', 'duration', 'message', 'log']);
   assert.ok(existsSync(out));
   const size = execFileSync('ffprobe', ['-v', 'error', '-select_streams', 'v:0', '-show_entries', 'stream=width,height',
     '-of', 'csv=p=0', out], { encoding: 'utf8' }).trim();
@@ -84,6 +91,7 @@ test('video_edit_compose joins two clips from the page into one file', async () 
 test('ai_chat and ai_generate_script answer from the provider with their records', async () => {
   nextReply = '你好';
   const chat = await invoke('ai_chat', { payload: { messages: [{ role: 'user', content: '在吗' }] } });
+  assert.deepEqual(chat.keys, ['script', 'content', 'text', 'model', 'provider', 'error']);
   assert.deepEqual(chat.value, { script: '你好', content: null, text: '你好', model: 'qwen-max', provider: 'alibaba', error: null });
   const sent = requests.at(-1);
   assert.equal(sent.path, '/compatible-mode/v1/chat/completions');

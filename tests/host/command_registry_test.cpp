@@ -52,6 +52,7 @@ class Registry : public ::testing::Test {
       return Json((*state)->provider);
     });
     registry_.add("refuse", [](const CommandCall&) -> Result<Json> { return fail("不行"); });
+    registry_.add("throws", [](const CommandCall&) -> Result<Json> { return Json::parse("{"); });
   }
   CommandRegistry registry_;
 };
@@ -89,6 +90,9 @@ TEST_F(Registry, ReachesStateOnlyOnceRegistered) {
   registry_.set_state(std::make_shared<const AppState>(AppState{.provider = "volcano"}));
   EXPECT_EQ(call(registry_, "stateful", Json::object()), Result<Json>(Json("volcano")));
   EXPECT_EQ(call(registry_, "refuse", Json::object()), Result<Json>(fail("不行")));
+  auto thrown = call(registry_, "throws", Json::object());
+  ASSERT_TRUE(thrown && !thrown->has_value());
+  EXPECT_TRUE(thrown->error().starts_with("命令 throws 执行异常: ")) << thrown->error();
 }
 
 TEST_F(Registry, ResultsKeepTheirMemberOrder) {
