@@ -76,9 +76,12 @@ export function extractVideoPromptBase(text: string): string {
     }
   }
   if (blocks.length) return blocks.join('\n').slice(0, 1000);
-  return withoutMedia(value)
-    .replace(/【生成图片[^】]*】[\s\S]*?(?:\n\s*\n|$)/g, '')
+  return withoutMedia(value.replace(/【生成图片[^】]*】[\s\S]*?(?:\n\s*\n|$)/g, '\n'))
     .replace(/\[[^\]]*\]/g, '')
+    .split('\n')
+    .map((line) => line.trim())
+    .join('\n')
+    .replace(/\n{3,}/g, '\n\n')
     .trim()
     .slice(0, 800);
 }
