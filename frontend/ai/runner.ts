@@ -688,15 +688,3 @@ export function withTextMark(template: PipelineTemplate, text: string): string {
     : '【LumoraAI生成】本内容由LumoraAI生成';
   return `${text.trimEnd()}\n\n---\n${mark}`;
 }
-
-let pageEngine: PipelineEngine | null = null;
-
-/** The page's engine (created on first use, kept for the page's lifetime). */
-export function getEngine(): PipelineEngine {
-  pageEngine ??= new PipelineEngine();
-  return pageEngine;
-}
-
-export function runPipeline(slug: string, requestText: string, presenterImage?: string): Promise<PipelineResult> {
-  return getEngine().runPipeline(slug, requestText, presenterImage);
-}

@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { PipelineEngine, TEXT_ONLY_MEDIA, type MediaCalls } from '../runner';
-import { StandIn, type Seen } from './standIn';
+import { StandIn, reply, type Seen } from './standIn';
 
 const platform = new StandIn();
 
@@ -42,9 +42,9 @@ function user(req: Seen): string {
 /** Chat answers by persona: the first rule whose system text contains the needle. */
 function serveChat(rules: Array<[string, string | ((req: Seen) => string)]>, fallback = '普通回复'): void {
   platform.on('POST /api/ai-chat/chat', (req) => {
-    for (const [needle, reply] of rules) {
+    for (const [needle, answer] of rules) {
       if (system(req).includes(needle)) {
-        const message = typeof reply === 'function' ? reply(req) : reply;
+        const message = typeof answer === 'function' ? answer(req) : answer;
         return { success: true, data: { message, provider: 'stand-in', modelName: 'm' } };
       }
     }
@@ -84,7 +84,7 @@ describe('runPipeline', () => {
     serveKeys(ALL_KEYS);
     platform.on('POST /api/ai-chat/chat', (req) =>
       req.body.preferProvider === 'tencent'
-        ? { status: 502, body: { success: false, message: '上游不可用' } }
+        ? reply(502, { success: false, message: '上游不可用' })
         : { success: true, data: { message: '回复', provider: 'x', modelName: 'y' } },
     );
     const degraded = await engine().runPipeline('cartoonVideo', '一只橘猫的一天');
@@ -96,7 +96,7 @@ describe('runPipeline', () => {
 
   it('tries alternatives in order without repeats and reports the primary failure when none serves', async () => {
     serveKeys(ALL_KEYS);
-    platform.on('POST /api/ai-chat/chat', () => ({ status: 500, body: { success: false, message: '模型繁忙' } }));
+    platform.on('POST /api/ai-chat/chat', () => reply(500, { success: false, message: '模型繁忙' }));
     const result = await engine().runPipeline('xiaohongshu', '秋天的穿搭');
     const first = result.data.tasks[0];
     expect(first).toMatchObject({ success: false, modelName: 'DeepSeek V4 Pro', provider: '腾讯云 TokenHub', error: '模型繁忙' });
@@ -267,7 +267,7 @@ describe('realism retakes', () => {
   it('keeps the unmarked video with the reason when the badge service fails', async () => {
     serveKeys(ALL_KEYS);
     serveVideos();
-    platform.on('POST /api/video-edit/aigc-badge', () => ({ status: 500, body: {} }));
+    platform.on('POST /api/video-edit/aigc-badge', () => reply(500, {}));
     serveChat([['实拍感评审', '结论：验收通过']], '脚本');
     const result = await engine(videos).runPipeline('storeTour', '老街面馆');
     const gen = result.data.tasks.find((t) => t.phase === 'video_generate')!;

@@ -8,13 +8,21 @@ export interface Seen {
   body: any;
 }
 
-export type Answer = { status?: number; body?: unknown };
+const REPLY = Symbol('reply');
+
+export type Answer = { [REPLY]: true; status: number; body: unknown };
+
+/** An answer with an explicit HTTP status; any other route value is a 200 JSON body. */
+export function reply(status: number, body: unknown): Answer {
+  return { [REPLY]: true, status, body };
+}
 type Route = (req: Seen) => Answer | unknown;
 
 /**
  * A real HTTP server on 127.0.0.1 with scripted answers, standing in for the
  * platform server and the AI providers. Routes are "METHOD /path" (query kept
- * apart); a route returning a plain value answers 200 with it as JSON.
+ * apart); a route returning a plain value answers 200 with it as JSON; reply() sets
+ * another status.
  */
 export class StandIn {
   readonly seen: Seen[] = [];
@@ -53,10 +61,10 @@ export class StandIn {
         const seen: Seen = { method: req.method ?? 'GET', path, headers: req.headers, body };
         this.seen.push(seen);
         const route = this.routes.get(`${seen.method} ${path}`);
-        let answer: Answer = { status: 404, body: { success: false, message: 'no route' } };
+        let answer: Answer = reply(404, { success: false, message: 'no route' });
         if (route) {
           const out = route(seen);
-          answer = out && typeof out === 'object' && ('status' in out || 'body' in out) ? (out as Answer) : { body: out };
+          answer = out && typeof out === 'object' && REPLY in out ? (out as Answer) : reply(200, out);
         }
         res.statusCode = answer.status ?? 200;
         res.setHeader('Content-Type', 'application/json');
