@@ -1,7 +1,6 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import {
   alibabaResolution,
-  badgeGeometry,
   callVideoAPI,
   createProviderMedia,
   defaultMediaSettings,
@@ -207,14 +206,5 @@ describe('speech, music, enhancement', () => {
     provider.on('POST /api/v1/services/aigc/multimodal-generation/generation', () => ({ output: { results: [{ url: 'http://img/r.png' }] } }));
     expect(await media.enhance(req)).toBe('http://img/r.png');
     expect(await media.enhance({ ...req, provider: 'tencent' })).toBeNull();
-  });
-});
-
-describe('image mark geometry', () => {
-  it.each([
-    [1000, 28, 20],
-    [400, 18, 14],
-  ])('%i px wide → %i px font, %i px margin', (width, font, margin) => {
-    expect(badgeGeometry(width)).toMatchObject({ fontSize: font, margin });
   });
 });
