@@ -19,3 +19,6 @@ export const VOLCANO_BASE_URL = setting(
   process.env.NEXT_PUBLIC_VOLCANO_BASE_URL,
   'https://ark.cn-beijing.volces.com/api/v3',
 );
+
+// Voice used for MiniMax speech when a phase names none.
+export const MINIMAX_DEFAULT_VOICE_ID = setting(process.env.NEXT_PUBLIC_MINIMAX_VOICE_ID, 'male-qn-qingse');
