@@ -5,7 +5,7 @@ export default defineConfig({
   resolve: { alias: { '@': path.resolve(__dirname) } },
   test: {
     environment: 'jsdom',
-    include: ['tests/**/*.test.ts', 'tests/**/*.test.tsx'],
+    include: ['tests/**/*.test.ts', 'tests/**/*.test.tsx', 'ai/**/*.test.ts'],
     // Each file gets fresh module state (the one-shot expiry flag lives in a module).
     isolate: true,
     pool: 'forks',

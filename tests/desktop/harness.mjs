@@ -1,6 +1,6 @@
 // Drives the real lumora_desktop under Xvfb through WebKitWebDriver.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync, writeFileSync, chmodSync, readFileSync, existsSync } from 'node:fs';
+import { mkdtempSync, rmSync, mkdirSync, writeFileSync, chmodSync, readFileSync, existsSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { createServer } from 'node:net';
@@ -154,6 +154,22 @@ export class Profile {
     writeFileSync(join(this.bin, name), script);
     chmodSync(join(this.bin, name), 0o755);
     return () => (existsSync(log) ? readFileSync(log, 'utf8').trim().split('\n').filter(Boolean).map((l) => JSON.parse(l)) : []);
+  }
+
+  // Ends every app process started with this profile, also those a wrapper left behind.
+  async killApps() {
+    const ours = () => readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).filter((pid) => {
+      try {
+        return readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0].endsWith('lumora_desktop')
+          && readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${this.home}`);
+      } catch {
+        return false;
+      }
+    });
+    for (const pid of ours()) {
+      try { process.kill(Number(pid), 'SIGKILL'); } catch { /* already gone */ }
+    }
+    await waitFor(() => ours().length === 0, { what: 'app processes to end' });
   }
 
   remove() {

@@ -120,6 +120,8 @@ async function runScenario({ latest, files = {}, pubkey = keys.release.pubkey })
     async stop() {
       await session.close();
       await driver.stop();
+      // The driver ends the wrapper; the app behind it would keep the single-instance key.
+      await profile.killApps();
     },
   };
 }

@@ -101,6 +101,18 @@ Result<void> DesktopWindow::build() {
                                        settings_.automation ? TRUE : FALSE, nullptr));
   g_object_unref(web_settings);
 
+  // One window only: a page of our own asking for a new window opens in this one.
+  g_signal_connect(view_, "create",
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitNavigationAction* action, gpointer data) -> GtkWidget* {
+                     auto* self = static_cast<DesktopWindow*>(data);
+                     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                     if (uri && request_path(uri, self->settings_.scheme, self->settings_.host)) {
+                       webkit_web_view_load_uri(view, uri);
+                     }
+                     return nullptr;
+                   }),
+                   this);
+
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, settings_.title.c_str());
   gtk_window_set_default_size(window_, settings_.width, settings_.height);
