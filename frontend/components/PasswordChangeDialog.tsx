@@ -6,6 +6,7 @@ import { Button, Form, Input, Modal } from 'antd';
 import apiClient from '@/lib/apiClient';
 import { extractErrorMessage } from '@/lib/errors';
 import { toast } from '@/lib/toast';
+import NewPasswordFields from '@/components/NewPasswordFields';
 
 interface Values {
   oldPassword: string;
@@ -51,30 +52,7 @@ export default function PasswordChangeDialog({ open, onClose }: { open: boolean;
         <Form.Item label="当前密码" name="oldPassword" rules={[{ required: true, message: '请输入当前密码' }]}>
           <Input.Password placeholder="请输入当前密码" />
         </Form.Item>
-        <Form.Item
-          label="新密码"
-          name="newPassword"
-          rules={[
-            { required: true, message: '请输入新密码' },
-            { min: 6, message: '密码至少 6 位' },
-          ]}
-        >
-          <Input.Password placeholder="请输入新密码（至少 6 位）" />
-        </Form.Item>
-        <Form.Item
-          label="确认新密码"
-          name="confirmPassword"
-          dependencies={['newPassword']}
-          rules={[
-            { required: true, message: '请再次输入新密码' },
-            ({ getFieldValue }) => ({
-              validator: (_, value) =>
-                !value || value === getFieldValue('newPassword') ? Promise.resolve() : Promise.reject(new Error('两次输入的密码不一致')),
-            }),
-          ]}
-        >
-          <Input.Password placeholder="请再次输入新密码" />
-        </Form.Item>
+        <NewPasswordFields minMessage="密码至少 6 位" newPlaceholder="请输入新密码（至少 6 位）" />
         <div style={{ display: 'flex', justifyContent: 'flex-end', gap: 8 }}>
           <Button onClick={onClose}>取消</Button>
           <Button type="primary" htmlType="submit" disabled={submitting}>

@@ -7,6 +7,7 @@ import PageContainer from '@/components/PageContainer';
 import { resolveMediaUrl } from '@/lib/config';
 import { getAuthToken, TOKEN_KEY } from '@/lib/session';
 import { toast } from '@/lib/toast';
+import NewPasswordFields from '@/components/NewPasswordFields';
 
 interface Values {
   oldPassword: string;
@@ -71,30 +72,7 @@ export default function CustomerSecurityPage() {
           <Form.Item label="原密码" name="oldPassword" rules={[{ required: true, message: '请输入原密码' }]}>
             <Input.Password placeholder="请输入原密码" />
           </Form.Item>
-          <Form.Item
-            label="新密码"
-            name="newPassword"
-            rules={[
-              { required: true, message: '请输入新密码' },
-              { min: 6, message: '密码至少6位' },
-            ]}
-          >
-            <Input.Password placeholder="请输入新密码" />
-          </Form.Item>
-          <Form.Item
-            label="确认新密码"
-            name="confirmPassword"
-            dependencies={['newPassword']}
-            rules={[
-              { required: true, message: '请再次输入新密码' },
-              ({ getFieldValue }) => ({
-                validator: (_, value) =>
-                  !value || value === getFieldValue('newPassword') ? Promise.resolve() : Promise.reject(new Error('两次输入的密码不一致')),
-              }),
-            ]}
-          >
-            <Input.Password placeholder="请再次输入新密码" />
-          </Form.Item>
+          <NewPasswordFields minMessage="密码至少6位" newPlaceholder="请输入新密码" />
           <Button type="primary" htmlType="submit" loading={busy}>
             修改密码
           </Button>
