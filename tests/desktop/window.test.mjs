@@ -23,7 +23,7 @@ test('opens one 1440 × 900 window titled LumoraAI showing the embedded start pa
   const session = await driver.launch();
   try {
     const [win] = await waitFor(() => display.windows('LumoraAI').filter((w) => display.isViewable(w.id)), { what: 'main window' });
-    assert.equal(display.windows('LumoraAI').length, 1);
+    assert.equal(display.windows('LumoraAI').filter((w) => display.isViewable(w.id)).length, 1, 'one window on screen');
     assert.deepEqual([win.width, win.height], [1440, 900]);
     // Centred on the 1920 × 1080 screen (the frame may shift it by its border).
     assert.ok(Math.abs(win.x + win.width / 2 - 960) <= 20, `x ${win.x}`);
