@@ -64,8 +64,13 @@ test(`the installed ${kFrom} updates itself to ${kTo} and the next start is ${kT
   run('minisign', ['-G', '-W', '-p', pub, '-s', key]);
   run('minisign', ['-S', '-s', key, '-m', toPackage, '-x', join(profile.root, 'to.minisig'), '-t', `lumora-desktop ${kTo}`]);
   const bytes = readFileSync(toPackage);
-  server = createServer((req, res) => {
+  // The manifest waits until the driver's session stands: an app that updates and leaves
+  // before that would take the session down with it.
+  let openGate;
+  const gate = new Promise((r) => { openGate = r; });
+  server = createServer(async (req, res) => {
     if (req.url === '/api/version/desktop/latest.json') {
+      await gate;
       res.writeHead(200, { 'Content-Type': 'application/json' }).end(JSON.stringify({
         version: kTo,
         platforms: { 'linux-x86_64': {
@@ -103,6 +108,7 @@ test(`the installed ${kFrom} updates itself to ${kTo} and the next start is ${kT
   writeFileSync(recorded, `#!/bin/sh\n"${launcher}" "$@"\necho $? > "${status}"\n`);
   chmodSync(recorded, 0o755);
   const first = await launch(recorded);
+  openGate();
   try {
     await waitFor(() => existsSync(status), { what: 'the old version to exit', timeout: 120000 });
     assert.equal(readFileSync(status, 'utf8').trim(), '0');
