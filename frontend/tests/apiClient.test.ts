@@ -1,26 +1,14 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { waitFor } from '@testing-library/react';
 import { message } from 'antd';
-import { LoopbackServer } from './loopbackServer';
+import { LoopbackServer, servePlatformFrom } from './loopbackServer';
 import apiClient from '@/lib/apiClient';
 import { apiService } from '@/lib/apiService';
 import { AUTH_EXPIRED_EVENT, rearmSessionExpiry } from '@/lib/session';
 
 const server = new LoopbackServer();
 
-beforeAll(async () => {
-  await server.start();
-  globalThis.__LUMORA_TEST_PLATFORM_ORIGIN__ = server.origin;
-});
-afterAll(async () => {
-  globalThis.__LUMORA_TEST_PLATFORM_ORIGIN__ = undefined;
-  await server.stop();
-});
-beforeEach(() => {
-  server.reset();
-  localStorage.clear();
-  rearmSessionExpiry();
-});
+servePlatformFrom(server);
 afterEach(() => {
   message.destroy();
 });

@@ -1,23 +1,11 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { LoopbackServer, closedPortOrigin } from './loopbackServer';
+import { LoopbackServer, closedPortOrigin, servePlatformFrom } from './loopbackServer';
 import { ApiError, createFetchApi, fetchApi } from '@/lib/fetchApi';
 import { AUTH_EXPIRED_EVENT, rearmSessionExpiry } from '@/lib/session';
 
 const server = new LoopbackServer();
 
-beforeAll(async () => {
-  await server.start();
-  globalThis.__LUMORA_TEST_PLATFORM_ORIGIN__ = server.origin;
-});
-afterAll(async () => {
-  globalThis.__LUMORA_TEST_PLATFORM_ORIGIN__ = undefined;
-  await server.stop();
-});
-beforeEach(() => {
-  server.reset();
-  localStorage.clear();
-  rearmSessionExpiry();
-});
+servePlatformFrom(server);
 
 async function failure(p: Promise<unknown>): Promise<ApiError> {
   try {

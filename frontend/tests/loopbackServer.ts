@@ -1,3 +1,5 @@
+import { afterAll, beforeAll, beforeEach } from 'vitest';
+import { rearmSessionExpiry } from '@/lib/session';
 import http from 'node:http';
 import type { AddressInfo } from 'node:net';
 
@@ -86,4 +88,21 @@ export async function closedPortOrigin(): Promise<string> {
   const { port } = s.address() as AddressInfo;
   await new Promise<void>((resolve) => s.close(() => resolve()));
   return `http://127.0.0.1:${port}`;
+}
+
+// Points the clients at `server` for the file's tests and starts each test from a clean session.
+export function servePlatformFrom(server: LoopbackServer): void {
+  beforeAll(async () => {
+    await server.start();
+    globalThis.__LUMORA_TEST_PLATFORM_ORIGIN__ = server.origin;
+  });
+  afterAll(async () => {
+    globalThis.__LUMORA_TEST_PLATFORM_ORIGIN__ = undefined;
+    await server.stop();
+  });
+  beforeEach(() => {
+    server.reset();
+    localStorage.clear();
+    rearmSessionExpiry();
+  });
 }
