@@ -83,6 +83,10 @@ void register_routes(httplib::Server& server, App& app) {
   routes::support(router);
   routes::desktop(router);
   routes::dev(router, app);
+  routes::workspace(router, app);
+  routes::ai(router, app);
+  routes::humans(router, app);
+  routes::account(router, app);
 }
 
 }  // namespace lumora::platform

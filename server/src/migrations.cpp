@@ -4,6 +4,11 @@
 #include <chrono>
 #include <string>
 
+#include "schema/account.hpp"
+#include "schema/ai.hpp"
+#include "schema/humans.hpp"
+#include "schema/workspace.hpp"
+
 namespace lumora::platform {
 namespace {
 
@@ -143,8 +148,12 @@ CREATE TABLE app_versions (
 );
 )sql";
 
-constexpr std::array<Migration, 1> kMigrations{{
+constexpr std::array<Migration, 5> kMigrations{{
     {1, kInitialSchema},
+    {2, schema::kWorkspace},
+    {3, schema::kAi},
+    {4, schema::kHumans},
+    {5, schema::kAccount},
 }};
 
 }  // namespace

@@ -12,5 +12,9 @@ void versions(Router& router);
 void support(Router& router);
 void desktop(Router& router);
 void dev(Router& router, App& app);
+void workspace(Router& router, App& app);
+void ai(Router& router, App& app);
+void humans(Router& router, App& app);
+void account(Router& router, App& app);
 
 }  // namespace lumora::platform::routes
