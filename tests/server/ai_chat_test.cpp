@@ -13,7 +13,8 @@ class AiChatTest : public PlatformTest {
   }
 
   std::int64_t add(const std::string& provider_name, const std::string& key) {
-    Answer a = api().post("/api/ai-config/keys", {{"provider", provider_name}, {"apiKey", key}}, token);
+    Answer a =
+        api().post("/api/ai-config/keys", {{"provider", provider_name}, {"apiKey", key}}, token);
     EXPECT_EQ(a.status, 200) << a.raw;
     return a.body["data"].value("id", std::int64_t{0});
   }
@@ -57,17 +58,22 @@ TEST_F(AiChatTest, ChatForwardsTheWholeConversationAndRecordsTokenUsage) {
       " FROM token_usage");
   ASSERT_EQ(usage.size(), 1u);
   EXPECT_EQ(usage[0], "alibaba|阿里云百炼|qwen3.7-plus|chat|11|7|18|1");
-  EXPECT_EQ(database().column("SELECT usage_count FROM provider_keys"), std::vector<std::string>{"1"});
+  EXPECT_EQ(database().column("SELECT usage_count FROM provider_keys"),
+            std::vector<std::string>{"1"});
 }
 
 TEST_F(AiChatTest, AProviderErrorFallsBackToTheBackupKey) {
   std::int64_t primary = add("dashscope", "sk-broken-primary-01");
   std::int64_t backup = add("volcano", "ark-backup-key-0002");
-  ASSERT_EQ(api().post("/api/ai-config/keys/" + std::to_string(backup) + "/set-secondary",
-                       json::object(), token).status, 200);
+  ASSERT_EQ(api()
+                .post("/api/ai-config/keys/" + std::to_string(backup) + "/set-secondary",
+                      json::object(), token)
+                .status,
+            200);
 
-  Answer a = api().post("/api/ai-chat/chat",
-                        {{"messages", json::array({{{"role", "user"}, {"content", "你好"}}})}}, token);
+  Answer a =
+      api().post("/api/ai-chat/chat",
+                 {{"messages", json::array({{{"role", "user"}, {"content", "你好"}}})}}, token);
   ASSERT_EQ(a.status, 200) << a.raw;
   EXPECT_EQ(a.body["data"]["message"], "回答：你好");
   EXPECT_EQ(a.body["data"]["provider"], "volcano");
@@ -134,7 +140,8 @@ TEST_F(AiChatTest, RefusesWithoutKeysOrWithBadInput) {
       {"/api/ai-chat/chat", {{"messages", ok_messages}, {"modelKey", "gpt-9"}}},
       {"/api/ai-chat/image", {{"prompt", "猫"}, {"size", "big"}}},
       {"/api/ai-chat/image", {{"prompt", "猫"}, {"n", 9}}},
-      {"/api/ai-chat/vision-review", {{"images", json::array({"a", "b", "c", "d", "e", "f", "g"})}}},
+      {"/api/ai-chat/vision-review",
+       {{"images", json::array({"a", "b", "c", "d", "e", "f", "g"})}}},
       {"/api/ai-chat/vision-review", {{"images", json::array({"/uploads/1/x.png"})}}},
   };
   for (const auto& c : cases) {
@@ -151,8 +158,8 @@ TEST_F(AiChatTest, RefusesWithoutKeysOrWithBadInput) {
 
 TEST_F(AiChatTest, ImageAnswersAddressesAndStoresInlinePictures) {
   add("tokenhub", "sk-tencent-00000001");
-  Answer a = api().post("/api/ai-chat/image", {{"prompt", "一只猫"}, {"size", "1024x1024"}, {"n", 1}},
-                        token);
+  Answer a = api().post("/api/ai-chat/image",
+                        {{"prompt", "一只猫"}, {"size", "1024x1024"}, {"n", 1}}, token);
   ASSERT_EQ(a.status, 200) << a.raw;
   EXPECT_EQ(a.body["data"]["urls"], json::array({"https://img.example/one.png"}));
   EXPECT_EQ(a.body["data"]["provider"], "tencent");
@@ -160,7 +167,8 @@ TEST_F(AiChatTest, ImageAnswersAddressesAndStoresInlinePictures) {
   auto call = calls_to("/images/generations").back();
   EXPECT_EQ(call.body["prompt"], "一只猫");
   EXPECT_EQ(call.body["size"], "1024x1024");
-  EXPECT_EQ(database().column("SELECT feature FROM token_usage"), std::vector<std::string>{"image"});
+  EXPECT_EQ(database().column("SELECT feature FROM token_usage"),
+            std::vector<std::string>{"image"});
 
   // A picture sent inline becomes the caller's upload.
   provider.image_answer(
@@ -198,8 +206,10 @@ TEST_F(AiChatTest, VisionReviewSendsOwnUploadsInlineAndReportsTheCount) {
 
   // Another customer's upload is not read for them.
   std::string other = api().login(kDirectCustomerPhone, "user");
-  api().post("/api/ai-config/keys", {{"provider", "dashscope"}, {"apiKey", "sk-other-0000001"}}, other);
-  expect_error(api().post("/api/ai-chat/vision-review", {{"images", json::array({own})}}, other), 400);
+  api().post("/api/ai-config/keys", {{"provider", "dashscope"}, {"apiKey", "sk-other-0000001"}},
+             other);
+  expect_error(api().post("/api/ai-chat/vision-review", {{"images", json::array({own})}}, other),
+               400);
 }
 
 }  // namespace

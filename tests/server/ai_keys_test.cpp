@@ -16,10 +16,10 @@ class AiKeysTest : public PlatformTest {
 
   std::int64_t add(const std::string& token, const std::string& provider_name,
                    const std::string& key) {
-    Answer a = api().post("/api/ai-config/keys",
-                          {{"provider", provider_name}, {"apiKey", key}, {"secretKey", key},
-                           {"isSecondary", false}},
-                          token);
+    Answer a = api().post(
+        "/api/ai-config/keys",
+        {{"provider", provider_name}, {"apiKey", key}, {"secretKey", key}, {"isSecondary", false}},
+        token);
     EXPECT_EQ(a.status, 200) << a.raw;
     EXPECT_EQ(a.body["success"], true) << a.raw;
     return a.body["data"].value("id", std::int64_t{0});
@@ -184,7 +184,8 @@ TEST(AiKeysUnreachable, TestReportsAProviderThatDoesNotAnswerAsInvalid) {
   PlatformProcess server(tmp.path() / "data", {{"LUMORA_VOLCANO_ORIGIN", "http://127.0.0.1:1"}});
   Api api(server);
   std::string token = api.login(kCustomerPhone, "user");
-  Answer added = api.post("/api/ai-config/keys", {{"provider", "volcano"}, {"apiKey", "ark-key-0001"}}, token);
+  Answer added =
+      api.post("/api/ai-config/keys", {{"provider", "volcano"}, {"apiKey", "ark-key-0001"}}, token);
   ASSERT_EQ(added.status, 200) << added.raw;
   Answer a = api.post("/api/ai-config/keys/" + added.body["data"]["id"].dump() + "/test",
                       json::object(), token);

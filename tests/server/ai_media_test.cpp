@@ -78,7 +78,10 @@ TEST_F(AiMediaTest, UploadJudgesTheKindByContentAndServesTheFile) {
       // Disguised: a name and declared type of a video, other content.
       {"<html><script>alert(1)</script></html>", "clip.mp4", "video/mp4", nullptr},
       {"MZ\x90\x00 executable", "photo.png", "image/png", nullptr},
-      {std::string("\x00\x00\x00\x18" "ftypheic", 12), "photo.mp4", "video/mp4", nullptr},
+      {std::string("\x00\x00\x00\x18"
+                   "ftypheic",
+                   12),
+       "photo.mp4", "video/mp4", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + " " + (c.mime ? c.mime : "refused"));
@@ -128,14 +131,16 @@ TEST_F(AiMediaTest, AigcBadgeMarksTheOwnersVideoOnly) {
   std::string clip = make_clip();
   std::string video = upload(clip, "clip.mp4", "video/mp4", token).body["data"]["url"];
   std::string picture =
-      upload(std::string("\x89PNG\r\n\x1a\nrest", 12), "a.png", "image/png", token).body["data"]["url"];
+      upload(std::string("\x89PNG\r\n\x1a\nrest", 12), "a.png", "image/png", token)
+          .body["data"]["url"];
   std::string other = api().login(kDirectCustomerPhone, "user");
 
   // Another customer's address, a picture and a foreign address are refused.
   expect_error(api().post("/api/video-edit/aigc-badge", {{"videoUrl", video}}, other), 404);
   expect_error(api().post("/api/video-edit/aigc-badge", {{"videoUrl", picture}}, token), 400);
-  expect_error(api().post("/api/video-edit/aigc-badge",
-                          {{"videoUrl", "https://cdn.example/v.mp4"}}, token), 404);
+  expect_error(
+      api().post("/api/video-edit/aigc-badge", {{"videoUrl", "https://cdn.example/v.mp4"}}, token),
+      404);
 
   // The absolute form of the own address (as the web client resolves it) is accepted.
   std::string absolute = "http://127.0.0.1:" + std::to_string(server().port()) + video;
@@ -149,10 +154,10 @@ TEST_F(AiMediaTest, AigcBadgeMarksTheOwnersVideoOnly) {
   auto marked = tmp.path() / "marked.mp4";
   { std::ofstream(marked, std::ios::binary) << got->body; }
 
-  json probe = json::parse(run({"ffprobe", "-v", "error", "-show_entries",
-                                "format=duration:stream=codec_type,width,height", "-of", "json",
-                                marked.string()},
-                               tmp.path() / "probe.json"));
+  json probe = json::parse(
+      run({"ffprobe", "-v", "error", "-show_entries",
+           "format=duration:stream=codec_type,width,height", "-of", "json", marked.string()},
+          tmp.path() / "probe.json"));
   EXPECT_NEAR(std::stod(probe["format"]["duration"].get<std::string>()), 2.0, 0.15) << probe;
   bool has_video = false;
   for (const auto& s : probe["streams"]) {

@@ -39,7 +39,8 @@ class ProviderStandIn {
     auto refused = [](const std::string& auth, httplib::Response& res) {
       if (auth.find("rejected") != std::string::npos) {
         res.status = 401;
-        res.set_content(R"({"error":{"message":"Incorrect API key provided"}})", "application/json");
+        res.set_content(R"({"error":{"message":"Incorrect API key provided"}})",
+                        "application/json");
         return true;
       }
       if (auth.find("broken") != std::string::npos) {
@@ -52,11 +53,12 @@ class ProviderStandIn {
     for (const char* path : {"/v1/models", "/compatible-mode/v1/models", "/api/v3/models"}) {
       server_.Get(path, [=, this](const httplib::Request& req, httplib::Response& res) {
         if (refused(remember(req), res)) return;
-        res.set_content(R"({"object":"list","data":[{"id":"stand-in-model"}]})", "application/json");
+        res.set_content(R"({"object":"list","data":[{"id":"stand-in-model"}]})",
+                        "application/json");
       });
     }
-    for (const char* path :
-         {"/v1/chat/completions", "/compatible-mode/v1/chat/completions", "/api/v3/chat/completions"}) {
+    for (const char* path : {"/v1/chat/completions", "/compatible-mode/v1/chat/completions",
+                             "/api/v3/chat/completions"}) {
       server_.Post(path, [=, this](const httplib::Request& req, httplib::Response& res) {
         if (refused(remember(req), res)) return;
         json body = json::parse(req.body, nullptr, false);
@@ -65,9 +67,10 @@ class ProviderStandIn {
           const json& content = body["messages"].back()["content"];
           last = content.is_string() ? content.get<std::string>() : "[图片复核]";
         }
-        json answer = {{"choices", json::array({{{"message",
-                                                  {{"role", "assistant"}, {"content", "回答：" + last}}}}})},
-                       {"usage", {{"prompt_tokens", 11}, {"completion_tokens", 7}, {"total_tokens", 18}}}};
+        json answer = {
+            {"choices",
+             json::array({{{"message", {{"role", "assistant"}, {"content", "回答：" + last}}}}})},
+            {"usage", {{"prompt_tokens", 11}, {"completion_tokens", 7}, {"total_tokens", 18}}}};
         res.set_content(answer.dump(), "application/json");
       });
     }
@@ -77,13 +80,16 @@ class ProviderStandIn {
         res.set_content(image_answer_, "application/json");
       });
     }
-    server_.Post("/api/v1/services/aigc/multimodal-generation/generation",
-                 [=, this](const httplib::Request& req, httplib::Response& res) {
-                   if (refused(remember(req), res)) return;
-                   res.set_content(
-                       R"({"output":{"choices":[{"message":{"content":[{"image":"https://img.example/aly.png"}]}}]}})",
-                       "application/json");
-                 });
+    server_.Post("/api/v1/services/aigc/multimodal-generation/generation", [=, this](
+                                                                               const httplib::
+                                                                                   Request& req,
+                                                                               httplib::Response&
+                                                                                   res) {
+      if (refused(remember(req), res)) return;
+      res.set_content(
+          R"({"output":{"choices":[{"message":{"content":[{"image":"https://img.example/aly.png"}]}}]}})",
+          "application/json");
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("stand-in cannot bind");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
