@@ -272,3 +272,20 @@ export class Session {
     }
   }
 }
+
+// A private session bus for one test file: `address` goes into DBUS_SESSION_BUS_ADDRESS.
+export class SessionBus {
+  static async start() {
+    const bus = new SessionBus();
+    bus.process = startProcess('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address']);
+    bus.address = await waitFor(() => bus.process.output.match(/^(unix:\S+)\n/m)?.[1], { what: 'dbus-daemon address' });
+    return bus;
+  }
+
+  async stop() {
+    if (this.process.exitCode === null) {
+      this.process.kill('SIGTERM');
+      await this.process.exited;
+    }
+  }
+}
