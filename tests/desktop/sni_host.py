@@ -1,6 +1,9 @@
 #!/usr/bin/python3
 """A StatusNotifierWatcher with a host, as a desktop panel runs one, for the tray tests.
 
+Options: --no-host reports that no host is registered; --refuse-items answers every item
+registration with an error.
+
 Owns org.kde.StatusNotifierWatcher on the session bus of DBUS_SESSION_BUS_ADDRESS, reports a
 registered host, and takes the items that register. Reports and answers go to standard output
 as JSON lines: {"ready": true} once the name is owned, {"registered": service} per item. Standard
@@ -34,6 +37,9 @@ INTROSPECTION = '''<node>
   </interface>
 </node>'''
 
+NO_HOST = '--no-host' in sys.argv[1:]
+REFUSE_ITEMS = '--refuse-items' in sys.argv[1:]
+
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 items = []  # (bus name, object path)
 
@@ -44,7 +50,9 @@ def say(message):
 
 
 def on_call(connection, sender, path, interface, method, params, invocation):
-    if method == 'RegisterStatusNotifierItem':
+    if method == 'RegisterStatusNotifierItem' and REFUSE_ITEMS:
+        invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied', 'items refused')
+    elif method == 'RegisterStatusNotifierItem':
         service = params.unpack()[0]
         # An item may register by object path; its bus name is then the caller's.
         name, item_path = (sender, service) if service.startswith('/') else (service, '/StatusNotifierItem')
@@ -61,7 +69,7 @@ def on_property(connection, sender, path, interface, name):
     if name == 'RegisteredStatusNotifierItems':
         return GLib.Variant('as', [n + p for n, p in items])
     if name == 'IsStatusNotifierHostRegistered':
-        return GLib.Variant('b', True)
+        return GLib.Variant('b', not NO_HOST)
     if name == 'ProtocolVersion':
         return GLib.Variant('i', 0)
     return None

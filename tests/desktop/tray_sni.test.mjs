@@ -20,9 +20,9 @@ const xembedIcons = () => display.trayIcons('lumora-tray');
 
 // The watcher and host stand-in (sni_host.py) on the private bus; requests travel as JSON lines.
 class SniHost {
-  static async start(address) {
+  static async start(address, options = []) {
     const h = new SniHost();
-    h.process = spawn('/usr/bin/python3', [join(repoRoot, 'tests/desktop/sni_host.py')], {
+    h.process = spawn('/usr/bin/python3', [join(repoRoot, 'tests/desktop/sni_host.py'), ...options], {
       env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: address },
       stdio: ['pipe', 'pipe', 'inherit'],
     });
@@ -176,4 +176,40 @@ test('when the watcher leaves, the icon moves to the XEmbed tray and comes back 
   await waitFor(() => host.registrations() === 1, { what: 'item registered with the new watcher' });
   await waitFor(() => xembedIcons().length === 0, { what: 'XEmbed icon gone' });
   assert.equal((await host.request('item')).Id, 'lumora-tray');
+});
+
+test('a watcher without a host leaves the icon in the XEmbed tray; one that refuses the item stops start-up', async () => {
+  for (const { options, check } of [
+    {
+      options: ['--no-host'],
+      check: async (started) => {
+        await waitFor(() => xembedIcons().length === 1, { what: 'XEmbed icon' });
+        assert.equal(started.exitCode, null);
+        started.kill('SIGKILL');
+        await started.exited;
+      },
+    },
+    {
+      options: ['--refuse-items'],
+      check: async (started) => {
+        const { code } = await started.exited;
+        assert.notEqual(code, 0);
+        assert.match(started.output, /LumoraAI 桌面版启动失败: 创建托盘图标失败: .*items refused/);
+      },
+    },
+  ]) {
+    const ownBus = await SessionBus.start();
+    const watcher = await SniHost.start(ownBus.address, options);
+    const ownProfile = new Profile();
+    try {
+      await waitFor(() => xembedIcons().length === 0, { what: 'no XEmbed icon left' });
+      const started = launchApp(display, ownProfile, [], { DBUS_SESSION_BUS_ADDRESS: ownBus.address });
+      await check(started);
+      assert.equal(watcher.registrations(), 0);
+    } finally {
+      await watcher.stop();
+      await ownBus.stop();
+      rmSync(ownProfile.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    }
+  }
 });
