@@ -172,6 +172,19 @@ export class Profile {
     await waitFor(() => ours().length === 0, { what: 'app processes to end' });
   }
 
+  // Waits until no process with this profile's home runs any more: the web view's helper
+  // processes end a moment after the app and may still write their caches until then.
+  async processesEnded() {
+    const running = () => readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).some((pid) => {
+      try {
+        return readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${this.home}`);
+      } catch {
+        return false;
+      }
+    });
+    await waitFor(() => !running(), { what: 'profile processes to end' });
+  }
+
   remove() {
     rmSync(this.root, { recursive: true, force: true });
   }

@@ -34,6 +34,7 @@ after(async () => {
   if (app && app.exitCode === null) app.kill('SIGKILL');
   await bus?.stop();
   await display?.stop();
+  await profile?.processesEnded();
   profile?.remove();
 });
 

@@ -5,7 +5,6 @@ import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import { createInterface } from 'node:readline';
 import { join } from 'node:path';
-import { rmSync } from 'node:fs';
 import { Display, Profile, SessionBus, launchApp, waitFor, sleep, repoRoot } from './harness.mjs';
 
 let display;
@@ -104,8 +103,8 @@ after(async () => {
   await host?.stop();
   await bus?.stop();
   await display?.stop();
-  // The web view's helper processes may still be writing their caches for a moment.
-  if (profile) rmSync(profile.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  await profile?.processesEnded();
+  profile?.remove();
 });
 
 test('the item shows id, tooltip, the 32×32 icon and exactly the two menu entries; no XEmbed icon', async () => {
@@ -194,7 +193,7 @@ test('a watcher without a host leaves the icon in the XEmbed tray; one that refu
       check: async (started) => {
         const { code } = await started.exited;
         assert.notEqual(code, 0);
-        assert.match(started.output, /LumoraAI 桌面版启动失败: 创建托盘图标失败: .*items refused/);
+        assert.match(started.output, /LumoraAI 桌面版启动失败: 创建托盘图标失败: items refused$/m);
       },
     },
   ]) {
@@ -209,7 +208,8 @@ test('a watcher without a host leaves the icon in the XEmbed tray; one that refu
     } finally {
       await watcher.stop();
       await ownBus.stop();
-      rmSync(ownProfile.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+      await ownProfile.processesEnded();
+      ownProfile.remove();
     }
   }
 });

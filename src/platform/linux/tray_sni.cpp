@@ -74,7 +74,12 @@ GDBusInterfaceInfo* interface_info() {
   return node ? g_dbus_node_info_lookup_interface(node, kItemInterface) : nullptr;
 }
 
-std::string error_text(const gtk::ErrorPtr& error) { return error ? error->message : ""; }
+// The library's text, without the D-Bus error name that GDBus puts in front of a peer's.
+std::string error_text(const gtk::ErrorPtr& error) {
+  if (!error) return "";
+  g_dbus_error_strip_remote_error(error.get());
+  return error->message;
+}
 
 GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
 
