@@ -29,10 +29,16 @@ class SniHost {
     h.pending = new Map();
     h.seq = 0;
     h.exited = new Promise((r) => h.process.once('exit', r));
+    // A stand-in that ends leaves no request waiting for ever.
+    h.exited.then(() => h.pending.forEach((settle) => settle({ error: 'the stand-in ended' })));
     createInterface({ input: h.process.stdout }).on('line', (line) => {
       const message = JSON.parse(line);
-      if (message.seq !== undefined) h.pending.get(message.seq)?.(message);
-      else h.messages.push(message);
+      if (message.seq === undefined) {
+        h.messages.push(message);
+      } else {
+        h.pending.get(message.seq)?.(message);
+        h.pending.delete(message.seq);
+      }
     });
     await waitFor(() => h.messages.some((m) => m.ready), { what: 'StatusNotifierWatcher stand-in' });
     return h;
