@@ -172,6 +172,19 @@ export class Profile {
     await waitFor(() => ours().length === 0, { what: 'app processes to end' });
   }
 
+  // Waits until no process with this profile's home runs any more: the web view's helper
+  // processes end a moment after the app and may still write their caches until then.
+  async processesEnded() {
+    const running = () => readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).some((pid) => {
+      try {
+        return readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${this.home}`);
+      } catch {
+        return false;
+      }
+    });
+    await waitFor(() => !running(), { what: 'profile processes to end' });
+  }
+
   remove() {
     rmSync(this.root, { recursive: true, force: true });
   }
@@ -269,6 +282,23 @@ export class Session {
       await this.driver.request('DELETE', `/session/${this.id}`);
     } catch {
       // The app ends with the session either way.
+    }
+  }
+}
+
+// A private session bus for one test file: `address` goes into DBUS_SESSION_BUS_ADDRESS.
+export class SessionBus {
+  static async start() {
+    const bus = new SessionBus();
+    bus.process = startProcess('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address']);
+    bus.address = await waitFor(() => bus.process.output.match(/^(unix:\S+)\n/m)?.[1], { what: 'dbus-daemon address' });
+    return bus;
+  }
+
+  async stop() {
+    if (this.process.exitCode === null) {
+      this.process.kill('SIGTERM');
+      await this.process.exited;
     }
   }
 }
