@@ -79,9 +79,21 @@ export class Display {
     return execFileSync(cmd, args, { env: { ...process.env, DISPLAY: this.name }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
   }
 
+  // xwininfo gives up ("Can't query window tree") when a window vanishes while it walks
+  // the tree; a fresh walk sees a settled tree.
+  tree() {
+    for (let attempt = 1; ; attempt++) {
+      try {
+        return this.x('xwininfo', ['-root', '-tree']);
+      } catch (err) {
+        if (attempt >= 5) throw err;
+      }
+    }
+  }
+
   // Top-level windows whose name is exactly `title`: [{id, width, height, x, y}]
   windows(title) {
-    const tree = this.x('xwininfo', ['-root', '-tree']);
+    const tree = this.tree();
     const result = [];
     for (const line of tree.split('\n')) {
       const m = line.match(/^\s+(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)/);
@@ -92,7 +104,7 @@ export class Display {
 
   // The tray icons embedded in the tray host whose window class is `className`.
   trayIcons(className) {
-    const tree = this.x('xwininfo', ['-root', '-tree']);
+    const tree = this.tree();
     const icons = [];
     for (const line of tree.split('\n')) {
       const m = line.match(/^\s+(0x[0-9a-f]+) ".*": \("([^"]*)" "[^"]*"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)/);

@@ -100,7 +100,7 @@ test('a killed instance leaves a stale key; the next start comes up normally', a
 
 // The popup menu: an unnamed override-redirect window of the app, taller than a tray icon.
 function findMenu() {
-  const tree = display.x('xwininfo', ['-root', '-tree']);
+  const tree = display.tree();
   for (const line of tree.split('\n')) {
     const m = line.match(/^\s+(0x[0-9a-f]+) "lumora_desktop": \("lumora_desktop" "Lumora_desktop"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
     if (m && +m[3] > 40 && +m[2] > 40 && +m[2] < 400 && display.isViewable(m[1])) {
