@@ -84,7 +84,9 @@ void register_routes(httplib::Server& server, App& app) {
   routes::desktop(router);
   routes::dev(router, app);
   routes::workspace(router, app);
-  routes::ai(router, app);
+  routes::ai_keys(router, app);
+  routes::ai_calls(router);
+  routes::media(router);
   routes::humans(router, app);
   routes::account(router, app);
   routes::factory(router, app);

@@ -134,4 +134,11 @@ std::string ticket_number(std::int64_t created_at, std::int64_t id) {
   return std::string("TK") + date + digits;
 }
 
+std::string trimmed(std::string text) {
+  auto begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) return "";
+  auto end = text.find_last_not_of(" \t\r\n");
+  return text.substr(begin, end - begin + 1);
+}
+
 }  // namespace lumora::platform

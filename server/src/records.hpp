@@ -19,6 +19,9 @@ Result<std::optional<json>> load_user(Connection& db, std::int64_t id);
 // Whether the caller may look at `user_id`: itself, an agent's own customer, or anyone for admins.
 Result<bool> may_view_user(Ctx& ctx, std::int64_t user_id);
 
+// The text without leading and trailing blanks (spaces, tabs, line breaks).
+std::string trimmed(std::string text);
+
 // Phones of the mainland mobile pattern: 1, then 3-9, then nine digits.
 bool valid_phone(std::string_view phone);
 
