@@ -79,7 +79,8 @@ std::string browser_of(const std::string& agent) {
   if (agent.find("Edg/") != std::string::npos) return "Edge";
   if (agent.find("Chrome/") != std::string::npos) return "Chrome";
   if (agent.find("Firefox/") != std::string::npos) return "Firefox";
-  if (agent.find("Safari/") != std::string::npos || agent.find("AppleWebKit") != std::string::npos) {
+  if (agent.find("Safari/") != std::string::npos ||
+      agent.find("AppleWebKit") != std::string::npos) {
     return "WebKit";
   }
   return "未知";

@@ -36,7 +36,6 @@ constexpr seconds kMediaBudget{285};
 
 constexpr const char* kNoKey = "尚未配置可用的 AI 服务商 API Key，请先在「API 设置」中添加";
 
-
 struct ModelOffer {
   Provider provider;
   const char* model;
@@ -477,7 +476,6 @@ void vision_review(Ctx& ctx) {
                      {"model", used.offer.model},
                      {"isFallback", served->fallback}});
 }
-
 
 }  // namespace
 

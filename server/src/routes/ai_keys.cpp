@@ -31,7 +31,6 @@ using std::chrono::seconds;
 
 constexpr seconds kTestLimit{15};
 
-
 std::string mask_key(const std::string& key) {
   if (key.size() >= 16) return key.substr(0, 4) + "****" + key.substr(key.size() - 4);
   if (key.size() >= 8) return key.substr(0, 2) + "****" + key.substr(key.size() - 2);
@@ -315,7 +314,6 @@ void key_balance(Ctx& ctx) {
   // None of the three providers offers a balance query through its API key.
   reply_ok(ctx.res, {{"balance", nullptr}, {"unit", nullptr}});
 }
-
 
 }  // namespace
 

@@ -32,7 +32,6 @@ using std::chrono::seconds;
 // Under the web client's 180 s limit for the mark, so that its request does not give up first.
 constexpr seconds kBadgeBudget{170};
 
-
 std::string megabytes(std::size_t bytes) { return std::to_string(bytes / (1024 * 1024)) + "MB"; }
 
 void upload(Ctx& ctx) {
@@ -122,7 +121,6 @@ void aigc_badge(Ctx& ctx) {
   }
   reply_ok(ctx.res, {{"videoUrl", stored->url}, {"size", stored->size}}, "已添加AI生成角标");
 }
-
 
 }  // namespace
 
