@@ -1,0 +1,72 @@
+// Voice and video clone jobs: queued by the routes, processed one at a time on a thread of
+// their own with the owner's provider keys.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "database.hpp"
+#include "humans/provider_media.hpp"
+#include "lib/result.hpp"
+
+namespace lumora::platform::humans {
+
+enum class JobKind { Voice, Video };
+
+struct WorkerConfig {
+  std::filesystem::path database;
+  // Where provider results are kept, served under kCloneMediaPrefix.
+  std::filesystem::path media_dir;
+  ProviderOrigins origins;
+  std::optional<std::chrono::milliseconds> poll_interval;
+  // The owner's usable keys, primary first.
+  std::function<Result<std::vector<ProviderKey>>(std::int64_t user)> keys;
+  // The stored file behind an /uploads/… address, only when that user owns it.
+  std::function<std::optional<std::filesystem::path>(std::int64_t user, const std::string& url)>
+      upload_file;
+};
+
+inline constexpr const char* kCloneMediaPrefix = "/media/clones/";
+inline constexpr const char* kNoKeyReason =
+    "未配置可用的 AI 服务商 API Key，请先在「API 设置」中添加后重新创建";
+
+class CloneWorker {
+ public:
+  // Opens its own connection and picks up jobs left unfinished by an earlier run.
+  static Result<std::unique_ptr<CloneWorker>> start(WorkerConfig config);
+  ~CloneWorker();
+  CloneWorker(const CloneWorker&) = delete;
+  CloneWorker& operator=(const CloneWorker&) = delete;
+
+  void enqueue(JobKind kind, std::int64_t id);
+
+  CloneWorker(WorkerConfig config, Connection connection)
+      : config_(std::move(config)), db_(std::move(connection)) {}
+
+ private:
+  void run();
+  bool wait_for(std::chrono::milliseconds delay);
+  void process(JobKind kind, std::int64_t id);
+  void process_voice(std::int64_t id);
+  void process_video(std::int64_t id);
+  // Keeps a provider result on our side; a remote address that cannot be fetched stays remote.
+  std::string keep(const Media& media, const char* fallback_extension);
+
+  WorkerConfig config_;
+  Connection db_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::pair<JobKind, std::int64_t>> queue_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace lumora::platform::humans
