@@ -1,6 +1,7 @@
 #include "humans/clone_worker.hpp"
 
 #include <sodium.h>
+#include <spdlog/spdlog.h>
 
 #include <cstring>
 #include <fstream>
@@ -15,17 +16,6 @@ namespace {
 constexpr std::size_t kMaxImageBytes = 10 * 1024 * 1024;
 constexpr std::size_t kMaxVideoBytes = 20 * 1024 * 1024;
 constexpr std::size_t kMaxResultBytes = 512 * 1024 * 1024;
-
-std::string extension_for(const std::string& content_type, const char* fallback) {
-  std::string type = content_type.substr(0, content_type.find(';'));
-  if (type == "audio/mpeg" || type == "audio/mp3") return "mp3";
-  if (type == "audio/wav" || type == "audio/x-wav" || type == "audio/wave") return "wav";
-  if (type == "audio/ogg") return "ogg";
-  if (type == "video/mp4") return "mp4";
-  if (type == "video/webm") return "webm";
-  if (type == "video/quicktime") return "mov";
-  return fallback;
-}
 
 std::string mime_of(const std::string& bytes, const std::filesystem::path& path) {
   auto starts = [&](std::string_view magic) { return std::string_view(bytes).substr(0, magic.size()) == magic; };
@@ -76,9 +66,6 @@ std::string type_prompt(const std::string& type) {
 Result<std::unique_ptr<CloneWorker>> CloneWorker::start(WorkerConfig config) {
   auto connection = Connection::open(config.database);
   if (!connection) return fail(connection.error());
-  std::error_code ec;
-  std::filesystem::create_directories(config.media_dir, ec);
-  if (ec) return fail("无法创建目录 " + config.media_dir.string() + ": " + ec.message());
   auto worker = std::make_unique<CloneWorker>(std::move(config), std::move(*connection));
   for (auto [kind, table] : {std::pair{JobKind::Voice, "voice_clones"}, std::pair{JobKind::Video, "video_clones"}}) {
     auto pending = worker->db_.prepare(std::string("SELECT id FROM ") + table +
@@ -157,7 +144,7 @@ void record(Connection& db, const char* table, const char* url_column, std::int6
                          url_column +
                          " = ?3, provider = ?4, fail_reason = ?5, updated_at = ?6"
                          " WHERE id = ?7 AND status = 'processing'");
-  if (!stmt) return;
+  if (!stmt) return spdlog::error("克隆任务 {} 的结果无法写入: {}", id, stmt.error());
   stmt->bind(1, outcome.status)
       .bind(2, outcome.progress)
       .bind(3, outcome.url)
@@ -165,7 +152,7 @@ void record(Connection& db, const char* table, const char* url_column, std::int6
       .bind(5, outcome.reason)
       .bind(6, now_seconds())
       .bind(7, id);
-  (void)stmt->run();
+  if (auto ok = stmt->run(); !ok) spdlog::error("克隆任务 {} 的结果无法写入: {}", id, ok.error());
 }
 
 void set_progress(Connection& db, const char* table, std::int64_t id, int progress) {
@@ -181,56 +168,51 @@ Outcome failed(std::string reason) { return {"failed", 100, std::nullopt, std::n
 
 }  // namespace
 
-std::string CloneWorker::keep(const Media& media, const char* fallback_extension) {
+std::string CloneWorker::keep(std::int64_t user, const Media& media, const std::string& name) {
   Media local = media;
   if (local.bytes.empty()) {
     auto fetched = download(media.url, kMaxResultBytes);
     if (!fetched) return media.url;
     local = std::move(*fetched);
   }
-  std::string name = random_hex(16) + "." + extension_for(local.content_type, fallback_extension);
-  std::filesystem::path temporary = config_.media_dir / ("." + name + ".part");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(local.bytes.data(), static_cast<std::streamsize>(local.bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return media.url;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, config_.media_dir / name, ec);
-  if (ec) return media.url;
-  return std::string(kCloneMediaPrefix) + name;
+  auto stored = config_.store_result(db_, user, local, name);
+  return stored ? *stored : media.url;
 }
 
 void CloneWorker::process_voice(std::int64_t id) {
-  auto row = db_.prepare(
-      "SELECT user_id, name, gender, language, audio_url FROM voice_clones"
-      " WHERE id = ? AND status = 'processing'");
-  if (!row) return;
-  row->bind(1, id);
-  auto found = row->step();
-  if (!found || !*found) return;
-  const std::int64_t user = row->int64(0);
-  const std::string name = row->text(1), gender = row->text(2), language = row->text(3),
-                    sample = row->text(4);
+  // Read and let go of the row first: a statement left open would pin an old snapshot,
+  // and the later writes of this connection would fail once others have written.
+  std::int64_t user = 0;
+  std::string name, gender, language, sample;
+  {
+    auto row = db_.prepare(
+        "SELECT user_id, name, gender, language, audio_url FROM voice_clones"
+        " WHERE id = ? AND status = 'processing'");
+    if (!row) return;
+    row->bind(1, id);
+    auto found = row->step();
+    if (!found || !*found) return;
+    user = row->int64(0);
+    name = row->text(1);
+    gender = row->text(2);
+    language = row->text(3);
+    sample = row->text(4);
+  }
   set_progress(db_, "voice_clones", id, 10);
 
-  auto keys = config_.keys(user);
+  auto keys = config_.keys(db_, user);
   if (!keys) return record(db_, "voice_clones", "sample_url", id, failed("读取 API Key 失败: " + keys.error()));
   if (keys->empty()) return record(db_, "voice_clones", "sample_url", id, failed(kNoKeyReason));
-  if (!config_.upload_file(user, sample)) {
+  if (!config_.upload_file(db_, user, sample)) {
     return record(db_, "voice_clones", "sample_url", id, failed("声音样本文件不存在或已删除，请重新上传"));
   }
   set_progress(db_, "voice_clones", id, 30);
   std::string reason;
   for (const ProviderKey& key : *keys) {
     auto media = synthesize_speech(config_.origins, key, {spoken_sample(language, name), gender, language});
+    config_.note_use(db_, key.id, media.has_value());
     if (media) {
-      std::string url = keep(*media, "mp3");
+      std::string url = keep(user, *media, name + ".mp3");
       return record(db_, "voice_clones", "sample_url", id, {"ready", 100, url, key.provider, std::nullopt});
     }
     reason = media.error();
@@ -239,22 +221,31 @@ void CloneWorker::process_voice(std::int64_t id) {
 }
 
 void CloneWorker::process_video(std::int64_t id) {
-  auto row = db_.prepare(
-      "SELECT v.user_id, v.name, v.type, v.description, v.source_image_url, v.source_video_url,"
-      " h.name, h.description FROM video_clones v"
-      " LEFT JOIN digital_humans h ON h.id = v.human_id AND h.user_id = v.user_id"
-      " WHERE v.id = ? AND v.status = 'processing'");
-  if (!row) return;
-  row->bind(1, id);
-  auto found = row->step();
-  if (!found || !*found) return;
-  const std::int64_t user = row->int64(0);
-  const std::string name = row->text(1), type = row->text(2), description = row->text(3);
-  const auto image_url = row->optional_text(4), video_url = row->optional_text(5);
-  const auto human_name = row->optional_text(6), human_description = row->optional_text(7);
+  std::int64_t user = 0;
+  std::string name, type, description;
+  std::optional<std::string> image_url, video_url, human_name, human_description;
+  {
+    auto row = db_.prepare(
+        "SELECT v.user_id, v.name, v.type, v.description, v.source_image_url, v.source_video_url,"
+        " h.name, h.description FROM video_clones v"
+        " LEFT JOIN digital_humans h ON h.id = v.human_id AND h.user_id = v.user_id"
+        " WHERE v.id = ? AND v.status = 'processing'");
+    if (!row) return;
+    row->bind(1, id);
+    auto found = row->step();
+    if (!found || !*found) return;
+    user = row->int64(0);
+    name = row->text(1);
+    type = row->text(2);
+    description = row->text(3);
+    image_url = row->optional_text(4);
+    video_url = row->optional_text(5);
+    human_name = row->optional_text(6);
+    human_description = row->optional_text(7);
+  }
   set_progress(db_, "video_clones", id, 10);
 
-  auto keys = config_.keys(user);
+  auto keys = config_.keys(db_, user);
   if (!keys) return record(db_, "video_clones", "video_url", id, failed("读取 API Key 失败: " + keys.error()));
   if (keys->empty()) return record(db_, "video_clones", "video_url", id, failed(kNoKeyReason));
 
@@ -266,14 +257,14 @@ void CloneWorker::process_video(std::int64_t id) {
   }
   if (!description.empty()) request.prompt += "。" + description;
   if (image_url) {
-    auto path = config_.upload_file(user, *image_url);
+    auto path = config_.upload_file(db_, user, *image_url);
     if (!path) return record(db_, "video_clones", "video_url", id, failed("源图片文件不存在或已删除，请重新上传"));
     auto data = data_address(*path, kMaxImageBytes, "源图片超过 10MB，请压缩后重新上传");
     if (!data) return record(db_, "video_clones", "video_url", id, failed(data.error()));
     request.image = std::move(*data);
   }
   if (video_url) {
-    auto path = config_.upload_file(user, *video_url);
+    auto path = config_.upload_file(db_, user, *video_url);
     if (!path) return record(db_, "video_clones", "video_url", id, failed("源视频文件不存在或已删除，请重新上传"));
     auto data = data_address(*path, kMaxVideoBytes, "源视频超过 20MB，请截取较短的片段后重新上传");
     if (!data) return record(db_, "video_clones", "video_url", id, failed(data.error()));
@@ -288,9 +279,10 @@ void CloneWorker::process_video(std::int64_t id) {
   std::string reason;
   for (const ProviderKey& key : *keys) {
     auto media = generate_video(config_.origins, key, request, poll);
+    config_.note_use(db_, key.id, media.has_value());
     if (media) {
       set_progress(db_, "video_clones", id, 95);
-      std::string url = keep(*media, "mp4");
+      std::string url = keep(user, *media, name + ".mp4");
       return record(db_, "video_clones", "video_url", id, {"ready", 100, url, key.provider, std::nullopt});
     }
     {

@@ -21,20 +21,24 @@ namespace lumora::platform::humans {
 
 enum class JobKind { Voice, Video };
 
+// What the worker needs from the rest of the server; each call gets the worker's connection.
 struct WorkerConfig {
   std::filesystem::path database;
-  // Where provider results are kept, served under kCloneMediaPrefix.
-  std::filesystem::path media_dir;
   ProviderOrigins origins;
   std::optional<std::chrono::milliseconds> poll_interval;
   // The owner's usable keys, primary first.
-  std::function<Result<std::vector<ProviderKey>>(std::int64_t user)> keys;
+  std::function<Result<std::vector<ProviderKey>>(Connection&, std::int64_t user)> keys;
+  // Counts a call made with a key.
+  std::function<void(Connection&, std::int64_t key_id, bool success)> note_use;
   // The stored file behind an /uploads/… address, only when that user owns it.
-  std::function<std::optional<std::filesystem::path>(std::int64_t user, const std::string& url)>
+  std::function<std::optional<std::filesystem::path>(Connection&, std::int64_t user,
+                                                     const std::string& url)>
       upload_file;
+  // Keeps a result as the user's own upload and answers its address.
+  std::function<Result<std::string>(Connection&, std::int64_t user, const Media& media,
+                                    const std::string& name)>
+      store_result;
 };
-
-inline constexpr const char* kCloneMediaPrefix = "/media/clones/";
 inline constexpr const char* kNoKeyReason =
     "未配置可用的 AI 服务商 API Key，请先在「API 设置」中添加后重新创建";
 
@@ -58,7 +62,7 @@ class CloneWorker {
   void process_voice(std::int64_t id);
   void process_video(std::int64_t id);
   // Keeps a provider result on our side; a remote address that cannot be fetched stays remote.
-  std::string keep(const Media& media, const char* fallback_extension);
+  std::string keep(std::int64_t user, const Media& media, const std::string& name);
 
   WorkerConfig config_;
   Connection db_;

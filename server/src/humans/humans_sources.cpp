@@ -2,37 +2,49 @@
 
 #include <cstdlib>
 
+#include "ai/provider_keys.hpp"
+#include "uploads.hpp"
+
 namespace lumora::platform::humans {
-namespace {
 
-std::string env_or(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? value : fallback;
+std::optional<std::filesystem::path> upload_file_of(const Settings& settings, Connection& db,
+                                                    std::int64_t user, const std::string& url) {
+  auto stored = uploads::owned_upload(settings, db, user, url);
+  if (!stored || !*stored) return std::nullopt;
+  return (*stored)->path;
 }
 
-}  // namespace
-
-std::filesystem::path clone_media_dir(const App& app) {
-  return app.settings.data_dir / "media" / "clones";
-}
-
-std::optional<std::filesystem::path> upload_file_of(App&, std::int64_t, const std::string&) {
-  return std::nullopt;
-}
-
-WorkerConfig worker_config(App& app) {
+WorkerConfig worker_config(const App& app) {
+  const Settings settings = app.settings;
   WorkerConfig config;
-  config.database = app.settings.database_path();
-  config.media_dir = clone_media_dir(app);
-  config.origins = {env_or("LUMORA_TENCENT_ORIGIN", ""), env_or("LUMORA_ALIBABA_ORIGIN", ""),
-                    env_or("LUMORA_VOLCANO_ORIGIN", "")};
+  config.database = settings.database_path();
+  config.origins = {settings.tencent_origin, settings.alibaba_origin, settings.volcano_origin};
   // Test suites shorten the providers' polling intervals.
   if (const char* poll = std::getenv("LUMORA_CLONE_POLL_MS"); poll && *poll) {
     config.poll_interval = std::chrono::milliseconds(std::atoll(poll));
   }
-  config.keys = [](std::int64_t) -> Result<std::vector<ProviderKey>> { return std::vector<ProviderKey>{}; };
-  config.upload_file = [&app](std::int64_t user, const std::string& url) {
-    return upload_file_of(app, user, url);
+  config.keys = [settings](Connection& db, std::int64_t user) -> Result<std::vector<ProviderKey>> {
+    auto keys = ai::provider_keys_of(settings, db, user);
+    if (!keys) return fail(keys.error());
+    std::vector<ProviderKey> usable;
+    for (const ai::ProviderKey& key : *keys) {
+      usable.push_back({key.id, std::string(ai::provider_id(key.provider)), key.api_key});
+    }
+    return usable;
+  };
+  config.note_use = [](Connection& db, std::int64_t key_id, bool success) {
+    ai::note_key_use(db, key_id, success);
+  };
+  config.upload_file = [settings](Connection& db, std::int64_t user, const std::string& url) {
+    return upload_file_of(settings, db, user, url);
+  };
+  config.store_result = [settings](Connection& db, std::int64_t user, const Media& media,
+                                   const std::string& name) -> Result<std::string> {
+    auto kind = uploads::sniff_media(media.bytes);
+    if (!kind) return fail("服务商返回的文件格式无法识别");
+    auto stored = uploads::store_bytes(settings, db, user, media.bytes, *kind, name);
+    if (!stored) return fail(stored.error());
+    return stored->url;
   };
   return config;
 }

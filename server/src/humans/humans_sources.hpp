@@ -11,10 +11,9 @@
 
 namespace lumora::platform::humans {
 
-WorkerConfig worker_config(App& app);
+WorkerConfig worker_config(const App& app);
 // The stored file of an /uploads/… address, only when `user` owns it.
-std::optional<std::filesystem::path> upload_file_of(App& app, std::int64_t user,
-                                                    const std::string& url);
-std::filesystem::path clone_media_dir(const App& app);
+std::optional<std::filesystem::path> upload_file_of(const Settings& settings, Connection& db,
+                                                    std::int64_t user, const std::string& url);
 
 }  // namespace lumora::platform::humans

@@ -19,6 +19,7 @@ struct ProviderOrigins {
 
 // One usable key, the provider already mapped to `tencent`, `alibaba` or `volcano`.
 struct ProviderKey {
+  std::int64_t id = 0;
   std::string provider;
   std::string api_key;
 };

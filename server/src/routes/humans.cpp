@@ -2,9 +2,6 @@
 #include <spdlog/spdlog.h>
 
 #include <array>
-#include <cstdlib>
-#include <fstream>
-#include <system_error>
 
 #include "app.hpp"
 #include "humans/clone_worker.hpp"
@@ -313,7 +310,7 @@ void queue_job(Ctx& ctx, const char* table, JobKind kind, std::int64_t id) {
 
 // An upload address is accepted only when the caller owns the stored file.
 bool owns_upload(Ctx& ctx, const std::string& url) {
-  return humans::upload_file_of(ctx.app, ctx.me().id, url).has_value();
+  return humans::upload_file_of(ctx.app.settings, ctx.db(), ctx.me().id, url).has_value();
 }
 
 void create_voice(Ctx& ctx) {
@@ -415,60 +412,21 @@ void create_video(Ctx& ctx) {
   reply_ok(ctx.res, **row, "视频克隆任务已创建，处理中...", 201);
 }
 
-// Deletes the caller's row and the result file we kept for it.
-void delete_clone(Ctx& ctx, const char* table, const char* url_column) {
+// The result stays among the caller's uploads; only the record goes.
+void delete_clone(Ctx& ctx, const char* table) {
   std::int64_t id = ctx.id_param();
-  auto find = ctx.db().prepare(std::string("SELECT ") + url_column + " FROM " + table +
+  auto find = ctx.db().prepare(std::string("SELECT id FROM ") + table +
                                " WHERE id = ? AND user_id = ?");
   if (!find) return reply_server_error(ctx.res, find.error());
   find->bind(1, id).bind(2, ctx.me().id);
   auto row = find->step();
   if (!row) return reply_server_error(ctx.res, row.error());
   if (!*row) return reply_error(ctx.res, 404, "记录不存在");
-  std::optional<std::string> kept = find->optional_text(0);
   auto stmt = ctx.db().prepare(std::string("DELETE FROM ") + table + " WHERE id = ? AND user_id = ?");
   if (!stmt) return reply_server_error(ctx.res, stmt.error());
   stmt->bind(1, id).bind(2, ctx.me().id);
   if (auto ok = stmt->run(); !ok) return reply_server_error(ctx.res, ok.error());
-  const std::string prefix = humans::kCloneMediaPrefix;
-  if (kept && kept->starts_with(prefix)) {
-    std::error_code ignored;
-    std::filesystem::remove(humans::clone_media_dir(ctx.app) / kept->substr(prefix.size()), ignored);
-  }
   reply_ok(ctx.res, {{"id", id}}, "删除成功");
-}
-
-const char* media_type(const std::string& extension) {
-  if (extension == "mp3") return "audio/mpeg";
-  if (extension == "wav") return "audio/wav";
-  if (extension == "ogg") return "audio/ogg";
-  if (extension == "webm") return "video/webm";
-  if (extension == "mov") return "video/quicktime";
-  return "video/mp4";
-}
-
-// Results are served by their unguessable names so <audio> and <video> can play them without a token.
-void serve_media(Ctx& ctx) {
-  std::string name = ctx.req.matches[1].str();
-  auto path = humans::clone_media_dir(ctx.app) / name;
-  std::error_code ec;
-  auto size = std::filesystem::file_size(path, ec);
-  if (ec) return reply_error(ctx.res, 404, "文件不存在");
-  auto file = std::make_shared<std::ifstream>(path, std::ios::binary);
-  if (!*file) return reply_error(ctx.res, 404, "文件不存在");
-  ctx.res.set_header("X-Content-Type-Options", "nosniff");
-  ctx.res.set_header("Cache-Control", "private, max-age=86400");
-  ctx.res.set_content_provider(
-      static_cast<std::size_t>(size), media_type(ctx.req.matches[2].str()),
-      [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        std::array<char, 64 * 1024> buffer{};
-        file->seekg(static_cast<std::streamoff>(offset));
-        std::size_t chunk = std::min(length, buffer.size());
-        file->read(buffer.data(), static_cast<std::streamsize>(chunk));
-        if (file->gcount() <= 0) return false;
-        sink.write(buffer.data(), static_cast<std::size_t>(file->gcount()));
-        return true;
-      });
 }
 
 }  // namespace
@@ -488,13 +446,11 @@ void humans(Router& router, App& app) {
   router.get("/api/voice-clone/voices", anyone, list_voices);
   router.post("/api/voice-clone/voices", anyone, create_voice);
   router.del(R"(/api/voice-clone/voices/(\d+))", anyone,
-             [](Ctx& ctx) { delete_clone(ctx, "voice_clones", "sample_url"); });
+             [](Ctx& ctx) { delete_clone(ctx, "voice_clones"); });
   router.get("/api/voice-clone/videos", anyone, list_videos);
   router.post("/api/voice-clone/videos", anyone, create_video);
   router.del(R"(/api/voice-clone/videos/(\d+))", anyone,
-             [](Ctx& ctx) { delete_clone(ctx, "video_clones", "video_url"); });
-  router.get(R"(/media/clones/([0-9a-f]{32}\.(mp3|wav|ogg|mp4|webm|mov)))", Access::open(),
-             serve_media);
+             [](Ctx& ctx) { delete_clone(ctx, "video_clones"); });
 }
 
 }  // namespace lumora::platform::routes
