@@ -2,13 +2,16 @@
 // stand-in for the AI providers.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import http from 'node:http';
 import { DEMO_PASSWORD, startHarness } from './harness.mjs';
 
 const NO_KEY_REASON = '未配置可用的 AI 服务商 API Key，请先在「API 设置」中添加后重新创建';
 const MP3 = Buffer.concat([Buffer.from('ID3\x03\x00\x00\x00\x00\x00\x0a', 'latin1'), Buffer.alloc(256, 0x55)]);
+const MP4 = Buffer.concat([Buffer.from('\x00\x00\x00\x18ftypisom', 'latin1'), Buffer.alloc(256, 0x76)]);
 
-// Key tests are refused; speech answers wait until the test lets them through.
+// Key tests are refused; speech answers wait until the test lets them through; videos are
+// answered at once with their address.
 function startProviderStandIn() {
   let release;
   const released = new Promise((r) => (release = r));
@@ -21,6 +24,13 @@ function startProviderStandIn() {
     if (req.url === '/api/v1/services/aigc/multimodal-generation/generation') {
       await released;
       return json(200, { output: { audio: { url: `http://127.0.0.1:${server.address().port}/files/sample.mp3` } } });
+    }
+    if (req.url === '/api/v1/services/aigc/video-generation/video-synthesis') {
+      return json(200, { output: { video_url: `http://127.0.0.1:${server.address().port}/files/result.mp4` } });
+    }
+    if (req.url === '/files/result.mp4') {
+      res.writeHead(200, { 'Content-Type': 'video/mp4' });
+      return res.end(MP4);
     }
     if (req.url === '/files/sample.mp3') {
       res.writeHead(200, { 'Content-Type': 'audio/mpeg' });
@@ -269,6 +279,38 @@ describe('AI数字人中心', () => {
     const played = await fetch(src);
     assert.equal(played.status, 200);
     assert.deepEqual(Buffer.from(await played.arrayBuffer()), MP3);
+    await context.close();
+  });
+
+  it('previews and saves a finished video clone', async () => {
+    const { page, context } = await h.newPage();
+    await useCustomer(page, '13800000003');
+    await openPath(page, '/customer/digital-human/');
+    await page.getByRole('tab', { name: '视频克隆' }).click();
+    await page.getByRole('button', { name: '创建视频克隆' }).click();
+    const d = dialog(page, '创建视频克隆');
+    await d.getByPlaceholder('请输入视频名称').fill('品牌口播');
+    await d.getByRole('button', { name: /^确\s?定$/ }).click();
+    await toast(page, '视频克隆任务已创建，处理中...').waitFor();
+
+    await until('the video is ready', async () => {
+      await openPath(page, '/customer/digital-human/');
+      await page.getByRole('tab', { name: '视频克隆' }).click();
+      return (await row(page, '品牌口播').getByText('已完成', { exact: true }).count()) === 1;
+    }, 40);
+    const video = row(page, '品牌口播');
+    await video.getByRole('button', { name: '预览' }).click();
+    const player = page.locator('.ant-modal video');
+    await player.waitFor();
+    assert.match(await player.getAttribute('src'), /\/uploads\/\d+\/[0-9a-f]{32}\.mp4$/);
+    await page.locator('.ant-modal-close').click();
+
+    const saved = page.waitForEvent('download');
+    await video.getByRole('button', { name: '下载' }).click();
+    const download = await saved;
+    assert.equal(download.suggestedFilename(), '品牌口播.mp4');
+    const file = await download.path();
+    assert.deepEqual(readFileSync(file), MP4);
     await context.close();
   });
 });
