@@ -1,5 +1,6 @@
 // Clone jobs against a loopback stand-in for the AI providers.
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -22,6 +23,10 @@ class ProviderStandIn {
   ProviderStandIn() {
     server_.Post("/api/v1/services/aigc/multimodal-generation/generation", [this](const auto& req, auto& res) {
       note(req);
+      {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [this] { return !holding_; });
+      }
       res.set_content(json{{"output", {{"audio", {{"url", origin() + "/files/sample.mp3"}}}}}}.dump(), "application/json");
     });
     server_.Post("/api/v1/services/aigc/video-generation/video-synthesis", [this](const auto& req, auto& res) {
@@ -46,10 +51,23 @@ class ProviderStandIn {
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~ProviderStandIn() {
+    release();
     server_.stop();
     thread_.join();
   }
   std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  // Speech answers wait until release().
+  void hold() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      holding_ = false;
+    }
+    released_.notify_all();
+  }
   std::vector<Seen> seen() {
     std::lock_guard lock(mutex_);
     return seen_;
@@ -69,6 +87,8 @@ class ProviderStandIn {
   int port_ = 0;
   std::thread thread_;
   std::mutex mutex_;
+  std::condition_variable released_;
+  bool holding_ = false;
   std::vector<Seen> seen_;
 };
 
@@ -183,6 +203,30 @@ TEST_F(HumansProviderTest, ProviderRefusalEndsTheJobWithItsReason) {
   EXPECT_NE(reason.find("火山方舟"), std::string::npos) << reason;
   EXPECT_NE(reason.find("401"), std::string::npos) << reason;
   EXPECT_NE(reason.find("invalid api key"), std::string::npos) << reason;
+}
+
+TEST_F(HumansProviderTest, StopDoesNotWaitForAProviderAndTheJobResumesAtStart) {
+  std::string token = api().login(kCustomerPhone, "user");
+  add_key(token, "dashscope", "sk-alibaba-test-0003");
+  std::string sample = upload(token, kMp3, "sample.mp3");
+  provider_.hold();
+  Answer voice = api().post("/api/voice-clone/voices", {{"name", "等待中的声音"}, {"audioUrl", sample}}, token);
+  ASSERT_EQ(voice.status, 201) << voice.raw;
+  for (int i = 0; i < 200 && provider_.seen().empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(provider_.seen().empty()) << "the worker never called the provider";
+
+  // The stop comes back although the provider has not answered.
+  EXPECT_EQ(stop(), 0);
+  EXPECT_EQ(database().column("SELECT status FROM voice_clones"), std::vector<std::string>{"processing"});
+
+  provider_.release();
+  SetUp();
+  token = api().login(kCustomerPhone, "user");
+  json ready = settled(token, "/api/voice-clone/voices", voice.body["data"]["id"]);
+  ASSERT_TRUE(ready.is_object()) << "the interrupted job was not taken up again";
+  EXPECT_EQ(ready["status"], "ready") << ready.dump();
 }
 
 }  // namespace

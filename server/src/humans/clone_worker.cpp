@@ -91,6 +91,20 @@ CloneWorker::~CloneWorker() {
   if (thread_.joinable()) thread_.join();
 }
 
+bool CloneWorker::shutdown(std::chrono::milliseconds grace) {
+  std::unique_lock lock(mutex_);
+  stopping_ = true;
+  wake_.notify_all();
+  bool done = wake_.wait_for(lock, grace, [this] { return finished_; });
+  lock.unlock();
+  if (done) {
+    thread_.join();
+  } else {
+    thread_.detach();
+  }
+  return done;
+}
+
 void CloneWorker::enqueue(JobKind kind, std::int64_t id) {
   {
     std::lock_guard lock(mutex_);
@@ -111,7 +125,11 @@ void CloneWorker::run() {
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (stopping_) return;
+      if (stopping_) {
+        finished_ = true;
+        wake_.notify_all();
+        return;
+      }
       job = queue_.front();
       queue_.pop_front();
     }

@@ -52,6 +52,11 @@ class CloneWorker {
 
   void enqueue(JobKind kind, std::int64_t id);
 
+  // Asks the thread to stop and waits up to `grace` for it. A provider call in flight may take
+  // minutes; then the thread is let go and false returned, and the caller must keep this object
+  // alive until the process ends. Its job stays processing and is taken up at the next start.
+  bool shutdown(std::chrono::milliseconds grace);
+
   CloneWorker(WorkerConfig config, Connection connection)
       : config_(std::move(config)), db_(std::move(connection)) {}
 
@@ -70,6 +75,7 @@ class CloneWorker {
   std::condition_variable wake_;
   std::deque<std::pair<JobKind, std::int64_t>> queue_;
   bool stopping_ = false;
+  bool finished_ = false;
   std::thread thread_;
 };
 

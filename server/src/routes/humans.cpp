@@ -48,10 +48,18 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// The worker lives as long as the process; its destructor joins the thread at exit.
+// The worker lives as long as the process. At exit it gets a moment to finish; a worker still
+// waiting on a provider is left to the end of the process rather than hold up the stop.
+struct WorkerHolder {
+  std::unique_ptr<CloneWorker> worker;
+  ~WorkerHolder() {
+    if (worker && !worker->shutdown(std::chrono::seconds(2))) (void)worker.release();
+  }
+};
+
 std::unique_ptr<CloneWorker>& worker() {
-  static std::unique_ptr<CloneWorker> instance;
-  return instance;
+  static WorkerHolder holder;
+  return holder.worker;
 }
 
 // Reads a required name and an optional description, both trimmed and bounded.
