@@ -158,6 +158,16 @@ describe('collecting a pipeline result', () => {
     const local = collectPipeline('video', pipeline('前文\n\n【本地FFmpeg合成指令】\n[{"concat":1}]', []));
     expect(local).toMatchObject({ videos: [], texts: ['【本地FFmpeg合成指令】\n[{"concat":1}]'], produced: true });
     expect(collectPipeline('video', pipeline('', [])).produced).toBe(false);
+    const presenter = collectPipeline('video', pipeline('口播稿\n【数字人视频】https://v/dh.mp4 （已叠加LumoraAI生成角标）', []));
+    expect(presenter.videos).toEqual(['https://v/dh.mp4']);
+  });
+
+  it('media a later rewrite dropped are taken from the media phases', () => {
+    const got = collectPipeline(
+      'mixed',
+      pipeline('改写后的终稿', [task('image_generate', `前文\n\n${IMG}`), task('video_generate', '【生成视频】https://v/2.mp4'), task('platform_adapt', '终稿')]),
+    );
+    expect(got).toMatchObject({ images: ['https://x/a.png', 'data:image/jpeg;base64,AAAA'], videos: ['https://v/2.mp4'], texts: ['终稿', 'https://v/2.mp4'] });
   });
 
   it('only safety messages stop a run', () => {

@@ -19,9 +19,16 @@ export interface PipelineCollection extends ItemResult {
 const URL_BODY = '[^\\s"\'<>（）()【】，。；、]+';
 // Marked images are JPEG data addresses; they are the ones users should see.
 const IMAGE_LINE = new RegExp(`\\[图片\\d+\\]\\s*((?:https?://|data:image/)${URL_BODY})`, 'gi');
-const VIDEO_MARK = new RegExp(`【生成视频】\\s*(https?://${URL_BODY})`, 'i');
+const VIDEO_MARK = new RegExp(`(?:【生成视频】|【数字人视频】)\\s*(https?://${URL_BODY})`, 'i');
 const LOCAL_COMPOSE = /【本地FFmpeg合成(?:指令)?】[\s\S]*$/;
 const TEXT_PHASES = ['draft', 'anti_ai_rewrite', 'style_calibration', 'platform_adapt'];
+const MEDIA_PHASES = ['image_generate', 'image_enhance', 'image_select', 'video_generate', 'digital_human'];
+
+function imagesIn(text: string): string[] {
+  const found: string[] = [];
+  for (const m of text.matchAll(IMAGE_LINE)) if (!found.includes(m[1])) found.push(m[1]);
+  return found;
+}
 
 export const SAFETY_WORDS = /安全|拦截|违禁/;
 export const DEFAULT_SAFETY_MESSAGE = '生成内容未通过安全校验，已拦截';
@@ -36,9 +43,15 @@ export function safetyStop(result: PipelineResult): string | null {
 export function collectPipeline(kind: ContentKind, result: PipelineResult): PipelineCollection {
   const out = result.data?.finalOutput ?? '';
   const tasks = result.data?.tasks ?? [];
-  const images: string[] = [];
-  for (const m of out.matchAll(IMAGE_LINE)) if (!images.includes(m[1])) images.push(m[1]);
-  const video = out.match(VIDEO_MARK)?.[1];
+  // Later text phases rewrite the working text and often drop the media lines;
+  // the media phases' own outputs still hold what was generated.
+  const mediaOutputs = [...tasks]
+    .reverse()
+    .filter((t) => t.success && MEDIA_PHASES.includes(t.phase))
+    .map((t) => t.output);
+  const images = imagesIn(out);
+  if (!images.length) for (const o of mediaOutputs) if (images.push(...imagesIn(o))) break;
+  const video = [out, ...mediaOutputs].map((o) => o.match(VIDEO_MARK)?.[1]).find(Boolean);
   const videos = video ? [video] : [];
   const texts: string[] = [];
   let localCompose = false;

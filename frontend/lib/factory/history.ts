@@ -162,3 +162,19 @@ export async function retryPending(
   }
   return { posted, remaining: list.slice(posted) };
 }
+
+/** Adds an entry to the stored history and sends it to the platform; returns the new list. */
+export function addHistoryEntry(entry: HistoryEntry, post: (e: HistoryEntry) => Promise<unknown>): HistoryEntry[] {
+  const list = prependHistory(loadHistory(), entry);
+  saveHistory(list);
+  post(entry).catch(() => undefined);
+  return list;
+}
+
+/** Removes an entry locally and on the platform; returns the new list. */
+export function removeHistoryEntry(id: string, remove: (id: string) => Promise<unknown>): HistoryEntry[] {
+  const list = loadHistory().filter((e) => e.id !== id);
+  saveHistory(list);
+  remove(id).catch(() => undefined);
+  return list;
+}

@@ -1,0 +1,176 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import { PipelineEngine, TEXT_ONLY_MEDIA } from '@/ai/runner';
+import { LoopbackServer, servePlatformFrom, type SeenRequest } from './loopbackServer';
+import { PENDING_KEY, PENDING_SAVED_WARNING, type HistoryEntry } from '@/lib/factory/history';
+import type { FactoryValues } from '@/lib/factory/contentTypes';
+import { NO_RESULT_WARNING, TIMEOUT_MESSAGE, startGeneration, type RunHooks, type RunResult, type RunServices } from '@/lib/factory/run';
+import type { ViralGene } from '@/lib/factory/viral';
+
+// The platform stand-in: a real HTTP server on loopback answering the platform's AI routes.
+const platform = new LoopbackServer();
+servePlatformFrom(platform);
+
+function json(req: SeenRequest): any {
+  return req.body ? JSON.parse(req.body) : null;
+}
+
+function ok(data: unknown) {
+  return { body: { success: true, data } };
+}
+
+function calls(route: string): SeenRequest[] {
+  const [method, path] = route.split(' ');
+  return platform.seen.filter((s) => s.method === method && s.url.split('?')[0] === path);
+}
+
+const VIRAL_JSON =
+  '```json\n{"geneAnalysis":{"hooks":["先说结论"],"emotions":["好奇"],"structure":"痛点-方案","keywords":["护肤","早C晚A"]},"viralScore":{"total":26},"rating":"A"}\n```';
+
+function system(req: SeenRequest): string {
+  return String(json(req)?.messages?.[0]?.content ?? '');
+}
+
+// Text phases echo what they were given, as rewriting models keep the gist (and here the media lines).
+function echo(req: SeenRequest): string {
+  const messages = json(req)?.messages ?? [];
+  return `润色：${String(messages.at(-1)?.content ?? '').slice(-2000)}`;
+}
+
+beforeEach(() => {
+  localStorage.setItem('token', 'customer-token');
+  platform.on('GET /api/ai-config/keys', ok([{ provider: 'dashscope', apiKey: 'ali' }]));
+  platform.on('POST /api/ai-chat/chat', (req) =>
+    ok({ message: system(req).includes('只输出严格的JSON') ? VIRAL_JSON : echo(req), provider: 'aliyun', modelName: 'qwen' }),
+  );
+  platform.on('POST /api/ai-chat/image', ok({ urls: ['http://127.0.0.1:9/a.png'] }));
+  platform.on('POST /api/ai-chat/vision-review', ok({ report: '汇总判定：通过', reviewed: 1 }));
+  platform.on('POST /api/materials', ok({ id: 1 }));
+  platform.on('POST /api/ai-enhanced/history', ok({}));
+});
+
+interface Seen2 {
+  warnings: string[];
+  errors: string[];
+  successes: string[];
+  history: HistoryEntry[];
+  result: RunResult | null;
+  viral: ViralGene | null;
+  busy: boolean[];
+}
+
+function recorder(): { hooks: RunHooks; got: Seen2 } {
+  const got: Seen2 = { warnings: [], errors: [], successes: [], history: [], result: null, viral: null, busy: [] };
+  const hooks: RunHooks = {
+    busy: (on) => got.busy.push(on),
+    status: () => undefined,
+    progress: () => undefined,
+    warning: (t) => got.warnings.push(t),
+    error: (t) => got.errors.push(t),
+    success: (t) => got.successes.push(t),
+    viral: (v) => (got.viral = v),
+    result: (r) => (got.result = r),
+    history: (e) => got.history.push(e),
+  };
+  return { hooks, got };
+}
+
+function services(extra: Partial<RunServices> = {}): Partial<RunServices> {
+  const engine = new PipelineEngine({ media: TEXT_ONLY_MEDIA });
+  return { runPipeline: (slug, text, img) => engine.runPipeline(slug, text, img), keys: () => engine.keyStore.get(), tickMs: 5, ...extra };
+}
+
+const chats = () => calls('POST /api/ai-chat/chat');
+const images = () => calls('POST /api/ai-chat/image');
+
+describe('a generation run against the platform', () => {
+  it('xiaohongshu, full mode: text and image, viral genes, history and content centre', async () => {
+    const { hooks, got } = recorder();
+    const values: FactoryValues = { description: '春季敏感肌护肤', mode: 'full', count: 1, style: '专业' };
+    await startGeneration('xiaohongshu', values, hooks, services());
+
+    expect(got.errors).toEqual([]);
+    expect(got.busy).toEqual([true, false]);
+    expect(got.viral).toMatchObject({ score: 26, rating: 'A级——较强爆款潜力' });
+    expect(got.result!.images).toEqual(['http://127.0.0.1:9/a.png']);
+    expect(got.result!.texts.length).toBe(1);
+    expect(got.history).toMatchObject([{ status: 'success', category: 'xiaohongshu' }]);
+    expect(got.successes[0]).toMatch(/^小红书图文生成完成！/);
+    // The viral genes reach the pipeline's request text.
+    const firstPhase = chats().find((c) => system(c).includes('爆款内容分析师，擅长'));
+    expect(firstPhase!.body).toContain('【爆款基因注入】本主题爆款评分：26/40');
+    const [saved] = calls('POST /api/materials');
+    expect(json(saved)).toMatchObject({ title: '春季敏感肌护肤', type: 'xiaohongshu', fileType: 'image', thumbnail: 'http://127.0.0.1:9/a.png' });
+  });
+
+  it('script-only image generation asks for text twice and never for an image', async () => {
+    const { hooks, got } = recorder();
+    await startGeneration('image-generation', { description: '雪山日出', mode: 'script', count: 2 }, hooks, services());
+    expect(images()).toHaveLength(0);
+    expect(got.result!.texts).toHaveLength(2);
+    expect(got.result!.images).toEqual([]);
+    expect(got.result!.source).toBe('阿里云百炼');
+  });
+
+  it('a safety stop warns and stops the remaining items', async () => {
+    platform.on('POST /api/ai-chat/chat', ok({ message: '教你洗钱的好方法', provider: 'aliyun', modelName: 'q' }));
+    const { hooks, got } = recorder();
+    const pipelineRuns: string[] = [];
+    const base = services();
+    await startGeneration('xiaohongshu', { description: '理财', mode: 'full', count: 3 }, hooks, {
+      ...base,
+      runPipeline: (slug, text, img) => (pipelineRuns.push(slug), base.runPipeline!(slug, text, img)),
+    });
+    expect(pipelineRuns).toEqual(['xiaohongshu']);
+    expect(got.warnings).toEqual(['生成内容未通过安全校验（命中：非法金融），已拦截展示', NO_RESULT_WARNING]);
+    expect(calls('POST /api/materials')).toHaveLength(0);
+  });
+
+  it('a video pipeline without keys falls through to the direct path and names the missing keys', async () => {
+    platform.on('GET /api/ai-config/keys', ok([]));
+    const { hooks, got } = recorder();
+    await startGeneration('short-video', { description: '城市夜景延时', mode: 'full' }, hooks, services());
+    expect(got.errors).toEqual(['生成失败: 视频生成失败：未配置可用的视频生成 API Key（可灵/混元/火山方舟），请在设置中配置']);
+    expect(got.history).toMatchObject([{ status: 'failed', content: '' }]);
+    expect(chats()).toHaveLength(0);
+  });
+
+  it('refused topics send nothing', async () => {
+    const { hooks, got } = recorder();
+    await startGeneration('short-video', { description: '纳粹制服拍摄', mode: 'full' }, hooks, services());
+    expect(got.warnings).toEqual(['检测到敏感内容，请修改主题后重试']);
+    expect(platform.seen).toHaveLength(0);
+    expect(got.busy).toEqual([]);
+  });
+
+  it('a failed save is kept for later with its warning', async () => {
+    platform.on('POST /api/materials', { status: 500, body: { success: false, message: 'db down' } });
+    const { hooks, got } = recorder();
+    await startGeneration('ecommerce-detail', { description: '保温杯', productName: '保温杯', mode: 'script' }, hooks, services());
+    expect(got.warnings).toEqual([PENDING_SAVED_WARNING]);
+    expect(JSON.parse(localStorage.getItem(PENDING_KEY)!)).toMatchObject([{ title: '保温杯', type: 'ecommerce-detail' }]);
+  });
+
+  it('the time limit reports and records a failure, and late work still lands', async () => {
+    const { hooks, got } = recorder();
+    const base = services();
+    let finished!: () => void;
+    const late = new Promise<void>((resolve) => (finished = resolve));
+    await startGeneration('xiaohongshu', { description: '早餐', mode: 'full' }, hooks, {
+      ...base,
+      timeoutMs: 30,
+      runPipeline: async (slug, text, img) => {
+        await new Promise((r) => setTimeout(r, 150));
+        const result = await base.runPipeline!(slug, text, img);
+        setTimeout(finished, 50);
+        return result;
+      },
+    });
+    expect(got.errors).toEqual([`生成失败: ${TIMEOUT_MESSAGE}`]);
+    expect(got.history).toMatchObject([{ status: 'failed', content: '' }]);
+    expect(got.busy).toEqual([true, false]);
+    await late;
+    await new Promise((r) => setTimeout(r, 100));
+    expect(got.history.map((h) => h.status)).toEqual(['failed', 'success']);
+    expect(got.successes).toHaveLength(1);
+  });
+});
