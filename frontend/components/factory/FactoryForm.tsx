@@ -1,6 +1,6 @@
 'use client';
 
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { Button, Card, Divider, Form, Input, InputNumber, Radio, Select, Tag, Tooltip, Typography } from 'antd';
 import type { FormInstance } from 'antd';
 import { QuestionCircleOutlined, ThunderboltOutlined } from '@ant-design/icons';
@@ -36,8 +36,10 @@ interface Props {
   onSubmit: (values: FactoryValues) => void;
 }
 
-function ExtraInput({ field }: { field: ExtraField }) {
-  if (field.type === 'textarea') return <Input.TextArea rows={2} placeholder={field.placeholder} />;
+// Form.Item hands its value and change handler to this control; they go on to the input.
+function ExtraInput({ field, ...control }: { field: ExtraField; value?: unknown; onChange?: (value: unknown) => void }) {
+  const props = control as Record<string, unknown>;
+  if (field.type === 'textarea') return <Input.TextArea rows={2} placeholder={field.placeholder} {...props} />;
   if (field.type === 'select' || field.type === 'multiSelect') {
     return (
       <Select
@@ -45,10 +47,11 @@ function ExtraInput({ field }: { field: ExtraField }) {
         mode={field.type === 'multiSelect' ? 'multiple' : undefined}
         placeholder={field.placeholder}
         options={field.options}
+        {...props}
       />
     );
   }
-  return <Input placeholder={field.placeholder} />;
+  return <Input placeholder={field.placeholder} {...props} />;
 }
 
 function TipsPanel({ category }: { category: string }) {
@@ -80,6 +83,11 @@ function TipsPanel({ category }: { category: string }) {
 export default function FactoryForm({ category, form, initialValues, files, onFiles, busy, onSubmit }: Props) {
   const type = contentType(category)!;
   const [tipsOpen, setTipsOpen] = useState(false);
+  // The page's form instance outlives each opening: start it from this opening's values.
+  useEffect(() => {
+    form.resetFields();
+    form.setFieldsValue(initialValues as Parameters<typeof form.setFieldsValue>[0]);
+  }, [form, initialValues]);
   const video = type.type === 'video';
   const descLabel = descriptionLabel(category);
 
