@@ -134,6 +134,33 @@ describe('a generation run against the platform', () => {
     expect(chats()).toHaveLength(0);
   });
 
+  it.each([
+    ['script', 'POST /api/ai-chat/chat', { status: 502, body: {} }, 'AI服务调用失败（HTTP 502）'],
+    ['script', 'POST /api/ai-chat/chat', { status: 429, body: { success: false, message: '额度不足' } }, '额度不足'],
+    ['script', 'POST /api/ai-chat/chat', ok({ message: '  ' }), 'AI服务未返回内容，请稍后重试'],
+    ['full', 'POST /api/ai-chat/image', { status: 500, body: { success: false, message: '未配置图片模型 API Key' } },
+      '图片生成失败：未配置图片模型 API Key，请在「设置-API设置」中配置可用的图片生成 API Key（腾讯混元/阿里通义/火山方舟）'],
+    ['full', 'POST /api/ai-chat/image', { status: 500, body: { success: false, message: '上游超时' } }, '图片生成失败：上游超时'],
+    ['full', 'POST /api/ai-chat/image', ok({ urls: [] }), '图片生成失败：服务端未返回图片 URL'],
+  ])('direct path in %s mode: %s answering %j fails the run with its text', async (mode, route, answer, text) => {
+    platform.on('GET /api/ai-config/keys', ok([]));
+    platform.on(route, answer);
+    const { hooks, got } = recorder();
+    await startGeneration('image-generation', { description: '雪山日出', mode: mode as 'full' | 'script', count: 1 }, hooks, services());
+    expect(got.errors).toEqual([`生成失败: ${text}`]);
+  });
+
+  it('the direct image request carries realism, exclusions, size and count', async () => {
+    platform.on('GET /api/ai-config/keys', ok([]));
+    const { hooks, got } = recorder();
+    const values: FactoryValues = { description: '雪山日出', mode: 'full', count: 3, size: '768x1024', negativePrompt: '人物' };
+    await startGeneration('image-generation', values, hooks, services());
+    const [req] = images();
+    expect(json(req)).toMatchObject({ size: '768x1024', n: 3 });
+    expect(json(req).prompt).toMatch(/^雪山日出，[\s\S]*, photorealistic[\s\S]*\n\n排除：人物$/);
+    expect(got.result).toMatchObject({ images: ['http://127.0.0.1:9/a.png'], source: '后端代理', model: '多引擎自动择优' });
+  });
+
   it('refused topics send nothing', async () => {
     const { hooks, got } = recorder();
     await startGeneration('short-video', { description: '纳粹制服拍摄', mode: 'full' }, hooks, services());
