@@ -2,6 +2,8 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { PipelineEngine, TEXT_ONLY_MEDIA } from '@/ai/runner';
 import { LoopbackServer, servePlatformFrom, type SeenRequest } from './loopbackServer';
 import { PENDING_KEY, PENDING_SAVED_WARNING, type HistoryEntry } from '@/lib/factory/history';
+import { callVideoAPI, defaultMediaSettings } from '@/ai/media';
+import { providerChat, speakNarration } from '@/lib/factory/calls';
 import type { FactoryValues } from '@/lib/factory/contentTypes';
 import { NO_RESULT_WARNING, TIMEOUT_MESSAGE, startGeneration, type RunHooks, type RunResult, type RunServices } from '@/lib/factory/run';
 import type { ViralGene } from '@/lib/factory/viral';
@@ -199,5 +201,63 @@ describe('a generation run against the platform', () => {
     await new Promise((r) => setTimeout(r, 100));
     expect(got.history.map((h) => h.status)).toEqual(['failed', 'success']);
     expect(got.successes).toHaveLength(1);
+  });
+
+  // The loopback server also plays the providers (their paths differ from the platform's).
+  function providerServices(): Partial<RunServices> {
+    const bases = { tencent: platform.origin, alibaba: platform.origin, volcano: `${platform.origin}/ark` };
+    const media = { ...defaultMediaSettings(), baseUrls: bases, sleep: async () => undefined };
+    return services({
+      video: (provider, model, prompt, options) => callVideoAPI(provider, model, prompt, options, media),
+      providerChat: (provider, model, key, messages, options) => providerChat(provider, model, key, messages, options, bases[provider]),
+      speak: (key, narration, voice) => speakNarration(key, narration, voice, media),
+    });
+  }
+
+  it('direct video: first keyed model, realism and voice wording, then a spoken and merged voice-over', async () => {
+    platform.on('GET /api/ai-config/keys', ok([{ provider: 'ark', apiKey: 'vk' }, { provider: 'dashscope', apiKey: 'ak' }]));
+    // Platform text down: the pipeline yields nothing usable and the page goes direct.
+    platform.on('POST /api/ai-chat/chat', { status: 500, body: { success: false, message: 'down' } });
+    platform.on('POST /ark/contents/generations/tasks', { body: { id: 'task-1' } });
+    platform.on('GET /ark/contents/generations/tasks/task-1', { body: { status: 'succeeded', video_url: 'http://cdn/v.mp4' } });
+    platform.on('POST /compatible-mode/v1/chat/completions', { body: { choices: [{ message: { content: '“ 这家店的牛肉面汤头浓郁，面条劲道，每一口都是满满的幸福感，值得专程来一趟。 ”' } }] } });
+    platform.on('POST /api/v1/services/aigc/multimodal-generation/generation', { body: { output: { audio: { url: 'http://a/n.mp3' } } } });
+    platform.on('POST /api/video-voice/synthesize', ok({ videoUrl: '/uploads/voiced.mp4' }));
+
+    const { hooks, got } = recorder();
+    await startGeneration('short-video', { description: '牛肉面探店', mode: 'full', voiceover: 'female-mandarin', subtitle: 'chinese', bgm: 'none' }, hooks, providerServices());
+
+    expect(got.errors).toEqual([]);
+    expect(got.result).toMatchObject({ videos: [`${platform.origin}/uploads/voiced.mp4`], source: '火山方舟', model: 'doubao-seedance-1-0-pro-250528' });
+    const submitted = json(calls('POST /ark/contents/generations/tasks')[0]);
+    expect(submitted.content[0].text).toMatch(/画面质感要求：电影级实拍画面[\s\S]*。添加中文字幕[\s\S]*。使用女声普通话配音$/);
+    const narration = json(calls('POST /compatible-mode/v1/chat/completions')[0]);
+    expect(narration).toMatchObject({ model: 'qwen3.8-max', temperature: 0.8, max_tokens: 500 });
+    const speech = json(calls('POST /api/v1/services/aigc/multimodal-generation/generation')[0]);
+    expect(speech).toMatchObject({ model: 'qwen3-tts-flash', parameters: { voice: 'Cherry' } });
+    expect(speech.input.text).toMatch(/^这家店/);
+    expect(json(calls('POST /api/video-voice/synthesize')[0])).toEqual({ videoUrl: 'http://cdn/v.mp4', audioUrl: 'http://a/n.mp3' });
+  });
+
+  it('smart edit in a browser composes the uploaded addresses on the platform', async () => {
+    platform.on('GET /api/ai-config/keys', ok([]));
+    platform.on('POST /api/video-edit/compose', ok({ videoUrl: '/uploads/edit.mp4' }));
+    const files = [
+      { uid: '1', name: 'a.mp4', url: 'http://p/uploads/a.mp4' },
+      { uid: '2', name: 'b.mp4' },
+    ];
+    const { hooks, got } = recorder();
+    await startGeneration('smart-edit', { description: '门店日常混剪', mode: 'full', files, size: '1080x1920' }, hooks, services());
+    expect(json(calls('POST /api/video-edit/compose')[0])).toMatchObject({ clips: ['http://p/uploads/a.mp4', 'b.mp4'], size: '1080x1920' });
+    expect(got.result).toMatchObject({ videos: [`${platform.origin}/uploads/edit.mp4`], source: '智能剪辑成片', model: '服务端 FFmpeg 合成' });
+  });
+
+  it('smart edit that can neither compose nor plan names the failed steps', async () => {
+    platform.on('GET /api/ai-config/keys', ok([]));
+    platform.on('POST /api/video-edit/compose', { status: 400, body: { success: false, message: '不是你的素材' } });
+    const { hooks, got } = recorder();
+    await startGeneration('smart-edit', { description: '门店日常混剪', mode: 'full', files: [{ uid: '1', name: 'a.mp4' }] }, hooks, services());
+    expect(got.errors).toHaveLength(1);
+    expect(got.errors[0]).toMatch(/^生成失败: 智能剪辑未完成：需求解析 \+ 剪辑脚本：缺少 腾讯云 TokenHub API Key，请在设置中配置；/);
   });
 });

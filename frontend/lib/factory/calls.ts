@@ -93,9 +93,10 @@ export async function providerChat(
   apiKey: string,
   messages: ChatMessage[],
   options: { temperature: number; maxTokens: number },
+  baseUrl: string = PROVIDERS[provider].baseUrl,
 ): Promise<string> {
   const p = PROVIDERS[provider];
-  const res = await fetch(p.baseUrl + p.chatEndpoint, {
+  const res = await fetch(baseUrl + p.chatEndpoint, {
     method: 'POST',
     headers: { Authorization: `Bearer ${apiKey}`, 'Content-Type': 'application/json' },
     body: JSON.stringify({ model, messages, temperature: options.temperature, max_tokens: options.maxTokens }),
@@ -107,8 +108,13 @@ export async function providerChat(
 }
 
 /** Speaks a narration with Alibaba's quick speech model; null without an address. */
-export function speakNarration(apiKey: string, narration: string, voice: string): Promise<string | null> {
-  return createProviderMedia().speech({
+export function speakNarration(
+  apiKey: string,
+  narration: string,
+  voice: string,
+  settings: Parameters<typeof createProviderMedia>[0] = {},
+): Promise<string | null> {
+  return createProviderMedia(settings).speech({
     provider: 'alibaba',
     modelId: 'qwen3-tts-flash',
     apiKey,
