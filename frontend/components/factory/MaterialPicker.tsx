@@ -6,6 +6,7 @@ import type { UploadFile } from 'antd';
 import { FolderOpenOutlined, PlusOutlined } from '@ant-design/icons';
 import { MAX_FILES, MAX_FILE_BYTES, UPLOAD_HINT, type FactoryFile } from '@/lib/factory/contentTypes';
 import { chooseDesktopFiles, desktopHost, uploadToPlatform } from '@/lib/factory/uploads';
+import { resolveMediaUrl } from '@/lib/config';
 import { toast } from '@/lib/toast';
 
 interface Props {
@@ -89,7 +90,7 @@ export default function MaterialPicker({ files, onChange }: Props) {
         onChange={({ fileList }) => sync(fileList)}
         onPreview={(f) => {
           const url = f.url || (f.response as { url?: string } | undefined)?.url;
-          if (url) window.open(url, '_blank');
+          if (url) window.open(resolveMediaUrl(url), '_blank');
           else toast.info('视频/文档上传后可在服务器中查看');
         }}
       >
