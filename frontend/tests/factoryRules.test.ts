@@ -137,13 +137,13 @@ describe('history', () => {
     const server = [
       { id: 'gen_2', category: 'x', content: 'server copy', createdAt: '2026-01-01T00:00:00Z', status: 'success' },
       { id: 'srv1', category: 'image-generation', content: 'i', createdAt: '2026-01-02T00:00:00Z', status: 'failed' },
-      { id: 'srv2', category: 'short-video', content: 'v', status: 'pending' },
+      { id: 'srv2', category: 'short-video', content: 'v', status: 'pending', config: '{"description":"夜景"}' },
     ];
     const merged = mergeHistory(local, server, 99);
     expect(merged.map((e) => e.id)).toEqual(['gen_3', 'gen_2', 'srv1', 'srv2']);
     expect(merged[1].content).toBe('c2');
     expect(merged[2]).toMatchObject({ status: 'failed', timestamp: Date.parse('2026-01-02T00:00:00Z') });
-    expect(merged[3]).toMatchObject({ status: 'success', timestamp: 99 });
+    expect(merged[3]).toMatchObject({ status: 'success', timestamp: 99, config: { description: '夜景' } });
     const many = Array.from({ length: 60 }, (_, i) => ({ id: `s${i}`, createdAt: i }));
     expect(mergeHistory(local, many)).toHaveLength(50);
   });

@@ -63,6 +63,15 @@ function text(value: unknown): string {
   return typeof value === 'string' ? value : '';
 }
 
+// The platform may hand the form values back as JSON text.
+function parseJson(text: string): unknown {
+  try {
+    return JSON.parse(text);
+  } catch {
+    return null;
+  }
+}
+
 function toEntry(value: unknown): HistoryEntry | null {
   const r = rec(value);
   const id = typeof r.id === 'number' ? String(r.id) : text(r.id);
@@ -71,7 +80,7 @@ function toEntry(value: unknown): HistoryEntry | null {
     id,
     category: text(r.category),
     content: text(r.content),
-    config: rec(r.config) as FactoryValues,
+    config: rec(typeof r.config === 'string' ? parseJson(r.config) : r.config) as FactoryValues,
     timestamp: typeof r.timestamp === 'number' ? r.timestamp : 0,
     status: r.status === 'failed' ? 'failed' : 'success',
     provider: text(r.provider),
