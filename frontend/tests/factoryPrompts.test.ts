@@ -178,11 +178,15 @@ describe('collecting a pipeline result', () => {
   });
 
   it('material record: first image as thumbnail and file, else the video; placeholder content', () => {
-    expect(materialRecord('xiaohongshu', 'T', '小红书图文', { texts: ['a', 'b'], images: ['i1', 'i2'], videos: ['v'] })).toEqual({
-      title: 'T', type: 'xiaohongshu', content: 'a\n\n---\n\nb\n\n---\n\ni1\n\n---\n\ni2', images: ['i1', 'i2'], thumbnail: 'i1', fileUrl: 'i1', fileType: 'image',
+    expect(materialRecord('xiaohongshu', 'T', '小红书图文', { texts: ['a', 'b'], images: ['http://i/1', 'http://i/2'], videos: ['http://v'] })).toEqual({
+      title: 'T', type: 'xiaohongshu', content: 'a\n\n---\n\nb\n\n---\n\nhttp://i/1\n\n---\n\nhttp://i/2', images: ['http://i/1', 'http://i/2'], thumbnail: 'http://i/1', fileUrl: 'http://i/1', fileType: 'image',
     });
-    expect(materialRecord('short-video', 'T', '短视频', { texts: [], images: [], videos: ['v'] })).toEqual({
-      title: 'T', type: 'short-video', content: 'AI生成短视频图片/视频', images: [], fileUrl: 'v', fileType: 'video',
+    expect(materialRecord('short-video', 'T', '短视频', { texts: [], images: [], videos: ['/uploads/7/v.mp4'] })).toEqual({
+      title: 'T', type: 'short-video', content: 'AI生成短视频图片/视频', images: [], fileUrl: '/uploads/7/v.mp4', fileType: 'video',
+    });
+    // A clip composed on this machine is named in the content, never sent as an address.
+    expect(materialRecord('smart-edit', 'T', '智能剪辑', { texts: ['/home/u/lumora_smart_edit_1.mp4'], images: [], videos: ['file:///home/u/lumora_smart_edit_1.mp4'] })).toEqual({
+      title: 'T', type: 'smart-edit', content: '/home/u/lumora_smart_edit_1.mp4', images: [],
     });
   });
 });

@@ -55,7 +55,8 @@ export default function MaterialPicker({ files, onChange }: Props) {
     setUploads(list);
     onChange(
       list
-        .filter((f) => f.status !== 'error' && f.status !== 'removed')
+        // A file the platform did not take is still named in the request texts.
+        .filter((f) => f.status !== 'removed')
         .map((f) => {
           const url = f.url || (f.response as { url?: string } | undefined)?.url;
           return url ? { uid: f.uid, name: f.name, url } : { uid: f.uid, name: f.name };

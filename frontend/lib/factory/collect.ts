@@ -96,16 +96,22 @@ export function historyContent(result: ItemResult): string {
   return [...result.texts, ...result.images].join('\n');
 }
 
+// What the content centre stores as an address; a video written on this machine
+// (file:) stays out of the address members and is named in the content instead.
+const STORABLE = /^(https?:\/\/|\/|data:(image|video|audio)\/)/i;
+
 export function materialRecord(category: string, title: string, label: string, result: ItemResult): MaterialRecord {
   const parts = [...result.texts, ...result.images];
+  const images = result.images.filter((u) => STORABLE.test(u));
+  const videos = result.videos.filter((u) => STORABLE.test(u));
   const record: MaterialRecord = {
     title,
     type: category,
     content: parts.length ? parts.join(TEXT_SEPARATOR) : `AI生成${label}图片/视频`,
-    images: [...result.images],
+    images,
   };
-  if (result.images[0]) record.thumbnail = result.images[0];
-  const file = result.images[0] ?? result.videos[0];
+  if (images[0]) record.thumbnail = images[0];
+  const file = images[0] ?? videos[0];
   if (file) record.fileUrl = file;
   if (result.images.length) record.fileType = 'image';
   else if (result.videos.length) record.fileType = 'video';
