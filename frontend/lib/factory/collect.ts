@@ -113,8 +113,8 @@ export function materialRecord(category: string, title: string, label: string, r
   if (images[0]) record.thumbnail = images[0];
   const file = images[0] ?? videos[0];
   if (file) record.fileUrl = file;
-  if (result.images.length) record.fileType = 'image';
-  else if (result.videos.length) record.fileType = 'video';
+  if (images.length) record.fileType = 'image';
+  else if (videos.length) record.fileType = 'video';
   return record;
 }
 
