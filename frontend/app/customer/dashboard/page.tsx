@@ -120,11 +120,12 @@ function counters(s: CustomerSummary): Counter[] {
   ];
 }
 
+// The lead and sharing cards open their areas' boards: those areas have no landing page of their own.
 const WELCOME_CARDS = [
   { title: 'AI 创作工厂', text: '一键生成爆款内容', href: '/customer/ai-factory', color: COLORS.primary },
   { title: '智能招聘', text: '职位发布 · 自动猎头', href: '/customer/recruitment', color: COLORS.warning },
-  { title: '智能获客', text: '潜客发现 · 评论获客', href: '/customer/acquisition', color: COLORS.success },
-  { title: '推荐分享', text: '分享裂变 · 推广获益', href: '/customer/recommendation', color: COLORS.cyan },
+  { title: '智能获客', text: '潜客发现 · 评论获客', href: '/customer/acquisition/board', color: COLORS.success },
+  { title: '推荐分享', text: '分享裂变 · 推广获益', href: '/customer/share/board', color: COLORS.cyan },
 ];
 
 const ADVANCED = [
