@@ -116,6 +116,9 @@ TEST_F(WorkspaceTest, BadMaterialsAreRefusedAndNothingIsStored) {
     expect_error(api().post("/api/materials", c.body, token), 400, c.message);
   }
   expect_error(api().post_raw("/api/materials", "{not json", token), 400);
+  json huge = material("大素材");
+  huge["content"] = std::string(9 * 1024 * 1024, 'x');
+  expect_error(api().post("/api/materials", huge, token), 413, "请求内容过大");
   EXPECT_EQ(database().column("SELECT COUNT(*) FROM materials WHERE user_id = 4"),
             std::vector<std::string>{"0"});
 

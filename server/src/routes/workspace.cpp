@@ -128,7 +128,11 @@ void material_detail(Ctx& ctx) {
   reply_ok(ctx.res, std::move(**material));
 }
 
+// Inline pictures make material bodies large, but one record stays far below a media upload.
+constexpr std::size_t kMaterialBodyMax = 8 * 1024 * 1024;
+
 void create_material(Ctx& ctx) {
+  if (ctx.req.body.size() > kMaterialBodyMax) return reply_error(ctx.res, 413, "请求内容过大");
   auto body = parse_body(ctx.req);
   if (!body) return reply_error(ctx.res, 400, body.error());
   auto in = workspace::read_material(*body);
