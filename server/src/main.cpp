@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -52,7 +53,9 @@ int main(int argc, char** argv) {
     return new httplib::ThreadPool(static_cast<std::size_t>(threads));
   };
   // Uploads are checked against their own limit; this only bounds what is read at all.
-  server.set_payload_max_length((*app)->settings.upload_max_bytes + 1024 * 1024);
+  server.set_payload_max_length(
+      std::max((*app)->settings.upload_max_bytes, (*app)->settings.media_upload_max_bytes) +
+      1024 * 1024);
   // Small answers must not wait for delayed ACKs.
   server.set_tcp_nodelay(true);
   server.set_keep_alive_max_count(1000);

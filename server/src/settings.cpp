@@ -62,6 +62,16 @@ std::filesystem::path default_data_dir() {
   return std::filesystem::path("lumora-platform-data");
 }
 
+Result<std::string> env_origin(const char* name, const char* fallback) {
+  std::string text = env(name);
+  if (text.empty()) text = fallback;
+  while (!text.empty() && text.back() == '/') text.pop_back();
+  if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0) {
+    return fail(std::string("设置 ") + name + " 的值无效（需要 http:// 或 https:// 开头）: " + text);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string usage_text() {
@@ -130,6 +140,23 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   auto threads = env_int("LUMORA_WORKER_THREADS", s.worker_threads, 1, 256);
   if (!threads) return fail(threads.error());
   s.worker_threads = static_cast<int>(*threads);
+
+  auto media = env_int("LUMORA_MEDIA_UPLOAD_MAX_BYTES",
+                       static_cast<std::int64_t>(s.media_upload_max_bytes), 1024,
+                       4LL * 1024 * 1024 * 1024);
+  if (!media) return fail(media.error());
+  s.media_upload_max_bytes = static_cast<std::size_t>(*media);
+  auto tencent = env_origin("LUMORA_TENCENT_ORIGIN", build::kTencentOrigin);
+  if (!tencent) return fail(tencent.error());
+  s.tencent_origin = *tencent;
+  auto alibaba = env_origin("LUMORA_ALIBABA_ORIGIN", build::kAlibabaOrigin);
+  if (!alibaba) return fail(alibaba.error());
+  s.alibaba_origin = *alibaba;
+  auto volcano = env_origin("LUMORA_VOLCANO_ORIGIN", build::kVolcanoOrigin);
+  if (!volcano) return fail(volcano.error());
+  s.volcano_origin = *volcano;
+  if (std::string ffmpeg = env("LUMORA_FFMPEG"); !ffmpeg.empty()) s.ffmpeg = ffmpeg;
+  if (std::string font = env("LUMORA_BADGE_FONT"); !font.empty()) s.badge_font = font;
 
   std::string outbox = env("LUMORA_DEV_OUTBOX");
   s.dev_outbox = outbox == "1" || outbox == "true";

@@ -27,12 +27,24 @@ struct Settings {
   int login_max_failures = 5;
   std::int64_t login_lock_seconds = 15 * 60;
   std::size_t upload_max_bytes = 5 * 1024 * 1024;
+  // Media uploads of customers (`/api/upload`): pictures, audio and video.
+  std::size_t media_upload_max_bytes = 200 * 1024 * 1024;
+  // Origins of the OpenAI-compatible AI providers (no trailing slash).
+  std::string tencent_origin;
+  std::string alibaba_origin;
+  std::string volcano_origin;
+  // ffmpeg for the AI-generated mark on videos (a PATH search when it has no slash).
+  std::string ffmpeg = "ffmpeg";
+  // A font with CJK glyphs for the mark's text.
+  std::filesystem::path badge_font = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
   bool dev_outbox = false;
   // cpp-httplib keeps one thread per open connection, so this bounds concurrent clients.
   int worker_threads = 32;
 
   std::filesystem::path database_path() const { return data_dir / "platform.db"; }
   std::filesystem::path uploads_dir() const { return data_dir / "uploads"; }
+  // The secret that seals provider keys at rest; created at first start, mode 0600.
+  std::filesystem::path provider_key_file() const { return data_dir / "provider-keys.key"; }
 };
 
 // Reads the command line (`--listen HOST:PORT`, `--data-dir DIR`) and the

@@ -1,9 +1,877 @@
 // AI services: provider keys, the platform chat/image/review calls, uploads, marks.
+#include <httplib.h>
+#include <sodium.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "ai/provider_http.hpp"
+#include "ai/provider_keys.hpp"
+#include "ai/video_badge.hpp"
 #include "app.hpp"
+#include "records.hpp"
 #include "routes.hpp"
+#include "security.hpp"
+#include "uploads.hpp"
 
 namespace lumora::platform::routes {
+namespace {
 
-void ai(Router&, App&) {}
+using ai::Provider;
+using ai::ProviderKey;
+using Clock = std::chrono::steady_clock;
+using std::chrono::seconds;
+
+// Time budgets stay under the web client's own limits (chat 30 s, image and review 300 s,
+// mark 180 s) so that its request does not give up before our answer.
+constexpr seconds kChatBudget{27};
+constexpr seconds kMediaBudget{285};
+constexpr seconds kBadgeBudget{170};
+constexpr seconds kTestLimit{15};
+
+constexpr const char* kNoKey = "尚未配置可用的 AI 服务商 API Key，请先在「API 设置」中添加";
+
+// ---------------------------------------------------------------- provider keys
+
+std::string mask_key(const std::string& key) {
+  if (key.size() >= 16) return key.substr(0, 4) + "****" + key.substr(key.size() - 4);
+  if (key.size() >= 8) return key.substr(0, 2) + "****" + key.substr(key.size() - 2);
+  return "****";
+}
+
+// Keys travel in an HTTP header: printable ASCII without spaces only.
+bool valid_key_text(const std::string& key) {
+  if (key.empty() || key.size() > 512) return false;
+  for (unsigned char c : key) {
+    if (c <= 0x20 || c >= 0x7F) return false;
+  }
+  return true;
+}
+
+std::string trimmed(std::string text) {
+  auto begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) return "";
+  auto end = text.find_last_not_of(" \t\r\n");
+  return text.substr(begin, end - begin + 1);
+}
+
+struct KeyRow {
+  std::int64_t id = 0;
+  std::string provider;
+  std::string sealed;
+  std::string status;
+  bool primary = false;
+  bool secondary = false;
+  std::int64_t usage = 0;
+  std::optional<std::int64_t> limit;
+  std::int64_t failures = 0;
+  std::optional<std::int64_t> last_used;
+  std::int64_t created = 0;
+};
+
+constexpr const char* kKeyColumns =
+    "id, provider, api_key_sealed, status, is_primary, is_secondary, usage_count, usage_limit,"
+    " fail_count, last_used_at, created_at";
+
+KeyRow read_key_row(const Statement& stmt) {
+  KeyRow row;
+  row.id = stmt.int64(0);
+  row.provider = stmt.text(1);
+  row.sealed = stmt.text(2);
+  row.status = stmt.text(3);
+  row.primary = stmt.int64(4) != 0;
+  row.secondary = stmt.int64(5) != 0;
+  row.usage = stmt.int64(6);
+  row.limit = stmt.optional_int64(7);
+  row.failures = stmt.int64(8);
+  row.last_used = stmt.optional_int64(9);
+  row.created = stmt.int64(10);
+  return row;
+}
+
+Result<std::vector<KeyRow>> key_rows(Connection& db, std::int64_t user_id) {
+  auto stmt = db.prepare(std::string("SELECT ") + kKeyColumns +
+                         " FROM provider_keys WHERE user_id = ? ORDER BY created_at, id");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, user_id);
+  std::vector<KeyRow> rows;
+  while (true) {
+    auto more = stmt->step();
+    if (!more) return fail(more.error());
+    if (!*more) break;
+    rows.push_back(read_key_row(*stmt));
+  }
+  return rows;
+}
+
+// The caller's own key, else nothing: another customer's key is "not found".
+Result<std::optional<KeyRow>> own_key(Ctx& ctx) {
+  auto stmt = ctx.db().prepare(std::string("SELECT ") + kKeyColumns +
+                               " FROM provider_keys WHERE id = ? AND user_id = ?");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, ctx.id_param()).bind(2, ctx.me().id);
+  auto row = stmt->step();
+  if (!row) return fail(row.error());
+  if (!*row) return std::optional<KeyRow>();
+  return std::optional<KeyRow>(read_key_row(*stmt));
+}
+
+json key_entry(const KeyRow& row, const ai::KeyBox& box) {
+  auto provider = ai::parse_provider(row.provider);
+  auto clear = box.unseal(row.sealed);
+  return {{"id", row.id},
+          {"provider", row.provider},
+          {"providerName", provider ? std::string(ai::provider_display_name(*provider)) : row.provider},
+          {"apiKey", clear ? mask_key(*clear) : std::string("****")},
+          {"status", row.status},
+          {"isPrimary", row.primary},
+          {"isSecondary", row.secondary},
+          {"usage", row.usage},
+          {"limit", row.limit ? json(*row.limit) : json(nullptr)},
+          {"failCount", row.failures},
+          {"lastUsedAt", iso_time_or_null(row.last_used)},
+          {"createdAt", iso_time(row.created)}};
+}
+
+void list_keys(Ctx& ctx) {
+  ctx.res.set_header("Cache-Control", "no-store");
+  auto raw = query(ctx.req, "raw");
+  if (raw && (*raw == "1" || *raw == "true")) {
+    // The AI engine keeps one key per provider (the last it reads wins), so it gets the
+    // key each provider should use: primary first, then the backup, then the newest.
+    auto keys = ai::provider_keys_of(ctx.app.settings, ctx.db(), ctx.me().id);
+    if (!keys) return reply_server_error(ctx.res, keys.error());
+    json list = json::array();
+    std::set<Provider> seen;
+    for (const auto& key : *keys) {
+      if (!seen.insert(key.provider).second) continue;
+      list.push_back({{"id", key.id},
+                      {"provider", key.provider_name},
+                      {"apiKey", key.api_key},
+                      {"isPrimary", key.is_primary},
+                      {"isSecondary", key.is_secondary}});
+    }
+    return reply_ok(ctx.res, std::move(list));
+  }
+  auto box = ai::key_box(ctx.app.settings);
+  if (!box) return reply_server_error(ctx.res, box.error());
+  auto rows = key_rows(ctx.db(), ctx.me().id);
+  if (!rows) return reply_server_error(ctx.res, rows.error());
+  json list = json::array();
+  for (const auto& row : *rows) list.push_back(key_entry(row, **box));
+  reply_ok(ctx.res, std::move(list));
+}
+
+void add_key(Ctx& ctx) {
+  auto body = parse_body(ctx.req);
+  if (!body) return reply_error(ctx.res, 400, body.error());
+  Fields fields(*body);
+  std::string provider_name = trimmed(fields.text("provider", "服务商"));
+  std::string api_key = trimmed(fields.text("apiKey", "API Key"));
+  std::string secret_key = trimmed(fields.optional_text("secretKey", "Secret Key").value_or(""));
+  bool secondary = fields.optional_flag("isSecondary", "isSecondary").value_or(false);
+  if (fields.failed()) return reply_error(ctx.res, 400, fields.error());
+  auto provider = ai::parse_provider(provider_name);
+  if (!provider) return reply_error(ctx.res, 400, "不支持的服务商: " + provider_name);
+  if (!valid_key_text(api_key)) {
+    return reply_error(ctx.res, 400, "API Key 格式不正确（不能含空格或中文，最长 512 个字符）");
+  }
+  if (secret_key.empty()) secret_key = api_key;
+  if (!valid_key_text(secret_key)) {
+    return reply_error(ctx.res, 400, "Secret Key 格式不正确（不能含空格或中文，最长 512 个字符）");
+  }
+  auto box = ai::key_box(ctx.app.settings);
+  if (!box) return reply_server_error(ctx.res, box.error());
+
+  auto tx = Transaction::begin(ctx.db());
+  if (!tx) return reply_server_error(ctx.res, tx.error());
+  auto rows = key_rows(ctx.db(), ctx.me().id);
+  if (!rows) return reply_server_error(ctx.res, rows.error());
+  bool has_primary = false;
+  for (const auto& row : *rows) {
+    has_primary = has_primary || (row.primary && row.status == "active");
+    auto existing = ai::parse_provider(row.provider);
+    auto clear = (*box)->unseal(row.sealed);
+    if (existing == provider && clear && *clear == api_key) {
+      return reply_error(ctx.res, 400, "该 API Key 已添加");
+    }
+  }
+  if (secondary) {
+    auto clear = ctx.db().prepare("UPDATE provider_keys SET is_secondary = 0 WHERE user_id = ?");
+    if (!clear) return reply_server_error(ctx.res, clear.error());
+    clear->bind(1, ctx.me().id);
+    if (auto ok = clear->run(); !ok) return reply_server_error(ctx.res, ok.error());
+  }
+  // The first key serves as the primary until the customer picks another.
+  bool primary = !has_primary && !secondary;
+  std::int64_t now = now_seconds();
+  auto stmt = ctx.db().prepare(
+      "INSERT INTO provider_keys (user_id, provider, api_key_sealed, secret_key_sealed,"
+      " is_primary, is_secondary, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  if (!stmt) return reply_server_error(ctx.res, stmt.error());
+  stmt->bind(1, ctx.me().id)
+      .bind(2, provider_name)
+      .bind(3, (*box)->seal(api_key))
+      .bind(4, (*box)->seal(secret_key))
+      .bind(5, primary)
+      .bind(6, secondary)
+      .bind(7, now)
+      .bind(8, now);
+  if (auto ok = stmt->run(); !ok) return reply_server_error(ctx.res, ok.error());
+  std::int64_t id = ctx.db().last_insert_id();
+  sodium_memzero(api_key.data(), api_key.size());
+  sodium_memzero(secret_key.data(), secret_key.size());
+  if (auto ok = tx->commit(); !ok) return reply_server_error(ctx.res, ok.error());
+  auto created = ctx.db().prepare(std::string("SELECT ") + kKeyColumns +
+                                  " FROM provider_keys WHERE id = ?");
+  if (!created) return reply_server_error(ctx.res, created.error());
+  created->bind(1, id);
+  auto row = created->step();
+  if (!row || !*row) return reply_server_error(ctx.res, "added key vanished");
+  reply_ok(ctx.res, key_entry(read_key_row(*created), **box), "API Key 添加成功");
+}
+
+void delete_key(Ctx& ctx) {
+  auto key = own_key(ctx);
+  if (!key) return reply_server_error(ctx.res, key.error());
+  if (!*key) return reply_error(ctx.res, 404, "API Key 不存在");
+  auto tx = Transaction::begin(ctx.db());
+  if (!tx) return reply_server_error(ctx.res, tx.error());
+  auto del = ctx.db().prepare("DELETE FROM provider_keys WHERE id = ? AND user_id = ?");
+  if (!del) return reply_server_error(ctx.res, del.error());
+  del->bind(1, (*key)->id).bind(2, ctx.me().id);
+  if (auto ok = del->run(); !ok) return reply_server_error(ctx.res, ok.error());
+  if ((*key)->primary) {
+    // Someone must stay primary: the backup moves up, else the oldest remaining key.
+    auto promote = ctx.db().prepare(
+        "UPDATE provider_keys SET is_primary = 1, is_secondary = 0 WHERE id ="
+        " (SELECT id FROM provider_keys WHERE user_id = ? AND status = 'active'"
+        "  ORDER BY is_secondary DESC, created_at, id LIMIT 1)");
+    if (!promote) return reply_server_error(ctx.res, promote.error());
+    promote->bind(1, ctx.me().id);
+    if (auto ok = promote->run(); !ok) return reply_server_error(ctx.res, ok.error());
+  }
+  if (auto ok = tx->commit(); !ok) return reply_server_error(ctx.res, ok.error());
+  reply_ok(ctx.res, {{"id", (*key)->id}}, "已删除");
+}
+
+void mark_key(Ctx& ctx, bool primary) {
+  auto key = own_key(ctx);
+  if (!key) return reply_server_error(ctx.res, key.error());
+  if (!*key) return reply_error(ctx.res, 404, "API Key 不存在");
+  if (!primary && (*key)->primary) {
+    return reply_error(ctx.res, 400, "主Key 不能设为备用，请先将其他 Key 设为主Key");
+  }
+  auto tx = Transaction::begin(ctx.db());
+  if (!tx) return reply_server_error(ctx.res, tx.error());
+  const char* column = primary ? "is_primary" : "is_secondary";
+  auto clear = ctx.db().prepare(std::string("UPDATE provider_keys SET ") + column +
+                                " = 0 WHERE user_id = ?");
+  if (!clear) return reply_server_error(ctx.res, clear.error());
+  clear->bind(1, ctx.me().id);
+  if (auto ok = clear->run(); !ok) return reply_server_error(ctx.res, ok.error());
+  auto set = ctx.db().prepare(
+      primary ? "UPDATE provider_keys SET is_primary = 1, is_secondary = 0, updated_at = ? WHERE id = ?"
+              : "UPDATE provider_keys SET is_secondary = 1, updated_at = ? WHERE id = ?");
+  if (!set) return reply_server_error(ctx.res, set.error());
+  set->bind(1, now_seconds()).bind(2, (*key)->id);
+  if (auto ok = set->run(); !ok) return reply_server_error(ctx.res, ok.error());
+  if (auto ok = tx->commit(); !ok) return reply_server_error(ctx.res, ok.error());
+  reply_ok(ctx.res, {{"id", (*key)->id}}, primary ? "已设置为主Key" : "已设为备用Key");
+}
+
+// The keys page reads `valid` next to `success`, so the envelope carries it at the top too.
+void reply_test(httplib::Response& res, bool valid, const std::string& message) {
+  json body = {{"success", true},
+               {"code", 200},
+               {"valid", valid},
+               {"message", message},
+               {"data", {{"valid", valid}, {"message", message}}}};
+  res.status = 200;
+  res.set_content(body.dump(), "application/json; charset=utf-8");
+}
+
+void test_key(Ctx& ctx) {
+  auto key = own_key(ctx);
+  if (!key) return reply_server_error(ctx.res, key.error());
+  if (!*key) return reply_error(ctx.res, 404, "API Key 不存在");
+  auto provider = ai::parse_provider((*key)->provider);
+  if (!provider) return reply_test(ctx.res, false, "不支持的服务商: " + (*key)->provider);
+  auto box = ai::key_box(ctx.app.settings);
+  if (!box) return reply_server_error(ctx.res, box.error());
+  auto clear = (*box)->unseal((*key)->sealed);
+  if (!clear) return reply_test(ctx.res, false, clear.error());
+  // Listing the models is the cheapest request that still checks the key.
+  auto reply = ai::provider_request(ctx.app.settings, *provider, ai::models_path(*provider), *clear,
+                                    std::nullopt, kTestLimit);
+  if (!reply) return reply_test(ctx.res, false, reply.error());
+  if (reply->ok()) return reply_test(ctx.res, true, "API Key 验证成功");
+  if (reply->status == 401 || reply->status == 403) {
+    return reply_test(ctx.res, false,
+                      "API Key 无效或无权限（HTTP " + std::to_string(reply->status) + "）");
+  }
+  reply_test(ctx.res, false, ai::reply_failure(*provider, *reply));
+}
+
+void key_balance(Ctx& ctx) {
+  auto key = own_key(ctx);
+  if (!key) return reply_server_error(ctx.res, key.error());
+  if (!*key) return reply_error(ctx.res, 404, "API Key 不存在");
+  // None of the three providers offers a balance query through its API key.
+  reply_ok(ctx.res, {{"balance", nullptr}, {"unit", nullptr}});
+}
+
+// ---------------------------------------------------------------- forwarding
+
+struct ModelOffer {
+  Provider provider;
+  const char* model;
+  const char* display;
+};
+
+ModelOffer default_chat_model(Provider provider) {
+  switch (provider) {
+    case Provider::Tencent: return {provider, "deepseek-v4-pro-202606", "DeepSeek V4 Pro"};
+    case Provider::Alibaba: return {provider, "qwen3.7-plus", "Qwen 3.7 Plus"};
+    case Provider::Volcano: return {provider, "doubao-seed-2-1-pro-260628", "Doubao Seed 2.1 Pro"};
+  }
+  return {provider, "", ""};
+}
+
+// The chat page's model choices and where each is served.
+std::optional<std::vector<ModelOffer>> chat_offers(const std::string& model_key) {
+  if (model_key == "auto") return std::vector<ModelOffer>{};
+  if (model_key == "deepseek_r1") {
+    return std::vector<ModelOffer>{{Provider::Tencent, "deepseek-v4-pro-202606", "DeepSeek V4 Pro"},
+                                   {Provider::Volcano, "deepseek-v4-260628", "DeepSeek V4 (方舟)"}};
+  }
+  if (model_key == "kimi_k2") {
+    return std::vector<ModelOffer>{{Provider::Tencent, "kimi-k3", "Kimi K3"},
+                                   {Provider::Volcano, "kimi-k2-7", "Kimi K2.7 (方舟)"}};
+  }
+  if (model_key == "qwen_plus") {
+    return std::vector<ModelOffer>{{Provider::Alibaba, "qwen3.7-plus", "Qwen 3.7 Plus"}};
+  }
+  if (model_key == "qwen_turbo") {
+    return std::vector<ModelOffer>{{Provider::Alibaba, "qwen-turbo", "通义千问 Turbo"}};
+  }
+  if (model_key == "hunyuan_instruct") {
+    return std::vector<ModelOffer>{{Provider::Tencent, "hunyuan-turbos-latest", "腾讯混元"}};
+  }
+  return std::nullopt;
+}
+
+ModelOffer image_model(Provider provider) {
+  switch (provider) {
+    case Provider::Tencent: return {provider, "hy-image-v3.0", "混元 Image 3.0"};
+    case Provider::Alibaba: return {provider, "qwen-image-max", "千问图像 Max"};
+    case Provider::Volcano:
+      return {provider, "doubao-seedream-5-0-pro-260628", "Doubao Seedream 5.0 Pro"};
+  }
+  return {provider, "", ""};
+}
+
+ModelOffer vision_model(Provider provider) {
+  switch (provider) {
+    case Provider::Tencent: return {provider, "hy-vision-2.0-instruct", "混元 Vision 2.0"};
+    case Provider::Alibaba: return {provider, "qwen-vl-max", "千问视觉 Max"};
+    case Provider::Volcano: return {provider, "doubao-seed-2-1-pro-260628", "Doubao Seed 2.1 Pro"};
+  }
+  return {provider, "", ""};
+}
+
+struct Attempt {
+  ProviderKey key;
+  ModelOffer offer;
+};
+
+// Each key once: the wanted offers with their keys first, then every other key with
+// its provider's model from `fallback_model`.
+std::vector<Attempt> plan(const std::vector<ProviderKey>& keys, const std::vector<ModelOffer>& wanted,
+                          const std::function<ModelOffer(Provider)>& fallback_model) {
+  std::vector<Attempt> attempts;
+  std::set<std::int64_t> used;
+  for (const auto& offer : wanted) {
+    for (const auto& key : keys) {
+      if (key.provider == offer.provider && used.insert(key.id).second) {
+        attempts.push_back({key, offer});
+      }
+    }
+  }
+  for (const auto& key : keys) {
+    if (used.insert(key.id).second) attempts.push_back({key, fallback_model(key.provider)});
+  }
+  return attempts;
+}
+
+std::int64_t usage_number(const json& usage, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (usage.contains(name) && usage[name].is_number_integer()) return usage[name].get<std::int64_t>();
+  }
+  return 0;
+}
+
+void record_usage(Connection& db, std::int64_t user_id, const Attempt& attempt,
+                  std::string_view feature, const json& reply, bool success) {
+  json usage = reply.is_object() && reply.contains("usage") && reply["usage"].is_object()
+                   ? reply["usage"]
+                   : json::object();
+  std::int64_t prompt = usage_number(usage, {"prompt_tokens", "input_tokens"});
+  std::int64_t completion = usage_number(usage, {"completion_tokens", "output_tokens"});
+  std::int64_t total = usage_number(usage, {"total_tokens"});
+  if (total == 0) total = prompt + completion;
+  auto stmt = db.prepare(
+      "INSERT INTO token_usage (user_id, provider, provider_name, model, feature, prompt_tokens,"
+      " completion_tokens, total_tokens, success, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  if (!stmt) return;
+  stmt->bind(1, user_id)
+      .bind(2, ai::provider_id(attempt.offer.provider))
+      .bind(3, ai::provider_label(attempt.offer.provider))
+      .bind(4, attempt.offer.model)
+      .bind(5, feature)
+      .bind(6, prompt)
+      .bind(7, completion)
+      .bind(8, total)
+      .bind(9, success)
+      .bind(10, now_seconds());
+  if (auto ok = stmt->run(); !ok) spdlog::warn("token usage not recorded: {}", ok.error());
+}
+
+struct Served {
+  json value;
+  const Attempt* attempt = nullptr;
+  bool fallback = false;
+};
+
+// Tries the attempts in order until one gives a usable answer. `call` returns the
+// provider's JSON answer (an error for transport or HTTP failures); `extract` turns it
+// into what the route answers, or an error when it holds nothing usable. Every try is
+// recorded in the token usage.
+Result<Served> forward(Ctx& ctx, const std::vector<Attempt>& attempts, std::string_view feature,
+                       seconds budget,
+                       const std::function<Result<json>(const Attempt&, seconds)>& call,
+                       const std::function<Result<json>(const json&)>& extract) {
+  auto deadline = Clock::now() + budget;
+  std::string last_error;
+  for (std::size_t i = 0; i < attempts.size(); ++i) {
+    auto left = std::chrono::duration_cast<seconds>(deadline - Clock::now());
+    if (left < seconds(2)) break;
+    const Attempt& attempt = attempts[i];
+    auto reply = call(attempt, left);
+    Result<json> value = reply ? extract(*reply) : Result<json>(fail(reply.error()));
+    record_usage(ctx.db(), ctx.me().id, attempt, feature, reply ? *reply : json(), value.has_value());
+    ai::note_key_use(ctx.db(), attempt.key.id, value.has_value());
+    if (value) return Served{std::move(*value), &attempt, i > 0};
+    last_error = value.error();
+    spdlog::warn("{} via {} failed: {}", feature, ai::provider_id(attempt.offer.provider), last_error);
+  }
+  if (last_error.empty()) last_error = "请求超时";
+  return fail("AI 服务调用失败：" + last_error);
+}
+
+// A JSON request to the attempt's provider; HTTP failures become errors.
+Result<json> post_to(Ctx& ctx, const Attempt& attempt, std::string_view path, const json& body,
+                     seconds limit) {
+  auto reply = ai::provider_request(ctx.app.settings, attempt.offer.provider, path,
+                                    attempt.key.api_key, body, limit);
+  if (!reply) return fail(reply.error());
+  if (!reply->ok()) return fail(ai::reply_failure(attempt.offer.provider, *reply));
+  if (!reply->json.is_object()) {
+    return fail(std::string(ai::provider_label(attempt.offer.provider)) + " 返回的不是 JSON");
+  }
+  return reply->json;
+}
+
+Result<json> chat_text(const json& reply) {
+  const json* content = nullptr;
+  if (reply.contains("choices") && reply["choices"].is_array() && !reply["choices"].empty()) {
+    const json& first = reply["choices"][0];
+    if (first.is_object() && first.contains("message") && first["message"].is_object() &&
+        first["message"].contains("content")) {
+      content = &first["message"]["content"];
+    }
+  }
+  std::string text;
+  if (content && content->is_string()) {
+    text = content->get<std::string>();
+  } else if (content && content->is_array()) {
+    for (const auto& part : *content) {
+      if (part.is_object() && part.contains("text") && part["text"].is_string()) {
+        text += part["text"].get<std::string>();
+      }
+    }
+  }
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return fail("模型未返回内容");
+  return json(text);
+}
+
+Result<std::vector<ProviderKey>> usable_keys(Ctx& ctx) {
+  auto keys = ai::provider_keys_of(ctx.app.settings, ctx.db(), ctx.me().id);
+  if (!keys) return fail(keys.error());
+  return keys;
+}
+
+void chat(Ctx& ctx) {
+  auto body = parse_body(ctx.req);
+  if (!body) return reply_error(ctx.res, 400, body.error());
+  Fields fields(*body);
+  std::string model_key = fields.optional_text("modelKey", "modelKey").value_or("auto");
+  auto prefer = fields.optional_text("preferProvider", "preferProvider");
+  if (fields.failed()) return reply_error(ctx.res, 400, fields.error());
+  if (!body->contains("messages") || !(*body)["messages"].is_array() ||
+      (*body)["messages"].empty()) {
+    return reply_error(ctx.res, 400, "messages 不能为空");
+  }
+  json messages = json::array();
+  for (const auto& message : (*body)["messages"]) {
+    if (!message.is_object() || !message.contains("role") || !message["role"].is_string() ||
+        !message.contains("content") ||
+        !(message["content"].is_string() || message["content"].is_array())) {
+      return reply_error(ctx.res, 400, "messages 中的每条消息需要 role 和 content");
+    }
+    std::string role = message["role"].get<std::string>();
+    if (role != "system" && role != "user" && role != "assistant") {
+      return reply_error(ctx.res, 400, "不支持的消息角色: " + role);
+    }
+    messages.push_back({{"role", role}, {"content", message["content"]}});
+  }
+  auto offers = chat_offers(model_key);
+  if (!offers) return reply_error(ctx.res, 400, "不支持的模型: " + model_key);
+  if (offers->empty() && prefer) {
+    if (auto provider = ai::parse_provider(*prefer)) offers->push_back(default_chat_model(*provider));
+  }
+  auto keys = usable_keys(ctx);
+  if (!keys) return reply_server_error(ctx.res, keys.error());
+  if (keys->empty()) return reply_error(ctx.res, 400, kNoKey);
+  auto attempts = plan(*keys, *offers, default_chat_model);
+  auto served = forward(
+      ctx, attempts, "chat", kChatBudget,
+      [&](const Attempt& attempt, seconds limit) {
+        json request = {{"model", attempt.offer.model}, {"messages", messages}, {"stream", false}};
+        return post_to(ctx, attempt, ai::chat_path(attempt.offer.provider), request, limit);
+      },
+      chat_text);
+  if (!served) return reply_error(ctx.res, 502, served.error());
+  const Attempt& used = *served->attempt;
+  reply_ok(ctx.res, {{"message", served->value},
+                     {"modelName", used.offer.display},
+                     {"model", used.offer.model},
+                     {"provider", ai::provider_id(used.offer.provider)},
+                     {"providerName", ai::provider_label(used.offer.provider)},
+                     {"isFallback", served->fallback}});
+}
+
+// Image answers: OpenAI style `data[].url` / `b64_json`, or DashScope's
+// `output.choices[].message.content[].image`. Inline pictures become uploads of the caller.
+Result<json> image_urls(Ctx& ctx, const json& reply) {
+  json urls = json::array();
+  auto add_b64 = [&](const std::string& encoded) -> Result<void> {
+    std::string bytes(encoded.size(), '\0');
+    std::size_t length = 0;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(),
+                          encoded.data(), encoded.size(), "\r\n", &length, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0) {
+      return fail("图片数据无效");
+    }
+    bytes.resize(length);
+    auto kind = uploads::sniff_media(bytes);
+    if (!kind || std::string_view(kind->mime_type).substr(0, 6) != "image/") {
+      return fail("图片数据无效");
+    }
+    auto stored = uploads::store_bytes(ctx.app.settings, ctx.db(), ctx.me().id, bytes, *kind,
+                                       "generated." + std::string(kind->extension));
+    if (!stored) return fail(stored.error());
+    urls.push_back(stored->url);
+    return {};
+  };
+  if (reply.contains("data") && reply["data"].is_array()) {
+    for (const auto& item : reply["data"]) {
+      if (!item.is_object()) continue;
+      if (item.contains("url") && item["url"].is_string()) {
+        urls.push_back(item["url"]);
+      } else if (item.contains("b64_json") && item["b64_json"].is_string()) {
+        if (auto ok = add_b64(item["b64_json"].get<std::string>()); !ok) return fail(ok.error());
+      }
+    }
+  }
+  if (reply.contains("output") && reply["output"].is_object() &&
+      reply["output"].contains("choices") && reply["output"]["choices"].is_array()) {
+    for (const auto& choice : reply["output"]["choices"]) {
+      if (!choice.is_object() || !choice.contains("message") || !choice["message"].is_object()) continue;
+      const json& content = choice["message"].value("content", json::array());
+      if (!content.is_array()) continue;
+      for (const auto& part : content) {
+        if (part.is_object() && part.contains("image") && part["image"].is_string()) {
+          urls.push_back(part["image"]);
+        }
+      }
+    }
+  }
+  if (urls.empty()) return fail("服务商未返回图片");
+  return urls;
+}
+
+bool valid_size(const std::string& size) {
+  auto x = size.find_first_of("x*");
+  if (x == std::string::npos || x == 0 || x + 1 >= size.size() || size.size() > 11) return false;
+  for (std::size_t i = 0; i < size.size(); ++i) {
+    if (i != x && (size[i] < '0' || size[i] > '9')) return false;
+  }
+  return true;
+}
+
+void image(Ctx& ctx) {
+  auto body = parse_body(ctx.req);
+  if (!body) return reply_error(ctx.res, 400, body.error());
+  Fields fields(*body);
+  std::string prompt = trimmed(fields.text("prompt", "prompt"));
+  std::string size = fields.optional_text("size", "size").value_or("1024x1024");
+  std::int64_t n = fields.optional_integer("n", "n").value_or(1);
+  if (fields.failed()) return reply_error(ctx.res, 400, fields.error());
+  if (prompt.empty()) return reply_error(ctx.res, 400, "图片描述不能为空");
+  if (!valid_size(size)) return reply_error(ctx.res, 400, "图片尺寸无效: " + size);
+  if (n < 1 || n > 4) return reply_error(ctx.res, 400, "图片数量需在 1 到 4 之间");
+  auto keys = usable_keys(ctx);
+  if (!keys) return reply_server_error(ctx.res, keys.error());
+  if (keys->empty()) return reply_error(ctx.res, 400, kNoKey);
+  std::string star = size;
+  std::string cross = size;
+  std::replace(star.begin(), star.end(), 'x', '*');
+  std::replace(cross.begin(), cross.end(), '*', 'x');
+  auto attempts = plan(*keys, {}, image_model);
+  auto served = forward(
+      ctx, attempts, "image", kMediaBudget,
+      [&](const Attempt& attempt, seconds limit) {
+        json request;
+        if (attempt.offer.provider == Provider::Alibaba) {
+          request = {{"model", attempt.offer.model},
+                     {"input",
+                      {{"messages", json::array({{{"role", "user"},
+                                                   {"content", json::array({{{"text", prompt}}})}}})}}},
+                     {"parameters", {{"size", star}, {"n", n}, {"watermark", false}}}};
+        } else {
+          request = {{"model", attempt.offer.model}, {"prompt", prompt}, {"size", cross},
+                     {"n", n},  {"response_format", "url"}, {"watermark", false}};
+        }
+        return post_to(ctx, attempt, ai::image_path(attempt.offer.provider), request, limit);
+      },
+      [&](const json& reply) { return image_urls(ctx, reply); });
+  if (!served) return reply_error(ctx.res, 502, served.error());
+  const Attempt& used = *served->attempt;
+  json urls = served->value;
+  reply_ok(ctx.res, {{"urls", urls},
+                     {"imageUrl", urls.empty() ? json("") : urls[0]},
+                     {"provider", ai::provider_id(used.offer.provider)},
+                     {"model", used.offer.model},
+                     {"isFallback", served->fallback}});
+}
+
+constexpr const char* kReviewPrompt =
+    "你是内容安全审核员。请逐张检查以下图片是否含有违法违规、色情低俗、暴力血腥、政治敏感、"
+    "虚假宣传或侵权内容，并检查画面是否有明显的AI畸形（手指、五官、文字错乱）。"
+    "按“图片N：结论 + 简要说明”逐张列出，最后单独一行写“汇总判定：通过”、"
+    "“汇总判定：需整改”或“汇总判定：存在违规”。";
+
+// Pictures the provider can fetch or read inline. The caller's own uploads are sent
+// inline, since a provider cannot reach this server.
+Result<json> review_image_part(Ctx& ctx, const std::string& address) {
+  if (address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0) {
+    if (address.find("/uploads/") == std::string::npos) {
+      return json{{"type", "image_url"}, {"image_url", {{"url", address}}}};
+    }
+  } else if (address.rfind("data:image/", 0) == 0) {
+    return json{{"type", "image_url"}, {"image_url", {{"url", address}}}};
+  }
+  auto upload = uploads::owned_upload(ctx.app.settings, ctx.db(), ctx.me().id, address);
+  if (!upload) return fail(upload.error());
+  if (!*upload) {
+    // Some other server's /uploads/ path: hand it over as it came.
+    if (address.rfind("http", 0) == 0) {
+      return json{{"type", "image_url"}, {"image_url", {{"url", address}}}};
+    }
+    return fail("图片地址无效或无权访问: " + address.substr(0, 200));
+  }
+  if ((*upload)->mime_type.rfind("image/", 0) != 0 || (*upload)->size > 10 * 1024 * 1024) {
+    return fail("仅支持 10MB 以内的图片: " + address.substr(0, 200));
+  }
+  std::ifstream in((*upload)->path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::string raw = bytes.str();
+  std::string encoded(sodium_base64_encoded_len(raw.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(raw.data()),
+                    raw.size(), sodium_base64_VARIANT_ORIGINAL);
+  encoded.resize(std::strlen(encoded.c_str()));
+  return json{{"type", "image_url"},
+              {"image_url", {{"url", "data:" + (*upload)->mime_type + ";base64," + encoded}}}};
+}
+
+void vision_review(Ctx& ctx) {
+  auto body = parse_body(ctx.req);
+  if (!body) return reply_error(ctx.res, 400, body.error());
+  if (!body->contains("images") || !(*body)["images"].is_array() || (*body)["images"].empty()) {
+    return reply_error(ctx.res, 400, "images 不能为空");
+  }
+  const json& images = (*body)["images"];
+  if (images.size() > 6) return reply_error(ctx.res, 400, "一次最多复核 6 张图片");
+  json content = json::array({{{"type", "text"}, {"text", kReviewPrompt}}});
+  for (const auto& image : images) {
+    if (!image.is_string() || image.get<std::string>().empty()) {
+      return reply_error(ctx.res, 400, "images 中的每一项需要是图片地址");
+    }
+    auto part = review_image_part(ctx, image.get<std::string>());
+    if (!part) return reply_error(ctx.res, 400, part.error());
+    content.push_back(std::move(*part));
+  }
+  auto keys = usable_keys(ctx);
+  if (!keys) return reply_server_error(ctx.res, keys.error());
+  if (keys->empty()) return reply_error(ctx.res, 400, kNoKey);
+  json messages = json::array({{{"role", "user"}, {"content", content}}});
+  auto attempts = plan(*keys, {}, vision_model);
+  auto served = forward(
+      ctx, attempts, "vision_review", kMediaBudget,
+      [&](const Attempt& attempt, seconds limit) {
+        json request = {{"model", attempt.offer.model},
+                        {"messages", messages},
+                        {"temperature", 0.1},
+                        {"stream", false}};
+        return post_to(ctx, attempt, ai::chat_path(attempt.offer.provider), request, limit);
+      },
+      chat_text);
+  if (!served) return reply_error(ctx.res, 502, served.error());
+  const Attempt& used = *served->attempt;
+  reply_ok(ctx.res, {{"report", served->value},
+                     {"reviewed", images.size()},
+                     {"provider", ai::provider_id(used.offer.provider)},
+                     {"model", used.offer.model},
+                     {"isFallback", served->fallback}});
+}
+
+// ---------------------------------------------------------------- uploads
+
+std::string megabytes(std::size_t bytes) {
+  return std::to_string(bytes / (1024 * 1024)) + "MB";
+}
+
+void upload(Ctx& ctx) {
+  if (!ctx.req.is_multipart_form_data() || !ctx.req.has_file("file")) {
+    return reply_error(ctx.res, 400, "请选择要上传的文件（表单字段 file）");
+  }
+  httplib::MultipartFormData file = ctx.req.get_file_value("file");
+  if (file.content.empty()) return reply_error(ctx.res, 400, "上传的文件为空");
+  if (file.content.size() > ctx.app.settings.media_upload_max_bytes) {
+    return reply_error(ctx.res, 413,
+                       "文件大小不能超过 " + megabytes(ctx.app.settings.media_upload_max_bytes));
+  }
+  auto kind = uploads::sniff_media(file.content);
+  if (!kind) {
+    return reply_error(ctx.res, 400, "不支持的文件类型，请上传图片、音频或视频文件");
+  }
+  auto stored = uploads::store_bytes(ctx.app.settings, ctx.db(), ctx.me().id, file.content, *kind,
+                                     file.filename.empty() ? "upload" : file.filename);
+  if (!stored) return reply_server_error(ctx.res, stored.error());
+  reply_ok(ctx.res, {{"url", stored->url},
+                     {"name", stored->original_name},
+                     {"size", stored->size},
+                     {"mimeType", stored->mime_type}},
+           "上传成功");
+}
+
+void serve_upload(Ctx& ctx) {
+  std::string user = ctx.req.matches[1].str();
+  std::string name = ctx.req.matches[2].str();
+  auto stmt = ctx.db().prepare("SELECT mime_type FROM uploads WHERE url = ?");
+  if (!stmt) return reply_server_error(ctx.res, stmt.error());
+  stmt->bind(1, "/uploads/" + user + "/" + name);
+  auto row = stmt->step();
+  if (!row) return reply_server_error(ctx.res, row.error());
+  if (!*row) return reply_error(ctx.res, 404, "文件不存在");
+  std::string mime = stmt->text(0);
+  auto path = ctx.app.settings.uploads_dir() / user / name;
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  if (ec) return reply_error(ctx.res, 404, "文件不存在");
+  auto in = std::make_shared<std::ifstream>(path, std::ios::binary);
+  if (!*in) return reply_error(ctx.res, 404, "文件不存在");
+  ctx.res.set_header("X-Content-Type-Options", "nosniff");
+  ctx.res.set_header("Cache-Control", "private, max-age=86400");
+  // A provider of known length: cpp-httplib answers Range requests (video seeking) itself.
+  ctx.res.set_content_provider(
+      static_cast<std::size_t>(size), mime,
+      [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        std::vector<char> buffer(std::min<std::size_t>(length, 256 * 1024));
+        in->clear();
+        in->seekg(static_cast<std::streamoff>(offset));
+        in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        auto got = in->gcount();
+        if (got <= 0) return false;
+        return sink.write(buffer.data(), static_cast<std::size_t>(got));
+      });
+}
+
+// ---------------------------------------------------------------- AI mark on videos
+
+void aigc_badge(Ctx& ctx) {
+  auto body = parse_body(ctx.req);
+  if (!body) return reply_error(ctx.res, 400, body.error());
+  Fields fields(*body);
+  std::string url = trimmed(fields.text("videoUrl", "videoUrl"));
+  if (fields.failed()) return reply_error(ctx.res, 400, fields.error());
+  auto source = uploads::owned_upload(ctx.app.settings, ctx.db(), ctx.me().id, url);
+  if (!source) return reply_server_error(ctx.res, source.error());
+  if (!*source) return reply_error(ctx.res, 404, "视频不存在或无权访问");
+  if ((*source)->mime_type.rfind("video/", 0) != 0) {
+    return reply_error(ctx.res, 400, "仅支持为视频文件添加角标");
+  }
+  auto scratch = uploads::scratch_dir(ctx.app.settings);
+  if (!scratch) return reply_server_error(ctx.res, scratch.error());
+  std::filesystem::path output = *scratch / (random_hex(16) + ".mp4");
+  auto burned = ai::burn_aigc_badge(ctx.app.settings, (*source)->path, output, kBadgeBudget);
+  if (!burned) return reply_error(ctx.res, 422, burned.error());
+  std::string stem = std::filesystem::path((*source)->original_name).stem().string();
+  auto stored = uploads::adopt_file(ctx.app.settings, ctx.db(), ctx.me().id, output,
+                                    uploads::MediaKind{"mp4", "video/mp4"},
+                                    (stem.empty() ? "video" : stem) + "-aigc.mp4");
+  if (!stored) {
+    std::error_code ignored;
+    std::filesystem::remove(output, ignored);
+    return reply_server_error(ctx.res, stored.error());
+  }
+  reply_ok(ctx.res, {{"videoUrl", stored->url}, {"size", stored->size}}, "已添加AI生成角标");
+}
+
+}  // namespace
+
+void ai(Router& router, App& app) {
+  // Create the key file at start, so a broken data folder shows at once.
+  if (auto box = ai::key_box(app.settings); !box) spdlog::error("{}", box.error());
+
+  router.get("/api/ai-config/keys", Access::signed_in(), list_keys);
+  router.post("/api/ai-config/keys", Access::signed_in(), add_key);
+  router.del(R"(/api/ai-config/keys/(\d+))", Access::signed_in(), delete_key);
+  router.post(R"(/api/ai-config/keys/(\d+)/set-primary)", Access::signed_in(),
+              [](Ctx& ctx) { mark_key(ctx, true); });
+  router.post(R"(/api/ai-config/keys/(\d+)/set-secondary)", Access::signed_in(),
+              [](Ctx& ctx) { mark_key(ctx, false); });
+  router.post(R"(/api/ai-config/keys/(\d+)/test)", Access::signed_in(), test_key);
+  router.get(R"(/api/ai-config/keys/(\d+)/balance)", Access::signed_in(), key_balance);
+
+  router.post("/api/ai-chat/chat", Access::signed_in(), chat);
+  router.post("/api/ai-chat/image", Access::signed_in(), image);
+  router.post("/api/ai-chat/vision-review", Access::signed_in(), vision_review);
+
+  router.post("/api/upload", Access::signed_in(), upload);
+  // Media elements cannot send a bearer token; the generated names are unguessable.
+  router.get(R"(/uploads/(\d+)/([0-9a-f]{32}\.[a-z0-9]{2,5}))", Access::open(), serve_upload);
+
+  router.post("/api/video-edit/aigc-badge", Access::signed_in(), aigc_badge);
+}
 
 }  // namespace lumora::platform::routes

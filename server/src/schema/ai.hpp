@@ -5,6 +5,8 @@
 
 namespace lumora::platform::schema {
 
+// Key columns hold libsodium secretbox output (nonce + cipher text, base64); the
+// clear key never reaches the database.
 inline constexpr std::string_view kAi = R"sql(
 CREATE TABLE token_usage (
   id INTEGER PRIMARY KEY,
@@ -20,6 +22,36 @@ CREATE TABLE token_usage (
   created_at INTEGER NOT NULL
 );
 CREATE INDEX token_usage_by_user ON token_usage(user_id, created_at);
+
+CREATE TABLE provider_keys (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  provider TEXT NOT NULL,
+  api_key_sealed TEXT NOT NULL,
+  secret_key_sealed TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'active',
+  is_primary INTEGER NOT NULL DEFAULT 0,
+  is_secondary INTEGER NOT NULL DEFAULT 0,
+  usage_count INTEGER NOT NULL DEFAULT 0,
+  usage_limit INTEGER,
+  fail_count INTEGER NOT NULL DEFAULT 0,
+  last_used_at INTEGER,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX provider_keys_by_user ON provider_keys(user_id);
+
+CREATE TABLE uploads (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  url TEXT NOT NULL UNIQUE,
+  stored_name TEXT NOT NULL,
+  original_name TEXT NOT NULL,
+  mime_type TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX uploads_by_user ON uploads(user_id);
 )sql";
 
 }  // namespace lumora::platform::schema
