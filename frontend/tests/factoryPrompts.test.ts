@@ -147,6 +147,10 @@ describe('collecting a pipeline result', () => {
     });
   });
 
+  it('platform upload paths count as images', () => {
+    expect(collectPipeline('image', pipeline('[图片1] /uploads/7/g.png【LumoraAI生成】', [])).images).toEqual(['/uploads/7/g.png']);
+  });
+
   it('image kind counts only images', () => {
     expect(collectPipeline('image', pipeline('没有图', [task('draft', '文字')])).produced).toBe(false);
     expect(collectPipeline('image', pipeline(IMG, [task('draft', '文字')]))).toMatchObject({ texts: [], produced: true });

@@ -8,6 +8,7 @@ import { saveMaterial } from '@/lib/factory/calls';
 import type { FactoryValues } from '@/lib/factory/contentTypes';
 import type { RunResult } from '@/lib/factory/run';
 import { desktopHost } from '@/lib/factory/uploads';
+import { resolveMediaUrl } from '@/lib/config';
 import { toast } from '@/lib/toast';
 
 interface Props {
@@ -53,7 +54,7 @@ export default function ResultCard({ category, label, result, values }: Props) {
 
   const download = () => {
     if (result.images.length) {
-      for (const url of result.images) window.open(url, '_blank');
+      for (const url of result.images) window.open(resolveMediaUrl(url), '_blank');
       return;
     }
     const blob = new Blob([text], { type: 'text/plain;charset=utf-8' });
@@ -82,7 +83,7 @@ export default function ResultCard({ category, label, result, values }: Props) {
             {result.images.map((url) => (
               <div key={url} style={{ position: 'relative' }} data-testid="result-image">
                 <AiTag />
-                <Image src={url} alt="AI生成图片" width="100%" />
+                <Image src={resolveMediaUrl(url)} alt="AI生成图片" width="100%" />
               </div>
             ))}
           </div>
@@ -91,7 +92,7 @@ export default function ResultCard({ category, label, result, values }: Props) {
       {result.videos.map((url) => (
         <div key={url} style={{ position: 'relative', marginBottom: 16 }} data-testid="result-video">
           <AiTag />
-          <video src={url} controls style={{ width: '100%', maxHeight: 420, background: '#000' }} />
+          <video src={resolveMediaUrl(url)} controls style={{ width: '100%', maxHeight: 420, background: '#000' }} />
           {result.localPath && url.startsWith('file://') ? (
             <Space style={{ marginTop: 8 }} wrap>
               <Typography.Text type="secondary" copyable>

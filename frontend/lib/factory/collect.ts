@@ -18,7 +18,8 @@ export interface PipelineCollection extends ItemResult {
 
 const URL_BODY = '[^\\s"\'<>（）()【】，。；、]+';
 // Marked images are JPEG data addresses; they are the ones users should see.
-const IMAGE_LINE = new RegExp(`\\[图片\\d+\\]\\s*((?:https?://|data:image/)${URL_BODY})`, 'gi');
+// The platform stores inline pictures and answers with its own /uploads/… paths.
+const IMAGE_LINE = new RegExp(`\\[图片\\d+\\]\\s*((?:https?://|data:image/|/uploads/)${URL_BODY})`, 'gi');
 const VIDEO_MARK = new RegExp(`(?:【生成视频】|【数字人视频】)\\s*(https?://${URL_BODY})`, 'i');
 const LOCAL_COMPOSE = /【本地FFmpeg合成(?:指令)?】[\s\S]*$/;
 const TEXT_PHASES = ['draft', 'anti_ai_rewrite', 'style_calibration', 'platform_adapt'];
