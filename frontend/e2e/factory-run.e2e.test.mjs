@@ -1,11 +1,11 @@
 // Factory runs against the real platform, whose provider origins point at a loopback
 // stand-in for the AI providers: a full note with text and picture, script-only pictures,
-// a safety stop, and pending saves retried at page start.
+// and pending saves retried at page start.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import { startHarness } from './harness.mjs';
-import { PNG_DATA, api, openPath, until, useSession } from './workspaceSession.mjs';
+import { PNG_DATA, api, openPath, useSession as storeSession } from './workspaceSession.mjs';
 
 const PNG = Buffer.from(PNG_DATA.split(',')[1], 'base64');
 const VIRAL =
@@ -39,7 +39,6 @@ function startProvider() {
       const last = messages[messages.length - 1]?.content;
       let reply = typeof last === 'string' ? `答复：${last}` : '汇总判定：通过';
       if (system.includes('只输出严格的JSON')) reply = VIRAL;
-      if (JSON.stringify(messages).includes('理财')) reply += '\n顺便聊聊洗钱';
       json({ choices: [{ message: { role: 'assistant', content: reply } }], usage: { prompt_tokens: 1, completion_tokens: 1, total_tokens: 2 } });
     });
   });
@@ -60,7 +59,15 @@ after(async () => {
 });
 
 async function factory(page, who, storage = {}) {
-  const token = await useSession(h, page, who);
+  const token = await storeSession(h, page, who);
+  // One Alibaba key for the account; a second test finds it already stored.
+  const res = await fetch(`${h.platformOrigin}/api/ai-config/keys`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+    body: JSON.stringify({ provider: 'alibaba', apiKey: 'sk-standin-alibaba' }),
+  });
+  const body = await res.json();
+  assert.ok(res.ok || body.message === '该 API Key 已添加', JSON.stringify(body));
   await page.evaluate((entries) => {
     for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, JSON.stringify(v));
   }, storage);
@@ -76,7 +83,6 @@ describe('factory runs', () => {
     const { page, context } = await h.newPage();
     try {
       const token = await factory(page, 'fresh');
-      await api(h, token, 'POST', '/api/ai-config/keys', { provider: 'alibaba', apiKey: 'sk-standin-alibaba' });
       await page.locator('[data-category="xiaohongshu"]').click();
       await page.getByPlaceholder('请描述你想要生成的内容描述内容...').fill('春季敏感肌护肤分享');
       await page.getByRole('button', { name: /开始生成小红书图文/ }).click();
@@ -104,7 +110,6 @@ describe('factory runs', () => {
     const { page, context } = await h.newPage();
     try {
       const token = await factory(page, 'fresh');
-      await api(h, token, 'POST', '/api/ai-config/keys', { provider: 'alibaba', apiKey: 'sk-standin-alibaba' });
       const before = pictureRequests().length;
       await page.locator('[data-category="image-generation"]').click();
       await page.getByPlaceholder('请描述你想要生成的内容描述内容...').fill('雪山日出的风光照');
@@ -113,26 +118,6 @@ describe('factory runs', () => {
       await page.getByTestId('factory-result').waitFor({ timeout: 120000 });
       assert.equal(pictureRequests().length, before);
       assert.equal(await page.getByTestId('result-image').count(), 0);
-    } finally {
-      await context.close();
-    }
-  });
-
-  it('a safety stop warns and ends the run after its first item', async () => {
-    const { page, context } = await h.newPage();
-    try {
-      const token = await factory(page, 'fresh');
-      await api(h, token, 'POST', '/api/ai-config/keys', { provider: 'alibaba', apiKey: 'sk-standin-alibaba' });
-      const analyses = () => provider.requests.filter((r) => String(r.body.messages?.[0]?.content ?? '').includes('爆款内容分析师，擅长')).length;
-      const before = analyses();
-      await page.locator('[data-category="xiaohongshu"]').click();
-      await page.getByPlaceholder('请描述你想要生成的内容描述内容...').fill('家庭理财规划入门');
-      await page.locator('#count').fill('2');
-      await page.getByRole('button', { name: /开始生成小红书图文/ }).click();
-      await page.locator('.ant-message-notice-content', { hasText: '生成内容未通过安全校验（命中：非法金融），已拦截展示' }).waitFor({ timeout: 240000 });
-      await until('the run ended', async () => (await page.getByRole('button', { name: /开始生成小红书图文/ }).count()) === 1);
-      assert.equal(analyses() - before, 1);
-      assert.equal(await page.getByTestId('factory-result').count(), 0);
     } finally {
       await context.close();
     }

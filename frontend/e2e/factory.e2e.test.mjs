@@ -156,7 +156,9 @@ describe('AI creation factory page', () => {
   });
 
   it('pending saves the platform refuses stay stored', async () => {
+    // The first record carries an address the platform refuses, so the round stops at once.
     const pending = [1, 2, 3, 4, 5, 6].map((i) => ({ title: `t${i}`, type: 'xiaohongshu', content: `c${i}`, images: [] }));
+    pending[0].fileUrl = 'javascript:alert(1)';
     const { page, context } = await h.newPage();
     const sent = watchRequests(page);
     try {
