@@ -1,4 +1,5 @@
 #include "seed.hpp"
+#include "workspace/seed.hpp"
 
 #include <array>
 
@@ -177,6 +178,10 @@ Result<bool> seed_demo_data(Connection& db, PasswordHasher& hasher, const Settin
       .bind(6, false)
       .bind(7, now - 20 * 3600);
   if (auto ok = reply->run(); !ok) return fail(ok.error());
+
+  if (auto ok = seed_workspace_demo(db, {agent_id, customer_id, direct_customer_id}, now); !ok) {
+    return fail(ok.error());
+  }
 
   auto version = db.prepare(
       "INSERT INTO app_versions (platform, version_name, version_code, download_url,"

@@ -150,11 +150,12 @@ TEST_F(AuthTest, SignInLogRecordsSuccessesAndFailures) {
   std::string token = api().login(kCustomerPhone, "user");
   Answer all = api().get("/api/auth/login-logs", token);
   ASSERT_EQ(all.status, 200) << all.raw;
-  ASSERT_EQ(all.body["data"]["logs"].size(), 2u) << all.raw;
+  // Newest first, above the demo customer's six seeded entries (one of them failed).
+  ASSERT_EQ(all.body["data"]["logs"].size(), 8u) << all.raw;
   EXPECT_EQ(all.body["data"]["logs"][0]["status"], "success");
   EXPECT_EQ(all.body["data"]["logs"][1]["status"], "failed");
   EXPECT_EQ(all.body["data"]["logs"][1]["location"], "本地");
-  EXPECT_EQ(api().get("/api/auth/login-logs?status=failed", token).body["data"]["logs"].size(), 1u);
+  EXPECT_EQ(api().get("/api/auth/login-logs?status=failed", token).body["data"]["logs"].size(), 2u);
   expect_error(api().get("/api/auth/login-logs?userId=1", token), 403);
 }
 

@@ -93,7 +93,8 @@ TEST_F(TicketsTest, InvalidTicketsAreRefused) {
     SCOPED_TRACE(c.name);
     expect_error(api().post("/api/tickets", c.body, customer), 400, c.message);
   }
-  EXPECT_EQ(database().column("SELECT COUNT(*) FROM tickets"), std::vector<std::string>{"3"});
+  // The six demo tickets only.
+  EXPECT_EQ(database().column("SELECT COUNT(*) FROM tickets"), std::vector<std::string>{"6"});
   expect_error(api().put("/api/tickets/1/status", {{"status", "done"}}, api().login(kAgentPhone, "agent")),
                400, "状态");
 }
@@ -129,10 +130,10 @@ TEST_F(TicketsTest, TwentyConcurrentWritersLoseNothing) {
 
 TEST_F(TicketsTest, ListsArePagedAndFiltered) {
   std::string admin = api().login(kAdminPhone, "admin");
-  Answer page = api().get("/api/tickets?page=2&pageSize=2", admin);
+  Answer page = api().get("/api/tickets?page=2&pageSize=4", admin);
   ASSERT_EQ(page.status, 200) << page.raw;
-  EXPECT_EQ(page.body["data"]["total"], 3);
-  EXPECT_EQ(page.body["data"]["list"].size(), 1u);
+  EXPECT_EQ(page.body["data"]["total"], 6);
+  EXPECT_EQ(page.body["data"]["list"].size(), 2u);
   EXPECT_EQ(page.body["pagination"]["totalPages"], 2);
   // LIKE wildcards in the keyword are plain characters.
   EXPECT_TRUE(api().get("/api/tickets?keyword=%25", admin).body["data"]["list"].empty());

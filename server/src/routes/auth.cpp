@@ -101,6 +101,8 @@ void login(Ctx& ctx) {
   }
   app.login_limiter.record_success(phone);
   if (parse_role(role) != wanted) {
+    record_login_event(ctx.db(), user_id, "login", "failed", user_agent, ctx.req.remote_addr,
+                       std::string("账号类型不匹配"));
     return reply_error(ctx.res, 400, "账号类型不匹配，请选择正确的账号类型后登录");
   }
   if (status != "active") {

@@ -1,0 +1,181 @@
+'use client';
+
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { Button, Card, Form, Progress, Typography } from 'antd';
+import { HistoryOutlined } from '@ant-design/icons';
+import PageContainer from '@/components/PageContainer';
+import FactoryForm from '@/components/factory/FactoryForm';
+import HistoryDrawer from '@/components/factory/HistoryDrawer';
+import LandingGrid from '@/components/factory/LandingGrid';
+import ResultCard from '@/components/factory/ResultCard';
+import ViralCard from '@/components/factory/ViralCard';
+import { deleteServerHistory, fetchServerHistory, postHistory, saveMaterial } from '@/lib/factory/calls';
+import {
+  contentType,
+  initialValues,
+  isCategory,
+  type ContentCategory,
+  type FactoryFile,
+  type FactoryValues,
+} from '@/lib/factory/contentTypes';
+import {
+  addHistoryEntry,
+  loadHistory,
+  loadPending,
+  mergeHistory,
+  removeHistoryEntry,
+  resyncedMessage,
+  retryPending,
+  saveHistory,
+  savePending,
+  type HistoryEntry,
+} from '@/lib/factory/history';
+import { startGeneration, type RunResult } from '@/lib/factory/run';
+import type { ViralGene } from '@/lib/factory/viral';
+import { toast } from '@/lib/toast';
+
+const TITLE = 'AI创作工厂';
+const DESCRIPTION = '通过文字、照片生成图文、视频等多种创意内容 — 支持腾讯云TokenHub + 阿里云百炼全部模型';
+
+export default function AiFactoryPage() {
+  const [form] = Form.useForm<FactoryValues>();
+  const [category, setCategory] = useState<ContentCategory | null>(null);
+  const [files, setFiles] = useState<FactoryFile[]>([]);
+  const [history, setHistory] = useState<HistoryEntry[]>([]);
+  const [historyOpen, setHistoryOpen] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const [progress, setProgress] = useState(0);
+  const [status, setStatus] = useState('');
+  const [result, setResult] = useState<RunResult | null>(null);
+  const [viral, setViral] = useState<ViralGene | null>(null);
+  const [formValues, setFormValues] = useState<FactoryValues>({});
+  const [formKey, setFormKey] = useState(0);
+  const running = useRef(false);
+  const filesRef = useRef<FactoryFile[]>([]);
+  filesRef.current = files;
+
+  // At page start: local history, merged with the platform's, then pending saves retried.
+  useEffect(() => {
+    let live = true;
+    const local = loadHistory();
+    setHistory(local);
+    void (async () => {
+      try {
+        const merged = mergeHistory(loadHistory(), await fetchServerHistory());
+        saveHistory(merged);
+        if (live) setHistory(merged);
+      } catch {
+        // The local copy stands when the platform's cannot be read.
+      }
+      const pending = loadPending();
+      if (!pending.length) return;
+      const { posted, remaining } = await retryPending(pending, saveMaterial);
+      if (posted > 0) {
+        savePending(remaining);
+        toast.success(resyncedMessage(posted));
+      }
+    })();
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  const openType = useCallback(
+    (next: ContentCategory, values?: FactoryValues) => {
+      setResult(null);
+      setViral(null);
+      setFiles([]);
+      // A fresh form per opening: its initial values are the type's defaults or a history entry's.
+      setFormValues({ ...initialValues(next), ...(values ?? {}) });
+      setFormKey((k) => k + 1);
+      setCategory(next);
+    },
+    [],
+  );
+
+  const applyEntry = (entry: HistoryEntry) => {
+    if (!isCategory(entry.category) || contentType(entry.category)?.comingSoon) return;
+    const { files: saved, ...values } = entry.config ?? {};
+    openType(entry.category, values);
+    if (Array.isArray(saved)) setFiles(saved as FactoryFile[]);
+    setResult(entry.content ? { texts: [entry.content], images: [], videos: [], source: entry.provider, model: entry.model } : null);
+    setHistoryOpen(false);
+  };
+
+  const deleteEntry = (entry: HistoryEntry) => setHistory(removeHistoryEntry(entry.id, deleteServerHistory));
+
+  const submit = (values: FactoryValues) => {
+    if (!category || running.current) return;
+    running.current = true;
+    const all: FactoryValues = { ...initialValues(category), ...form.getFieldsValue(true), ...values, files: filesRef.current };
+    void startGeneration(category, all, {
+      busy: (on) => {
+        running.current = on;
+        setBusy(on);
+      },
+      status: setStatus,
+      progress: setProgress,
+      warning: (t) => toast.warning(t),
+      error: (t) => toast.error(t),
+      success: (t) => toast.success(t),
+      viral: setViral,
+      result: setResult,
+      history: (entry) => setHistory(addHistoryEntry(entry, postHistory)),
+    }).finally(() => {
+      running.current = false;
+    });
+  };
+
+  const type = category ? contentType(category) : undefined;
+
+  if (!category || !type) {
+    return (
+      <PageContainer
+        title={TITLE}
+        description={DESCRIPTION}
+        breadcrumb={[{ title: TITLE }]}
+        extra={
+          <Button icon={<HistoryOutlined />} onClick={() => setHistoryOpen(true)}>
+            历史记录
+          </Button>
+        }
+      >
+        <LandingGrid onPick={(c) => openType(c)} />
+        <HistoryDrawer
+          open={historyOpen}
+          entries={history}
+          onClose={() => setHistoryOpen(false)}
+          onUse={applyEntry}
+          onDelete={deleteEntry}
+        />
+      </PageContainer>
+    );
+  }
+
+  return (
+    <PageContainer
+      title={type.label}
+      description={type.label}
+      breadcrumb={[{ title: TITLE, href: '/customer/ai-factory' }, { title: type.label }]}
+    >
+      <Button type="text" onClick={() => setCategory(null)} style={{ marginBottom: 12, paddingLeft: 0 }}>
+        ← 返回功能列表
+      </Button>
+      <FactoryForm
+        key={formKey}
+        initialValues={formValues}
+        category={category}
+        form={form} files={files} onFiles={setFiles} busy={busy} onSubmit={submit} />
+      {busy ? (
+        <Card style={{ marginTop: 16, maxWidth: 800 }} data-testid="factory-progress">
+          <Progress percent={progress} status="active" />
+          <Typography.Text type="secondary">{status || `AI正在为您创作${type.label}，请稍候...`}</Typography.Text>
+        </Card>
+      ) : null}
+      {result && (result.texts.length || result.images.length || result.videos.length) ? (
+        <ResultCard category={category} label={type.label} result={result} values={() => ({ ...form.getFieldsValue(true) })} />
+      ) : null}
+      {viral && !busy ? <ViralCard gene={viral} /> : null}
+    </PageContainer>
+  );
+}

@@ -1,0 +1,131 @@
+'use client';
+
+import { useState } from 'react';
+import { Button, Card, Image, Space, Tag, Typography } from 'antd';
+import { CopyOutlined, DownloadOutlined, FolderOpenOutlined, SaveOutlined } from '@ant-design/icons';
+import { joinTexts, materialRecord, materialTitle } from '@/lib/factory/collect';
+import { saveMaterial } from '@/lib/factory/calls';
+import type { FactoryValues } from '@/lib/factory/contentTypes';
+import type { RunResult } from '@/lib/factory/run';
+import { desktopHost } from '@/lib/factory/uploads';
+import { resolveMediaUrl } from '@/lib/config';
+import { toast } from '@/lib/toast';
+
+interface Props {
+  category: string;
+  label: string;
+  result: RunResult;
+  values: () => FactoryValues;
+}
+
+function AiTag() {
+  return (
+    <Tag color="purple" style={{ position: 'absolute', top: 8, right: 0, zIndex: 1, pointerEvents: 'none' }}>
+      LumoraAI生成
+    </Tag>
+  );
+}
+
+export default function ResultCard({ category, label, result, values }: Props) {
+  const [saving, setSaving] = useState(false);
+  const text = joinTexts(result.texts);
+  const host = desktopHost();
+
+  const save = async () => {
+    setSaving(true);
+    try {
+      await saveMaterial(materialRecord(category, materialTitle(values(), label), label, result));
+      toast.success('已保存到内容中心');
+    } catch {
+      toast.error('保存失败，请重试');
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const copy = async () => {
+    try {
+      await navigator.clipboard.writeText(text);
+      toast.success('已复制');
+    } catch {
+      toast.error('复制失败，请手动选择文本复制');
+    }
+  };
+
+  const download = () => {
+    if (result.images.length) {
+      for (const url of result.images) window.open(resolveMediaUrl(url), '_blank');
+      return;
+    }
+    const blob = new Blob([text], { type: 'text/plain;charset=utf-8' });
+    const href = URL.createObjectURL(blob);
+    const a = document.createElement('a');
+    a.href = href;
+    a.download = `${category}_${Date.now()}.txt`;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(href), 1000);
+  };
+
+  return (
+    <Card
+      title="生成结果"
+      style={{ marginTop: 16 }}
+      data-testid="factory-result"
+      extra={result.source ? <Tag color="blue">{result.model ? `${result.source} · ${result.model}` : result.source}</Tag> : null}
+    >
+      {result.images.length ? (
+        <Image.PreviewGroup>
+          <div
+            style={{ display: 'grid', gridTemplateColumns: result.images.length === 1 ? '1fr' : '1fr 1fr', gap: 12, marginBottom: 16 }}
+          >
+            {result.images.map((url) => (
+              <div key={url} style={{ position: 'relative' }} data-testid="result-image">
+                <AiTag />
+                <Image src={resolveMediaUrl(url)} alt="AI生成图片" width="100%" />
+              </div>
+            ))}
+          </div>
+        </Image.PreviewGroup>
+      ) : null}
+      {result.videos.map((url) => (
+        <div key={url} style={{ position: 'relative', marginBottom: 16 }} data-testid="result-video">
+          <AiTag />
+          <video src={resolveMediaUrl(url)} controls style={{ width: '100%', maxHeight: 420, background: '#000' }} />
+          {result.localPath && url.startsWith('file://') ? (
+            <Space style={{ marginTop: 8 }} wrap>
+              <Typography.Text type="secondary" copyable>
+                {result.localPath}
+              </Typography.Text>
+              {host?.opener ? (
+                <Button size="small" icon={<FolderOpenOutlined />} onClick={() => host.opener!.revealItemInDir(result.localPath!).catch(() => undefined)}>
+                  在文件夹中显示
+                </Button>
+              ) : null}
+            </Space>
+          ) : null}
+        </div>
+      ))}
+      {text ? (
+        <div
+          data-testid="result-text"
+          style={{ whiteSpace: 'pre-wrap', maxHeight: 500, overflowY: 'auto', background: '#fafafa', padding: 12, borderRadius: 6 }}
+        >
+          {text}
+        </div>
+      ) : null}
+      <Space style={{ marginTop: 16 }} wrap>
+        <Button type="primary" icon={<SaveOutlined />} loading={saving} onClick={save}>
+          保存到内容中心
+        </Button>
+        <Button icon={<CopyOutlined />} onClick={copy} disabled={!text}>
+          复制文案
+        </Button>
+        <Button icon={<DownloadOutlined />} onClick={download}>
+          下载
+        </Button>
+      </Space>
+    </Card>
+  );
+}

@@ -1,0 +1,21 @@
+'use client';
+
+import { AppstoreOutlined, FileTextOutlined, PictureOutlined, VideoCameraOutlined } from '@ant-design/icons';
+import type { CSSProperties } from 'react';
+import { categoryOf, kindOf } from '@/lib/workspace/materials';
+
+/** The material's kind as an icon in its category colour. */
+export default function CategoryIcon({ category, style }: { category: string; style?: CSSProperties }) {
+  const color = categoryOf(category)?.color ?? '#8c8c8c';
+  const s = { color, ...style };
+  switch (kindOf(category)) {
+    case 'image':
+      return <PictureOutlined style={s} />;
+    case 'video':
+      return <VideoCameraOutlined style={s} />;
+    case 'mixed':
+      return <AppstoreOutlined style={s} />;
+    default:
+      return <FileTextOutlined style={s} />;
+  }
+}

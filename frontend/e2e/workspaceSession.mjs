@@ -1,0 +1,63 @@
+// Helpers shared by the workspace browser suites: API sign-in, stored sessions, polling.
+import assert from 'node:assert/strict';
+import { DEMO_PASSWORD } from './harness.mjs';
+
+export const ACCOUNTS = {
+  admin: { phone: '13800000001', loginType: 'admin' },
+  agent: { phone: '13800000002', loginType: 'agent' },
+  demo: { phone: '13800000003', loginType: 'user' }, // seeded with a living workspace
+  fresh: { phone: '13800000004', loginType: 'user' }, // seeded with an empty workspace
+};
+
+/** Polls a condition; the suites assert outcomes, never durations. */
+export async function until(what, fn, tries = 400) {
+  for (let i = 0; i < tries; i++) {
+    if (await fn()) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  assert.fail(`gave up waiting for ${what}`);
+}
+
+export async function apiLogin(h, who) {
+  const { phone, loginType } = ACCOUNTS[who];
+  const res = await fetch(`${h.platformOrigin}/api/auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ phone, password: DEMO_PASSWORD, loginType }),
+  });
+  const body = await res.json();
+  assert.ok(body?.data?.token, `sign-in of ${who} failed: ${JSON.stringify(body)}`);
+  return body.data;
+}
+
+export async function api(h, token, method, path, body) {
+  const res = await fetch(`${h.platformOrigin}${path}`, {
+    method,
+    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const json = await res.json();
+  assert.ok(res.ok, `${method} ${path} → ${res.status} ${JSON.stringify(json)}`);
+  return json.data;
+}
+
+export async function openPath(h, page, path) {
+  await page.goto(`${h.siteOrigin}${path}`);
+  await page.locator('html[data-session="ready"]').waitFor({ state: 'attached' });
+}
+
+/** Stores a session as the sign-in page would and returns its token. */
+export async function useSession(h, page, who) {
+  const session = await apiLogin(h, who);
+  await openPath(h, page, '/login/');
+  await page.evaluate(({ token, user }) => {
+    localStorage.setItem('token', token);
+    localStorage.setItem('user', JSON.stringify({ ...user, status: 'active' }));
+    localStorage.setItem('viewing_role', user.targetRole || user.role);
+  }, session);
+  return session.token;
+}
+
+/** A small PNG as a data address, so downloads need no network. */
+export const PNG_DATA =
+  'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';

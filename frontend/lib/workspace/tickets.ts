@@ -1,0 +1,77 @@
+// Customer ticket page rules: overdue, search, state filter and sorting on loaded rows.
+
+export interface TicketResponse {
+  id: number | string;
+  userName: string;
+  userRole: string;
+  content: string;
+  createdAt: string;
+}
+
+export interface TicketRow {
+  id: number | string;
+  ticketNo: string;
+  title: string;
+  content: string;
+  category: string;
+  priority: string;
+  status: string;
+  createdAt: string;
+  responses?: TicketResponse[];
+}
+
+const HOUR_MS = 3_600_000;
+
+/** Hours a ticket may wait on this page: urgent 4, high 8, anything else 24. */
+export function slaHours(priority: string): number {
+  if (priority === 'urgent') return 4;
+  if (priority === 'high') return 8;
+  return 24;
+}
+
+export function isOverdue(t: Pick<TicketRow, 'status' | 'priority' | 'createdAt'>, now: number = Date.now()): boolean {
+  if (t.status === 'closed' || t.status === 'resolved') return false;
+  const created = Date.parse(t.createdAt);
+  if (Number.isNaN(created)) return false;
+  return now - created > slaHours(t.priority) * HOUR_MS;
+}
+
+export function isOpen(status: string): boolean {
+  return status !== 'closed' && status !== 'resolved';
+}
+
+export function filterTickets<T extends TicketRow>(rows: T[], search: string, state: string | undefined): T[] {
+  const needle = search.trim().toLowerCase();
+  return rows.filter((t) => {
+    if (state && t.status !== state) return false;
+    if (!needle) return true;
+    return (t.title ?? '').toLowerCase().includes(needle) || (t.ticketNo ?? '').toLowerCase().includes(needle);
+  });
+}
+
+const PRIORITY_ORDER = ['low', 'medium', 'high'];
+
+export type SortField = 'ticketNo' | 'priority' | 'createdAt';
+export type SortOrder = 'ascend' | 'descend';
+
+/** Priority sorts by its place in low, medium, high; number and creation time both sort by creation time. */
+export function sortTickets<T extends TicketRow>(rows: T[], field: SortField = 'createdAt', order: SortOrder = 'descend'): T[] {
+  const sign = order === 'ascend' ? 1 : -1;
+  const key = (t: T): number =>
+    field === 'priority' ? PRIORITY_ORDER.indexOf(t.priority) : Date.parse(t.createdAt) || 0;
+  return [...rows].sort((a, b) => sign * (key(a) - key(b)));
+}
+
+export function countByState(rows: TicketRow[]): Record<'pending' | 'processing' | 'resolved' | 'closed', number> {
+  const out = { pending: 0, processing: 0, resolved: 0, closed: 0 };
+  for (const t of rows) {
+    if (t.status in out) out[t.status as keyof typeof out] += 1;
+  }
+  return out;
+}
+
+export function rowTint(priority: string): string | undefined {
+  if (priority === 'urgent') return '#fff2f0';
+  if (priority === 'high') return '#fff7e6';
+  return undefined;
+}
