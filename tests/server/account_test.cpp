@@ -24,15 +24,18 @@ TEST_F(AccountTest, DemoCustomerSeesOwnPlanUsageAndStaff) {
   ASSERT_EQ(staff.status, 200) << staff.raw;
   EXPECT_EQ(staff.body["data"].size(), 4u);
 
-  // Usage counts the caller's own AI calls only.
+  // Usage counts the caller's own AI calls only (the demo workspace has some already).
+  Answer before = api().get("/api/account/usage-stats", customer);
+  const std::int64_t tokens = before.body["data"]["tokens"].get<std::int64_t>();
+  const std::int64_t calls = before.body["data"]["apiCalls"].get<std::int64_t>();
   database().exec(
       "INSERT INTO token_usage (user_id, provider, provider_name, model, feature, total_tokens,"
       " created_at) SELECT id, 'tencent', '腾讯云', 'hunyuan', 'chat', 1200, 0 FROM users"
       " WHERE phone IN ('13800000003', '13800000005')");
   Answer usage = api().get("/api/account/usage-stats", customer);
   ASSERT_EQ(usage.status, 200) << usage.raw;
-  EXPECT_EQ(usage.body["data"]["tokens"], 1200);
-  EXPECT_EQ(usage.body["data"]["apiCalls"], 1);
+  EXPECT_EQ(usage.body["data"]["tokens"], tokens + 1200);
+  EXPECT_EQ(usage.body["data"]["apiCalls"], calls + 1);
 }
 
 TEST_F(AccountTest, AnotherCustomerSeesNothingOfTheDemoAccount) {

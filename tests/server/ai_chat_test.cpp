@@ -10,6 +10,8 @@ class AiChatTest : public PlatformTest {
   void SetUp() override {
     start(provider.env());
     token = api().login(kCustomerPhone, "user");
+    // The demo workspace comes with usage history; these tests count only their own calls.
+    database().exec("DELETE FROM token_usage");
   }
 
   std::int64_t add(const std::string& provider_name, const std::string& key) {
