@@ -69,10 +69,11 @@ export function createPlatformCalls(limits: PlatformLimits = PLATFORM_LIMITS): P
       const body: Record<string, unknown> = { prompt, size };
       if (n !== undefined) body.n = n;
       const data = record(await imageApi.post('/api/ai-chat/image', body));
+      // The platform keeps pictures it stores under its own paths; later phases fetch them.
       const urls = Array.isArray(data.urls) ? data.urls.filter((u): u is string => typeof u === 'string' && u !== '') : [];
-      if (urls.length) return urls;
+      if (urls.length) return urls.map(resolveMediaUrl);
       const single = text(data.imageUrl) || text(data.url);
-      return single ? [single] : [];
+      return single ? [resolveMediaUrl(single)] : [];
     },
     async visionReview(images) {
       requireToken();

@@ -108,4 +108,14 @@ describe('engine with provider calls', () => {
     expect(server.calls('POST /api/ai-chat/image')).toHaveLength(4);
     expect(select.output).toContain('【择优结果】选中图片3: http://img/3.png\n评审: 选中的图片编号：图片3');
   });
+
+  it('makes pictures the platform stored itself reachable from the page', async () => {
+    server.on('GET /api/ai-config/keys', () => ({ success: true, data: [{ provider: 'tokenhub', apiKey: 'tc' }, { provider: 'dashscope', apiKey: 'ali' }] }));
+    let n = 0;
+    server.on('POST /api/ai-chat/image', () => ({ success: true, data: { urls: [`/uploads/3/${++n}.png`] } }));
+    chat((req) => (system(req).includes('专业视觉评审') ? '选中的图片编号：图片2' : '正向提示词：产品图'));
+    const result = await engine().runPipeline('image', '保温杯');
+    const select = result.data.tasks.find((t) => t.phase === 'image_select')!;
+    expect(select.output).toContain(`选中图片2: ${server.origin}/uploads/3/2.png`);
+  });
 });
