@@ -46,17 +46,18 @@ Result<void> burn_aigc_badge(const Settings& settings, const std::filesystem::pa
   if (!std::filesystem::exists(settings.badge_font)) {
     return fail("找不到角标字体文件: " + font);
   }
-  // Sizes follow the picture mark: 2.8 % of the width (at least 18 px), margin 2 % (at least 14 px).
-  std::string filter =
-      "drawtext=fontfile=" + font +
-      ":text=AI生成:fontcolor=white:fontsize=max(18\\,round(0.028*w))"
-      ":box=1:boxcolor=black@0.58:boxborderw=10"
-      ":x=w-tw-10-max(14\\,round(0.02*w)):y=h-th-10-max(14\\,round(0.02*w))";
-  std::vector<std::string> args = {settings.ffmpeg, "-nostdin", "-hide_banner", "-loglevel", "error",
-                                   "-y", "-i", input.string(), "-map", "0:v:0", "-map", "0:a?",
-                                   "-vf", filter, "-c:v", "libx264", "-preset", "veryfast",
-                                   "-crf", "23", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                                   "-movflags", "+faststart", "-f", "mp4", output.string()};
+  // Sizes follow the picture mark: 2.8 % of the width (at least 18 px), margin 2 % (at least 14
+  // px).
+  std::string filter = "drawtext=fontfile=" + font +
+                       ":text=AI生成:fontcolor=white:fontsize=max(18\\,round(0.028*w))"
+                       ":box=1:boxcolor=black@0.58:boxborderw=10"
+                       ":x=w-tw-10-max(14\\,round(0.02*w)):y=h-th-10-max(14\\,round(0.02*w))";
+  std::vector<std::string> args = {
+      settings.ffmpeg, "-nostdin", "-hide_banner", "-loglevel", "error",      "-y",  "-i",
+      input.string(),  "-map",     "0:v:0",        "-map",      "0:a?",       "-vf", filter,
+      "-c:v",          "libx264",  "-preset",      "veryfast",  "-crf",       "23",  "-pix_fmt",
+      "yuv420p",       "-c:a",     "aac",          "-movflags", "+faststart", "-f",  "mp4",
+      output.string()};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -69,8 +70,8 @@ Result<void> burn_aigc_badge(const Settings& settings, const std::filesystem::pa
   posix_spawn_file_actions_addopen(&spawn.actions, STDERR_FILENO, log.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
-  int rc = posix_spawnp(&pid, settings.ffmpeg.c_str(), &spawn.actions, nullptr, argv.data(),
-                        environ);
+  int rc =
+      posix_spawnp(&pid, settings.ffmpeg.c_str(), &spawn.actions, nullptr, argv.data(), environ);
   if (rc != 0) return fail("无法启动 ffmpeg (" + settings.ffmpeg + "): " + std::strerror(rc));
 
   auto deadline = std::chrono::steady_clock::now() + time_limit;
@@ -79,7 +80,8 @@ Result<void> burn_aigc_badge(const Settings& settings, const std::filesystem::pa
   while (true) {
     pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
-    if (done < 0 && errno != EINTR) return fail(std::string("等待 ffmpeg 失败: ") + std::strerror(errno));
+    if (done < 0 && errno != EINTR)
+      return fail(std::string("等待 ffmpeg 失败: ") + std::strerror(errno));
     if (std::chrono::steady_clock::now() >= deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
