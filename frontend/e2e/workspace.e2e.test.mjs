@@ -30,12 +30,13 @@ describe('workbench', () => {
     await context.close();
   });
 
-  it('the demo customer sees its token figures and no welcome card', async () => {
+  it('the demo customer sees its seeded figures and no welcome card', async () => {
     const { page, context } = await h.newPage();
     await useSession(h, page, 'demo');
     await openPath(h, page, '/customer/dashboard/');
     await page.getByText('实时统计').waitFor();
-    await page.getByTestId('token-figures').getByText('阿里云百炼').waitFor();
+    await page.getByTestId('counter-素材总数').getByText('6', { exact: true }).waitFor();
+    await page.getByTestId('counter-待处理工单').getByText('点击处理').waitFor();
     assert.equal(await page.getByText('👋 欢迎使用Lumora AI').count(), 0);
     await context.close();
   });

@@ -228,8 +228,8 @@ TEST_F(WorkspaceTest, SummaryFollowsTheCallersOwnData) {
   std::string demo = api().login(kCustomerPhone, "user");
   const json demo_kpi = api().get("/api/dashboard-stats/customer-summary", demo).body["data"]["kpi"];
   EXPECT_GT(demo_kpi["materials"]["total"].get<int>(), 1);
-  EXPECT_GT(demo_kpi["aiUsage"]["total"].get<int>(), 0);
-  EXPECT_EQ(data["kpi"]["aiUsage"]["total"], 0);
+  EXPECT_GT(demo_kpi["pendingTickets"].get<int>(), 0);
+  EXPECT_EQ(data["kpi"]["materials"]["total"], 1);
 }
 
 TEST_F(WorkspaceTest, EveryWorkspaceRouteWantsASignedInCaller) {

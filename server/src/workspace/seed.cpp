@@ -237,52 +237,13 @@ Result<void> seed_sign_ins(Connection& db, std::int64_t user_id, std::int64_t no
   return {};
 }
 
-Result<void> seed_token_usage(Connection& db, std::int64_t user_id, std::int64_t now) {
-  struct Entry {
-    const char* provider;
-    const char* provider_name;
-    const char* model;
-    const char* feature;
-    std::int64_t prompt, completion;
-    std::int64_t age;
-  };
-  constexpr std::array<Entry, 8> entries{{
-      {"alibaba", "阿里云百炼", "qwen-plus", "ai-factory", 820, 1460, 9 * kDay},
-      {"tencent", "腾讯云 TokenHub", "hunyuan-turbos", "ai-chat", 410, 930, 6 * kDay},
-      {"alibaba", "阿里云百炼", "qwen-plus", "ai-factory", 1250, 2480, 4 * kDay},
-      {"volcengine", "火山方舟", "doubao-seed", "ai-factory", 600, 1800, 3 * kDay},
-      {"alibaba", "阿里云百炼", "qwen-turbo", "ai-chat", 300, 520, 2 * kDay},
-      {"tencent", "腾讯云 TokenHub", "hunyuan-turbos", "ai-chat", 520, 1130, kDay},
-      {"alibaba", "阿里云百炼", "qwen-plus", "ai-factory", 980, 2100, 3 * kHour},
-      {"alibaba", "阿里云百炼", "qwen-plus", "ai-chat", 240, 610, kHour},
-  }};
-  for (const Entry& e : entries) {
-    auto stmt = db.prepare(
-        "INSERT INTO token_usage (user_id, provider, provider_name, model, feature, prompt_tokens,"
-        " completion_tokens, total_tokens, success, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?)");
-    if (!stmt) return fail(stmt.error());
-    stmt->bind(1, user_id)
-        .bind(2, e.provider)
-        .bind(3, e.provider_name)
-        .bind(4, e.model)
-        .bind(5, e.feature)
-        .bind(6, e.prompt)
-        .bind(7, e.completion)
-        .bind(8, e.prompt + e.completion)
-        .bind(9, now - e.age);
-    if (auto ok = stmt->run(); !ok) return ok;
-  }
-  return {};
-}
-
 }  // namespace
 
 Result<void> seed_workspace_demo(Connection& db, const WorkspaceDemoUsers& users, std::int64_t now) {
   if (auto ok = seed_materials(db, users.customer_id, now); !ok) return ok;
   if (auto ok = seed_tickets(db, users, now); !ok) return ok;
   if (auto ok = seed_notifications(db, users, now); !ok) return ok;
-  if (auto ok = seed_sign_ins(db, users.customer_id, now); !ok) return ok;
-  return seed_token_usage(db, users.customer_id, now);
+  return seed_sign_ins(db, users.customer_id, now);
 }
 
 }  // namespace lumora::platform
