@@ -255,6 +255,24 @@ describe('customer shell', () => {
   });
 });
 
+// Before the password changes below: it signs in with the demo password.
+describe('account pages', () => {
+  it('show the seeded plan, its history and the staff of the demo customer', async () => {
+    const { page, context } = await h.newPage();
+    await useSession(page, 'customer');
+    await openPath(page, '/account/');
+    await page.getByText('专业版（年付）').waitFor();
+    await page.getByText('LM000003').waitFor();
+    await openPath(page, '/account/recharge/');
+    await page.getByText('生效中').waitFor();
+    assert.equal(await page.locator('.ant-table-tbody tr.ant-table-row').count(), 2);
+    await openPath(page, '/account/staff/');
+    await page.getByText('陈思远').waitFor();
+    assert.equal(await page.locator('.ant-table-tbody tr.ant-table-row').count(), 4);
+    await context.close();
+  });
+});
+
 describe('password change per place', () => {
   it('customer security page signs out and the new password works', async () => {
     const { page, context } = await h.newPage();
@@ -312,23 +330,6 @@ describe('profile page', () => {
     await form.getByRole('button', { name: '修改密码', exact: true }).click();
     await toasts(page, '密码修改成功').waitFor();
     assert.equal(await form.getByLabel('原密码').inputValue(), '');
-    await context.close();
-  });
-});
-
-describe('account pages', () => {
-  it('show the seeded plan, its history and the staff of the demo customer', async () => {
-    const { page, context } = await h.newPage();
-    await useSession(page, 'customer');
-    await openPath(page, '/account/');
-    await page.getByText('专业版（年付）').waitFor();
-    await page.getByText('LM000003').waitFor();
-    await openPath(page, '/account/recharge/');
-    await page.getByText('生效中').waitFor();
-    assert.equal(await page.locator('.ant-table-tbody tr.ant-table-row').count(), 2);
-    await openPath(page, '/account/staff/');
-    await page.getByText('陈思远').waitFor();
-    assert.equal(await page.locator('.ant-table-tbody tr.ant-table-row').count(), 4);
     await context.close();
   });
 });
