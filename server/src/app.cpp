@@ -87,6 +87,7 @@ void register_routes(httplib::Server& server, App& app) {
   routes::ai(router, app);
   routes::humans(router, app);
   routes::account(router, app);
+  routes::video(router);
 }
 
 }  // namespace lumora::platform

@@ -16,5 +16,6 @@ void workspace(Router& router, App& app);
 void ai(Router& router, App& app);
 void humans(Router& router, App& app);
 void account(Router& router, App& app);
+void video(Router& router);
 
 }  // namespace lumora::platform::routes
