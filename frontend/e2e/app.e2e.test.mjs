@@ -315,3 +315,20 @@ describe('profile page', () => {
     await context.close();
   });
 });
+
+describe('account pages', () => {
+  it('show the seeded plan, its history and the staff of the demo customer', async () => {
+    const { page, context } = await h.newPage();
+    await useSession(page, 'customer');
+    await openPath(page, '/account/');
+    await page.getByText('专业版（年付）').waitFor();
+    await page.getByText('LM000003').waitFor();
+    await openPath(page, '/account/recharge/');
+    await page.getByText('生效中').waitFor();
+    assert.equal(await page.locator('.ant-table-tbody tr.ant-table-row').count(), 2);
+    await openPath(page, '/account/staff/');
+    await page.getByText('陈思远').waitFor();
+    assert.equal(await page.locator('.ant-table-tbody tr.ant-table-row').count(), 4);
+    await context.close();
+  });
+});

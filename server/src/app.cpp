@@ -88,6 +88,7 @@ void register_routes(httplib::Server& server, App& app) {
   routes::humans(router, app);
   routes::account(router, app);
   routes::video(router);
+  routes::factory(router, app);
 }
 
 }  // namespace lumora::platform

@@ -257,6 +257,12 @@ httplib::Server::Handler Router::wrap(Access access, Handler handler) {
   return [&app = app_, access = std::move(access), handler = std::move(handler)](
              const httplib::Request& req, httplib::Response& res) {
     Ctx ctx(req, res, app);
+    // The server reads bodies up to the media-upload limit; only multipart uploads may use
+    // it (each upload route checks its own limit), everything else keeps the small one.
+    if (!req.is_multipart_form_data() && req.body.size() > app.settings.upload_max_bytes + 1024 * 1024) {
+      reply_error(res, 413, "请求内容过大");
+      return;
+    }
     if (!access.is_open()) {
       auto user = authenticate(ctx);
       if (!user) {

@@ -6,6 +6,7 @@
 
 #include "schema/account.hpp"
 #include "schema/ai.hpp"
+#include "schema/factory.hpp"
 #include "schema/humans.hpp"
 #include "schema/workspace.hpp"
 
@@ -148,12 +149,13 @@ CREATE TABLE app_versions (
 );
 )sql";
 
-constexpr std::array<Migration, 5> kMigrations{{
+constexpr std::array<Migration, 6> kMigrations{{
     {1, kInitialSchema},
     {2, schema::kWorkspace},
     {3, schema::kAi},
     {4, schema::kHumans},
     {5, schema::kAccount},
+    {6, schema::kFactory},
 }};
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "records.hpp"
+#include "seed_account.hpp"
 
 namespace lumora::platform {
 namespace {
@@ -189,6 +190,8 @@ Result<bool> seed_demo_data(Connection& db, PasswordHasher& hasher, const Settin
       .bind(2, now - 7 * 86400)
       .bind(3, now - 7 * 86400);
   if (auto ok = version->run(); !ok) return fail(ok.error());
+
+  if (auto ok = seed_account_demo(db, customer_id, now); !ok) return fail(ok.error());
 
   auto mark = db.prepare("INSERT INTO meta (key, value) VALUES ('seeded', ?)");
   if (!mark) return fail(mark.error());

@@ -79,9 +79,21 @@ export class Display {
     return execFileSync(cmd, args, { env: { ...process.env, DISPLAY: this.name }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
   }
 
+  // xwininfo gives up ("Can't query window tree") when a window vanishes while it walks
+  // the tree; a fresh walk sees a settled tree.
+  tree() {
+    for (let attempt = 1; ; attempt++) {
+      try {
+        return this.x('xwininfo', ['-root', '-tree']);
+      } catch (err) {
+        if (attempt >= 5) throw err;
+      }
+    }
+  }
+
   // Top-level windows whose name is exactly `title`: [{id, width, height, x, y}]
   windows(title) {
-    const tree = this.x('xwininfo', ['-root', '-tree']);
+    const tree = this.tree();
     const result = [];
     for (const line of tree.split('\n')) {
       const m = line.match(/^\s+(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)/);
@@ -92,7 +104,7 @@ export class Display {
 
   // The tray icons embedded in the tray host whose window class is `className`.
   trayIcons(className) {
-    const tree = this.x('xwininfo', ['-root', '-tree']);
+    const tree = this.tree();
     const icons = [];
     for (const line of tree.split('\n')) {
       const m = line.match(/^\s+(0x[0-9a-f]+) ".*": \("([^"]*)" "[^"]*"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)/);
@@ -170,6 +182,19 @@ export class Profile {
       try { process.kill(Number(pid), 'SIGKILL'); } catch { /* already gone */ }
     }
     await waitFor(() => ours().length === 0, { what: 'app processes to end' });
+  }
+
+  // Waits until no process with this profile's home runs any more: the web view's helper
+  // processes end a moment after the app and may still write their caches until then.
+  async processesEnded() {
+    const running = () => readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).some((pid) => {
+      try {
+        return readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${this.home}`);
+      } catch {
+        return false;
+      }
+    });
+    await waitFor(() => !running(), { what: 'profile processes to end' });
   }
 
   remove() {
@@ -269,6 +294,23 @@ export class Session {
       await this.driver.request('DELETE', `/session/${this.id}`);
     } catch {
       // The app ends with the session either way.
+    }
+  }
+}
+
+// A private session bus for one test file: `address` goes into DBUS_SESSION_BUS_ADDRESS.
+export class SessionBus {
+  static async start() {
+    const bus = new SessionBus();
+    bus.process = startProcess('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address']);
+    bus.address = await waitFor(() => bus.process.output.match(/^(unix:\S+)\n/m)?.[1], { what: 'dbus-daemon address' });
+    return bus;
+  }
+
+  async stop() {
+    if (this.process.exitCode === null) {
+      this.process.kill('SIGTERM');
+      await this.process.exited;
     }
   }
 }

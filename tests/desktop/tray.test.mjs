@@ -1,12 +1,16 @@
 // The tray icon, close-to-tray, quitting, and the single-instance guard, as a user meets them.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Display, Profile, launchApp, waitFor, sleep } from './harness.mjs';
+import { Display, Profile, SessionBus, launchApp, waitFor, sleep } from './harness.mjs';
 
 let display;
 let profile;
+let bus;
 let app;
 
+// A session bus without a StatusNotifier watcher, whatever the desktop running the tests has:
+// the icon goes to the XEmbed tray.
+const busEnv = () => ({ DBUS_SESSION_BUS_ADDRESS: bus.address });
 const mainWindow = () => display.windows('LumoraAI').find((w) => w.width === 1440);
 const trayIcon = () => {
   const icons = display.trayIcons('lumora-tray');
@@ -15,19 +19,22 @@ const trayIcon = () => {
 const viewable = () => display.isViewable(mainWindow().id);
 
 async function startFirst() {
-  app = launchApp(display, profile);
+  app = launchApp(display, profile, [], busEnv());
   await waitFor(() => mainWindow() && viewable() && trayIcon(), { what: 'window and tray icon' });
 }
 
 before(async () => {
   display = await Display.start({ tray: true });
   profile = new Profile();
+  bus = await SessionBus.start();
   await startFirst();
 });
 
 after(async () => {
   if (app && app.exitCode === null) app.kill('SIGKILL');
+  await bus?.stop();
   await display?.stop();
+  await profile?.processesEnded();
   profile?.remove();
 });
 
@@ -61,7 +68,7 @@ test('a second start brings the hidden window forward and exits 0, with or witho
   for (const args of [[], ['--open', '/tmp/x.mp4', 'extra']]) {
     display.closeWindow(mainWindow().id);
     await waitFor(() => !viewable(), { what: 'window hidden' });
-    const second = launchApp(display, profile, args);
+    const second = launchApp(display, profile, args, busEnv());
     const { code } = await second.exited;
     assert.equal(code, 0, second.output);
     await waitFor(() => viewable(), { what: 'first window shown' });
@@ -93,7 +100,7 @@ test('a killed instance leaves a stale key; the next start comes up normally', a
 
 // The popup menu: an unnamed override-redirect window of the app, taller than a tray icon.
 function findMenu() {
-  const tree = display.x('xwininfo', ['-root', '-tree']);
+  const tree = display.tree();
   for (const line of tree.split('\n')) {
     const m = line.match(/^\s+(0x[0-9a-f]+) "lumora_desktop": \("lumora_desktop" "Lumora_desktop"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
     if (m && +m[3] > 40 && +m[2] > 40 && +m[2] < 400 && display.isViewable(m[1])) {

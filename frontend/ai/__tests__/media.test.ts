@@ -196,6 +196,22 @@ describe('speech, music, enhancement', () => {
     ).rejects.toThrow('TTS (500): {"message":"busy"}');
   });
 
+  it('asks for instrumental music and reads the address each provider answers with', async () => {
+    const media = createProviderMedia(settings());
+    const req = { modelId: 'minimax-music-v3.0', apiKey: 'tc', prompt: '轻快的城市早晨' };
+    provider.on('POST /v1/wand/minimax-music/generation', () => ({ base_resp: { status_code: 0 }, data: { audio: 'http://cdn/bgm.mp3' } }));
+    expect(await media.music({ ...req, provider: 'tencent' })).toBe('http://cdn/bgm.mp3');
+    expect(provider.calls('POST /v1/wand/minimax-music/generation')[0].body).toMatchObject({ prompt: '轻快的城市早晨', is_instrumental: true, output_format: 'url' });
+    // A refused generation (non-zero status) yields no music rather than a broken address.
+    provider.on('POST /v1/wand/minimax-music/generation', () => ({ base_resp: { status_code: 2013 }, data: { audio: 'http://cdn/x.mp3' } }));
+    expect(await media.music({ ...req, provider: 'tencent' })).toBeNull();
+
+    provider.on('POST /api/v1/services/audio/music/generation', () => ({ output: { audio: { url: 'http://oss/fun.mp3' } } }));
+    expect(await media.music({ ...req, provider: 'alibaba', modelId: 'fun-music-v1', apiKey: 'ali' })).toBe('http://oss/fun.mp3');
+    expect(provider.calls('POST /api/v1/services/audio/music/generation')[0].body).toMatchObject({ model: 'fun-music-v1', input: { is_instrumental: true } });
+    expect(await media.music({ ...req, provider: 'volcano' })).toBeNull();
+  });
+
   it('reads enhanced images from either Alibaba answer form', async () => {
     const media = createProviderMedia(settings());
     provider.on('POST /api/v1/services/aigc/multimodal-generation/generation', () => ({

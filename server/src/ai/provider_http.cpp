@@ -6,27 +6,36 @@ namespace lumora::platform::ai {
 
 std::string_view chat_path(Provider provider) {
   switch (provider) {
-    case Provider::Tencent: return "/v1/chat/completions";
-    case Provider::Alibaba: return "/compatible-mode/v1/chat/completions";
-    case Provider::Volcano: return "/api/v3/chat/completions";
+    case Provider::Tencent:
+      return "/v1/chat/completions";
+    case Provider::Alibaba:
+      return "/compatible-mode/v1/chat/completions";
+    case Provider::Volcano:
+      return "/api/v3/chat/completions";
   }
   return "";
 }
 
 std::string_view models_path(Provider provider) {
   switch (provider) {
-    case Provider::Tencent: return "/v1/models";
-    case Provider::Alibaba: return "/compatible-mode/v1/models";
-    case Provider::Volcano: return "/api/v3/models";
+    case Provider::Tencent:
+      return "/v1/models";
+    case Provider::Alibaba:
+      return "/compatible-mode/v1/models";
+    case Provider::Volcano:
+      return "/api/v3/models";
   }
   return "";
 }
 
 std::string_view image_path(Provider provider) {
   switch (provider) {
-    case Provider::Tencent: return "/v1/images/generations";
-    case Provider::Alibaba: return "/api/v1/services/aigc/multimodal-generation/generation";
-    case Provider::Volcano: return "/api/v3/images/generations";
+    case Provider::Tencent:
+      return "/v1/images/generations";
+    case Provider::Alibaba:
+      return "/api/v1/services/aigc/multimodal-generation/generation";
+    case Provider::Volcano:
+      return "/api/v3/images/generations";
   }
   return "";
 }
@@ -39,7 +48,8 @@ Result<ProviderReply> provider_request(const Settings& settings, Provider provid
   httplib::Client client(origin);
   if (!client.is_valid()) return fail("服务商地址无效: " + origin);
   client.enable_server_certificate_verification(true);
-  client.set_connection_timeout(std::min<std::chrono::seconds>(time_limit, std::chrono::seconds(10)));
+  client.set_connection_timeout(
+      std::min<std::chrono::seconds>(time_limit, std::chrono::seconds(10)));
   client.set_read_timeout(time_limit);
   client.set_write_timeout(time_limit);
   client.set_follow_location(false);

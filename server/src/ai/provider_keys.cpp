@@ -65,36 +65,48 @@ std::optional<Provider> parse_provider(std::string_view name) {
 
 std::string_view provider_id(Provider provider) {
   switch (provider) {
-    case Provider::Tencent: return "tencent";
-    case Provider::Alibaba: return "alibaba";
-    case Provider::Volcano: return "volcano";
+    case Provider::Tencent:
+      return "tencent";
+    case Provider::Alibaba:
+      return "alibaba";
+    case Provider::Volcano:
+      return "volcano";
   }
   return "";
 }
 
 std::string_view provider_label(Provider provider) {
   switch (provider) {
-    case Provider::Tencent: return "腾讯云 TokenHub";
-    case Provider::Alibaba: return "阿里云百炼";
-    case Provider::Volcano: return "火山方舟";
+    case Provider::Tencent:
+      return "腾讯云 TokenHub";
+    case Provider::Alibaba:
+      return "阿里云百炼";
+    case Provider::Volcano:
+      return "火山方舟";
   }
   return "";
 }
 
 std::string_view provider_display_name(Provider provider) {
   switch (provider) {
-    case Provider::Tencent: return "腾讯云TokenHub";
-    case Provider::Alibaba: return "阿里云百炼 (DashScope)";
-    case Provider::Volcano: return "火山方舟 (Volcano Ark)";
+    case Provider::Tencent:
+      return "腾讯云TokenHub";
+    case Provider::Alibaba:
+      return "阿里云百炼 (DashScope)";
+    case Provider::Volcano:
+      return "火山方舟 (Volcano Ark)";
   }
   return "";
 }
 
 const std::string& provider_origin(const Settings& settings, Provider provider) {
   switch (provider) {
-    case Provider::Tencent: return settings.tencent_origin;
-    case Provider::Alibaba: return settings.alibaba_origin;
-    case Provider::Volcano: return settings.volcano_origin;
+    case Provider::Tencent:
+      return settings.tencent_origin;
+    case Provider::Alibaba:
+      return settings.alibaba_origin;
+    case Provider::Volcano:
+      return settings.volcano_origin;
   }
   return settings.alibaba_origin;
 }

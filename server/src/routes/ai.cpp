@@ -126,18 +126,19 @@ Result<std::optional<KeyRow>> own_key(Ctx& ctx) {
 json key_entry(const KeyRow& row, const ai::KeyBox& box) {
   auto provider = ai::parse_provider(row.provider);
   auto clear = box.unseal(row.sealed);
-  return {{"id", row.id},
-          {"provider", row.provider},
-          {"providerName", provider ? std::string(ai::provider_display_name(*provider)) : row.provider},
-          {"apiKey", clear ? mask_key(*clear) : std::string("****")},
-          {"status", row.status},
-          {"isPrimary", row.primary},
-          {"isSecondary", row.secondary},
-          {"usage", row.usage},
-          {"limit", row.limit ? json(*row.limit) : json(nullptr)},
-          {"failCount", row.failures},
-          {"lastUsedAt", iso_time_or_null(row.last_used)},
-          {"createdAt", iso_time(row.created)}};
+  return {
+      {"id", row.id},
+      {"provider", row.provider},
+      {"providerName", provider ? std::string(ai::provider_display_name(*provider)) : row.provider},
+      {"apiKey", clear ? mask_key(*clear) : std::string("****")},
+      {"status", row.status},
+      {"isPrimary", row.primary},
+      {"isSecondary", row.secondary},
+      {"usage", row.usage},
+      {"limit", row.limit ? json(*row.limit) : json(nullptr)},
+      {"failCount", row.failures},
+      {"lastUsedAt", iso_time_or_null(row.last_used)},
+      {"createdAt", iso_time(row.created)}};
 }
 
 void list_keys(Ctx& ctx) {
@@ -229,8 +230,8 @@ void add_key(Ctx& ctx) {
   sodium_memzero(api_key.data(), api_key.size());
   sodium_memzero(secret_key.data(), secret_key.size());
   if (auto ok = tx->commit(); !ok) return reply_server_error(ctx.res, ok.error());
-  auto created = ctx.db().prepare(std::string("SELECT ") + kKeyColumns +
-                                  " FROM provider_keys WHERE id = ?");
+  auto created =
+      ctx.db().prepare(std::string("SELECT ") + kKeyColumns + " FROM provider_keys WHERE id = ?");
   if (!created) return reply_server_error(ctx.res, created.error());
   created->bind(1, id);
   auto row = created->step();
@@ -278,8 +279,9 @@ void mark_key(Ctx& ctx, bool primary) {
   clear->bind(1, ctx.me().id);
   if (auto ok = clear->run(); !ok) return reply_server_error(ctx.res, ok.error());
   auto set = ctx.db().prepare(
-      primary ? "UPDATE provider_keys SET is_primary = 1, is_secondary = 0, updated_at = ? WHERE id = ?"
-              : "UPDATE provider_keys SET is_secondary = 1, updated_at = ? WHERE id = ?");
+      primary
+          ? "UPDATE provider_keys SET is_primary = 1, is_secondary = 0, updated_at = ? WHERE id = ?"
+          : "UPDATE provider_keys SET is_secondary = 1, updated_at = ? WHERE id = ?");
   if (!set) return reply_server_error(ctx.res, set.error());
   set->bind(1, now_seconds()).bind(2, (*key)->id);
   if (auto ok = set->run(); !ok) return reply_server_error(ctx.res, ok.error());
@@ -338,9 +340,12 @@ struct ModelOffer {
 
 ModelOffer default_chat_model(Provider provider) {
   switch (provider) {
-    case Provider::Tencent: return {provider, "deepseek-v4-pro-202606", "DeepSeek V4 Pro"};
-    case Provider::Alibaba: return {provider, "qwen3.7-plus", "Qwen 3.7 Plus"};
-    case Provider::Volcano: return {provider, "doubao-seed-2-1-pro-260628", "Doubao Seed 2.1 Pro"};
+    case Provider::Tencent:
+      return {provider, "deepseek-v4-pro-202606", "DeepSeek V4 Pro"};
+    case Provider::Alibaba:
+      return {provider, "qwen3.7-plus", "Qwen 3.7 Plus"};
+    case Provider::Volcano:
+      return {provider, "doubao-seed-2-1-pro-260628", "Doubao Seed 2.1 Pro"};
   }
   return {provider, "", ""};
 }
@@ -370,8 +375,10 @@ std::optional<std::vector<ModelOffer>> chat_offers(const std::string& model_key)
 
 ModelOffer image_model(Provider provider) {
   switch (provider) {
-    case Provider::Tencent: return {provider, "hy-image-v3.0", "混元 Image 3.0"};
-    case Provider::Alibaba: return {provider, "qwen-image-max", "千问图像 Max"};
+    case Provider::Tencent:
+      return {provider, "hy-image-v3.0", "混元 Image 3.0"};
+    case Provider::Alibaba:
+      return {provider, "qwen-image-max", "千问图像 Max"};
     case Provider::Volcano:
       return {provider, "doubao-seedream-5-0-pro-260628", "Doubao Seedream 5.0 Pro"};
   }
@@ -380,9 +387,12 @@ ModelOffer image_model(Provider provider) {
 
 ModelOffer vision_model(Provider provider) {
   switch (provider) {
-    case Provider::Tencent: return {provider, "hy-vision-2.0-instruct", "混元 Vision 2.0"};
-    case Provider::Alibaba: return {provider, "qwen-vl-max", "千问视觉 Max"};
-    case Provider::Volcano: return {provider, "doubao-seed-2-1-pro-260628", "Doubao Seed 2.1 Pro"};
+    case Provider::Tencent:
+      return {provider, "hy-vision-2.0-instruct", "混元 Vision 2.0"};
+    case Provider::Alibaba:
+      return {provider, "qwen-vl-max", "千问视觉 Max"};
+    case Provider::Volcano:
+      return {provider, "doubao-seed-2-1-pro-260628", "Doubao Seed 2.1 Pro"};
   }
   return {provider, "", ""};
 }
@@ -394,7 +404,8 @@ struct Attempt {
 
 // Each key once: the wanted offers with their keys first, then every other key with
 // its provider's model from `fallback_model`.
-std::vector<Attempt> plan(const std::vector<ProviderKey>& keys, const std::vector<ModelOffer>& wanted,
+std::vector<Attempt> plan(const std::vector<ProviderKey>& keys,
+                          const std::vector<ModelOffer>& wanted,
                           const std::function<ModelOffer(Provider)>& fallback_model) {
   std::vector<Attempt> attempts;
   std::set<std::int64_t> used;
@@ -413,7 +424,8 @@ std::vector<Attempt> plan(const std::vector<ProviderKey>& keys, const std::vecto
 
 std::int64_t usage_number(const json& usage, std::initializer_list<const char*> names) {
   for (const char* name : names) {
-    if (usage.contains(name) && usage[name].is_number_integer()) return usage[name].get<std::int64_t>();
+    if (usage.contains(name) && usage[name].is_number_integer())
+      return usage[name].get<std::int64_t>();
   }
   return 0;
 }
@@ -429,7 +441,8 @@ void record_usage(Connection& db, std::int64_t user_id, const Attempt& attempt,
   if (total == 0) total = prompt + completion;
   auto stmt = db.prepare(
       "INSERT INTO token_usage (user_id, provider, provider_name, model, feature, prompt_tokens,"
-      " completion_tokens, total_tokens, success, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      " completion_tokens, total_tokens, success, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+      "?)");
   if (!stmt) return;
   stmt->bind(1, user_id)
       .bind(2, ai::provider_id(attempt.offer.provider))
@@ -466,11 +479,13 @@ Result<Served> forward(Ctx& ctx, const std::vector<Attempt>& attempts, std::stri
     const Attempt& attempt = attempts[i];
     auto reply = call(attempt, left);
     Result<json> value = reply ? extract(*reply) : Result<json>(fail(reply.error()));
-    record_usage(ctx.db(), ctx.me().id, attempt, feature, reply ? *reply : json(), value.has_value());
+    record_usage(ctx.db(), ctx.me().id, attempt, feature, reply ? *reply : json(),
+                 value.has_value());
     ai::note_key_use(ctx.db(), attempt.key.id, value.has_value());
     if (value) return Served{std::move(*value), &attempt, i > 0};
     last_error = value.error();
-    spdlog::warn("{} via {} failed: {}", feature, ai::provider_id(attempt.offer.provider), last_error);
+    spdlog::warn("{} via {} failed: {}", feature, ai::provider_id(attempt.offer.provider),
+                 last_error);
   }
   if (last_error.empty()) last_error = "请求超时";
   return fail("AI 服务调用失败：" + last_error);
@@ -545,7 +560,8 @@ void chat(Ctx& ctx) {
   auto offers = chat_offers(model_key);
   if (!offers) return reply_error(ctx.res, 400, "不支持的模型: " + model_key);
   if (offers->empty() && prefer) {
-    if (auto provider = ai::parse_provider(*prefer)) offers->push_back(default_chat_model(*provider));
+    if (auto provider = ai::parse_provider(*prefer))
+      offers->push_back(default_chat_model(*provider));
   }
   auto keys = usable_keys(ctx);
   if (!keys) return reply_server_error(ctx.res, keys.error());
@@ -604,7 +620,8 @@ Result<json> image_urls(Ctx& ctx, const json& reply) {
   if (reply.contains("output") && reply["output"].is_object() &&
       reply["output"].contains("choices") && reply["output"]["choices"].is_array()) {
     for (const auto& choice : reply["output"]["choices"]) {
-      if (!choice.is_object() || !choice.contains("message") || !choice["message"].is_object()) continue;
+      if (!choice.is_object() || !choice.contains("message") || !choice["message"].is_object())
+        continue;
       const json& content = choice["message"].value("content", json::array());
       if (!content.is_array()) continue;
       for (const auto& part : content) {
@@ -651,14 +668,15 @@ void image(Ctx& ctx) {
       [&](const Attempt& attempt, seconds limit) {
         json request;
         if (attempt.offer.provider == Provider::Alibaba) {
-          request = {{"model", attempt.offer.model},
-                     {"input",
-                      {{"messages", json::array({{{"role", "user"},
-                                                   {"content", json::array({{{"text", prompt}}})}}})}}},
-                     {"parameters", {{"size", star}, {"n", n}, {"watermark", false}}}};
+          request = {
+              {"model", attempt.offer.model},
+              {"input",
+               {{"messages", json::array({{{"role", "user"},
+                                           {"content", json::array({{{"text", prompt}}})}}})}}},
+              {"parameters", {{"size", star}, {"n", n}, {"watermark", false}}}};
         } else {
-          request = {{"model", attempt.offer.model}, {"prompt", prompt}, {"size", cross},
-                     {"n", n},  {"response_format", "url"}, {"watermark", false}};
+          request = {{"model", attempt.offer.model}, {"prompt", prompt},  {"size", cross}, {"n", n},
+                     {"response_format", "url"},     {"watermark", false}};
         }
         return post_to(ctx, attempt, ai::image_path(attempt.offer.provider), request, limit);
       },
@@ -706,8 +724,9 @@ Result<json> review_image_part(Ctx& ctx, const std::string& address) {
   bytes << in.rdbuf();
   std::string raw = bytes.str();
   std::string encoded(sodium_base64_encoded_len(raw.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(raw.data()),
-                    raw.size(), sodium_base64_VARIANT_ORIGINAL);
+  sodium_bin2base64(encoded.data(), encoded.size(),
+                    reinterpret_cast<const unsigned char*>(raw.data()), raw.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
   encoded.resize(std::strlen(encoded.c_str()));
   return json{{"type", "image_url"},
               {"image_url", {{"url", "data:" + (*upload)->mime_type + ";base64," + encoded}}}};
@@ -756,9 +775,7 @@ void vision_review(Ctx& ctx) {
 
 // ---------------------------------------------------------------- uploads
 
-std::string megabytes(std::size_t bytes) {
-  return std::to_string(bytes / (1024 * 1024)) + "MB";
-}
+std::string megabytes(std::size_t bytes) { return std::to_string(bytes / (1024 * 1024)) + "MB"; }
 
 void upload(Ctx& ctx) {
   if (!ctx.req.is_multipart_form_data() || !ctx.req.has_file("file")) {
@@ -777,10 +794,11 @@ void upload(Ctx& ctx) {
   auto stored = uploads::store_bytes(ctx.app.settings, ctx.db(), ctx.me().id, file.content, *kind,
                                      file.filename.empty() ? "upload" : file.filename);
   if (!stored) return reply_server_error(ctx.res, stored.error());
-  reply_ok(ctx.res, {{"url", stored->url},
-                     {"name", stored->original_name},
-                     {"size", stored->size},
-                     {"mimeType", stored->mime_type}},
+  reply_ok(ctx.res,
+           {{"url", stored->url},
+            {"name", stored->original_name},
+            {"size", stored->size},
+            {"mimeType", stored->mime_type}},
            "上传成功");
 }
 

@@ -17,5 +17,6 @@ void ai(Router& router, App& app);
 void humans(Router& router, App& app);
 void account(Router& router, App& app);
 void video(Router& router);
+void factory(Router& router, App& app);
 
 }  // namespace lumora::platform::routes

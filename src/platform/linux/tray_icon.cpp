@@ -1,102 +1,31 @@
-// GtkStatusIcon is the XEmbed tray of GTK 3; it is deprecated but still the one that reports
-// left and right clicks separately, which the tray behaviour needs.
-#define GDK_DISABLE_DEPRECATION_WARNINGS
 #include "platform/linux/tray_icon.hpp"
 
-#include "platform/linux/glib_ptr.hpp"
+#include "platform/linux/tray_sni.hpp"
+#include "platform/linux/tray_xembed.hpp"
 
 namespace lumora::desktop {
-namespace {
-
-tray::MouseButton button_of(guint button) {
-  switch (button) {
-    case 1: return tray::MouseButton::left;
-    case 2: return tray::MouseButton::middle;
-    case 3: return tray::MouseButton::right;
-    default: return tray::MouseButton::other;
-  }
-}
-
-}  // namespace
-
-TrayIcon::TrayIcon(Key, TraySettings settings, TrayHandlers handlers)
-    : settings_(std::move(settings)), handlers_(std::move(handlers)) {}
-
-TrayIcon::~TrayIcon() {
-  if (icon_) {
-    gtk_status_icon_set_visible(icon_, FALSE);
-    g_object_unref(icon_);
-  }
-  if (menu_) gtk_widget_destroy(menu_);
-}
 
 Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TraySettings settings, TrayHandlers handlers) {
-  auto icon = std::make_unique<TrayIcon>(Key{}, std::move(settings), std::move(handlers));
-  if (auto built = icon->build(); !built) return fail(built.error());
-  return icon;
-}
-
-Result<void> TrayIcon::build() {
-  menu_ = gtk_menu_new();
-  if (!menu_) return fail("创建托盘菜单失败");
-  g_object_ref_sink(menu_);
-  for (const auto& item : settings_.menu) {
-    GtkWidget* widget = gtk_menu_item_new_with_label(item.text.c_str());
-    if (!widget) return fail("创建托盘菜单项失败: " + item.id);
-    item_ids_.push_back(std::make_unique<std::string>(item.id));
-    g_object_set_data(G_OBJECT(widget), "lumora-owner", this);
-    g_signal_connect(widget, "activate", G_CALLBACK(+[](GtkMenuItem* w, gpointer id) {
-                       auto* self = static_cast<TrayIcon*>(g_object_get_data(G_OBJECT(w), "lumora-owner"));
-                       self->handlers_.menu_item(*static_cast<std::string*>(id));
-                     }),
-                     item_ids_.back().get());
-    gtk_menu_shell_append(GTK_MENU_SHELL(menu_), widget);
+  // A StatusNotifier host decides at start; without one the XEmbed tray serves.
+  if (auto bus = SniTrayIcon::host_bus()) {
+    auto icon = SniTrayIcon::create(std::move(bus), std::move(settings), std::move(handlers));
+    if (!icon) return fail(icon.error());
+    return std::unique_ptr<TrayIcon>(std::move(*icon));
   }
-  gtk_widget_show_all(menu_);
-
-  icon_ = gtk_status_icon_new();
-  if (!icon_) return fail("创建托盘图标失败");
-  if (!settings_.icon_png.empty()) {
-    gtk::ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_data(
-        settings_.icon_png.data(), static_cast<gssize>(settings_.icon_png.size()), nullptr));
-    gtk::ErrorPtr error;
-    GError* raw = nullptr;
-    gtk::ObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_stream(stream.get(), nullptr, &raw));
-    error.reset(raw);
-    if (!pixbuf) return fail(std::string("读取托盘图标失败: ") + (error ? error->message : ""));
-    gtk_status_icon_set_from_pixbuf(icon_, pixbuf.get());
-  }
-  gtk_status_icon_set_name(icon_, settings_.id.c_str());
-  gtk_status_icon_set_title(icon_, settings_.tooltip.c_str());
-  gtk_status_icon_set_tooltip_text(icon_, settings_.tooltip.c_str());
-
-  // Right button: the menu, by the platform's usual popup.
-  g_signal_connect(icon_, "popup-menu",
-                   G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer data) {
-                     auto* self = static_cast<TrayIcon*>(data);
-                     gtk_menu_popup_at_pointer(GTK_MENU(self->menu_), nullptr);
-                   }),
-                   this);
-  g_signal_connect(icon_, "button-press-event", G_CALLBACK(&TrayIcon::on_press), this);
-  g_signal_connect(icon_, "button-release-event", G_CALLBACK(&TrayIcon::on_release), this);
-  gtk_status_icon_set_visible(icon_, TRUE);
-  return {};
+  auto icon = XembedTrayIcon::create(std::move(settings), std::move(handlers));
+  if (!icon) return fail(icon.error());
+  return std::unique_ptr<TrayIcon>(std::move(*icon));
 }
 
-gboolean TrayIcon::on_press(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
-  auto* self = static_cast<TrayIcon*>(data);
-  auto kind = event->type == GDK_BUTTON_PRESS ? tray::TrayMouseEvent::Kind::click
-                                              : tray::TrayMouseEvent::Kind::double_click;
-  self->handlers_.mouse({.kind = kind, .button = button_of(event->button), .state = tray::ClickState::pressed});
-  return FALSE;
-}
-
-gboolean TrayIcon::on_release(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
-  auto* self = static_cast<TrayIcon*>(data);
-  self->handlers_.mouse({.kind = tray::TrayMouseEvent::Kind::click,
-                         .button = button_of(event->button),
-                         .state = tray::ClickState::released});
-  return FALSE;
+Result<gtk::ObjectPtr<GdkPixbuf>> decode_tray_icon(std::span<const unsigned char> png) {
+  if (png.empty()) return gtk::ObjectPtr<GdkPixbuf>();
+  gtk::ObjectPtr<GInputStream> stream(
+      g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr));
+  GError* raw = nullptr;
+  gtk::ObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_stream(stream.get(), nullptr, &raw));
+  gtk::ErrorPtr error(raw);
+  if (!pixbuf) return fail(std::string("读取托盘图标失败: ") + (error ? error->message : ""));
+  return pixbuf;
 }
 
 }  // namespace lumora::desktop

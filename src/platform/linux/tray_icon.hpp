@@ -1,14 +1,16 @@
 #pragma once
 
-#include <gtk/gtk.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/result.hpp"
+#include "platform/linux/glib_ptr.hpp"
 #include "tray/handlers.hpp"
 
 namespace lumora::desktop {
@@ -30,26 +32,21 @@ struct TrayHandlers {
   std::function<void(const tray::TrayMouseEvent&)> mouse;
 };
 
-// The notification-area icon (XEmbed tray): the menu opens on the right button only.
+// The notification-area icon with its menu, which opens on the right button only. Where a
+// StatusNotifier host runs on the session bus the icon is a StatusNotifierItem; otherwise it
+// sits in the XEmbed tray. The icon lives until this object goes.
 class TrayIcon {
  public:
-  struct Key {};
   static Result<std::unique_ptr<TrayIcon>> create(TraySettings settings, TrayHandlers handlers);
-  TrayIcon(Key, TraySettings settings, TrayHandlers handlers);
-  ~TrayIcon();
+  virtual ~TrayIcon() = default;
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
 
- private:
-  Result<void> build();
-  static gboolean on_press(GtkStatusIcon*, GdkEventButton* event, gpointer self);
-  static gboolean on_release(GtkStatusIcon*, GdkEventButton* event, gpointer self);
-
-  TraySettings settings_;
-  TrayHandlers handlers_;
-  GtkStatusIcon* icon_ = nullptr;
-  GtkWidget* menu_ = nullptr;
-  std::vector<std::unique_ptr<std::string>> item_ids_;
+ protected:
+  TrayIcon() = default;
 };
+
+// The icon bytes decoded; null for no icon.
+Result<gtk::ObjectPtr<GdkPixbuf>> decode_tray_icon(std::span<const unsigned char> png);
 
 }  // namespace lumora::desktop

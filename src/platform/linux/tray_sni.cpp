@@ -1,0 +1,294 @@
+#include "platform/linux/tray_sni.hpp"
+
+#include <unistd.h>
+
+#include <string_view>
+
+#include "platform/linux/tray_xembed.hpp"
+
+namespace lumora::desktop {
+namespace {
+
+constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
+constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
+constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
+constexpr const char* kItemPath = "/StatusNotifierItem";
+// A watcher that does not answer within this must not hold up start-up for long.
+constexpr int kCallTimeoutMs = 3000;
+
+constexpr const char* kIntrospection = R"xml(<node>
+  <interface name="org.kde.StatusNotifierItem">
+    <property name="Category" type="s" access="read"/>
+    <property name="Id" type="s" access="read"/>
+    <property name="Title" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="WindowId" type="i" access="read"/>
+    <property name="IconThemePath" type="s" access="read"/>
+    <property name="Menu" type="o" access="read"/>
+    <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="IconName" type="s" access="read"/>
+    <property name="IconPixmap" type="a(iiay)" access="read"/>
+    <property name="OverlayIconName" type="s" access="read"/>
+    <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionIconName" type="s" access="read"/>
+    <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionMovieName" type="s" access="read"/>
+    <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+    <method name="ContextMenu">
+      <arg name="x" type="i" direction="in"/>
+      <arg name="y" type="i" direction="in"/>
+    </method>
+    <method name="Activate">
+      <arg name="x" type="i" direction="in"/>
+      <arg name="y" type="i" direction="in"/>
+    </method>
+    <method name="SecondaryActivate">
+      <arg name="x" type="i" direction="in"/>
+      <arg name="y" type="i" direction="in"/>
+    </method>
+    <method name="Scroll">
+      <arg name="delta" type="i" direction="in"/>
+      <arg name="orientation" type="s" direction="in"/>
+    </method>
+    <signal name="NewTitle"/>
+    <signal name="NewIcon"/>
+    <signal name="NewAttentionIcon"/>
+    <signal name="NewOverlayIcon"/>
+    <signal name="NewToolTip"/>
+    <signal name="NewStatus">
+      <arg name="status" type="s"/>
+    </signal>
+  </interface>
+</node>)xml";
+
+struct VariantUnref {
+  void operator()(GVariant* v) const {
+    if (v) g_variant_unref(v);
+  }
+};
+using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
+
+GDBusInterfaceInfo* interface_info() {
+  // Parsed once for the life of the process.
+  static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+  return node ? g_dbus_node_info_lookup_interface(node, kItemInterface) : nullptr;
+}
+
+// The library's text, without the D-Bus error name that GDBus puts in front of a peer's.
+std::string error_text(const gtk::ErrorPtr& error) {
+  if (!error) return "";
+  g_dbus_error_strip_remote_error(error.get());
+  return error->message;
+}
+
+GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
+
+void drop_reply(GObject* bus, GAsyncResult* result, gpointer) {
+  VariantPtr(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr));
+}
+
+}  // namespace
+
+gtk::ObjectPtr<GDBusConnection> SniTrayIcon::host_bus() {
+  GError* raw = nullptr;
+  gtk::ObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
+  gtk::ErrorPtr error(raw);
+  if (!bus) return nullptr;
+  raw = nullptr;
+  VariantPtr reply(g_dbus_connection_call_sync(
+      bus.get(), kWatcher, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", kWatcher, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, &raw));
+  error.reset(raw);
+  if (!reply) return nullptr;
+  GVariant* value_raw = nullptr;
+  g_variant_get(reply.get(), "(v)", &value_raw);
+  VariantPtr value(value_raw);
+  if (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE_BOOLEAN)) return nullptr;
+  if (!g_variant_get_boolean(value.get())) return nullptr;
+  return bus;
+}
+
+SniTrayIcon::SniTrayIcon(Key, gtk::ObjectPtr<GDBusConnection> bus, TraySettings settings,
+                         TrayHandlers handlers)
+    : bus_(std::move(bus)),
+      settings_(std::move(settings)),
+      handlers_(std::move(handlers)),
+      cancellable_(g_cancellable_new()) {}
+
+SniTrayIcon::~SniTrayIcon() {
+  g_cancellable_cancel(cancellable_.get());
+  if (watch_) g_bus_unwatch_name(watch_);
+  fallback_.reset();
+  menu_.reset();
+  if (registration_) g_dbus_connection_unregister_object(bus_.get(), registration_);
+  if (!bus_name_.empty()) {
+    g_dbus_connection_call(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "ReleaseName",
+                           g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                           -1, nullptr, &drop_reply, nullptr);
+  }
+  // The process usually ends right after: replies already sent (the "退出" click) must get out.
+  g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr);
+}
+
+Result<std::unique_ptr<SniTrayIcon>> SniTrayIcon::create(gtk::ObjectPtr<GDBusConnection> bus,
+                                                         TraySettings settings,
+                                                         TrayHandlers handlers) {
+  auto icon = std::make_unique<SniTrayIcon>(Key{}, std::move(bus), std::move(settings),
+                                            std::move(handlers));
+  if (auto built = icon->build(); !built) return fail(built.error());
+  return icon;
+}
+
+Result<void> SniTrayIcon::build() {
+  auto pixbuf = decode_tray_icon(settings_.icon_png);
+  if (!pixbuf) return fail(pixbuf.error());
+  if (GdkPixbuf* image = pixbuf->get()) {
+    icon_width_ = gdk_pixbuf_get_width(image);
+    icon_height_ = gdk_pixbuf_get_height(image);
+    const int channels = gdk_pixbuf_get_n_channels(image);
+    const int stride = gdk_pixbuf_get_rowstride(image);
+    const bool alpha = gdk_pixbuf_get_has_alpha(image);
+    const guchar* pixels = gdk_pixbuf_read_pixels(image);
+    icon_argb_.reserve(static_cast<std::size_t>(icon_width_ * icon_height_ * 4));
+    for (int y = 0; y < icon_height_; ++y) {
+      for (int x = 0; x < icon_width_; ++x) {
+        const guchar* p = pixels + y * stride + x * channels;
+        icon_argb_.insert(icon_argb_.end(), {alpha ? p[3] : guchar{255}, p[0], p[1], p[2]});
+      }
+    }
+  }
+
+  auto menu = DbusMenu::export_on(bus_.get(), settings_.menu,
+                                  [this](std::string_view id) { handlers_.menu_item(id); });
+  if (!menu) return fail(menu.error());
+  menu_ = std::move(*menu);
+
+  GDBusInterfaceInfo* info = interface_info();
+  if (!info) return fail("创建托盘图标失败");
+  static const GDBusInterfaceVTable vtable{
+      &SniTrayIcon::on_method, &SniTrayIcon::on_property, nullptr, {}};
+  GError* raw = nullptr;
+  registration_ =
+      g_dbus_connection_register_object(bus_.get(), kItemPath, info, &vtable, this, nullptr, &raw);
+  gtk::ErrorPtr error(raw);
+  if (!registration_) return fail("创建托盘图标失败: " + error_text(error));
+
+  // The name the watcher knows the item by; the object is in place before it appears.
+  std::string name = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
+  raw = nullptr;
+  VariantPtr owned(g_dbus_connection_call_sync(
+      bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "RequestName", g_variant_new("(su)", name.c_str(), 4u /* do not queue */),
+      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &raw));
+  error.reset(raw);
+  if (!owned) return fail("创建托盘图标失败: " + error_text(error));
+  guint32 answer = 0;
+  g_variant_get(owned.get(), "(u)", &answer);
+  if (answer != 1 && answer != 4) return fail("创建托盘图标失败: " + name);
+  bus_name_ = name;
+
+  raw = nullptr;
+  VariantPtr registered(g_dbus_connection_call_sync(
+      bus_.get(), kWatcher, kWatcherPath, kWatcher, "RegisterStatusNotifierItem",
+      g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
+      kCallTimeoutMs, nullptr, &raw));
+  error.reset(raw);
+  if (!registered) return fail("创建托盘图标失败: " + error_text(error));
+
+  watch_ = g_bus_watch_name_on_connection(bus_.get(), kWatcher, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                          &SniTrayIcon::on_watcher_appeared,
+                                          &SniTrayIcon::on_watcher_vanished, this, nullptr);
+  return {};
+}
+
+void SniTrayIcon::register_with_watcher() {
+  g_dbus_connection_call(
+      bus_.get(), kWatcher, kWatcherPath, kWatcher, "RegisterStatusNotifierItem",
+      g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
+      kCallTimeoutMs, cancellable_.get(),
+      +[](GObject* bus, GAsyncResult* result, gpointer data) {
+        GError* raw = nullptr;
+        VariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &raw));
+        gtk::ErrorPtr error(raw);
+        if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+        // Back with a watcher: the XEmbed stand-in goes.
+        if (reply) static_cast<SniTrayIcon*>(data)->fallback_.reset();
+      },
+      this);
+}
+
+void SniTrayIcon::on_watcher_appeared(GDBusConnection*, const char*, const char* owner,
+                                      gpointer data) {
+  auto* self = static_cast<SniTrayIcon*>(data);
+  bool again = self->watch_reported_;
+  self->watch_reported_ = true;
+  if (owner == self->watcher_owner_) return;
+  self->watcher_owner_ = owner;
+  // The first report is the watcher that build() registered with; a later one is new.
+  if (again) self->register_with_watcher();
+}
+
+void SniTrayIcon::on_watcher_vanished(GDBusConnection*, const char*, gpointer data) {
+  auto* self = static_cast<SniTrayIcon*>(data);
+  self->watch_reported_ = true;
+  self->watcher_owner_.clear();
+  if (self->fallback_) return;
+  // Best effort: without an XEmbed tray either, the icon simply waits for a watcher.
+  if (auto icon = XembedTrayIcon::create(self->settings_, self->handlers_)) {
+    self->fallback_ = std::move(*icon);
+  }
+}
+
+GVariant* SniTrayIcon::icon_pixmaps() const {
+  if (icon_argb_.empty()) return no_pixmaps();
+  GVariantBuilder pixmaps;
+  g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
+  g_variant_builder_add(
+      &pixmaps, "(ii@ay)", icon_width_, icon_height_,
+      g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, icon_argb_.data(), icon_argb_.size(), 1));
+  return g_variant_builder_end(&pixmaps);
+}
+
+void SniTrayIcon::on_method(GDBusConnection*, const char*, const char*, const char*,
+                            const char* method, GVariant*, GDBusMethodInvocation* invocation,
+                            gpointer data) {
+  auto* self = static_cast<SniTrayIcon*>(data);
+  std::string_view name(method);
+  g_dbus_method_invocation_return_value(invocation, nullptr);
+  // The primary activation is the left click of the XEmbed icon. The secondary one and
+  // scrolling mean nothing here; the context menu is the host's, drawn from dbusmenu.
+  if (name == "Activate") {
+    self->handlers_.mouse({.kind = tray::TrayMouseEvent::Kind::click,
+                           .button = tray::MouseButton::left,
+                           .state = tray::ClickState::released});
+  }
+}
+
+GVariant* SniTrayIcon::on_property(GDBusConnection*, const char*, const char*, const char*,
+                                   const char* name, GError** error, gpointer data) {
+  auto* self = static_cast<SniTrayIcon*>(data);
+  std::string_view property(name);
+  const TraySettings& s = self->settings_;
+  if (property == "Category") return g_variant_new_string("ApplicationStatus");
+  if (property == "Id") return g_variant_new_string(s.id.c_str());
+  if (property == "Title") return g_variant_new_string(s.tooltip.c_str());
+  if (property == "Status") return g_variant_new_string("Active");
+  if (property == "WindowId") return g_variant_new_int32(0);
+  if (property == "Menu") return g_variant_new_object_path(DbusMenu::kObjectPath.data());
+  if (property == "ItemIsMenu") return g_variant_new_boolean(FALSE);
+  if (property == "IconPixmap") return self->icon_pixmaps();
+  if (property == "OverlayIconPixmap" || property == "AttentionIconPixmap") return no_pixmaps();
+  if (property == "ToolTip") {
+    return g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(), s.tooltip.c_str(), "");
+  }
+  if (property == "IconThemePath" || property == "IconName" || property == "OverlayIconName" ||
+      property == "AttentionIconName" || property == "AttentionMovieName") {
+    return g_variant_new_string("");
+  }
+  g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "unknown property %s", name);
+  return nullptr;
+}
+
+}  // namespace lumora::desktop

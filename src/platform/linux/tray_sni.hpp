@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/linux/glib_ptr.hpp"
+#include "platform/linux/tray_dbusmenu.hpp"
+#include "platform/linux/tray_icon.hpp"
+
+namespace lumora::desktop {
+
+// The icon as an org.kde.StatusNotifierItem on the session bus, with its menu as dbusmenu.
+// The host draws it: Activate (the primary click) is the left click, the menu is the host's
+// to open from dbusmenu. Should the watcher leave, the icon moves to the XEmbed tray until a
+// watcher comes back.
+class SniTrayIcon final : public TrayIcon {
+ public:
+  // The session bus when a watcher there reports a StatusNotifier host; null otherwise.
+  static gtk::ObjectPtr<GDBusConnection> host_bus();
+
+  struct Key {};
+  static Result<std::unique_ptr<SniTrayIcon>> create(gtk::ObjectPtr<GDBusConnection> bus,
+                                                     TraySettings settings, TrayHandlers handlers);
+  SniTrayIcon(Key, gtk::ObjectPtr<GDBusConnection> bus, TraySettings settings,
+              TrayHandlers handlers);
+  ~SniTrayIcon() override;
+
+ private:
+  Result<void> build();
+  void register_with_watcher();
+  GVariant* icon_pixmaps() const;
+
+  static void on_method(GDBusConnection*, const char* sender, const char* path,
+                        const char* interface, const char* method, GVariant* params,
+                        GDBusMethodInvocation* invocation, gpointer self);
+  static GVariant* on_property(GDBusConnection*, const char* sender, const char* path,
+                               const char* interface, const char* name, GError** error,
+                               gpointer self);
+  static void on_watcher_appeared(GDBusConnection*, const char* name, const char* owner,
+                                  gpointer self);
+  static void on_watcher_vanished(GDBusConnection*, const char* name, gpointer self);
+
+  gtk::ObjectPtr<GDBusConnection> bus_;
+  TraySettings settings_;
+  TrayHandlers handlers_;
+  std::string bus_name_;
+  int icon_width_ = 0;
+  int icon_height_ = 0;
+  std::vector<unsigned char> icon_argb_;  // ARGB32, network byte order
+  std::unique_ptr<DbusMenu> menu_;
+  unsigned registration_ = 0;
+  unsigned watch_ = 0;
+  bool watch_reported_ = false;
+  std::string watcher_owner_;
+  std::unique_ptr<TrayIcon> fallback_;
+  gtk::ObjectPtr<GCancellable> cancellable_;
+};
+
+}  // namespace lumora::desktop
