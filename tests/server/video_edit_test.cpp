@@ -286,6 +286,18 @@ TEST_F(VideoTest, CompositionStoppedAtTheTimeLimit) {
   EXPECT_EQ(database().column("SELECT COUNT(*) FROM uploads"), std::vector<std::string>{"1"});
 }
 
+TEST_F(VideoTest, MissingFfmpegIsReportedNotFaked) {
+  std::string own = clip(customer_, "own.mp4", "testsrc");
+  std::string audio = upload(customer_, "voice.wav", "-f lavfi -i sine=duration=1");
+  start({{"LUMORA_FFMPEG", (media_.path() / "nowhere" / "ffmpeg").string()}});
+  customer_ = api().login(kCustomerPhone, "user");
+  expect_error(api().post("/api/video-edit/compose", {{"clips", {own}}}, customer_), 503,
+               "服务器无法运行 FFmpeg");
+  expect_error(api().post("/api/video-voice/synthesize", {{"videoUrl", own}, {"audioUrl", audio}},
+                          customer_),
+               503, "服务器无法运行 FFmpeg");
+}
+
 TEST_F(VideoTest, VoiceOverReplacesTheSoundAndKeepsThePicture) {
   // A silent two-second picture; the narrations are loud tones, one shorter, one longer.
   std::string video = upload(customer_, "silent.mp4",

@@ -144,16 +144,17 @@ std::string file_url(const std::filesystem::path& path) {
   return "file:" + std::filesystem::absolute(path).string();
 }
 
-Result<MediaInfo> probe_media(const std::string& ffmpeg, const std::filesystem::path& file,
+Result<std::optional<MediaInfo>> probe_media(const std::string& ffmpeg, const std::filesystem::path& file,
                               const std::filesystem::path& scratch) {
   auto run = run_with_limit(ffprobe_beside(ffmpeg),
                             {"-v", "error", "-show_entries", "stream=codec_type:format=duration",
                              "-of", "json", file_url(file)},
                             scratch, std::chrono::seconds(30));
   if (!run) return fail(run.error());
-  if (!run->ok()) return fail("ffprobe 无法读取该文件");
+  if (run->timed_out) return fail("ffprobe 超时");
+  if (run->exit_code != 0) return std::optional<MediaInfo>();
   auto report = nlohmann::json::parse(run->output, nullptr, false);
-  if (!report.is_object()) return fail("ffprobe 的输出无法解析");
+  if (!report.is_object()) return std::optional<MediaInfo>();
   MediaInfo info;
   if (auto streams = report.find("streams"); streams != report.end() && streams->is_array()) {
     for (const auto& stream : *streams) {
@@ -170,7 +171,7 @@ Result<MediaInfo> probe_media(const std::string& ffmpeg, const std::filesystem::
       info.duration = value;
     }
   }
-  return info;
+  return std::optional<MediaInfo>(info);
 }
 
 }  // namespace lumora::platform::media

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,9 @@ struct MediaInfo {
   double duration = 0;  // seconds; 0 when unknown
 };
 
-// The streams and length of a file as ffprobe reports them.
-Result<MediaInfo> probe_media(const std::string& ffmpeg, const std::filesystem::path& file,
+// The streams and length of a file as ffprobe reports them; nothing when ffprobe
+// cannot read the file, an error when ffprobe itself cannot be run.
+Result<std::optional<MediaInfo>> probe_media(const std::string& ffmpeg, const std::filesystem::path& file,
                               const std::filesystem::path& scratch);
 
 }  // namespace lumora::platform::media

@@ -91,8 +91,12 @@ std::string caption_srt(std::string_view text, std::uint32_t width, std::uint32_
   while (from <= text.size()) {
     std::size_t to = text.find('\n', from);
     if (to == std::string_view::npos) to = text.size();
-    std::string_view paragraph = text.substr(from, to - from);
-    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
+    std::string paragraph(text.substr(from, to - from));
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+    // "-->" would read as a timing line and split the cue.
+    for (auto at = paragraph.find("-->"); at != std::string::npos; at = paragraph.find("-->", at)) {
+      paragraph.replace(at, 3, "->");
+    }
     for (auto& line : wrap(paragraph, room)) lines.push_back(std::move(line));
     from = to + 1;
   }

@@ -123,12 +123,17 @@ Result<std::filesystem::path> with_silence(const Settings& settings, ScratchFile
        "lavfi", "-i", "anullsrc=r=44100:cl=stereo", "-map", "0:v:0", "-map", "1:a:0", "-c:v",
        "copy", "-c:a", "aac", "-shortest", "-f", "mp4", media::file_url(out)},
       scratch.dir(), limit);
-  if (!run) return fail(run.error());
-  if (!run->ok()) {
-    spdlog::warn("ffmpeg could not add a silent track: {}", run->errors);
+  if (!run || !run->ok()) {
+    spdlog::warn("ffmpeg could not add a silent track: {}", run ? run->errors : run.error());
     return fail("无法为无声片段补充静音音轨");
   }
   return out;
+}
+
+// ffmpeg or ffprobe missing or not runnable: the operator's problem, named plainly.
+void reply_tool_missing(Ctx& ctx, const std::string& detail) {
+  spdlog::error("video tools: {}", detail);
+  reply_error(ctx.res, 503, "服务器无法运行 FFmpeg，视频处理暂不可用");
 }
 
 void reply_run_failure(Ctx& ctx, const media::ProcessOutcome& run, const char* what,
@@ -153,7 +158,7 @@ void reply_result(Ctx& ctx, const std::filesystem::path& output, const std::stri
                                     uploads::MediaKind{"mp4", kMp4}, name);
   if (!stored) return reply_server_error(ctx.res, stored.error());
   json data = {{"videoUrl", stored->url}, {"size", stored->size}};
-  if (info && info->duration > 0) data["duration"] = info->duration;
+  if (info && *info && (*info)->duration > 0) data["duration"] = (*info)->duration;
   reply_ok(ctx.res, std::move(data), message);
 }
 
@@ -220,13 +225,13 @@ void compose(Ctx& ctx) {
   double total = 0;
   for (std::size_t i = 0; i < clips.size(); ++i) {
     auto info = media::probe_media(settings.ffmpeg, clips[i].path, scratch.dir());
-    if (!info || !info->has_video) {
-      if (!info) spdlog::warn("ffprobe on clip {}: {}", i + 1, info.error());
+    if (!info) return reply_tool_missing(ctx, info.error());
+    if (!*info || !(*info)->has_video) {
       return reply_error(ctx.res, 400, ordinal(i) + "无法读取，请上传有效的视频文件");
     }
-    total += info->duration;
+    total += (*info)->duration;
     std::filesystem::path input = clips[i].path;
-    if (!info->has_audio) {
+    if (!(*info)->has_audio) {
       auto silent = with_silence(settings, scratch, input, remaining(deadline));
       if (!silent) return reply_error(ctx.res, 422, ordinal(i) + silent.error());
       input = *silent;
@@ -235,7 +240,8 @@ void compose(Ctx& ctx) {
   }
   if (bgm) {
     auto info = media::probe_media(settings.ffmpeg, bgm->path, scratch.dir());
-    if (!info || !info->has_audio) {
+    if (!info) return reply_tool_missing(ctx, info.error());
+    if (!*info || !(*info)->has_audio) {
       return reply_error(ctx.res, 400, "背景音乐无法读取，请上传有效的音频文件");
     }
   }
@@ -258,7 +264,7 @@ void compose(Ctx& ctx) {
   // Browsers play H.264 only in 4:2:0; a clip in another layout would otherwise carry it over.
   args.insert(args.end() - 1, {"-pix_fmt", "yuv420p"});
   auto run = media::run_with_limit(settings.ffmpeg, args, scratch.dir(), remaining(deadline));
-  if (!run) return reply_server_error(ctx.res, run.error());
+  if (!run) return reply_tool_missing(ctx, run.error());
   if (!run->ok()) return reply_run_failure(ctx, *run, "视频合成", limit);
   reply_result(ctx, output, "smart-edit.mp4", "合成完成");
 }
@@ -296,7 +302,7 @@ void synthesize(Ctx& ctx) {
        "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-af", "apad", "-c:a", "aac", "-shortest",
        "-movflags", "+faststart", "-f", "mp4", media::file_url(output)},
       scratch.dir(), limit);
-  if (!run) return reply_server_error(ctx.res, run.error());
+  if (!run) return reply_tool_missing(ctx, run.error());
   if (!run->ok()) return reply_run_failure(ctx, *run, "配音合成", limit);
   std::string stem = std::filesystem::path(video.upload->original_name).stem().string();
   reply_result(ctx, output, (stem.empty() ? "video" : stem) + "-voice.mp4", "配音合成完成");
