@@ -45,10 +45,11 @@ struct Streams {
 };
 
 Streams probe(const std::filesystem::path& file) {
-  json report = json::parse(
-      capture("ffprobe -v error -show_entries stream=codec_type,codec_name,width,height"
-              ":format=duration -of json " + quoted(file)),
-      nullptr, false);
+  json report =
+      json::parse(capture("ffprobe -v error -show_entries stream=codec_type,codec_name,width,height"
+                          ":format=duration -of json " +
+                          quoted(file)),
+                  nullptr, false);
   Streams s;
   if (!report.is_object()) return s;
   for (const json& stream : report["streams"]) {
@@ -97,8 +98,7 @@ class VideoTest : public PlatformTest {
     // shown to have started none; a "hang" file makes ffmpeg stall.
     tools_ = media_.path() / "tools";
     std::filesystem::create_directories(tools_);
-    write_tool("ffmpeg",
-               "[ -e \"$d/hang\" ] && exec sleep 60\nexec ffmpeg \"$@\"\n");
+    write_tool("ffmpeg", "[ -e \"$d/hang\" ] && exec sleep 60\nexec ffmpeg \"$@\"\n");
     write_tool("ffprobe", "exec ffprobe \"$@\"\n");
     start_with({});
   }
@@ -159,8 +159,7 @@ class VideoTest : public PlatformTest {
 TEST_F(VideoTest, ComposesOwnClipsAtTheRequestedSize) {
   std::string a = clip(customer_, "a.mp4", "testsrc");
   std::string b = clip(customer_, "b.mp4", "testsrc2");
-  std::string music =
-      upload(customer_, "music.wav", "-f lavfi -i sine=frequency=220:duration=3");
+  std::string music = upload(customer_, "music.wav", "-f lavfi -i sine=frequency=220:duration=3");
 
   struct Case {
     const char* name;
@@ -170,9 +169,12 @@ TEST_F(VideoTest, ComposesOwnClipsAtTheRequestedSize) {
   const Case cases[] = {
       {"plain", {{"clips", {a, b}}, {"size", "640x360"}}, 640, 360},
       {"music_and_subtitles",
-       {{"clips", {a, b}}, {"size", "640x360"}, {"bgmUrl", music},
+       {{"clips", {a, b}},
+        {"size", "640x360"},
+        {"bgmUrl", music},
         {"subtitleText", "欢迎来到LumoraAI智能剪辑，这是一段较长的字幕文字用于检查换行"}},
-       640, 360},
+       640,
+       360},
       // What the web client sends when nothing optional was chosen.
       {"default_size", {{"clips", {a, b}}, {"subtitleText", ""}, {"bgmUrl", ""}}, 1080, 1920},
   };
@@ -215,7 +217,8 @@ TEST_F(VideoTest, ComposesOwnClipsAtTheRequestedSize) {
   for (const std::string& url : results) {
     EXPECT_EQ(database().column("SELECT COUNT(*) FROM uploads WHERE url = '" + url +
                                 "' AND mime_type = 'video/mp4' AND user_id ="
-                                " (SELECT user_id FROM uploads WHERE url = '" + a + "')"),
+                                " (SELECT user_id FROM uploads WHERE url = '" +
+                                a + "')"),
               std::vector<std::string>{"1"})
         << url;
   }
@@ -238,8 +241,8 @@ TEST_F(VideoTest, RefusesWhatIsNotTheCallersOwnBeforeRunningFfmpeg) {
   std::string other = api().login(kDirectCustomerPhone, "user");
   std::string own = clip(customer_, "own.mp4", "testsrc");
   std::string foreign = clip(other, "foreign.mp4", "testsrc");
-  std::string picture = upload(customer_, "picture.png",
-                               "-f lavfi -i color=c=red:size=64x64 -frames:v 1");
+  std::string picture =
+      upload(customer_, "picture.png", "-f lavfi -i color=c=red:size=64x64 -frames:v 1");
   std::string foreign_music = upload(other, "music.wav", "-f lavfi -i sine=duration=1");
   json too_many = json::array();
   for (int i = 0; i < 11; ++i) too_many.push_back(own);
@@ -265,7 +268,8 @@ TEST_F(VideoTest, RefusesWhatIsNotTheCallersOwnBeforeRunningFfmpeg) {
       {"video_as_music", {{"clips", {own}}, {"bgmUrl", own}}, "背景音乐不是音频文件"},
       {"bad_size", {{"clips", {own}}, {"size", "big"}}, "输出尺寸无效"},
       {"odd_size", {{"clips", {own}}, {"size", "1081x1920"}}, "输出尺寸无效"},
-      {"long_subtitles", {{"clips", {own}}, {"subtitleText", std::string(501 * 3, 'x')}},
+      {"long_subtitles",
+       {{"clips", {own}}, {"subtitleText", std::string(501 * 3, 'x')}},
        "字幕文字不能超过 500 个字"},
   };
   for (const Case& c : cases) {
@@ -308,12 +312,12 @@ TEST_F(VideoTest, VoiceOverReplacesTheSoundAndKeepsThePicture) {
 
   for (double narration : {1.0, 3.0}) {
     SCOPED_TRACE(narration);
-    std::string audio = upload(customer_, "voice.wav",
-                               "-f lavfi -i sine=frequency=880:duration=" +
-                                   std::to_string(narration) + " -af volume=8");
-    Answer answer = api().post("/api/video-voice/synthesize",
-                               {{"videoUrl", "http://127.0.0.1:1" + video}, {"audioUrl", audio}},
-                               customer_);
+    std::string audio = upload(
+        customer_, "voice.wav",
+        "-f lavfi -i sine=frequency=880:duration=" + std::to_string(narration) + " -af volume=8");
+    Answer answer =
+        api().post("/api/video-voice/synthesize",
+                   {{"videoUrl", "http://127.0.0.1:1" + video}, {"audioUrl", audio}}, customer_);
     ASSERT_EQ(answer.status, 200) << answer.raw;
     std::filesystem::path file = fetch(answer.body["data"]["videoUrl"], "voiced.mp4");
     Streams s = probe(file);
@@ -344,7 +348,8 @@ TEST_F(VideoTest, VoiceOverRefusesForeignAndWrongKinds) {
       {"foreign_video", {{"videoUrl", foreign}, {"audioUrl", audio}}, "视频不是您上传的文件"},
       {"audio_as_video", {{"videoUrl", audio}, {"audioUrl", audio}}, "videoUrl 不是视频文件"},
       {"video_as_audio", {{"videoUrl", video}, {"audioUrl", video}}, "audioUrl 不是音频文件"},
-      {"outside_audio", {{"videoUrl", video}, {"audioUrl", "https://example.com/a.mp3"}},
+      {"outside_audio",
+       {{"videoUrl", video}, {"audioUrl", "https://example.com/a.mp3"}},
        "配音不是您上传的音频"},
       {"audio_missing", {{"videoUrl", video}}, "audioUrl"},
   };

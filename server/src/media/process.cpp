@@ -117,9 +117,8 @@ Result<ProcessOutcome> run_with_limit(const std::string& program,
   if (!outcome.timed_out && WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
   outcome.output = read_from(out.get(), 0);
   off_t size = lseek(err.get(), 0, SEEK_END);
-  outcome.errors = read_from(err.get(), size > static_cast<off_t>(kErrorTail)
-                                            ? size - static_cast<off_t>(kErrorTail)
-                                            : 0);
+  outcome.errors = read_from(
+      err.get(), size > static_cast<off_t>(kErrorTail) ? size - static_cast<off_t>(kErrorTail) : 0);
   return outcome;
 }
 
@@ -144,8 +143,9 @@ std::string file_url(const std::filesystem::path& path) {
   return "file:" + std::filesystem::absolute(path).string();
 }
 
-Result<std::optional<MediaInfo>> probe_media(const std::string& ffmpeg, const std::filesystem::path& file,
-                              const std::filesystem::path& scratch) {
+Result<std::optional<MediaInfo>> probe_media(const std::string& ffmpeg,
+                                             const std::filesystem::path& file,
+                                             const std::filesystem::path& scratch) {
   auto run = run_with_limit(ffprobe_beside(ffmpeg),
                             {"-v", "error", "-show_entries", "stream=codec_type:format=duration",
                              "-of", "json", file_url(file)},
@@ -167,7 +167,8 @@ Result<std::optional<MediaInfo>> probe_media(const std::string& ffmpeg, const st
     std::string text = format->value("duration", "");
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) && value > 0) {
+    if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
+        value > 0) {
       info.duration = value;
     }
   }

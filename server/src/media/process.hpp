@@ -44,7 +44,8 @@ struct MediaInfo {
 
 // The streams and length of a file as ffprobe reports them; nothing when ffprobe
 // cannot read the file, an error when ffprobe itself cannot be run.
-Result<std::optional<MediaInfo>> probe_media(const std::string& ffmpeg, const std::filesystem::path& file,
-                              const std::filesystem::path& scratch);
+Result<std::optional<MediaInfo>> probe_media(const std::string& ffmpeg,
+                                             const std::filesystem::path& file,
+                                             const std::filesystem::path& scratch);
 
 }  // namespace lumora::platform::media

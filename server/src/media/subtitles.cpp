@@ -110,7 +110,8 @@ std::string caption_srt(std::string_view text, std::uint32_t width, std::uint32_
   std::vector<std::size_t> weight;
   for (std::size_t i = 0; i < lines.size(); i += per_cue) {
     std::string cue = lines[i];
-    for (std::size_t k = i + 1; k < std::min(lines.size(), i + per_cue); ++k) cue += "\n" + lines[k];
+    for (std::size_t k = i + 1; k < std::min(lines.size(), i + per_cue); ++k)
+      cue += "\n" + lines[k];
     weight.push_back(count_chars(cue));
     cues.push_back(std::move(cue));
   }

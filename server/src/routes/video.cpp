@@ -117,12 +117,31 @@ Result<std::filesystem::path> with_silence(const Settings& settings, ScratchFile
                                            const std::filesystem::path& clip,
                                            std::chrono::milliseconds limit) {
   std::filesystem::path out = scratch.make(".mp4");
-  auto run = media::run_with_limit(
-      settings.ffmpeg,
-      {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", media::file_url(clip), "-f",
-       "lavfi", "-i", "anullsrc=r=44100:cl=stereo", "-map", "0:v:0", "-map", "1:a:0", "-c:v",
-       "copy", "-c:a", "aac", "-shortest", "-f", "mp4", media::file_url(out)},
-      scratch.dir(), limit);
+  auto run = media::run_with_limit(settings.ffmpeg,
+                                   {"-nostdin",
+                                    "-hide_banner",
+                                    "-loglevel",
+                                    "error",
+                                    "-y",
+                                    "-i",
+                                    media::file_url(clip),
+                                    "-f",
+                                    "lavfi",
+                                    "-i",
+                                    "anullsrc=r=44100:cl=stereo",
+                                    "-map",
+                                    "0:v:0",
+                                    "-map",
+                                    "1:a:0",
+                                    "-c:v",
+                                    "copy",
+                                    "-c:a",
+                                    "aac",
+                                    "-shortest",
+                                    "-f",
+                                    "mp4",
+                                    media::file_url(out)},
+                                   scratch.dir(), limit);
   if (!run || !run->ok()) {
     spdlog::warn("ffmpeg could not add a silent track: {}", run ? run->errors : run.error());
     return fail("无法为无声片段补充静音音轨");
@@ -209,8 +228,8 @@ void compose(Ctx& ctx) {
   }
   std::optional<uploads::StoredUpload> bgm;
   if (!bgm_url.empty()) {
-    auto found = own_upload(ctx, bgm_url, "audio/", "背景音乐不是您上传的音频",
-                            "背景音乐不是音频文件");
+    auto found =
+        own_upload(ctx, bgm_url, "audio/", "背景音乐不是您上传的音频", "背景音乐不是音频文件");
     if (!found.server_error.empty()) return reply_server_error(ctx.res, found.server_error);
     if (!found.upload) return reply_error(ctx.res, 400, found.refusal);
     bgm = std::move(found.upload);
@@ -282,10 +301,12 @@ void synthesize(Ctx& ctx) {
   std::string audio_url = trimmed(fields.text("audioUrl", "audioUrl"));
   if (fields.failed()) return reply_error(ctx.res, 400, fields.error());
 
-  auto video = own_upload(ctx, video_url, "video/", "视频不是您上传的文件", "videoUrl 不是视频文件");
+  auto video =
+      own_upload(ctx, video_url, "video/", "视频不是您上传的文件", "videoUrl 不是视频文件");
   if (!video.server_error.empty()) return reply_server_error(ctx.res, video.server_error);
   if (!video.upload) return reply_error(ctx.res, 400, video.refusal);
-  auto audio = own_upload(ctx, audio_url, "audio/", "配音不是您上传的音频", "audioUrl 不是音频文件");
+  auto audio =
+      own_upload(ctx, audio_url, "audio/", "配音不是您上传的音频", "audioUrl 不是音频文件");
   if (!audio.server_error.empty()) return reply_server_error(ctx.res, audio.server_error);
   if (!audio.upload) return reply_error(ctx.res, 400, audio.refusal);
 
@@ -295,13 +316,33 @@ void synthesize(Ctx& ctx) {
   std::filesystem::path output = scratch.make(".mp4");
   // The sound is padded with silence so that a short narration does not cut the
   // picture; "-shortest" then ends the file with the picture.
-  auto run = media::run_with_limit(
-      settings.ffmpeg,
-      {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i",
-       media::file_url(video.upload->path), "-i", media::file_url(audio.upload->path), "-map",
-       "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-af", "apad", "-c:a", "aac", "-shortest",
-       "-movflags", "+faststart", "-f", "mp4", media::file_url(output)},
-      scratch.dir(), limit);
+  auto run = media::run_with_limit(settings.ffmpeg,
+                                   {"-nostdin",
+                                    "-hide_banner",
+                                    "-loglevel",
+                                    "error",
+                                    "-y",
+                                    "-i",
+                                    media::file_url(video.upload->path),
+                                    "-i",
+                                    media::file_url(audio.upload->path),
+                                    "-map",
+                                    "0:v:0",
+                                    "-map",
+                                    "1:a:0",
+                                    "-c:v",
+                                    "copy",
+                                    "-af",
+                                    "apad",
+                                    "-c:a",
+                                    "aac",
+                                    "-shortest",
+                                    "-movflags",
+                                    "+faststart",
+                                    "-f",
+                                    "mp4",
+                                    media::file_url(output)},
+                                   scratch.dir(), limit);
   if (!run) return reply_tool_missing(ctx, run.error());
   if (!run->ok()) return reply_run_failure(ctx, *run, "配音合成", limit);
   std::string stem = std::filesystem::path(video.upload->original_name).stem().string();
