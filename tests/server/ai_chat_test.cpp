@@ -170,6 +170,23 @@ TEST_F(AiChatTest, ImageAnswersAddressesAndStoresInlinePictures) {
   EXPECT_EQ(database().column("SELECT feature FROM token_usage"),
             std::vector<std::string>{"image"});
 
+  // DashScope speaks its own format: the size with "*", pictures under output.choices.
+  std::int64_t alibaba = add("aliyun", "sk-alibaba-00000002");
+  ASSERT_EQ(api()
+                .post("/api/ai-config/keys/" + std::to_string(alibaba) + "/set-primary",
+                      json::object(), token)
+                .status,
+            200);
+  a = api().post("/api/ai-chat/image", {{"prompt", "一只鸟"}, {"size", "720x1280"}}, token);
+  ASSERT_EQ(a.status, 200) << a.raw;
+  EXPECT_EQ(a.body["data"]["urls"], json::array({"https://img.example/aly.png"}));
+  EXPECT_EQ(a.body["data"]["model"], "qwen-image-max");
+  call = provider.seen().back();
+  EXPECT_EQ(call.path, "/api/v1/services/aigc/multimodal-generation/generation");
+  EXPECT_EQ(call.body["parameters"]["size"], "720*1280");
+  EXPECT_EQ(call.body["input"]["messages"][0]["content"][0]["text"], "一只鸟");
+  database().exec("DELETE FROM provider_keys WHERE id = " + std::to_string(alibaba));
+
   // A picture sent inline becomes the caller's upload.
   provider.image_answer(
       R"({"data":[{"b64_json":"iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="}]})");

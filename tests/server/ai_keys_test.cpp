@@ -53,7 +53,8 @@ TEST_F(AiKeysTest, KeysAreMaskedSealedAtRestAndOnlyTheirOwnerReachesThem) {
 
   json raw = list(owner, true);
   ASSERT_EQ(raw.size(), 2u) << raw;
-  EXPECT_EQ(raw[0]["provider"], "tokenhub");
+  EXPECT_EQ(raw[0]["provider"], "tencent");
+  EXPECT_EQ(raw[1]["provider"], "alibaba");
   EXPECT_EQ(raw[0]["apiKey"], kTencentKey);
   EXPECT_EQ(raw[1]["apiKey"], kAlibabaKey);
 

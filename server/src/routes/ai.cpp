@@ -154,7 +154,8 @@ void list_keys(Ctx& ctx) {
     for (const auto& key : *keys) {
       if (!seen.insert(key.provider).second) continue;
       list.push_back({{"id", key.id},
-                      {"provider", key.provider_name},
+                      // The canonical id: every spelling we accept maps to one the engine knows.
+                      {"provider", ai::provider_id(key.provider)},
                       {"apiKey", key.api_key},
                       {"isPrimary", key.is_primary},
                       {"isSecondary", key.is_secondary}});
