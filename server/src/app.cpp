@@ -89,6 +89,7 @@ void register_routes(httplib::Server& server, App& app) {
   routes::media(router);
   routes::humans(router, app);
   routes::account(router, app);
+  routes::video(router);
   routes::factory(router, app);
 }
 

@@ -157,6 +157,14 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   s.volcano_origin = *volcano;
   if (std::string ffmpeg = env("LUMORA_FFMPEG"); !ffmpeg.empty()) s.ffmpeg = ffmpeg;
   if (std::string font = env("LUMORA_BADGE_FONT"); !font.empty()) s.badge_font = font;
+  auto compose_limit = env_int("LUMORA_COMPOSE_TIME_LIMIT_SECONDS", s.compose_time_limit_seconds,
+                               1, 24 * 3600);
+  if (!compose_limit) return fail(compose_limit.error());
+  s.compose_time_limit_seconds = *compose_limit;
+  auto merge_limit = env_int("LUMORA_VOICE_MERGE_TIME_LIMIT_SECONDS",
+                             s.voice_merge_time_limit_seconds, 1, 24 * 3600);
+  if (!merge_limit) return fail(merge_limit.error());
+  s.voice_merge_time_limit_seconds = *merge_limit;
 
   std::string outbox = env("LUMORA_DEV_OUTBOX");
   s.dev_outbox = outbox == "1" || outbox == "true";

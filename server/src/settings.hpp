@@ -37,6 +37,10 @@ struct Settings {
   std::string ffmpeg = "ffmpeg";
   // A font with CJK glyphs for the mark's text.
   std::filesystem::path badge_font = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+  // Longest ffmpeg run for a clip composition and for a voice-over merge; the merge
+  // stays under the web client's own 300-second wait.
+  std::int64_t compose_time_limit_seconds = 600;
+  std::int64_t voice_merge_time_limit_seconds = 285;
   bool dev_outbox = false;
   // cpp-httplib keeps one thread per open connection, so this bounds concurrent clients.
   int worker_threads = 32;

@@ -18,6 +18,7 @@ void ai_calls(Router& router);
 void media(Router& router);
 void humans(Router& router, App& app);
 void account(Router& router, App& app);
+void video(Router& router);
 void factory(Router& router, App& app);
 
 }  // namespace lumora::platform::routes

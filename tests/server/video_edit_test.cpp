@@ -1,0 +1,374 @@
+// Clip composition and voice-over merge on customers' own uploads, with the real ffmpeg.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "fixture.hpp"
+
+namespace lumora::test {
+namespace {
+
+// Runs a shell command of the test itself (fixed texts, paths from our own temp folder).
+std::string capture(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return {};
+  std::string out;
+  char buffer[4096];
+  while (std::size_t got = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, got);
+  return out;
+}
+
+std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+void make_media(const std::string& inputs_and_options, const std::filesystem::path& out) {
+  std::string command = "ffmpeg -nostdin -v error -y " + inputs_and_options + " " + quoted(out);
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+struct Streams {
+  int width = 0, height = 0;
+  std::string video_codec, audio_codec;
+  int video_streams = 0, audio_streams = 0;
+  double duration = 0;
+};
+
+Streams probe(const std::filesystem::path& file) {
+  json report =
+      json::parse(capture("ffprobe -v error -show_entries stream=codec_type,codec_name,width,height"
+                          ":format=duration -of json " +
+                          quoted(file)),
+                  nullptr, false);
+  Streams s;
+  if (!report.is_object()) return s;
+  for (const json& stream : report["streams"]) {
+    if (stream["codec_type"] == "video") {
+      ++s.video_streams;
+      s.width = stream.value("width", 0);
+      s.height = stream.value("height", 0);
+      s.video_codec = stream.value("codec_name", "");
+    } else if (stream["codec_type"] == "audio") {
+      ++s.audio_streams;
+      s.audio_codec = stream.value("codec_name", "");
+    }
+  }
+  s.duration = std::stod(report["format"].value("duration", "0"));
+  return s;
+}
+
+// Loudest sample of the file's sound in dB (about -91 for silence).
+double max_volume(const std::filesystem::path& file) {
+  std::string log = capture("ffmpeg -nostdin -hide_banner -i " + quoted(file) +
+                            " -map 0:a:0 -af volumedetect -f null - 2>&1");
+  std::smatch m;
+  if (!std::regex_search(log, m, std::regex(R"(max_volume: (-?[0-9.]+) dB)"))) return 0;
+  return std::stod(m[1]);
+}
+
+// Grey pixels of one frame at `at` seconds, scaled to a fixed small size.
+std::string frame_gray(const std::filesystem::path& file, double at) {
+  return capture("ffmpeg -nostdin -v error -ss " + std::to_string(at) + " -i " + quoted(file) +
+                 " -frames:v 1 -vf scale=64:36 -f rawvideo -pix_fmt gray -");
+}
+
+double mean_difference(std::string_view a, std::string_view b) {
+  if (a.size() != b.size() || a.empty()) return -1;
+  double sum = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    sum += std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]));
+  }
+  return sum / static_cast<double>(a.size());
+}
+
+class VideoTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    // ffmpeg and ffprobe behind wrappers that note every run, so a refusal can be
+    // shown to have started none; a "hang" file makes ffmpeg stall.
+    tools_ = media_.path() / "tools";
+    std::filesystem::create_directories(tools_);
+    write_tool("ffmpeg", "[ -e \"$d/hang\" ] && exec sleep 60\nexec ffmpeg \"$@\"\n");
+    write_tool("ffprobe", "exec ffprobe \"$@\"\n");
+    start_with({});
+  }
+
+  void start_with(std::map<std::string, std::string> env) {
+    env["LUMORA_FFMPEG"] = (tools_ / "ffmpeg").string();
+    start(std::move(env));
+    customer_ = api().login(kCustomerPhone, "user");
+  }
+
+  void write_tool(const std::string& name, const std::string& body) {
+    std::filesystem::path file = tools_ / name;
+    std::ofstream(file) << "#!/bin/sh\nd=$(dirname \"$0\")\necho " << name << " >> \"$d/calls\"\n"
+                        << body;
+    chmod(file.c_str(), 0755);
+  }
+
+  // How many times the server started ffmpeg or ffprobe.
+  std::size_t tool_runs() {
+    std::string calls = read_file(tools_ / "calls");
+    return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), '\n'));
+  }
+
+  // A file made by the real ffmpeg, uploaded as `token`'s own; its address.
+  std::string upload(const std::string& token, const std::string& name,
+                     const std::string& ffmpeg_inputs) {
+    std::filesystem::path file = media_.path() / name;
+    make_media(ffmpeg_inputs, file);
+    httplib::MultipartFormDataItems items = {{"file", read_file(file), name, ""}};
+    Answer a = to_answer(api().raw().Post("/api/upload", bearer(token), items));
+    EXPECT_EQ(a.status, 200) << a.raw;
+    return a.body["data"].value("url", "");
+  }
+
+  std::string clip(const std::string& token, const std::string& name, const char* source,
+                   double seconds = 1) {
+    std::string d = std::to_string(seconds);
+    return upload(token, name,
+                  std::string("-f lavfi -i ") + source + "=size=320x240:rate=25:duration=" + d +
+                      " -f lavfi -i sine=frequency=440:duration=" + d +
+                      " -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest");
+  }
+
+  // Downloads an upload address into the temp folder.
+  std::filesystem::path fetch(const std::string& url, const std::string& name) {
+    auto res = api().raw().Get(url);
+    EXPECT_TRUE(res && res->status == 200) << url;
+    std::filesystem::path file = media_.path() / name;
+    std::ofstream(file, std::ios::binary) << (res ? res->body : std::string());
+    return file;
+  }
+
+  std::string customer_;
+  TempDir media_;
+  std::filesystem::path tools_;
+};
+
+TEST_F(VideoTest, ComposesOwnClipsAtTheRequestedSize) {
+  std::string a = clip(customer_, "a.mp4", "testsrc");
+  std::string b = clip(customer_, "b.mp4", "testsrc2");
+  std::string music = upload(customer_, "music.wav", "-f lavfi -i sine=frequency=220:duration=3");
+
+  struct Case {
+    const char* name;
+    json body;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"plain", {{"clips", {a, b}}, {"size", "640x360"}}, 640, 360},
+      {"music_and_subtitles",
+       {{"clips", {a, b}},
+        {"size", "640x360"},
+        {"bgmUrl", music},
+        {"subtitleText", "欢迎来到LumoraAI智能剪辑，这是一段较长的字幕文字用于检查换行"}},
+       640,
+       360},
+      // What the web client sends when nothing optional was chosen.
+      {"default_size", {{"clips", {a, b}}, {"subtitleText", ""}, {"bgmUrl", ""}}, 1080, 1920},
+  };
+  std::map<std::string, std::filesystem::path> made;
+  std::vector<std::string> results;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answer answer = api().post("/api/video-edit/compose", c.body, customer_);
+    ASSERT_EQ(answer.status, 200) << answer.raw;
+    EXPECT_EQ(answer.body["success"], true);
+    std::string url = answer.body["data"].value("videoUrl", "");
+    ASSERT_EQ(url.rfind("/uploads/", 0), 0u) << answer.raw;
+    EXPECT_NEAR(answer.body["data"].value("duration", 0.0), 2.0, 0.3) << answer.raw;
+
+    std::filesystem::path file = fetch(url, std::string(c.name) + ".mp4");
+    Streams s = probe(file);
+    EXPECT_EQ(s.video_streams, 1);
+    EXPECT_EQ(s.audio_streams, 1);
+    EXPECT_EQ(s.video_codec, "h264");
+    EXPECT_EQ(s.width, c.width);
+    EXPECT_EQ(s.height, c.height);
+    EXPECT_NEAR(s.duration, 2.0, 0.3);
+    made[c.name] = file;
+    results.push_back(url);
+  }
+
+  // The subtitles sit at the bottom: there the two pictures differ, at the top they agree.
+  std::string plain = frame_gray(made["plain"], 0.5);
+  std::string titled = frame_gray(made["music_and_subtitles"], 0.5);
+  ASSERT_EQ(plain.size(), 64u * 36u);
+  const std::size_t row = 64, strip = 8 * row;
+  double top = mean_difference(std::string_view(plain).substr(0, strip),
+                               std::string_view(titled).substr(0, strip));
+  double bottom = mean_difference(std::string_view(plain).substr(plain.size() - strip),
+                                  std::string_view(titled).substr(titled.size() - strip));
+  EXPECT_LT(top, 1.0);
+  EXPECT_GT(bottom, 4.0);
+
+  // Each result is a new upload of the caller.
+  for (const std::string& url : results) {
+    EXPECT_EQ(database().column("SELECT COUNT(*) FROM uploads WHERE url = '" + url +
+                                "' AND mime_type = 'video/mp4' AND user_id ="
+                                " (SELECT user_id FROM uploads WHERE url = '" +
+                                a + "')"),
+              std::vector<std::string>{"1"})
+        << url;
+  }
+}
+
+TEST_F(VideoTest, ClipWithoutSoundGetsSilence) {
+  std::string mute = upload(customer_, "mute.mp4",
+                            "-f lavfi -i testsrc=size=320x240:rate=25:duration=1 "
+                            "-c:v libx264 -pix_fmt yuv420p");
+  std::string voiced = clip(customer_, "voiced.mp4", "testsrc2");
+  Answer answer = api().post("/api/video-edit/compose",
+                             {{"clips", {mute, voiced}}, {"size", "320x240"}}, customer_);
+  ASSERT_EQ(answer.status, 200) << answer.raw;
+  Streams s = probe(fetch(answer.body["data"]["videoUrl"], "joined.mp4"));
+  EXPECT_EQ(s.audio_streams, 1);
+  EXPECT_NEAR(s.duration, 2.0, 0.3);
+}
+
+TEST_F(VideoTest, RefusesWhatIsNotTheCallersOwnBeforeRunningFfmpeg) {
+  std::string other = api().login(kDirectCustomerPhone, "user");
+  std::string own = clip(customer_, "own.mp4", "testsrc");
+  std::string foreign = clip(other, "foreign.mp4", "testsrc");
+  std::string picture =
+      upload(customer_, "picture.png", "-f lavfi -i color=c=red:size=64x64 -frames:v 1");
+  std::string foreign_music = upload(other, "music.wav", "-f lavfi -i sine=duration=1");
+  json too_many = json::array();
+  for (int i = 0; i < 11; ++i) too_many.push_back(own);
+  std::size_t runs_before = tool_runs();
+
+  struct Case {
+    const char* name;
+    json body;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"another_customers_clip", {{"clips", {own, foreign}}}, "第 2 个片段不是您上传的视频"},
+      {"not_an_upload", {{"clips", {"https://example.com/a.mp4"}}}, "第 1 个片段不是您上传的视频"},
+      {"unknown_upload",
+       {{"clips", {own, "/uploads/3/0123456789abcdef0123456789abcdef.mp4"}}},
+       "第 2 个片段不是您上传的视频"},
+      {"picture", {{"clips", {picture}}}, "第 1 个片段不是视频文件"},
+      {"empty_address", {{"clips", {own, ""}}}, "第 2 个片段的地址无效"},
+      {"no_clips", {{"clips", json::array()}}, "请至少提供一个视频片段"},
+      {"eleven_clips", {{"clips", too_many}}, "最多合成 10 个片段"},
+      {"clips_missing", {{"size", "1080x1920"}}, "clips"},
+      {"foreign_music", {{"clips", {own}}, {"bgmUrl", foreign_music}}, "背景音乐不是您上传的音频"},
+      {"video_as_music", {{"clips", {own}}, {"bgmUrl", own}}, "背景音乐不是音频文件"},
+      {"bad_size", {{"clips", {own}}, {"size", "big"}}, "输出尺寸无效"},
+      {"odd_size", {{"clips", {own}}, {"size", "1081x1920"}}, "输出尺寸无效"},
+      {"long_subtitles",
+       {{"clips", {own}}, {"subtitleText", std::string(501 * 3, 'x')}},
+       "字幕文字不能超过 500 个字"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_error(api().post("/api/video-edit/compose", c.body, customer_), 400, c.message);
+  }
+  expect_error(api().post("/api/video-edit/compose", {{"clips", {own}}}), 401);
+  EXPECT_EQ(tool_runs(), runs_before);
+}
+
+TEST_F(VideoTest, CompositionStoppedAtTheTimeLimit) {
+  start_with({{"LUMORA_COMPOSE_TIME_LIMIT_SECONDS", "2"}});
+  std::string own = clip(customer_, "own.mp4", "testsrc");
+  std::ofstream(tools_ / "hang") << "1";
+  Answer answer = api().post("/api/video-edit/compose", {{"clips", {own}}}, customer_);
+  expect_error(answer, 504, "视频合成超时（超过 2 秒）");
+  // Only the clip itself is stored; nothing half-made became an upload.
+  EXPECT_EQ(database().column("SELECT COUNT(*) FROM uploads"), std::vector<std::string>{"1"});
+}
+
+TEST_F(VideoTest, MissingFfmpegIsReportedNotFaked) {
+  std::string own = clip(customer_, "own.mp4", "testsrc");
+  std::string audio = upload(customer_, "voice.wav", "-f lavfi -i sine=duration=1");
+  start({{"LUMORA_FFMPEG", (media_.path() / "nowhere" / "ffmpeg").string()}});
+  customer_ = api().login(kCustomerPhone, "user");
+  expect_error(api().post("/api/video-edit/compose", {{"clips", {own}}}, customer_), 503,
+               "服务器无法运行 FFmpeg");
+  expect_error(api().post("/api/video-voice/synthesize", {{"videoUrl", own}, {"audioUrl", audio}},
+                          customer_),
+               503, "服务器无法运行 FFmpeg");
+}
+
+TEST_F(VideoTest, VoiceOverReplacesTheSoundAndKeepsThePicture) {
+  // A silent two-second picture; the narrations are loud tones, one shorter, one longer.
+  std::string video = upload(customer_, "silent.mp4",
+                             "-f lavfi -i testsrc=size=320x240:rate=25:duration=2 "
+                             "-f lavfi -i anullsrc=r=44100:cl=mono -c:v libx264 "
+                             "-pix_fmt yuv420p -c:a aac -shortest");
+  Streams source = probe(fetch(video, "source.mp4"));
+
+  for (double narration : {1.0, 3.0}) {
+    SCOPED_TRACE(narration);
+    std::string audio = upload(
+        customer_, "voice.wav",
+        "-f lavfi -i sine=frequency=880:duration=" + std::to_string(narration) + " -af volume=8");
+    Answer answer =
+        api().post("/api/video-voice/synthesize",
+                   {{"videoUrl", "http://127.0.0.1:1" + video}, {"audioUrl", audio}}, customer_);
+    ASSERT_EQ(answer.status, 200) << answer.raw;
+    std::filesystem::path file = fetch(answer.body["data"]["videoUrl"], "voiced.mp4");
+    Streams s = probe(file);
+    EXPECT_EQ(s.video_streams, 1);
+    EXPECT_EQ(s.width, source.width);
+    EXPECT_EQ(s.video_codec, "h264");
+    EXPECT_EQ(s.audio_streams, 1);
+    EXPECT_EQ(s.audio_codec, "aac");
+    // The picture keeps its length whether the narration is shorter or longer.
+    EXPECT_NEAR(s.duration, 2.0, 0.25);
+    EXPECT_GT(max_volume(file), -10.0);
+  }
+  EXPECT_LT(max_volume(media_.path() / "silent.mp4"), -80.0);
+}
+
+TEST_F(VideoTest, VoiceOverRefusesForeignAndWrongKinds) {
+  std::string other = api().login(kDirectCustomerPhone, "user");
+  std::string video = clip(customer_, "own.mp4", "testsrc");
+  std::string foreign = clip(other, "foreign.mp4", "testsrc");
+  std::string audio = upload(customer_, "voice.wav", "-f lavfi -i sine=duration=1");
+  std::size_t runs_before = tool_runs();
+  struct Case {
+    const char* name;
+    json body;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"foreign_video", {{"videoUrl", foreign}, {"audioUrl", audio}}, "视频不是您上传的文件"},
+      {"audio_as_video", {{"videoUrl", audio}, {"audioUrl", audio}}, "videoUrl 不是视频文件"},
+      {"video_as_audio", {{"videoUrl", video}, {"audioUrl", video}}, "audioUrl 不是音频文件"},
+      {"outside_audio",
+       {{"videoUrl", video}, {"audioUrl", "https://example.com/a.mp3"}},
+       "配音不是您上传的音频"},
+      {"audio_missing", {{"videoUrl", video}}, "audioUrl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_error(api().post("/api/video-voice/synthesize", c.body, customer_), 400, c.message);
+  }
+  EXPECT_EQ(tool_runs(), runs_before);
+}
+
+TEST_F(VideoTest, AiMarkRunsThroughTheSameFfmpegRunner) {
+  std::string video = clip(customer_, "own.mp4", "testsrc");
+  Answer answer = api().post("/api/video-edit/aigc-badge", {{"videoUrl", video}}, customer_);
+  ASSERT_EQ(answer.status, 200) << answer.raw;
+  Streams s = probe(fetch(answer.body["data"]["videoUrl"], "marked.mp4"));
+  EXPECT_EQ(s.width, 320);
+  EXPECT_NEAR(s.duration, 1.0, 0.2);
+  EXPECT_GT(tool_runs(), 0u);
+}
+
+}  // namespace
+}  // namespace lumora::test
