@@ -142,4 +142,12 @@ std::string trimmed(std::string text) {
   return text.substr(begin, end - begin + 1);
 }
 
+std::size_t char_count(std::string_view text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
 }  // namespace lumora::platform

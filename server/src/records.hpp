@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "database.hpp"
 #include "http_api.hpp"
@@ -21,6 +23,17 @@ Result<bool> may_view_user(Ctx& ctx, std::int64_t user_id);
 
 // The text without leading and trailing blanks (spaces, tabs, line breaks).
 std::string trimmed(std::string text);
+
+// Characters of UTF-8 text (what a person counts), not bytes.
+std::size_t char_count(std::string_view text);
+
+template <std::size_t N>
+bool one_of(const std::array<std::string_view, N>& values, std::string_view value) {
+  for (auto v : values) {
+    if (v == value) return true;
+  }
+  return false;
+}
 
 // Phones of the mainland mobile pattern: 1, then 3-9, then nine digits.
 bool valid_phone(std::string_view phone);

@@ -25,29 +25,6 @@ constexpr std::array<std::string_view, 3> kVideoTypes{"digital_human", "talking_
 constexpr std::size_t kMaxName = 50;
 constexpr std::size_t kMaxDescription = 500;
 
-template <std::size_t N>
-bool one_of(const std::array<std::string_view, N>& values, std::string_view value) {
-  for (auto v : values) {
-    if (v == value) return true;
-  }
-  return false;
-}
-
-std::size_t char_count(std::string_view text) {
-  std::size_t count = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
-
-std::string trimmed(const std::string& text) {
-  auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
 // The worker lives as long as the process. At exit it gets a moment to finish; a worker still
 // waiting on a provider is left to the end of the process rather than hold up the stop.
 struct WorkerHolder {

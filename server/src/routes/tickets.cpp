@@ -16,29 +16,6 @@ constexpr std::array<std::string_view, 3> kPriorities{"low", "medium", "high"};
 constexpr std::array<std::string_view, 5> kStates{"pending", "processing", "resolved", "closed",
                                                   "rejected"};
 
-template <std::size_t N>
-bool one_of(const std::array<std::string_view, N>& values, std::string_view value) {
-  for (auto v : values) {
-    if (v == value) return true;
-  }
-  return false;
-}
-
-std::size_t char_count(std::string_view text) {
-  std::size_t count = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
-
-std::string trimmed(const std::string& text) {
-  auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
 std::string display_name(const AuthUser& me, const char* fallback) {
   if (!me.name.empty()) return me.name;
   if (!me.phone.empty()) return me.phone;

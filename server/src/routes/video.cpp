@@ -12,6 +12,7 @@
 #include "app.hpp"
 #include "media/process.hpp"
 #include "media/subtitles.hpp"
+#include "records.hpp"
 #include "routes.hpp"
 #include "security.hpp"
 #include "uploads.hpp"
@@ -56,12 +57,6 @@ std::chrono::milliseconds remaining(Clock::time_point deadline) {
 
 bool is_kind(const uploads::StoredUpload& upload, std::string_view prefix) {
   return upload.mime_type.rfind(prefix, 0) == 0;
-}
-
-std::string trimmed(std::string text) {
-  auto begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string::npos) return "";
-  return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
 }
 
 // An own upload of the given kind, or the Chinese reason why not.

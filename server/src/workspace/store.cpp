@@ -46,13 +46,6 @@ std::string cut_chars(const std::string& text, std::size_t max) {
   return text;
 }
 
-std::string trimmed(const std::string& text) {
-  auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 Result<MaterialInput> read_material(const json& body) {
