@@ -5,7 +5,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import { startHarness } from './harness.mjs';
-import { PNG_DATA, api, openPath, useSession as storeSession } from './workspaceSession.mjs';
+import { PNG_DATA, api, openPath, useSession as storeSession } from './session.mjs';
 
 const PNG = Buffer.from(PNG_DATA.split(',')[1], 'base64');
 const VIRAL =

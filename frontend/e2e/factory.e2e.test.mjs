@@ -3,6 +3,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { DEMO_PASSWORD, PHONES, startHarness } from './harness.mjs';
+import { until } from './session.mjs';
 
 let h;
 before(async () => {
@@ -12,13 +13,6 @@ after(async () => {
   await h?.stop();
 });
 
-async function until(what, fn, tries = 400) {
-  for (let i = 0; i < tries; i++) {
-    if (await fn()) return;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  assert.fail(`gave up waiting for ${what}`);
-}
 
 function toasts(page, text) {
   return page.locator('.ant-message-notice-content', { hasText: text });

@@ -4,7 +4,8 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import http from 'node:http';
-import { DEMO_PASSWORD, startHarness } from './harness.mjs';
+import { startHarness } from './harness.mjs';
+import { openPath as openAt, until, useSession } from './session.mjs';
 
 const NO_KEY_REASON = '未配置可用的 AI 服务商 API Key，请先在「API 设置」中添加后重新创建';
 const MP3 = Buffer.concat([Buffer.from('ID3\x03\x00\x00\x00\x00\x00\x0a', 'latin1'), Buffer.alloc(256, 0x55)]);
@@ -67,37 +68,10 @@ after(async () => {
   await provider?.close();
 });
 
-/** Polls a condition; the suite asserts outcomes, never durations. */
-async function until(what, fn, tries = 400) {
-  for (let i = 0; i < tries; i++) {
-    if (await fn()) return;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  assert.fail(`gave up waiting for ${what}`);
-}
-
-async function openPath(page, path) {
-  await page.goto(`${h.siteOrigin}${path}`);
-  await page.locator('html[data-session="ready"]').waitFor({ state: 'attached' });
-}
-
+const openPath = (page, path) => openAt(h, page, path);
+const CUSTOMER_OF_PHONE = { '13800000003': 'demo', '13800000004': 'fresh' };
 /** Signs a customer in through the API and stores the session as the sign-in page would. */
-async function useCustomer(page, phone) {
-  const res = await fetch(`${h.platformOrigin}/api/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ phone, password: DEMO_PASSWORD, loginType: 'user' }),
-  });
-  const body = await res.json();
-  assert.ok(body?.data?.token, `sign-in failed: ${JSON.stringify(body)}`);
-  await openPath(page, '/login/');
-  await page.evaluate(({ token, user }) => {
-    localStorage.setItem('token', token);
-    localStorage.setItem('user', JSON.stringify({ ...user, status: 'active' }));
-    localStorage.setItem('viewing_role', user.targetRole || user.role);
-  }, body.data);
-  return body.data.token;
-}
+const useCustomer = (page, phone) => useSession(h, page, CUSTOMER_OF_PHONE[phone]);
 
 const toast = (page, text) => page.locator('.ant-message-notice-content', { hasText: text });
 const dialog = (page, title) => page.locator('.ant-modal-content', { has: page.locator('.ant-modal-title', { hasText: title }) });

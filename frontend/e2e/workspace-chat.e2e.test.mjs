@@ -4,7 +4,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import { startHarness } from './harness.mjs';
-import { api, openPath, until, useSession } from './workspaceSession.mjs';
+import { api, openPath, until, useSession } from './session.mjs';
 
 // The stand-in answers OpenAI-style chat completions. `alibabaFails` makes the first
 // provider fail so the platform falls back; a question containing "慢" is held until released.

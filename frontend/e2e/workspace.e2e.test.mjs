@@ -1,7 +1,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHarness } from './harness.mjs';
-import { PNG_DATA, api, apiLogin, openPath, until, useSession } from './workspaceSession.mjs';
+import { PNG_DATA, api, apiLogin, openPath, until, useSession } from './session.mjs';
 
 let h;
 before(async () => {

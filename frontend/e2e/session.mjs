@@ -1,4 +1,4 @@
-// Helpers shared by the workspace browser suites: API sign-in, stored sessions, polling.
+// Helpers shared by the browser suites: API sign-in, stored sessions, polling.
 import assert from 'node:assert/strict';
 import { DEMO_PASSWORD } from './harness.mjs';
 
