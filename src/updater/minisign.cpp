@@ -111,7 +111,9 @@ std::string key_id_text(const std::array<std::uint8_t, 8>& key_id) {
     out += kHex[*it >> 4];
     out += kHex[*it & 0xF];
   }
-  return out;
+  // minisign prints the id as a plain hexadecimal number: no leading zeros.
+  auto first = out.find_first_not_of('0');
+  return first == std::string::npos ? "0" : out.substr(first);
 }
 
 Result<void> verify_minisign(const MinisignPublicKey& key, std::string_view data,

@@ -35,17 +35,21 @@ TEST_F(TicketsTest, CustomerFilesAgentHandlesAndInternalNotesStayInternal) {
   EXPECT_EQ(accepted.body["data"]["assigneeId"], 2);
   EXPECT_EQ(accepted.body["data"]["assigneeName"], "演示代理商");
 
-  ASSERT_EQ(api().post(path + "/responses", {{"content", "客户是老用户，优先处理"}, {"isInternal", true}}, agent)
+  ASSERT_EQ(api()
+                .post(path + "/responses",
+                      {{"content", "客户是老用户，优先处理"}, {"isInternal", true}}, agent)
                 .status,
             201);
-  Answer reply = api().post(path + "/responses",
-                            {{"content", "已定位问题，正在修复"}, {"userRole", "admin"}, {"userName", "冒充"}},
-                            agent);
+  Answer reply = api().post(
+      path + "/responses",
+      {{"content", "已定位问题，正在修复"}, {"userRole", "admin"}, {"userName", "冒充"}}, agent);
   ASSERT_EQ(reply.status, 201) << reply.raw;
   EXPECT_EQ(reply.body["data"]["userRole"], "agent");
   EXPECT_EQ(reply.body["data"]["userName"], "演示代理商");
   ASSERT_EQ(api().post(path + "/responses", {{"content", "谢谢"}}, customer).status, 201);
-  expect_error(api().post(path + "/responses", {{"content", "偷偷备注"}, {"isInternal", true}}, customer), 403);
+  expect_error(
+      api().post(path + "/responses", {{"content", "偷偷备注"}, {"isInternal", true}}, customer),
+      403);
 
   Answer seen_by_customer = api().get(path, customer);
   ASSERT_EQ(seen_by_customer.status, 200) << seen_by_customer.raw;
@@ -95,8 +99,9 @@ TEST_F(TicketsTest, InvalidTicketsAreRefused) {
   }
   // The six demo tickets only.
   EXPECT_EQ(database().column("SELECT COUNT(*) FROM tickets"), std::vector<std::string>{"6"});
-  expect_error(api().put("/api/tickets/1/status", {{"status", "done"}}, api().login(kAgentPhone, "agent")),
-               400, "状态");
+  expect_error(
+      api().put("/api/tickets/1/status", {{"status", "done"}}, api().login(kAgentPhone, "agent")),
+      400, "状态");
 }
 
 TEST_F(TicketsTest, TwentyConcurrentWritersLoseNothing) {
@@ -104,13 +109,29 @@ TEST_F(TicketsTest, TwentyConcurrentWritersLoseNothing) {
   constexpr int kWriters = 20;
   std::vector<int> statuses(kWriters, 0);
   std::vector<std::string> numbers(kWriters);
+  std::vector<std::string> errors(kWriters);
   std::vector<std::thread> writers;
   for (int i = 0; i < kWriters; ++i) {
     writers.emplace_back([&, i] {
-      auto client = server().client();
-      auto result = client->Post("/api/tickets", bearer(customer),
-                                 new_ticket("并发工单 " + std::to_string(i)).dump(), "application/json");
-      if (!result) return;
+      // The server's listen queue is short (5): in a burst the kernel may refuse or reset a
+      // connection before the server ever reads it. Such a request is sent again; one that
+      // was in fact handled would show up twice in the count below.
+      auto post = [&] {
+        return server().client()->Post("/api/tickets", bearer(customer),
+                                       new_ticket("并发工单 " + std::to_string(i)).dump(),
+                                       "application/json");
+      };
+      auto result = post();
+      for (int attempt = 1;
+           attempt < 3 && !result &&
+           (result.error() == httplib::Error::Connection || result.error() == httplib::Error::Read);
+           ++attempt) {
+        result = post();
+      }
+      if (!result) {
+        errors[static_cast<std::size_t>(i)] = httplib::to_string(result.error());
+        return;
+      }
       statuses[static_cast<std::size_t>(i)] = result->status;
       json body = json::parse(result->body, nullptr, false);
       if (body.is_object() && body["data"].is_object()) {
@@ -119,8 +140,12 @@ TEST_F(TicketsTest, TwentyConcurrentWritersLoseNothing) {
     });
   }
   for (auto& writer : writers) writer.join();
-  for (int i = 0; i < kWriters; ++i) EXPECT_EQ(statuses[static_cast<std::size_t>(i)], 201) << i;
-  EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()).size(), static_cast<std::size_t>(kWriters));
+  for (int i = 0; i < kWriters; ++i) {
+    EXPECT_EQ(statuses[static_cast<std::size_t>(i)], 201)
+        << i << " " << errors[static_cast<std::size_t>(i)];
+  }
+  EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()).size(),
+            static_cast<std::size_t>(kWriters));
 
   Answer list = api().get("/api/tickets?pageSize=100&keyword=并发工单", customer);
   EXPECT_EQ(list.body["data"]["total"], kWriters) << list.raw;
