@@ -1,10 +1,11 @@
 #include "seed.hpp"
-#include "workspace/seed.hpp"
 
 #include <array>
 
+#include "demo_ticket.hpp"
 #include "records.hpp"
 #include "seed_account.hpp"
+#include "workspace/seed.hpp"
 
 namespace lumora::platform {
 namespace {
@@ -35,8 +36,8 @@ struct DemoAnnouncement {
 };
 
 constexpr std::array<DemoAnnouncement, 5> kAnnouncements{{
-    {"欢迎使用 LumoraAI 桌面版", "桌面版已支持本地视频合成与 AI 文案生成，欢迎体验。", "info", "all",
-     "published", 3 * 86400},
+    {"欢迎使用 LumoraAI 桌面版", "桌面版已支持本地视频合成与 AI 文案生成，欢迎体验。", "info",
+     "all", "published", 3 * 86400},
     {"系统维护通知", "本周六 02:00 - 04:00 进行系统维护，期间部分功能可能短暂不可用。", "important",
      "all", "published", 86400},
     {"代理商分成政策更新", "自下月起，区级代理分成比例调整为 30%，详情请咨询渠道经理。", "warning",
@@ -67,33 +68,33 @@ Result<std::int64_t> insert_user(Connection& db, const DemoUser& user,
   return db.last_insert_id();
 }
 
-Result<std::int64_t> insert_ticket(Connection& db, std::int64_t user_id,
-                                   std::optional<std::int64_t> agent_id, const char* title,
-                                   const char* content, const char* category, const char* priority,
-                                   const char* status, std::int64_t created_at) {
+}  // namespace
+
+Result<std::int64_t> insert_demo_ticket(Connection& db, const DemoTicket& t) {
   auto stmt = db.prepare(
       "INSERT INTO tickets (user_id, agent_id, title, content, category, priority, status,"
-      " created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      " assignee_id, assignee_name, created_at, updated_at)"
+      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, (SELECT name FROM users WHERE id = ?), ?, ?)");
   if (!stmt) return fail(stmt.error());
-  stmt->bind(1, user_id)
-      .bind(2, agent_id)
-      .bind(3, title)
-      .bind(4, content)
-      .bind(5, category)
-      .bind(6, priority)
-      .bind(7, status)
-      .bind(8, created_at)
-      .bind(9, created_at);
+  stmt->bind(1, t.user_id)
+      .bind(2, t.agent_id)
+      .bind(3, t.title)
+      .bind(4, t.content)
+      .bind(5, t.category)
+      .bind(6, t.priority)
+      .bind(7, t.status)
+      .bind(8, t.assignee_id)
+      .bind(9, t.assignee_id)
+      .bind(10, t.created_at)
+      .bind(11, t.updated_at);
   if (auto ok = stmt->run(); !ok) return fail(ok.error());
   std::int64_t id = db.last_insert_id();
   auto number = db.prepare("UPDATE tickets SET ticket_no = ? WHERE id = ?");
   if (!number) return fail(number.error());
-  number->bind(1, ticket_number(created_at, id)).bind(2, id);
+  number->bind(1, ticket_number(t.created_at, id)).bind(2, id);
   if (auto ok = number->run(); !ok) return fail(ok.error());
   return id;
 }
-
-}  // namespace
 
 Result<bool> seed_demo_data(Connection& db, PasswordHasher& hasher, const Settings& settings) {
   auto seeded = db.prepare("SELECT 1 FROM meta WHERE key = 'seeded'");
@@ -150,17 +151,20 @@ Result<bool> seed_demo_data(Connection& db, PasswordHasher& hasher, const Settin
     if (auto ok = stmt->run(); !ok) return fail(ok.error());
   }
 
-  auto first = insert_ticket(db, customer_id, agent_id, "视频生成一直排队",
-                             "AI创作工厂里提交的视频任务半小时还在排队，请帮忙看看。", "media",
-                             "high", "pending", now - 5 * 3600);
+  auto first =
+      insert_demo_ticket(db, {customer_id, agent_id, "视频生成一直排队",
+                              "AI创作工厂里提交的视频任务半小时还在排队，请帮忙看看。", "media",
+                              "high", "pending", now - 5 * 3600, now - 5 * 3600, std::nullopt});
   if (!first) return fail(first.error());
-  auto second = insert_ticket(db, customer_id, agent_id, "申请开通年度会员",
-                              "公司准备长期使用，希望开通年度会员并开具发票。", "subscription",
-                              "medium", "processing", now - 26 * 3600);
+  auto second = insert_demo_ticket(
+      db,
+      {customer_id, agent_id, "申请开通年度会员", "公司准备长期使用，希望开通年度会员并开具发票。",
+       "subscription", "medium", "processing", now - 26 * 3600, now - 26 * 3600, std::nullopt});
   if (!second) return fail(second.error());
-  auto third = insert_ticket(db, direct_customer_id, std::nullopt, "API Key 配置咨询",
-                             "请问腾讯云 TokenHub 的 Key 应该在哪里填写？", "api_access", "low",
-                             "pending", now - 3 * 3600);
+  auto third =
+      insert_demo_ticket(db, {direct_customer_id, std::nullopt, "API Key 配置咨询",
+                              "请问腾讯云 TokenHub 的 Key 应该在哪里填写？", "api_access", "low",
+                              "pending", now - 3 * 3600, now - 3 * 3600, std::nullopt});
   if (!third) return fail(third.error());
   auto assign = db.prepare("UPDATE tickets SET assignee_id = ?, assignee_name = ? WHERE id = ?");
   if (!assign) return fail(assign.error());
