@@ -189,7 +189,7 @@ describe('collecting a pipeline result', () => {
       title: 'T', type: 'short-video', content: 'AI生成短视频图片/视频', images: [], fileUrl: '/uploads/7/v.mp4', fileType: 'video',
     });
     // A clip composed on this machine is named in the content, never sent as an address.
-    expect(materialRecord('smart-edit', 'T', '智能剪辑', { texts: ['/home/u/lumora_smart_edit_1.mp4'], images: [], videos: ['file:///home/u/lumora_smart_edit_1.mp4'] })).toEqual({
+    expect(materialRecord('smart-edit', 'T', '智能剪辑', { texts: ['/home/u/lumora_smart_edit_1.mp4'], images: [], videos: ['http://127.0.0.1:4100/media/k/home/u/lumora_smart_edit_1.mp4'], localVideos: ['http://127.0.0.1:4100/media/k/home/u/lumora_smart_edit_1.mp4'] })).toEqual({
       title: 'T', type: 'smart-edit', content: '/home/u/lumora_smart_edit_1.mp4', images: [],
     });
   });

@@ -96,7 +96,14 @@ constexpr std::string_view kScript = R"JS((() => {
     opener.openUrl(url.href).catch(() => {});
   });
 
-  const api = Object.freeze({ invoke, event, app, window: Object.freeze(windowApi), dialog, opener });
+  // Videos the host composed play from its local media address; null when there is none.
+  const localMedia = Object.freeze({
+    url: (path) => (config.mediaBase
+      ? config.mediaBase + String(path).split('/').map(encodeURIComponent).join('/')
+      : null),
+  });
+
+  const api = Object.freeze({ invoke, event, app, window: Object.freeze(windowApi), dialog, opener, localMedia });
   Object.defineProperty(window, '__LUMORA__', { value: api, enumerable: false, configurable: false, writable: false });
   // The host delivers application events through this entry point.
   Object.defineProperty(window, '__LUMORA_DELIVER__', { value: deliver, enumerable: false, configurable: false, writable: false });
@@ -111,6 +118,7 @@ std::string page_script(const PageScriptValues& values) {
       {"appName", values.app_name},
       {"appVersion", values.app_version},
       {"identifier", values.identifier},
+      {"mediaBase", values.media_base},
   };
   std::string script(kScript);
   constexpr std::string_view placeholder = "__LUMORA_CONFIG__";

@@ -16,6 +16,9 @@ struct Asset {
   std::string content_type;  // from the bytes' signature or the request path
 };
 
+// "%XX" escapes become their bytes; a "%" without two hex digits stays as it is.
+std::string percent_decode(std::string_view s);
+
 // Request path → relative path: one trailing "/" dropped, percent-decoded (invalid
 // UTF-8 becomes U+FFFD), empty → "index.html", one leading "/" dropped.
 std::string request_to_relative(std::string_view request_path);

@@ -5,8 +5,9 @@
 
 namespace lumora {
 
-void register_host_commands(CommandRegistry& registry) {
-  register_video_edit_commands(registry);
+void register_host_commands(CommandRegistry& registry,
+                            std::shared_ptr<local_media::ComposedOutputs> composed) {
+  register_video_edit_commands(registry, std::move(composed));
   register_ai_commands(registry);
 }
 

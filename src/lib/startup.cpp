@@ -17,6 +17,7 @@
 #include "lib/page_bridge.hpp"
 #include "platform/linux/desktop_window.hpp"
 #include "platform/linux/glib_ptr.hpp"
+#include "platform/linux/media_server.hpp"
 #include "platform/linux/page_services_gtk.hpp"
 #include "platform/linux/single_instance.hpp"
 #include "platform/linux/tray_icon.hpp"
@@ -91,7 +92,8 @@ int run_desktop(int argc, char** argv) {
   }
 
   CommandRegistry registry;
-  register_host_commands(registry);
+  auto composed = std::make_shared<local_media::ComposedOutputs>();
+  register_host_commands(registry, composed);
   AppExitFlag exit_flag;
   MainControl control;
 
@@ -105,6 +107,9 @@ int run_desktop(int argc, char** argv) {
 
   std::unique_ptr<desktop::GtkPageServices> services;
   std::string token = make_bridge_token();
+  // Without it the page still gets the composed file's path, just no preview.
+  auto media_server = desktop::LocalMediaServer::start(
+      [composed](const std::filesystem::path& file) { return composed->contains(file); }, make_bridge_token());
   PageBridge bridge(registry, token, emit,
                     [&services](const std::string& service, const std::string& op, const Json& a,
                                 std::function<void(Result<OrderedJson>)> reply) {
@@ -124,7 +129,8 @@ int run_desktop(int argc, char** argv) {
       .page_script = bundle::page_script({.token = token,
                                           .app_name = std::string(app_config::kProductName),
                                           .app_version = std::string(app_config::kVersion),
-                                          .identifier = std::string(app_config::kIdentifier)}),
+                                          .identifier = std::string(app_config::kIdentifier),
+                                          .media_base = media_server ? (*media_server)->base() : ""}),
       .automation = automation,
       .app_name = std::string(app_config::kProductName),
       .app_version = std::string(app_config::kVersion),

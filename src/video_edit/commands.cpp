@@ -1,5 +1,6 @@
 #include "video_edit/commands.hpp"
 
+#include <memory>
 #include <variant>
 
 #include "video_edit/compose_job.hpp"
@@ -15,7 +16,8 @@ using video_edit::ComposeResult;
 
 Result<OrderedJson> video_edit_probe(const CommandCall&) { return video_edit::probe_ffmpeg(); }
 
-Result<OrderedJson> video_edit_compose(const CommandCall& call) {
+Result<OrderedJson> video_edit_compose(const CommandCall& call,
+                                       const std::shared_ptr<local_media::ComposedOutputs>& outputs) {
   auto payload = take_payload<ComposePayload>(call, video_edit::decode_compose_payload);
   if (!payload) return fail(payload.error());
 
@@ -32,14 +34,18 @@ Result<OrderedJson> video_edit_compose(const CommandCall& call) {
       video_edit::prepare_ffmpeg_process(*ffmpeg, std::move(args)), *ffmpeg,
       payload->output_path);
   if (!result) return fail(result.error());
+  // The window shows exactly the videos composed here, and nothing else of the disk.
+  if (outputs && result->success && result->output_path) outputs->add(*result->output_path);
   return video_edit::to_json(*result);
 }
 
 }  // namespace
 
-void register_video_edit_commands(CommandRegistry& registry) {
+void register_video_edit_commands(CommandRegistry& registry,
+                                  std::shared_ptr<local_media::ComposedOutputs> outputs) {
   registry.add("video_edit_probe", video_edit_probe);
-  registry.add("video_edit_compose", video_edit_compose);
+  registry.add("video_edit_compose",
+               [outputs](const CommandCall& call) { return video_edit_compose(call, outputs); });
 }
 
 }  // namespace lumora

@@ -314,3 +314,25 @@ export class SessionBus {
     }
   }
 }
+
+// The app is built against the platform origin of the build (127.0.0.1:8787 by default).
+export const platformOrigin = process.env.LUMORA_TEST_PLATFORM_ORIGIN ?? 'http://127.0.0.1:8787';
+const platformBinary = process.env.LUMORA_PLATFORM_BIN
+  ?? resolve(repoRoot, process.env.BUILD_DIR ?? 'build', 'server/lumora_platform');
+
+// The real local platform server on the build's origin, with its data inside the profile.
+export async function startPlatform(profile, demoPassword) {
+  const platform = startProcess(platformBinary,
+    ['--listen', new URL(platformOrigin).host, '--data-dir', join(profile.root, 'platform')],
+    { env: { ...process.env, LUMORA_DEMO_PASSWORD: demoPassword, LUMORA_PWHASH: 'fast' } });
+  await waitFor(async () => (await fetch(`${platformOrigin}/api/announcements`).catch(() => null)) !== null,
+    { what: `platform server on ${platformOrigin}: ${platform.output}` });
+  return {
+    async stop() {
+      if (platform.exitCode === null) {
+        platform.kill('SIGTERM');
+        await platform.exited;
+      }
+    },
+  };
+}

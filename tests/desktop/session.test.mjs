@@ -1,13 +1,7 @@
 // Signing in inside the real window against the local platform server, and keeping the session.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { join, resolve } from 'node:path';
-import { Display, Driver, Profile, repoRoot, waitFor, sleep, freePort } from './harness.mjs';
-
-// The app is built against the platform origin of the build (127.0.0.1:8787 by default).
-const origin = process.env.LUMORA_TEST_PLATFORM_ORIGIN ?? 'http://127.0.0.1:8787';
-const platformBinary = process.env.LUMORA_PLATFORM_BIN ?? resolve(repoRoot, process.env.BUILD_DIR ?? 'build', 'server/lumora_platform');
+import { Display, Driver, Profile, platformOrigin as origin, startPlatform, waitFor, sleep } from './harness.mjs';
 const password = 'Desktop@Test1';
 
 let display;
@@ -18,22 +12,13 @@ let platform;
 before(async () => {
   display = await Display.start();
   profile = new Profile();
-  const listen = new URL(origin).host;
-  platform = spawn(platformBinary, ['--listen', listen, '--data-dir', join(profile.root, 'platform')], {
-    env: { ...process.env, LUMORA_DEMO_PASSWORD: password, LUMORA_PWHASH: 'fast' },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  platform.output = '';
-  platform.stdout.on('data', (d) => { platform.output += d; });
-  platform.stderr.on('data', (d) => { platform.output += d; });
-  await waitFor(async () => (await fetch(`${origin}/api/announcements`).catch(() => null)) !== null,
-    { what: `platform server on ${origin}: ${platform.output}` });
+  platform = await startPlatform(profile, password);
   driver = await Driver.start(display, profile);
 });
 
 after(async () => {
   await driver?.stop();
-  platform?.kill('SIGTERM');
+  await platform?.stop();
   await display?.stop();
   profile?.remove();
 });

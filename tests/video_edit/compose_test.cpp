@@ -79,7 +79,8 @@ TEST_F(Compose, TwoClipsWithColourMusicAndSubtitles) {
                {"subtitlePath", clip("it's subs.srt")},
                {"outputPath", target},
                {"transition", "fade"}};
-  auto result = invoke("video_edit_compose", Json{{"payload", payload}});
+  auto outputs = std::make_shared<lumora::local_media::ComposedOutputs>();
+  auto result = invoke("video_edit_compose", Json{{"payload", payload}}, outputs);
   ASSERT_TRUE(result) << result.error();
   ASSERT_EQ(result->at("success"), true) << result->dump();
   EXPECT_EQ(result->at("outputPath"), target);
@@ -90,6 +91,9 @@ TEST_F(Compose, TwoClipsWithColourMusicAndSubtitles) {
   // Both clips in full: 1 s + 1.5 s.
   EXPECT_NEAR(result->at("duration").get<double>(), 2.5, 0.1);
   EXPECT_EQ(video_format(target), "640,360,25/1\n");
+  // The window may now show this file, and only this one.
+  EXPECT_TRUE(outputs->contains(target));
+  EXPECT_FALSE(outputs->contains(clip("a.mp4")));
 }
 
 TEST_F(Compose, TargetDurationIsSharedByTheClips) {
@@ -108,9 +112,11 @@ TEST_F(Compose, ClipWithoutSoundIsAnFfmpegFailure) {
   const std::string target = out / "x.mp4";
   Json payload{{"inputFiles", {clip("a.mp4"), clip("silent.mp4")}}, {"width", 320},
                {"height", 180}, {"outputPath", target}};
-  auto result = invoke("video_edit_compose", Json{{"payload", payload}});
+  auto outputs = std::make_shared<lumora::local_media::ComposedOutputs>();
+  auto result = invoke("video_edit_compose", Json{{"payload", payload}}, outputs);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(result->at("success"), false);
+  EXPECT_FALSE(outputs->contains(target));
   EXPECT_EQ(result->at("outputPath"), nullptr);
   EXPECT_EQ(result->at("duration"), nullptr);
   const std::string message = result->at("message");

@@ -80,9 +80,11 @@ inline void write_file(const std::string& path, const std::string& content, bool
 }
 
 // Invokes a command through the registry as the bridge does and waits for the answer.
-inline lumora::Result<lumora::Json> invoke(const std::string& command, lumora::Json args) {
+inline lumora::Result<lumora::Json> invoke(
+    const std::string& command, lumora::Json args,
+    std::shared_ptr<lumora::local_media::ComposedOutputs> outputs = nullptr) {
   lumora::CommandRegistry registry;
-  lumora::register_video_edit_commands(registry);
+  lumora::register_video_edit_commands(registry, std::move(outputs));
   std::promise<lumora::Result<lumora::Json>> answer;
   auto settled = answer.get_future();
   bool taken = registry.dispatch(command, std::move(args),

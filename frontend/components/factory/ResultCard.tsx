@@ -93,20 +93,20 @@ export default function ResultCard({ category, label, result, values }: Props) {
         <div key={url} style={{ position: 'relative', marginBottom: 16 }} data-testid="result-video">
           <AiTag />
           <video src={resolveMediaUrl(url)} controls style={{ width: '100%', maxHeight: 420, background: '#000' }} />
-          {result.localPath && url.startsWith('file://') ? (
-            <Space style={{ marginTop: 8 }} wrap>
-              <Typography.Text type="secondary" copyable>
-                {result.localPath}
-              </Typography.Text>
-              {host?.opener ? (
-                <Button size="small" icon={<FolderOpenOutlined />} onClick={() => host.opener!.revealItemInDir(result.localPath!).catch(() => undefined)}>
-                  在文件夹中显示
-                </Button>
-              ) : null}
-            </Space>
-          ) : null}
         </div>
       ))}
+      {result.localPath ? (
+        <Space style={{ marginBottom: 16 }} wrap data-testid="result-local-path">
+          <Typography.Text type="secondary" copyable>
+            {result.localPath}
+          </Typography.Text>
+          {host?.opener ? (
+            <Button size="small" icon={<FolderOpenOutlined />} onClick={() => host.opener!.revealItemInDir(result.localPath!).catch(() => undefined)}>
+              在文件夹中显示
+            </Button>
+          ) : null}
+        </Space>
+      ) : null}
       {text ? (
         <div
           data-testid="result-text"

@@ -10,6 +10,8 @@ export interface ItemResult {
   videos: string[];
   provider?: string;
   model?: string;
+  /** Addresses of videos the desktop host composed and shows; they live only on this machine. */
+  localVideos?: string[];
 }
 
 export interface PipelineCollection extends ItemResult {
@@ -98,13 +100,13 @@ export function historyContent(result: ItemResult): string {
 }
 
 // What the content centre stores as an address; a video written on this machine
-// (file:) stays out of the address members and is named in the content instead.
+// stays out of the address members and is named (by its path) in the content instead.
 const STORABLE = /^(https?:\/\/|\/|data:(image|video|audio)\/)/i;
 
 export function materialRecord(category: string, title: string, label: string, result: ItemResult): MaterialRecord {
   const parts = [...result.texts, ...result.images];
   const images = result.images.filter((u) => STORABLE.test(u));
-  const videos = result.videos.filter((u) => STORABLE.test(u));
+  const videos = result.videos.filter((u) => STORABLE.test(u) && !result.localVideos?.includes(u));
   const record: MaterialRecord = {
     title,
     type: category,

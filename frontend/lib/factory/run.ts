@@ -245,7 +245,8 @@ async function smartEditVideo(ctx: Ctx, prompt: string): Promise<RunResult> {
       return {
         texts: [video.localPath ?? video.videoUrl],
         images: [],
-        videos: [video.videoUrl],
+        videos: video.videoUrl ? [video.videoUrl] : [],
+        localVideos: video.localPath && video.videoUrl ? [video.videoUrl] : undefined,
         source: '智能剪辑成片',
         model: video.localPath ? '本地 FFmpeg 合成' : '服务端 FFmpeg 合成',
         localPath: video.localPath,
@@ -309,6 +310,7 @@ class Collected implements RunResult {
   source = '';
   model = '';
   localPath?: string;
+  localVideos: string[] = [];
 
   add(item: ItemResult & { source?: string; localPath?: string }): void {
     this.texts.push(...item.texts.filter((t) => t.trim() !== ''));
@@ -320,10 +322,19 @@ class Collected implements RunResult {
       this.model = src.model;
     }
     if (item.localPath) this.localPath = item.localPath;
+    for (const v of item.localVideos ?? []) if (!this.localVideos.includes(v)) this.localVideos.push(v);
   }
 
   snapshot(): RunResult {
-    return { texts: [...this.texts], images: [...this.images], videos: [...this.videos], source: this.source, model: this.model, localPath: this.localPath };
+    return {
+      texts: [...this.texts],
+      images: [...this.images],
+      videos: [...this.videos],
+      source: this.source,
+      model: this.model,
+      localPath: this.localPath,
+      localVideos: [...this.localVideos],
+    };
   }
 }
 

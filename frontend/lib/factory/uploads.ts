@@ -10,6 +10,8 @@ export interface DesktopHost {
   invoke(cmd: string, args?: unknown): Promise<unknown>;
   dialog: { open(options?: unknown): Promise<unknown> };
   opener?: { revealItemInDir(path: string): Promise<unknown> };
+  /** Where the window plays a video the host composed; null when it cannot. */
+  localMedia?: { url(path: string): string | null };
 }
 
 export function desktopHost(): DesktopHost | null {
@@ -63,6 +65,7 @@ export function fileList(files: FactoryFile[] | undefined): string {
 }
 
 export interface ComposedVideo {
+  /** Where the page plays it; empty when the desktop window cannot show it. */
   videoUrl: string;
   /** Set when the video was written on this machine. */
   localPath?: string;
@@ -76,11 +79,6 @@ function dirOf(path: string): string {
 function sizeOf(size: unknown, fallback: string): [number, number] {
   const m = String(typeof size === 'string' && size ? size : fallback).match(/^(\d+)x(\d+)$/);
   return m ? [Number(m[1]), Number(m[2])] : [1080, 1920];
-}
-
-/** A file address the window can play; the host serves local files only by path. */
-export function localVideoSrc(path: string): string {
-  return `file://${path.split('/').map(encodeURIComponent).join('/')}`;
 }
 
 /**
@@ -113,7 +111,7 @@ export async function composeClips(files: FactoryFile[], values: FactoryValues, 
       throw new Error((result && typeof result.message === 'string' && result.message) || '本地合成失败');
     }
     const written = typeof result.outputPath === 'string' ? result.outputPath : outputPath;
-    return { videoUrl: localVideoSrc(written), localPath: written };
+    return { videoUrl: host.localMedia?.url(written) ?? '', localPath: written };
   }
   const videoUrl = await composeOnPlatform({ clips: files.map(fileRef), subtitleText: '', bgmUrl: '', size });
   return { videoUrl };

@@ -1,0 +1,141 @@
+// "智能剪辑" in the real window: two local clips chosen in the native file dialog are
+// composed by the host's own ffmpeg next to the first clip, and the page plays the result.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { Display, Driver, Profile, platformOrigin, sleep, startPlatform, waitFor } from './harness.mjs';
+
+const password = 'Desktop@Test1';
+let display;
+let profile;
+let platform;
+let driver;
+let clips;
+
+function makeClip(file, source, seconds) {
+  execFileSync('ffmpeg', ['-y', '-hide_banner', '-loglevel', 'error',
+    '-f', 'lavfi', '-i', `${source}=size=320x240:rate=25:duration=${seconds}`,
+    '-f', 'lavfi', '-i', `sine=frequency=440:duration=${seconds}`,
+    '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest', file]);
+}
+
+before(async () => {
+  display = await Display.start();
+  profile = new Profile();
+  // A space in the folder name: the address the page plays must carry it intact.
+  clips = join(profile.root, 'my clips');
+  mkdirSync(clips);
+  makeClip(join(clips, 'a.mp4'), 'testsrc', 1);
+  makeClip(join(clips, 'b.mp4'), 'testsrc2', 1.5);
+  platform = await startPlatform(profile, password);
+  driver = await Driver.start(display, profile);
+});
+
+after(async () => {
+  await driver?.stop();
+  await platform?.stop();
+  await display?.stop();
+  profile?.remove();
+});
+
+// The element once the page shows it.
+async function element(session, using, value) {
+  const found = await waitFor(() => session.cmd('POST', '/element', { using, value }), { what: value });
+  return Object.values(found)[0];
+}
+
+const click = async (session, using, value) =>
+  session.cmd('POST', `/element/${await element(session, using, value)}/click`, {});
+
+// Picks one file in the GTK file chooser the page opened, by typing its path.
+async function chooseInDialog(file) {
+  const shown = () => display.windows('选择素材').filter((w) => display.isViewable(w.id));
+  const [dialog] = await waitFor(() => (shown().length ? shown() : null), { what: 'the native file dialog' });
+  display.x('xdotool', ['windowactivate', '--sync', dialog.id, 'key', 'ctrl+l']);
+  display.x('xdotool', ['type', '--delay', '20', file]);
+  // The location entry completes as it is typed; Enter is taken once it has settled.
+  for (let attempt = 1; shown().length; attempt++) {
+    await sleep(500);
+    display.x('xdotool', ['key', 'Return']);
+    await waitFor(() => !shown().length, { timeout: 3000, what: 'the dialog to close' }).catch((err) => {
+      if (attempt >= 3) throw err;
+    });
+  }
+}
+
+// Waits for a video element's metadata; an unplayable address rejects with the media error.
+// args[0] is {selector} for a video of the page, or {src} for a new one.
+const VIDEO_METADATA = `const v = args[0].selector ? document.querySelector(args[0].selector)
+    : Object.assign(document.createElement('video'), { src: args[0].src });
+  if (v.readyState < 1) {
+    await new Promise((resolve, reject) => {
+      v.addEventListener('loadedmetadata', resolve, { once: true });
+      v.addEventListener('error', () => reject(new Error('media error ' + (v.error && v.error.code) + ' ' + v.currentSrc)), { once: true });
+      v.load();
+    });
+  }
+  return { src: v.currentSrc, width: v.videoWidth, height: v.videoHeight, duration: v.duration }`;
+
+test('smart edit composes two local clips chosen in the window and plays the result', async () => {
+  const session = await driver.launch();
+  try {
+    await waitFor(async () => (await session.url()).startsWith('lumora://app/'), { what: 'start page' });
+    const login = await (await fetch(`${platformOrigin}/api/auth/login`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ phone: '13800000004', password, loginType: 'user' }),
+    })).json();
+    assert.ok(login.data?.token, JSON.stringify(login));
+    await session.run(`const { token, user } = arguments[0];
+      localStorage.setItem('token', token);
+      localStorage.setItem('user', JSON.stringify({ ...user, status: 'active' }));
+      localStorage.setItem('viewing_role', user.role);`, login.data);
+    await session.navigate('lumora://app/customer/ai-factory/');
+    await waitFor(() => session.run('return !!document.querySelector(\'[data-category="smart-edit"]\')'), { what: 'factory grid' });
+
+    await click(session, 'css selector', '[data-category="smart-edit"]');
+    const description = await element(session, 'css selector', 'textarea#description');
+    await session.cmd('POST', `/element/${description}/value`, { text: '门店开业活动混剪' });
+
+    for (const name of ['a.mp4', 'b.mp4']) {
+      await click(session, 'xpath', "//button[contains(., '选择本地素材')]");
+      await chooseInDialog(join(clips, name));
+    }
+    await waitFor(async () => (await session.run(
+      'return Array.from(document.querySelectorAll(".ant-tag")).map((t) => t.textContent).filter((t) => t.endsWith(".mp4")).join(",")')) === 'a.mp4,b.mp4',
+    { what: 'both clips listed' });
+
+    await click(session, 'xpath', "//button[contains(., '开始生成智能剪辑')]");
+    await waitFor(() => session.run('return !!document.querySelector(\'[data-testid="result-video"] video\')'),
+      { timeout: 240000, interval: 500, what: 'the composed video' });
+
+    const written = readdirSync(clips).filter((f) => /^lumora_smart_edit_\d+\.mp4$/.test(f));
+    assert.equal(written.length, 1, `one composition next to the first clip: ${readdirSync(clips)}`);
+    const outputPath = join(clips, written[0]);
+
+    const shown = await session.runAsync(VIDEO_METADATA, { selector: '[data-testid="result-video"] video' });
+    assert.ok(shown.value, JSON.stringify(shown));
+    // Played from the host's loopback media address, which names the file by its path.
+    const encoded = outputPath.split('/').map(encodeURIComponent).join('/');
+    const base = shown.value.src.slice(0, -encoded.length);
+    assert.ok(shown.value.src.endsWith(encoded) && /^http:\/\/127\.0\.0\.1:\d+\/media\/[0-9a-f]{64}$/.test(base), shown.value.src);
+    // The form's default size for videos.
+    assert.deepEqual([shown.value.width, shown.value.height], [1920, 1080]);
+    assert.ok(Math.abs(shown.value.duration - 2.5) < 0.2, `the clips' summed length: ${shown.value.duration}`);
+
+    const card = await session.run('return document.querySelector(\'[data-testid="result-local-path"]\').innerText');
+    assert.ok(card.includes(outputPath) && card.includes('在文件夹中显示'), card);
+
+    // Only composed files are shown: a chosen clip and any other file are refused, although
+    // they exist.
+    for (const path of [join(clips, 'a.mp4'), '/etc/hostname']) {
+      const url = base + path.split('/').map(encodeURIComponent).join('/');
+      const refused = await session.runAsync(VIDEO_METADATA, { src: url });
+      assert.ok(refused.rejected?.startsWith('media error'), `${path}: ${JSON.stringify(refused)}`);
+    }
+  } finally {
+    await session.close();
+  }
+});

@@ -1,0 +1,165 @@
+// The loopback server that shows the page the videos the host composed: which
+// files it gives out, and how it answers a media player's byte ranges.
+#include <curl/curl.h>
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <thread>
+
+#include "lib/local_media.hpp"
+#include "platform/linux/media_server.hpp"
+
+namespace lumora::local_media {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LocalMedia, AddressPathsNameAbsolutePathsOnly) {
+  const std::map<std::string, std::optional<std::string>> cases = {
+      {"/home/u/clips/out.mp4", "/home/u/clips/out.mp4"},
+      {"/home/u/my%20clips/%E7%B4%A0%E6%9D%90.mp4", "/home/u/my clips/素材.mp4"},
+      {"/a%2Fb.mp4", "/a/b.mp4"},
+      {"home/u/out.mp4", std::nullopt},
+      {"", std::nullopt},
+      {"/home/u/../../etc/passwd", std::nullopt},
+      {"/home/u/%2E%2E/x.mp4", std::nullopt},
+      {"/home/./x.mp4", std::nullopt},
+      {"/x.mp4%00.txt", std::nullopt},
+  };
+  for (const auto& [request, path] : cases) EXPECT_EQ(path_from_request(request), path) << request;
+}
+
+class TempDir {
+ public:
+  TempDir() : path_(fs::temp_directory_path() / ("lumora-media-" + std::to_string(::getpid()))) {
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+TEST(LocalMedia, OnlyComposedFilesAreAllowedWhateverTheSpelling) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "sub");
+  std::ofstream(dir.path() / "out.mp4") << "x";
+  std::ofstream(dir.path() / "clip.mp4") << "x";
+  fs::create_symlink(dir.path() / "out.mp4", dir.path() / "link.mp4");
+
+  ComposedOutputs outputs;
+  EXPECT_FALSE(outputs.contains(dir.path() / "out.mp4"));
+  outputs.add(dir.path() / "out.mp4");
+  EXPECT_TRUE(outputs.contains(dir.path() / "out.mp4"));
+  EXPECT_TRUE(outputs.contains(dir.path() / "sub" / ".." / "out.mp4"));
+  EXPECT_TRUE(outputs.contains(dir.path() / "link.mp4"));
+  EXPECT_FALSE(outputs.contains(dir.path() / "clip.mp4"));
+  EXPECT_FALSE(outputs.contains(dir.path()));
+}
+
+struct Answer {
+  long status = 0;
+  std::string body;
+  std::string content_range;
+  std::string content_type;
+};
+
+// One request with libcurl, exactly as written (no path normalisation).
+Answer fetch(const std::string& url, const std::string& range = {}, bool post = false) {
+  Answer answer;
+  CURL* curl = curl_easy_init();
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+  if (!range.empty()) curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
+  if (post) curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "x");
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* p, size_t s, size_t n, void* out) {
+    static_cast<std::string*>(out)->append(p, s * n);
+    return s * n;
+  });
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, +[](char* p, size_t s, size_t n, void* out) {
+    std::string line(p, s * n);
+    auto* a = static_cast<Answer*>(out);
+    auto value = [&](std::string_view name) {
+      std::string v = line.substr(name.size());
+      while (!v.empty() && (v.back() == '\r' || v.back() == '\n')) v.pop_back();
+      return v;
+    };
+    if (line.starts_with("Content-Range: ")) a->content_range = value("Content-Range: ");
+    if (line.starts_with("Content-Type: ")) a->content_type = value("Content-Type: ");
+    return s * n;
+  });
+  if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
+  curl_easy_cleanup(curl);
+  return answer;
+}
+
+TEST(LocalMedia, ServerGivesOutComposedFilesOnlyWithRanges) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "my clips");
+  std::string video(5000, '\0');
+  for (std::size_t i = 0; i < video.size(); ++i) video[i] = static_cast<char>(i * 7);
+  const fs::path composed = dir.path() / "my clips" / "合成 1.mp4";
+  const fs::path chosen = dir.path() / "my clips" / "a.mp4";
+  std::ofstream(composed, std::ios::binary) << video;
+  std::ofstream(chosen, std::ios::binary) << video;
+  ComposedOutputs outputs;
+  outputs.add(composed);
+
+  // The server lives on this thread's main context, as on the UI thread.
+  GMainContext* context = g_main_context_new();
+  g_main_context_push_thread_default(context);
+  {
+    auto server = desktop::LocalMediaServer::start(
+        [&outputs](const fs::path& file) { return outputs.contains(file); }, "s3cret");
+    ASSERT_TRUE(server) << server.error();
+    const std::string base = (*server)->base();
+    ASSERT_TRUE(base.starts_with("http://127.0.0.1:") && base.ends_with("/media/s3cret")) << base;
+    const std::string dir_url = base + dir.path().string() + "/my%20clips/";
+    const std::string other_base = base.substr(0, base.size() - 6) + "other!";
+
+    auto answers = std::async(std::launch::async, [&] {
+      return std::vector<Answer>{
+          fetch(dir_url + "%E5%90%88%E6%88%90%201.mp4"),
+          fetch(dir_url + "%E5%90%88%E6%88%90%201.mp4", "100-199"),
+          fetch(dir_url + "%E5%90%88%E6%88%90%201.mp4", "4990-"),
+          fetch(dir_url + "a.mp4"),
+          fetch(other_base + dir.path().string() + "/my%20clips/%E5%90%88%E6%88%90%201.mp4"),
+          fetch(base + "x" + dir.path().string() + "/my%20clips/%E5%90%88%E6%88%90%201.mp4"),
+          fetch(base + "/%2E%2E" + dir.path().string() + "/my%20clips/%E5%90%88%E6%88%90%201.mp4"),
+          fetch(dir_url + "%E5%90%88%E6%88%90%201.mp4", "", true),
+      };
+    });
+    while (answers.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+      g_main_context_iteration(context, FALSE);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    auto got = answers.get();
+    EXPECT_EQ(got[0].status, 200);
+    EXPECT_TRUE(got[0].body == video);
+    EXPECT_EQ(got[0].content_type, "video/mp4");
+    EXPECT_EQ(got[1].status, 206);
+    EXPECT_TRUE(got[1].body == video.substr(100, 100));
+    EXPECT_EQ(got[1].content_range, "bytes 100-199/5000");
+    EXPECT_EQ(got[2].status, 206);
+    EXPECT_TRUE(got[2].body == video.substr(4990));
+    const char* refused[] = {"a clip that was chosen, not composed", "another secret", "a longer prefix",
+                             "a .. that leaves the secret path", "a POST"};
+    for (int i = 3; i < 8; ++i) {
+      EXPECT_GE(got[i].status, 400) << refused[i - 3];
+      EXPECT_FALSE(got[i].body == video) << refused[i - 3];
+    }
+  }
+  g_main_context_pop_thread_default(context);
+  g_main_context_unref(context);
+}
+
+}  // namespace
+}  // namespace lumora::local_media
