@@ -15,7 +15,9 @@ import {
   type HistoryEntry,
   type MaterialRecord,
 } from '@/lib/factory/history';
+import { isPlatformUpload } from '@/lib/factory/calls';
 import { EMPTY_TOPIC, SENSITIVE_TOPIC, pickTopic, screenInput, topicProblem } from '@/lib/factory/screen';
+import { isVideoFile } from '@/lib/factory/uploads';
 import { deriveViral, parseViralReply, ratingColor, ratingFor } from '@/lib/factory/viral';
 
 afterEach(() => window.localStorage.clear());
@@ -177,5 +179,39 @@ describe('pending saves', () => {
       if (r.title === 't2') throw new Error('down');
     });
     expect(result).toEqual({ posted: 1, remaining: [material(2), material(3)] });
+  });
+});
+
+describe('media the platform may work on', () => {
+  const P = 'http://127.0.0.1:8787';
+  it.each([
+    ['/uploads/7/a.mp4', 7, true],
+    [`${P}/uploads/7/a.mp4`, '7', true],
+    [`${P}/uploads/7/a.mp4?x=1`, 7, true],
+    [`${P}/uploads/7/a.mp4`, undefined, true],
+    [`${P}/uploads/8/a.mp4`, 7, false],
+    ['http://127.0.0.1:9999/uploads/7/a.mp4', 7, false],
+    ['https://cdn.example.com/uploads/7/a.mp4', 7, false],
+    [`${P}/uploads/support/qr.png`, undefined, false],
+    [`${P}/uploads/7/../8/a.mp4`, 7, false],
+    [`${P}/uploads/7/sub/a.mp4`, 7, false],
+    [`${P}/api/uploads/7/a.mp4`, 7, false],
+    ['data:audio/mpeg;base64,AAAA', 7, false],
+    ['', 7, false],
+  ])('%s of user %s is an own upload: %s', (url, user, own) => {
+    expect(isPlatformUpload(url, P, user)).toBe(own);
+  });
+
+  it.each([
+    [{ uid: '1', name: 'a.MP4' }, true],
+    [{ uid: '1', name: 'clip.mov', url: '/uploads/7/x.mov' }, true],
+    // The platform names a stored file by its content.
+    [{ uid: '1', name: 'holiday', url: '/uploads/7/x.webm?v=1' }, true],
+    [{ uid: '1', name: 'raw', type: 'video/quicktime' }, true],
+    [{ uid: '1', name: 'cover.png', url: '/uploads/7/x.png' }, false],
+    [{ uid: '1', name: 'brief.pdf' }, false],
+    [{ uid: '1', name: 'mp4.txt' }, false],
+  ])('%j is a video: %s', (file, video) => {
+    expect(isVideoFile(file)).toBe(video);
   });
 });

@@ -214,21 +214,30 @@ describe('a generation run against the platform', () => {
     });
   }
 
-  it('direct video: first keyed model, realism and voice wording, then a spoken and merged voice-over', async () => {
+  // A direct video run whose provider answers in `videoUrl` and speaks the narration at `audioUrl`.
+  function directVideoProvider(videoUrl: string, audioUrl: string): void {
     platform.on('GET /api/ai-config/keys', ok([{ provider: 'ark', apiKey: 'vk' }, { provider: 'dashscope', apiKey: 'ak' }]));
     // Platform text down: the pipeline yields nothing usable and the page goes direct.
     platform.on('POST /api/ai-chat/chat', { status: 500, body: { success: false, message: 'down' } });
     platform.on('POST /ark/contents/generations/tasks', { body: { id: 'task-1' } });
-    platform.on('GET /ark/contents/generations/tasks/task-1', { body: { status: 'succeeded', video_url: 'http://cdn/v.mp4' } });
+    platform.on('GET /ark/contents/generations/tasks/task-1', { body: { status: 'succeeded', video_url: videoUrl } });
     platform.on('POST /compatible-mode/v1/chat/completions', { body: { choices: [{ message: { content: '“ 这家店的牛肉面汤头浓郁，面条劲道，每一口都是满满的幸福感，值得专程来一趟。 ”' } }] } });
-    platform.on('POST /api/v1/services/aigc/multimodal-generation/generation', { body: { output: { audio: { url: 'http://a/n.mp3' } } } });
-    platform.on('POST /api/video-voice/synthesize', ok({ videoUrl: '/uploads/voiced.mp4' }));
+    platform.on('POST /api/v1/services/aigc/multimodal-generation/generation', { body: { output: { audio: { url: audioUrl } } } });
+    platform.on('GET /cdn/v.mp4', { raw: 'video-bytes' });
+    platform.on('GET /cdn/n.mp3', { raw: 'audio-bytes' });
+    let stored = 0;
+    platform.on('POST /api/upload', () => ok({ url: `/uploads/7/${++stored}.bin` }));
+    platform.on('POST /api/video-voice/synthesize', ok({ videoUrl: '/uploads/7/voiced.mp4' }));
+  }
+
+  it('direct video: first keyed model, realism and voice wording, then a spoken voice-over merged from uploads', async () => {
+    directVideoProvider(`${platform.origin}/cdn/v.mp4`, `${platform.origin}/cdn/n.mp3`);
 
     const { hooks, got } = recorder();
     await startGeneration('short-video', { description: '牛肉面探店', mode: 'full', voiceover: 'female-mandarin', subtitle: 'chinese', bgm: 'none' }, hooks, providerServices());
 
     expect(got.errors).toEqual([]);
-    expect(got.result).toMatchObject({ videos: [`${platform.origin}/uploads/voiced.mp4`], source: '火山方舟', model: 'doubao-seedance-1-0-pro-250528' });
+    expect(got.result).toMatchObject({ videos: [`${platform.origin}/uploads/7/voiced.mp4`], source: '火山方舟', model: 'doubao-seedance-1-0-pro-250528' });
     const submitted = json(calls('POST /ark/contents/generations/tasks')[0]);
     expect(submitted.content[0].text).toMatch(/画面质感要求：电影级实拍画面[\s\S]*。添加中文字幕[\s\S]*。使用女声普通话配音$/);
     const narration = json(calls('POST /compatible-mode/v1/chat/completions')[0]);
@@ -236,7 +245,35 @@ describe('a generation run against the platform', () => {
     const speech = json(calls('POST /api/v1/services/aigc/multimodal-generation/generation')[0]);
     expect(speech).toMatchObject({ model: 'qwen3-tts-flash', parameters: { voice: 'Cherry' } });
     expect(speech.input.text).toMatch(/^这家店/);
-    expect(json(calls('POST /api/video-voice/synthesize')[0])).toEqual({ videoUrl: 'http://cdn/v.mp4', audioUrl: 'http://a/n.mp3' });
+    // The platform merges only the caller's uploads: narration, then video, are brought over first.
+    const uploads = calls('POST /api/upload').map((r) => r.body);
+    expect(uploads).toHaveLength(2);
+    expect(uploads[0]).toMatch(/filename="narration\.mp3"[\s\S]*audio-bytes/);
+    expect(uploads[1]).toMatch(/filename="video\.mp4"[\s\S]*video-bytes/);
+    expect(json(calls('POST /api/video-voice/synthesize')[0])).toEqual({ videoUrl: '/uploads/7/2.bin', audioUrl: '/uploads/7/1.bin' });
+  });
+
+  it.each([
+    ['a narration the page cannot fetch', '/cdn/v.mp4', '/cdn/missing.mp3', 0],
+    ['a video the page cannot fetch', '/cdn/missing.mp4', '/cdn/n.mp3', 1],
+  ])('direct video with %s keeps the silent video and merges nothing', async (_what, video, audio, uploads) => {
+    directVideoProvider(`${platform.origin}${video}`, `${platform.origin}${audio}`);
+    const { hooks, got } = recorder();
+    await startGeneration('short-video', { description: '牛肉面探店', mode: 'full', voiceover: 'male-mandarin' }, hooks, providerServices());
+    expect(got.errors).toEqual([]);
+    expect(got.result!.videos).toEqual([`${platform.origin}${video}`]);
+    expect(calls('POST /api/upload')).toHaveLength(uploads);
+    expect(calls('POST /api/video-voice/synthesize')).toHaveLength(0);
+  });
+
+  it('a video already among the caller\'s uploads is merged as it is', async () => {
+    directVideoProvider('/uploads/7/provider.mp4', `${platform.origin}/cdn/n.mp3`);
+    localStorage.setItem('user', JSON.stringify({ id: 7, role: 'customer' }));
+    const { hooks, got } = recorder();
+    await startGeneration('short-video', { description: '牛肉面探店', mode: 'full' }, hooks, providerServices());
+    expect(got.result!.videos).toEqual([`${platform.origin}/uploads/7/voiced.mp4`]);
+    expect(calls('POST /api/upload')).toHaveLength(1);
+    expect(json(calls('POST /api/video-voice/synthesize')[0])).toEqual({ videoUrl: '/uploads/7/provider.mp4', audioUrl: '/uploads/7/1.bin' });
   });
 
   it('smart edit in a browser composes the uploaded addresses on the platform', async () => {
@@ -244,12 +281,24 @@ describe('a generation run against the platform', () => {
     platform.on('POST /api/video-edit/compose', ok({ videoUrl: '/uploads/edit.mp4' }));
     const files = [
       { uid: '1', name: 'a.mp4', url: 'http://p/uploads/a.mp4' },
+      { uid: '3', name: 'cover.png', url: 'http://p/uploads/c.png' },
       { uid: '2', name: 'b.mp4' },
+      { uid: '4', name: 'brief.pdf' },
     ];
     const { hooks, got } = recorder();
     await startGeneration('smart-edit', { description: '门店日常混剪', mode: 'full', files, size: '1080x1920' }, hooks, services());
+    // Only the videos are joined; the picture and the document stay in the prompts.
     expect(json(calls('POST /api/video-edit/compose')[0])).toMatchObject({ clips: ['http://p/uploads/a.mp4', 'b.mp4'], size: '1080x1920' });
     expect(got.result).toMatchObject({ videos: [`${platform.origin}/uploads/edit.mp4`], source: '智能剪辑成片', model: '服务端 FFmpeg 合成' });
+  });
+
+  it('smart edit in a browser with no video among the files plans instead of composing', async () => {
+    platform.on('GET /api/ai-config/keys', ok([]));
+    const files = [{ uid: '1', name: 'cover.png', url: 'http://p/uploads/c.png' }];
+    const { hooks, got } = recorder();
+    await startGeneration('smart-edit', { description: '门店日常混剪', mode: 'full', files }, hooks, services());
+    expect(calls('POST /api/video-edit/compose')).toHaveLength(0);
+    expect(got.errors[0]).toMatch(/^生成失败: 智能剪辑未完成：/);
   });
 
   it('smart edit that can neither compose nor plan names the failed steps', async () => {

@@ -3,9 +3,9 @@
 // history and content-centre saves.
 import apiClient from '@/lib/apiClient';
 import apiService from '@/lib/apiService';
-import { getApiBase } from '@/lib/config';
+import { getApiBase, getPlatformOrigin } from '@/lib/config';
 import { ApiError, createFetchApi } from '@/lib/fetchApi';
-import { getAuthToken } from '@/lib/session';
+import { getAuthToken, getUserInfo } from '@/lib/session';
 import { getEngine } from '@/ai/engine';
 import { createProviderMedia } from '@/ai/media';
 import { NOT_SIGNED_IN, type ChatMessage, type ProviderKeys } from '@/ai/platform';
@@ -135,11 +135,98 @@ export function absoluteMediaUrl(url: string): string {
   }
 }
 
-export async function mergeVoiceOver(videoUrl: string, audioUrl: string): Promise<string> {
-  const body = rec(await apiClient.post('/video-voice/synthesize', { videoUrl, audioUrl }, { timeout: 300000 }));
-  const merged = text(rec(body.data).videoUrl);
-  if (!merged) throw new Error('配音合成未返回视频');
-  return absoluteMediaUrl(merged);
+function platformRoot(): string {
+  const origin = getPlatformOrigin();
+  if (origin) return origin;
+  return typeof window !== 'undefined' ? window.location.origin : '';
+}
+
+/**
+ * True for an address of the platform's stored uploads ("/uploads/…", relative or
+ * on the platform's origin) that belongs to `userId` when that is known. Only such
+ * addresses may be handed to the platform's media routes.
+ */
+export function isPlatformUpload(url: string, platformOrigin: string, userId?: string | number | null): boolean {
+  if (!url || !platformOrigin) return false;
+  let parsed: URL;
+  let platform: string;
+  try {
+    platform = new URL(platformOrigin).origin;
+    parsed = new URL(url, `${platform}/`);
+  } catch {
+    return false;
+  }
+  if (parsed.origin !== platform) return false;
+  // "/uploads/<owner>/<name>"; the support folder holds no customer's media.
+  const [root, area, owner, name, ...rest] = parsed.pathname.split('/');
+  if (root !== '' || area !== 'uploads' || !owner || owner === 'support' || !name || rest.length) return false;
+  return userId === undefined || userId === null || userId === '' || owner === String(userId);
+}
+
+// The whole merge (bringing the media over and the ffmpeg run) has five minutes.
+export const VOICE_MERGE_LIMIT_MS = 300000;
+
+/** The bytes behind a provider's address (http(s) or data:); a refused fetch is a failure. */
+async function mediaBytes(url: string, signal: AbortSignal): Promise<Blob> {
+  if (!/^(https?:|data:)/i.test(url)) throw new Error('无法读取该媒体地址');
+  let res: Response;
+  try {
+    res = await fetch(url, { signal });
+  } catch (err) {
+    throw new Error(`读取媒体失败：${(err instanceof Error && err.message) || '网络错误'}`);
+  }
+  if (!res.ok) throw new Error(`读取媒体失败（HTTP ${res.status}）`);
+  const type = (res.headers.get('content-type') || '').split(';')[0];
+  const blob = new Blob([await res.arrayBuffer()], type ? { type } : undefined);
+  if (!blob.size) throw new Error('读取媒体失败：内容为空');
+  return blob;
+}
+
+/** The address as one of the caller's platform uploads: kept when it is one, else fetched and uploaded. */
+async function onPlatform(url: string, name: string, signal: AbortSignal, timeout: () => number): Promise<string> {
+  const user = getUserInfo();
+  if (isPlatformUpload(url, platformRoot(), user?.id)) return url;
+  const form = new FormData();
+  form.append('file', await mediaBytes(url, signal), name);
+  const data = rec(
+    await apiService.post('/upload', form, {
+      // Let the browser write the multipart boundary.
+      headers: { 'Content-Type': undefined as unknown as string },
+      timeout: timeout(),
+      signal,
+    }),
+  );
+  const stored = text(data.url) || text(data.fileUrl);
+  if (!stored) throw new Error('上传失败：服务端未返回文件地址');
+  return stored;
+}
+
+/**
+ * Puts the narration under the video. The platform merges only the caller's own
+ * uploads, so media elsewhere (the provider's video, the spoken narration) is
+ * brought over by the page first; the platform itself never fetches outside addresses.
+ */
+export async function mergeVoiceOver(videoUrl: string, audioUrl: string, limitMs = VOICE_MERGE_LIMIT_MS): Promise<string> {
+  const deadline = Date.now() + limitMs;
+  const left = () => Math.max(1, deadline - Date.now());
+  const controller = new AbortController();
+  const timer = setTimeout(() => controller.abort(), limitMs);
+  try {
+    // The narration first: it is small, and without it the video need not move.
+    const audio = await onPlatform(audioUrl, 'narration.mp3', controller.signal, left);
+    const video = await onPlatform(videoUrl, 'video.mp4', controller.signal, left);
+    const body = rec(
+      await apiClient.post('/video-voice/synthesize', { videoUrl: video, audioUrl: audio }, { timeout: left(), signal: controller.signal }),
+    );
+    const merged = text(rec(body.data).videoUrl);
+    if (!merged) throw new Error('配音合成未返回视频');
+    return absoluteMediaUrl(merged);
+  } catch (err) {
+    if (controller.signal.aborted) throw new Error('配音合成超时');
+    throw err;
+  } finally {
+    clearTimeout(timer);
+  }
 }
 
 export async function composeOnPlatform(body: Record<string, unknown>): Promise<string> {

@@ -113,6 +113,20 @@ export async function composeClips(files: FactoryFile[], values: FactoryValues, 
     const written = typeof result.outputPath === 'string' ? result.outputPath : outputPath;
     return { videoUrl: host.localMedia?.url(written) ?? '', localPath: written };
   }
-  const videoUrl = await composeOnPlatform({ clips: files.map(fileRef), subtitleText: '', bgmUrl: '', size });
+  // Pictures and documents only feed the prompts; the platform joins videos.
+  const clips = files.filter(isVideoFile).map(fileRef);
+  if (!clips.length) throw new Error('请至少选择一个视频素材');
+  const videoUrl = await composeOnPlatform({ clips, subtitleText: '', bgmUrl: '', size });
   return { videoUrl };
+}
+
+/**
+ * Whether a chosen file is a video: by its MIME type when one is known, or by the
+ * extension of its name or of its platform address (the platform names stored
+ * files by their content).
+ */
+export function isVideoFile(file: FactoryFile & { type?: string; mimeType?: string }): boolean {
+  const mime = String(file.mimeType || file.type || '').toLowerCase();
+  const path = (file.url ?? '').split(/[?#]/)[0];
+  return mime.startsWith('video/') || VIDEO_EXT.test(file.name) || VIDEO_EXT.test(path);
 }
