@@ -155,11 +155,18 @@ struct Outcome {
   std::optional<std::string> reason;
 };
 
+// One clone row: its table and the column its result address goes to.
+struct Job {
+  const char* table;
+  const char* url_column;
+  std::int64_t id;
+};
+
 // Only a job still processing changes; a deleted row stays deleted.
-void record(Connection& db, const char* table, const char* url_column, std::int64_t id,
-            const Outcome& outcome) {
-  auto stmt = db.prepare(std::string("UPDATE ") + table + " SET status = ?1, progress = ?2, " +
-                         url_column +
+void record(Connection& db, const Job& job, const Outcome& outcome) {
+  const std::int64_t id = job.id;
+  auto stmt = db.prepare(std::string("UPDATE ") + job.table + " SET status = ?1, progress = ?2, " +
+                         job.url_column +
                          " = ?3, provider = ?4, fail_reason = ?5, updated_at = ?6"
                          " WHERE id = ?7 AND status = 'processing'");
   if (!stmt) return spdlog::error("克隆任务 {} 的结果无法写入: {}", id, stmt.error());
@@ -173,16 +180,31 @@ void record(Connection& db, const char* table, const char* url_column, std::int6
   if (auto ok = stmt->run(); !ok) spdlog::error("克隆任务 {} 的结果无法写入: {}", id, ok.error());
 }
 
-void set_progress(Connection& db, const char* table, std::int64_t id, int progress) {
-  auto stmt = db.prepare(std::string("UPDATE ") + table +
+void set_progress(Connection& db, const Job& job, int progress) {
+  auto stmt = db.prepare(std::string("UPDATE ") + job.table +
                          " SET progress = MAX(progress, ?1), updated_at = ?2"
                          " WHERE id = ?3 AND status = 'processing'");
   if (!stmt) return;
-  stmt->bind(1, progress).bind(2, now_seconds()).bind(3, id);
+  stmt->bind(1, progress).bind(2, now_seconds()).bind(3, job.id);
   (void)stmt->run();
 }
 
 Outcome failed(std::string reason) { return {"failed", 100, std::nullopt, std::nullopt, std::move(reason)}; }
+
+// The owner's usable keys; without any, the job ends failed with the reason and nothing comes back.
+std::optional<std::vector<ProviderKey>> owner_keys(const WorkerConfig& config, Connection& db,
+                                                   std::int64_t user, const Job& job) {
+  auto keys = config.keys(db, user);
+  if (!keys) {
+    record(db, job, failed("读取 API Key 失败: " + keys.error()));
+    return std::nullopt;
+  }
+  if (keys->empty()) {
+    record(db, job, failed(kNoKeyReason));
+    return std::nullopt;
+  }
+  return std::move(*keys);
+}
 
 }  // namespace
 
@@ -216,26 +238,26 @@ void CloneWorker::process_voice(std::int64_t id) {
     language = row->text(3);
     sample = row->text(4);
   }
-  set_progress(db_, "voice_clones", id, 10);
+  const Job job{"voice_clones", "sample_url", id};
+  set_progress(db_, job, 10);
 
-  auto keys = config_.keys(db_, user);
-  if (!keys) return record(db_, "voice_clones", "sample_url", id, failed("读取 API Key 失败: " + keys.error()));
-  if (keys->empty()) return record(db_, "voice_clones", "sample_url", id, failed(kNoKeyReason));
+  auto keys = owner_keys(config_, db_, user, job);
+  if (!keys) return;
   if (!config_.upload_file(db_, user, sample)) {
-    return record(db_, "voice_clones", "sample_url", id, failed("声音样本文件不存在或已删除，请重新上传"));
+    return record(db_, job, failed("声音样本文件不存在或已删除，请重新上传"));
   }
-  set_progress(db_, "voice_clones", id, 30);
+  set_progress(db_, job, 30);
   std::string reason;
   for (const ProviderKey& key : *keys) {
     auto media = synthesize_speech(config_.origins, key, {spoken_sample(language, name), gender, language});
     config_.note_use(db_, key.id, media.has_value());
     if (media) {
       std::string url = keep(user, *media, name + ".mp3");
-      return record(db_, "voice_clones", "sample_url", id, {"ready", 100, url, key.provider, std::nullopt});
+      return record(db_, job, {"ready", 100, url, key.provider, std::nullopt});
     }
     reason = media.error();
   }
-  record(db_, "voice_clones", "sample_url", id, failed(reason));
+  record(db_, job, failed(reason));
 }
 
 void CloneWorker::process_video(std::int64_t id) {
@@ -261,11 +283,11 @@ void CloneWorker::process_video(std::int64_t id) {
     human_name = row->optional_text(6);
     human_description = row->optional_text(7);
   }
-  set_progress(db_, "video_clones", id, 10);
+  const Job job{"video_clones", "video_url", id};
+  set_progress(db_, job, 10);
 
-  auto keys = config_.keys(db_, user);
-  if (!keys) return record(db_, "video_clones", "video_url", id, failed("读取 API Key 失败: " + keys.error()));
-  if (keys->empty()) return record(db_, "video_clones", "video_url", id, failed(kNoKeyReason));
+  auto keys = owner_keys(config_, db_, user, job);
+  if (!keys) return;
 
   VideoRequest request;
   request.prompt = type_prompt(type) + "。视频主题：" + name;
@@ -276,32 +298,32 @@ void CloneWorker::process_video(std::int64_t id) {
   if (!description.empty()) request.prompt += "。" + description;
   if (image_url) {
     auto path = config_.upload_file(db_, user, *image_url);
-    if (!path) return record(db_, "video_clones", "video_url", id, failed("源图片文件不存在或已删除，请重新上传"));
+    if (!path) return record(db_, job, failed("源图片文件不存在或已删除，请重新上传"));
     auto data = data_address(*path, kMaxImageBytes, "源图片超过 10MB，请压缩后重新上传");
-    if (!data) return record(db_, "video_clones", "video_url", id, failed(data.error()));
+    if (!data) return record(db_, job, failed(data.error()));
     request.image = std::move(*data);
   }
   if (video_url) {
     auto path = config_.upload_file(db_, user, *video_url);
-    if (!path) return record(db_, "video_clones", "video_url", id, failed("源视频文件不存在或已删除，请重新上传"));
+    if (!path) return record(db_, job, failed("源视频文件不存在或已删除，请重新上传"));
     auto data = data_address(*path, kMaxVideoBytes, "源视频超过 20MB，请截取较短的片段后重新上传");
-    if (!data) return record(db_, "video_clones", "video_url", id, failed(data.error()));
+    if (!data) return record(db_, job, failed(data.error()));
     request.video = std::move(*data);
   }
-  set_progress(db_, "video_clones", id, 20);
+  set_progress(db_, job, 20);
 
   PollControl poll;
   poll.wait = [this](std::chrono::milliseconds delay) { return wait_for(delay); };
-  poll.progress = [this, id](int percent) { set_progress(db_, "video_clones", id, percent); };
+  poll.progress = [this, job](int percent) { set_progress(db_, job, percent); };
   poll.interval = config_.poll_interval;
   std::string reason;
   for (const ProviderKey& key : *keys) {
     auto media = generate_video(config_.origins, key, request, poll);
     config_.note_use(db_, key.id, media.has_value());
     if (media) {
-      set_progress(db_, "video_clones", id, 95);
+      set_progress(db_, job, 95);
       std::string url = keep(user, *media, name + ".mp4");
-      return record(db_, "video_clones", "video_url", id, {"ready", 100, url, key.provider, std::nullopt});
+      return record(db_, job, {"ready", 100, url, key.provider, std::nullopt});
     }
     {
       // A job cut short by a stop stays queued for the next start.
@@ -310,7 +332,7 @@ void CloneWorker::process_video(std::int64_t id) {
     }
     reason = media.error();
   }
-  record(db_, "video_clones", "video_url", id, failed(reason));
+  record(db_, job, failed(reason));
 }
 
 }  // namespace lumora::platform::humans
