@@ -1,10 +1,10 @@
 'use client';
 
-import { useState } from 'react';
 import { Form, Input, Modal, Select } from 'antd';
 import { aiKeysApi } from '@/lib/endpoints/aiKeys';
 import { addFailure, addKeyBody, PROVIDERS, transportFailure } from '@/lib/humans/apiKeys';
 import { toast } from '@/lib/toast';
+import { useFormDialog } from './useFormDialog';
 
 interface Values {
   provider: string;
@@ -20,16 +20,7 @@ export interface AddKeyDialogProps {
 
 export default function AddKeyDialog({ onClose, onDone }: AddKeyDialogProps) {
   const [form] = Form.useForm<Values>();
-  const [saving, setSaving] = useState(false);
-
-  const confirm = async () => {
-    let values: Values;
-    try {
-      values = await form.validateFields();
-    } catch {
-      return;
-    }
-    setSaving(true);
+  const { saving, confirm } = useFormDialog(form, async (values) => {
     try {
       const answer = await aiKeysApi.add(addKeyBody(values));
       if (answer.success === true) {
@@ -40,11 +31,9 @@ export default function AddKeyDialog({ onClose, onDone }: AddKeyDialogProps) {
       }
     } catch (err) {
       toast.error(transportFailure(err, '未知错误'));
-    } finally {
-      setSaving(false);
     }
     onDone();
-  };
+  });
 
   return (
     <Modal

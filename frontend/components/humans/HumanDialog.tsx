@@ -1,11 +1,11 @@
 'use client';
 
-import { useState } from 'react';
 import { Form, Input, Modal, Radio, Select } from 'antd';
 import { ManOutlined, WomanOutlined } from '@ant-design/icons';
 import { digitalHumansApi, type HumanInput } from '@/lib/endpoints/digitalHumans';
 import { STYLE_OPTIONS, VOICE_OPTIONS, type DigitalHuman } from '@/lib/humans/labels';
 import { toast } from '@/lib/toast';
+import { useFormDialog } from './useFormDialog';
 
 const DEFAULTS: HumanInput = { name: '', gender: 'female', style: 'friendly', voice: 'female_warm', description: '' };
 
@@ -19,7 +19,6 @@ export interface HumanDialogProps {
 // Mounted afresh for every opening, so a new human never inherits the last edit.
 export default function HumanDialog({ human, onClose, onSaved }: HumanDialogProps) {
   const [form] = Form.useForm<HumanInput>();
-  const [saving, setSaving] = useState(false);
   const initial: HumanInput = human
     ? {
         name: human.name,
@@ -30,14 +29,7 @@ export default function HumanDialog({ human, onClose, onSaved }: HumanDialogProp
       }
     : DEFAULTS;
 
-  const confirm = async () => {
-    let values: HumanInput;
-    try {
-      values = await form.validateFields();
-    } catch {
-      return;
-    }
-    setSaving(true);
+  const { saving, confirm } = useFormDialog(form, async (values) => {
     try {
       if (human) {
         await digitalHumansApi.updateHuman(human.id, values);
@@ -50,10 +42,8 @@ export default function HumanDialog({ human, onClose, onSaved }: HumanDialogProp
       onSaved();
     } catch {
       toast.error(human ? '更新失败' : '创建失败');
-    } finally {
-      setSaving(false);
     }
-  };
+  });
 
   return (
     <Modal

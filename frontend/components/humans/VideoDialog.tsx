@@ -1,11 +1,11 @@
 'use client';
 
-import { useState } from 'react';
 import { Alert, Form, Input, Modal, Select } from 'antd';
 import { digitalHumansApi } from '@/lib/endpoints/digitalHumans';
 import { VIDEO_TYPE_OPTIONS, videoRequest, type DigitalHuman } from '@/lib/humans/labels';
 import { toast } from '@/lib/toast';
 import MediaUploadField from './MediaUploadField';
+import { useFormDialog } from './useFormDialog';
 
 interface VideoValues {
   name: string;
@@ -24,17 +24,9 @@ export interface VideoDialogProps {
 
 export default function VideoDialog({ human, onClose, onSaved }: VideoDialogProps) {
   const [form] = Form.useForm<VideoValues>();
-  const [saving, setSaving] = useState(false);
   const type = Form.useWatch('type', form) ?? 'digital_human';
 
-  const confirm = async () => {
-    let values: VideoValues;
-    try {
-      values = await form.validateFields();
-    } catch {
-      return;
-    }
-    setSaving(true);
+  const { saving, confirm } = useFormDialog(form, async (values) => {
     try {
       await digitalHumansApi.createVideo(videoRequest(values, human?.id));
       toast.success('视频克隆任务已创建，处理中...');
@@ -42,10 +34,8 @@ export default function VideoDialog({ human, onClose, onSaved }: VideoDialogProp
       onSaved();
     } catch (err) {
       toast.error((err instanceof Error && err.message) || '创建失败');
-    } finally {
-      setSaving(false);
     }
-  };
+  });
 
   return (
     <Modal

@@ -1,10 +1,10 @@
 'use client';
 
-import { useState } from 'react';
 import { Alert, Form, Input, Modal, Radio, Select } from 'antd';
 import { digitalHumansApi, type VoiceInput } from '@/lib/endpoints/digitalHumans';
 import { toast } from '@/lib/toast';
 import MediaUploadField from './MediaUploadField';
+import { useFormDialog } from './useFormDialog';
 
 export interface VoiceDialogProps {
   onClose: () => void;
@@ -13,16 +13,7 @@ export interface VoiceDialogProps {
 
 export default function VoiceDialog({ onClose, onSaved }: VoiceDialogProps) {
   const [form] = Form.useForm<VoiceInput>();
-  const [saving, setSaving] = useState(false);
-
-  const confirm = async () => {
-    let values: VoiceInput;
-    try {
-      values = await form.validateFields();
-    } catch {
-      return;
-    }
-    setSaving(true);
+  const { saving, confirm } = useFormDialog(form, async (values) => {
     try {
       await digitalHumansApi.createVoice({ ...values, description: values.description ?? '' });
       toast.success('声音克隆创建成功，处理中...');
@@ -30,10 +21,8 @@ export default function VoiceDialog({ onClose, onSaved }: VoiceDialogProps) {
       onSaved();
     } catch (err) {
       toast.error((err instanceof Error && err.message) || '创建失败');
-    } finally {
-      setSaving(false);
     }
-  };
+  });
 
   return (
     <Modal open title="创建声音克隆" onOk={confirm} onCancel={onClose} confirmLoading={saving} destroyOnClose>
