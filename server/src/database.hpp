@@ -59,6 +59,17 @@ class Statement {
   StatementHandle handle_;
 };
 
+// Calls `each` once per remaining row of `stmt`; a failed step ends the walk with its error.
+template <class Each>
+Result<void> for_each_row(Statement& stmt, Each&& each) {
+  for (;;) {
+    auto row = stmt.step();
+    if (!row) return fail(row.error());
+    if (!*row) return {};
+    each();
+  }
+}
+
 class Connection {
  public:
   static Result<Connection> open(const std::filesystem::path& path);

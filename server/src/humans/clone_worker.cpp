@@ -71,12 +71,10 @@ Result<std::unique_ptr<CloneWorker>> CloneWorker::start(WorkerConfig config) {
     auto pending = worker->db_.prepare(std::string("SELECT id FROM ") + table +
                                        " WHERE status = 'processing' ORDER BY id");
     if (!pending) return fail(pending.error());
-    for (;;) {
-      auto row = pending->step();
-      if (!row) return fail(row.error());
-      if (!*row) break;
+    auto walked = for_each_row(*pending, [&] {
       worker->queue_.emplace_back(kind, pending->int64(0));
-    }
+    });
+    if (!walked) return fail(walked.error());
   }
   worker->thread_ = std::thread([raw = worker.get()] { raw->run(); });
   return worker;

@@ -100,10 +100,7 @@ void subscription(Ctx& ctx) {
   stmt->bind(1, ctx.me().id);
   json history = json::array();
   const std::int64_t now = now_seconds();
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return reply_server_error(ctx.res, row.error());
-    if (!*row) break;
+  auto walked = for_each_row(*stmt, [&] {
     // A plan past its end is shown as expired even before anything rewrites its row.
     std::string status = stmt->text(2);
     if (status == "active" && stmt->int64(5) <= now) status = "expired";
@@ -113,7 +110,8 @@ void subscription(Ctx& ctx) {
                        {"amount", static_cast<double>(stmt->int64(3)) / 100.0},
                        {"startAt", iso_time(stmt->int64(4))},
                        {"expireAt", iso_time(stmt->int64(5))}});
-  }
+  });
+  if (!walked) return reply_server_error(ctx.res, walked.error());
   json current = nullptr;
   if (*plan) {
     current = {{"planName", (*plan)->name},
@@ -131,10 +129,7 @@ void employees(Ctx& ctx) {
   if (!stmt) return reply_server_error(ctx.res, stmt.error());
   stmt->bind(1, ctx.me().id);
   json list = json::array();
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return reply_server_error(ctx.res, row.error());
-    if (!*row) break;
+  auto walked = for_each_row(*stmt, [&] {
     list.push_back({{"id", stmt->int64(0)},
                     {"name", stmt->text(1)},
                     {"phone", stmt->text(2)},
@@ -142,7 +137,8 @@ void employees(Ctx& ctx) {
                     {"role", stmt->text(4)},
                     {"status", stmt->text(5)},
                     {"createdAt", iso_time(stmt->int64(6))}});
-  }
+  });
+  if (!walked) return reply_server_error(ctx.res, walked.error());
   reply_ok(ctx.res, std::move(list));
 }
 

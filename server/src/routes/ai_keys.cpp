@@ -86,12 +86,8 @@ Result<std::vector<KeyRow>> key_rows(Connection& db, std::int64_t user_id) {
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, user_id);
   std::vector<KeyRow> rows;
-  while (true) {
-    auto more = stmt->step();
-    if (!more) return fail(more.error());
-    if (!*more) break;
-    rows.push_back(read_key_row(*stmt));
-  }
+  auto walked = for_each_row(*stmt, [&] { rows.push_back(read_key_row(*stmt)); });
+  if (!walked) return fail(walked.error());
   return rows;
 }
 

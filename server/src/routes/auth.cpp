@@ -362,10 +362,7 @@ void login_logs(Ctx& ctx) {
   if (!stmt) return reply_server_error(ctx.res, stmt.error());
   stmt->bind(1, user_id).bind(2, action).bind(3, status);
   json logs = json::array();
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return reply_server_error(ctx.res, row.error());
-    if (!*row) break;
+  auto walked = for_each_row(*stmt, [&] {
     logs.push_back({{"id", stmt->int64(0)},
                     {"action", stmt->text(1)},
                     {"status", stmt->text(2)},
@@ -376,7 +373,8 @@ void login_logs(Ctx& ctx) {
                     {"location", stmt->text(7)},
                     {"failReason", stmt->is_null(8) ? json(nullptr) : json(stmt->text(8))},
                     {"createdAt", iso_time(stmt->int64(9))}});
-  }
+  });
+  if (!walked) return reply_server_error(ctx.res, walked.error());
   reply_ok(ctx.res, {{"logs", std::move(logs)}});
 }
 

@@ -44,12 +44,10 @@ void list_history(Ctx& ctx) {
   if (!stmt) return reply_server_error(ctx.res, stmt.error());
   stmt->bind(1, ctx.me().id).bind(2, page->size).bind(3, page->offset());
   json items = json::array();
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return reply_server_error(ctx.res, row.error());
-    if (!*row) break;
+  auto walked = for_each_row(*stmt, [&] {
     items.push_back(history_json(*stmt));
-  }
+  });
+  if (!walked) return reply_server_error(ctx.res, walked.error());
   reply_ok(ctx.res, {{"items", std::move(items)},
                      {"total", total},
                      {"page", page->page},

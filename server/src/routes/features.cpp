@@ -22,15 +22,13 @@ void list_features(Ctx& ctx) {
   if (!stmt) return reply_server_error(ctx.res, stmt.error());
   stmt->bind(1, user_id);
   json list = json::array();
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return reply_server_error(ctx.res, row.error());
-    if (!*row) break;
+  auto walked = for_each_row(*stmt, [&] {
     list.push_back({{"code", stmt->text(0)},
                     {"name", stmt->text(1)},
                     {"description", stmt->text(2)},
                     {"enabled", stmt->int64(3) != 0}});
-  }
+  });
+  if (!walked) return reply_server_error(ctx.res, walked.error());
   reply_ok(ctx.res, std::move(list));
 }
 

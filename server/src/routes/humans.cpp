@@ -116,12 +116,10 @@ void list_humans(Ctx& ctx) {
   if (!stmt) return reply_server_error(ctx.res, stmt.error());
   stmt->bind(1, ctx.me().id);
   json list = json::array();
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return reply_server_error(ctx.res, row.error());
-    if (!*row) break;
+  auto walked = for_each_row(*stmt, [&] {
     list.push_back(human_json(*stmt));
-  }
+  });
+  if (!walked) return reply_server_error(ctx.res, walked.error());
   reply_ok(ctx.res, {{"humans", list}, {"total", list.size()}});
 }
 
@@ -249,12 +247,10 @@ void list_rows(Ctx& ctx, const char* columns, json (*to_json)(const Statement&),
                                " WHERE user_id = ? ORDER BY created_at DESC, id DESC");
   if (!stmt) return reply_server_error(ctx.res, stmt.error());
   stmt->bind(1, ctx.me().id);
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return reply_server_error(ctx.res, row.error());
-    if (!*row) break;
+  auto walked = for_each_row(*stmt, [&] {
     out.push_back(to_json(*stmt));
-  }
+  });
+  if (!walked) return reply_server_error(ctx.res, walked.error());
 }
 
 void list_voices(Ctx& ctx) {

@@ -148,12 +148,10 @@ void list_tickets(Ctx& ctx) {
   bind_filter(*stmt);
   stmt->bind(10, page->size).bind(11, page->offset());
   json list = json::array();
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return reply_server_error(ctx.res, row.error());
-    if (!*row) break;
+  auto walked = for_each_row(*stmt, [&] {
     list.push_back(ticket_json(*stmt));
-  }
+  });
+  if (!walked) return reply_server_error(ctx.res, walked.error());
   reply_page(ctx.res, std::move(list), *page, total);
 }
 
@@ -171,10 +169,7 @@ void ticket_detail(Ctx& ctx) {
   if (!stmt) return reply_server_error(ctx.res, stmt.error());
   stmt->bind(1, id).bind(2, staff);
   json responses = json::array();
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return reply_server_error(ctx.res, row.error());
-    if (!*row) break;
+  auto walked = for_each_row(*stmt, [&] {
     responses.push_back({{"id", stmt->int64(0)},
                          {"userId", stmt->is_null(1) ? json(nullptr) : json(stmt->int64(1))},
                          {"userName", stmt->text(2)},
@@ -182,7 +177,8 @@ void ticket_detail(Ctx& ctx) {
                          {"content", stmt->text(4)},
                          {"isInternal", stmt->int64(5) != 0},
                          {"createdAt", iso_time(stmt->int64(6))}});
-  }
+  });
+  if (!walked) return reply_server_error(ctx.res, walked.error());
   json data = std::move(**ticket);
   data["responses"] = std::move(responses);
   reply_ok(ctx.res, std::move(data));
@@ -341,13 +337,11 @@ void ticket_summary(Ctx& ctx) {
   json data = {{"total", 0}};
   for (auto state : kStates) data[std::string(state)] = 0;
   std::int64_t total = 0;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return reply_server_error(ctx.res, row.error());
-    if (!*row) break;
+  auto walked = for_each_row(*stmt, [&] {
     data[stmt->text(0)] = stmt->int64(1);
     total += stmt->int64(1);
-  }
+  });
+  if (!walked) return reply_server_error(ctx.res, walked.error());
   data["total"] = total;
   reply_ok(ctx.res, std::move(data));
 }

@@ -95,12 +95,10 @@ void list_versions(Ctx& ctx) {
   if (!stmt) return reply_server_error(ctx.res, stmt.error());
   stmt->bind(1, platform).bind(2, status).bind(3, page->size).bind(4, page->offset());
   json list = json::array();
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return reply_server_error(ctx.res, row.error());
-    if (!*row) break;
+  auto walked = for_each_row(*stmt, [&] {
     list.push_back(version_json(*stmt));
-  }
+  });
+  if (!walked) return reply_server_error(ctx.res, walked.error());
   reply_page(ctx.res, std::move(list), *page, total);
 }
 

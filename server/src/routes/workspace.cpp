@@ -102,12 +102,10 @@ void list_materials(Ctx& ctx) {
   bind_filter(*stmt);
   stmt->bind(5, page->size).bind(6, page->offset());
   json list = json::array();
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return reply_server_error(ctx.res, row.error());
-    if (!*row) break;
+  auto walked = for_each_row(*stmt, [&] {
     list.push_back(material_json(*stmt));
-  }
+  });
+  if (!walked) return reply_server_error(ctx.res, walked.error());
   reply_page(ctx.res, std::move(list), *page, *total);
 }
 
@@ -229,10 +227,7 @@ void list_notifications(Ctx& ctx) {
   stmt->bind(1, ctx.me().id).bind(2, type);
   json list = json::array();
   std::int64_t unread = 0;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return reply_server_error(ctx.res, row.error());
-    if (!*row) break;
+  auto walked = for_each_row(*stmt, [&] {
     json metadata = nullptr;
     if (auto text = stmt->optional_text(4)) {
       metadata = json::parse(*text, nullptr, false);
@@ -247,7 +242,8 @@ void list_notifications(Ctx& ctx) {
                     {"metadata", std::move(metadata)},
                     {"isRead", read},
                     {"createdAt", local_time(stmt->int64(6), "%Y-%m-%d %H:%M:%S")}});
-  }
+  });
+  if (!walked) return reply_server_error(ctx.res, walked.error());
   std::int64_t total = static_cast<std::int64_t>(list.size());
   reply_ok(ctx.res, {{"list", std::move(list)}, {"total", total}, {"unreadCount", unread}});
 }
@@ -302,12 +298,10 @@ void token_stats(Ctx& ctx) {
     if (!stmt) return fail(stmt.error());
     stmt->bind(1, ctx.me().id);
     json list = json::array();
-    for (;;) {
-      auto row = stmt->step();
-      if (!row) return fail(row.error());
-      if (!*row) break;
+    auto walked = for_each_row(*stmt, [&] {
       list.push_back({{key, stmt->text(0)}, {"totalTokens", stmt->int64(1)}, {"callCount", stmt->int64(2)}});
-    }
+    });
+    if (!walked) return fail(walked.error());
     return list;
   };
   auto by_provider = grouped("provider_name", "providerName");
@@ -340,12 +334,10 @@ void token_daily(Ctx& ctx) {
   if (!stmt) return reply_server_error(ctx.res, stmt.error());
   stmt->bind(1, ctx.me().id).bind(2, since);
   std::map<std::string, std::pair<std::int64_t, std::int64_t>> by_day;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return reply_server_error(ctx.res, row.error());
-    if (!*row) break;
+  auto walked = for_each_row(*stmt, [&] {
     by_day[stmt->text(0)] = {stmt->int64(1), stmt->int64(2)};
-  }
+  });
+  if (!walked) return reply_server_error(ctx.res, walked.error());
   // Every day of the span is listed, quiet days with 0, oldest first.
   json list = json::array();
   for (std::int64_t back = days - 1; back >= 0; --back) {
@@ -378,12 +370,9 @@ Result<void> collect(Connection& db, const char* sql, std::int64_t user_id, std:
   auto stmt = db.prepare(sql);
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, user_id).bind(2, since);
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return fail(row.error());
-    if (!*row) return {};
+  return for_each_row(*stmt, [&] {
     out.push_back(make(*stmt));
-  }
+  });
 }
 
 std::string quoted(const std::string& title) { return "「" + title + "」"; }
@@ -487,12 +476,10 @@ void customer_summary(Ctx& ctx) {
   if (!stmt) return reply_server_error(ctx.res, stmt.error());
   stmt->bind(1, me).bind(2, trend_since);
   std::map<std::string, std::int64_t> per_day;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return reply_server_error(ctx.res, row.error());
-    if (!*row) break;
+  auto walked = for_each_row(*stmt, [&] {
     per_day[stmt->text(0)] = stmt->int64(1);
-  }
+  });
+  if (!walked) return reply_server_error(ctx.res, walked.error());
   json trend = json::array();
   for (int back = kTrendDays - 1; back >= 0; --back) {
     std::string date = local_time(local_midnight(now, back) + 3600, "%Y-%m-%d");
