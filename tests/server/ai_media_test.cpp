@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <regex>
+
 #include "ai_stand_in.hpp"
 #include "fixture.hpp"
 
@@ -97,7 +99,8 @@ TEST_F(AiMediaTest, UploadJudgesTheKindByContentAndServesTheFile) {
     EXPECT_EQ(data["size"], c.bytes.size());
     std::string url = data["url"];
     // A generated name under the owner's folder; the given name plays no part.
-    EXPECT_EQ(url.find(c.name), std::string::npos) << url;
+    static const std::regex generated(R"(/uploads/\d+/[0-9a-f]{32}\.[a-z0-9]+)");
+    EXPECT_TRUE(std::regex_match(url, generated)) << url;
     auto got = api().raw().Get(url);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->status, 200);
