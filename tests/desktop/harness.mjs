@@ -51,12 +51,29 @@ function startProcess(cmd, args, options = {}) {
 
 // One X display with a window manager, private to a test file.
 export class Display {
-  static async start({ tray = false } = {}) {
-    const display = new Display();
+  // A window manager that does not come up (it happens, rarely, on a busy machine) gets
+  // a whole new display; a display that fails is always taken down, so no stray
+  // server keeps the test file from ending.
+  static async start(options = {}) {
+    let failure;
+    for (let attempt = 1; attempt <= 3; attempt++) {
+      const display = new Display();
+      try {
+        await display.launch(options);
+        return display;
+      } catch (err) {
+        failure = err;
+        await display.stop();
+      }
+    }
+    throw failure;
+  }
+
+  async launch({ tray = false }) {
     const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
       stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     });
-    display.processes = [xvfb];
+    this.processes = [xvfb];
     const number = await new Promise((res, rej) => {
       let text = '';
       xvfb.stdio[3].on('data', (d) => {
@@ -65,14 +82,16 @@ export class Display {
       });
       xvfb.once('exit', () => rej(new Error('Xvfb did not start')));
     });
-    display.name = `:${number}`;
-    display.processes.push(startProcess('openbox', [], { env: { ...process.env, DISPLAY: display.name } }));
+    this.name = `:${number}`;
+    const wm = startProcess('openbox', [], { env: { ...process.env, DISPLAY: this.name } });
+    this.processes.push(wm);
     if (tray) {
-      display.processes.push(startProcess('trayer', ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '200', '--height', '32'],
-        { env: { ...process.env, DISPLAY: display.name } }));
+      this.processes.push(startProcess('trayer', ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '200', '--height', '32'],
+        { env: { ...process.env, DISPLAY: this.name } }));
     }
-    await waitFor(() => display.x('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']).includes('window id'), { what: 'window manager' });
-    return display;
+    await waitFor(() => wm.exitCode !== null || this.x('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']).includes('window id'),
+      { timeout: 15000, what: `window manager on ${this.name}` });
+    if (wm.exitCode !== null) throw new Error(`openbox ended with ${wm.exitCode} on ${this.name}: ${wm.output}`);
   }
 
   x(cmd, args) {
@@ -131,8 +150,9 @@ export class Display {
   }
 
   async stop() {
-    for (const p of this.processes.reverse()) p.kill('SIGTERM');
-    await Promise.all(this.processes.map((p) => (p.exitCode !== null ? null : new Promise((r) => p.once('exit', r)))));
+    const processes = [...(this.processes ?? [])].reverse();
+    for (const p of processes) p.kill('SIGTERM');
+    await Promise.all(processes.map((p) => (p.exitCode !== null ? null : new Promise((r) => p.once('exit', r)))));
   }
 }
 
