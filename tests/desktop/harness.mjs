@@ -70,7 +70,10 @@ export class Display {
   }
 
   async launch({ tray = false }) {
-    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+    // A random number rather than the lowest free one: a server that has just ended may
+    // still be cleaning up the lowest number's socket. A taken number fails this attempt.
+    const wanted = 100 + Math.floor(Math.random() * 800);
+    const xvfb = spawn('Xvfb', [`:${wanted}`, '-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
       stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     });
     this.processes = [xvfb];
