@@ -3,18 +3,15 @@
 #include <sodium.h>
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <set>
 #include <sstream>
 
 #include "ai/provider_http.hpp"
 #include "ai/provider_keys.hpp"
-#include "ai/video_badge.hpp"
 #include "app.hpp"
 #include "records.hpp"
 #include "routes.hpp"

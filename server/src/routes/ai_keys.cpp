@@ -3,30 +3,20 @@
 #include <sodium.h>
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <fstream>
-#include <functional>
-#include <memory>
 #include <set>
-#include <sstream>
 
 #include "ai/provider_http.hpp"
 #include "ai/provider_keys.hpp"
-#include "ai/video_badge.hpp"
 #include "app.hpp"
 #include "records.hpp"
 #include "routes.hpp"
 #include "security.hpp"
-#include "uploads.hpp"
 
 namespace lumora::platform::routes {
 namespace {
 
 using ai::Provider;
-using ai::ProviderKey;
-using Clock = std::chrono::steady_clock;
 using std::chrono::seconds;
 
 constexpr seconds kTestLimit{15};

@@ -1,19 +1,11 @@
 // Customers' media uploads and the AI-generated mark on their videos.
 #include <httplib.h>
-#include <sodium.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <fstream>
-#include <functional>
 #include <memory>
-#include <set>
-#include <sstream>
 
-#include "ai/provider_http.hpp"
-#include "ai/provider_keys.hpp"
 #include "ai/video_badge.hpp"
 #include "app.hpp"
 #include "records.hpp"
@@ -24,9 +16,6 @@
 namespace lumora::platform::routes {
 namespace {
 
-using ai::Provider;
-using ai::ProviderKey;
-using Clock = std::chrono::steady_clock;
 using std::chrono::seconds;
 
 // Under the web client's 180 s limit for the mark, so that its request does not give up first.
