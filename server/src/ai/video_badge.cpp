@@ -27,13 +27,12 @@ Result<void> burn_aigc_badge(const Settings& settings, const std::filesystem::pa
                        ":box=1:boxcolor=black@0.58:boxborderw=10"
                        ":x=w-tw-10-max(14\\,round(0.02*w)):y=h-th-10-max(14\\,round(0.02*w))";
   std::vector<std::string> args = {
-      "-nostdin", "-hide_banner", "-loglevel", "error",      "-y",  "-i",       input.string(),
-      "-map",     "0:v:0",        "-map",      "0:a?",       "-vf", filter,     "-c:v",
-      "libx264",  "-preset",      "veryfast",  "-crf",       "23",  "-pix_fmt", "yuv420p",
-      "-c:a",     "aac",          "-movflags", "+faststart", "-f",  "mp4",      output.string()};
+      "-i",   input.string(), "-map",      "0:v:0",      "-map", "0:a?", "-vf",          filter,
+      "-c:v", "libx264",      "-preset",   "veryfast",   "-crf", "23",   "-pix_fmt",     "yuv420p",
+      "-c:a", "aac",          "-movflags", "+faststart", "-f",   "mp4",  output.string()};
   auto scratch = output.parent_path();
-  auto run =
-      media::run_with_limit(settings.ffmpeg, args, scratch.empty() ? "." : scratch, time_limit);
+  auto run = media::run_ffmpeg(settings.ffmpeg, std::move(args), scratch.empty() ? "." : scratch,
+                               time_limit);
   if (!run) return fail(run.error());
   std::error_code ignored;
   if (run->timed_out) {

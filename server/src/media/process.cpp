@@ -122,6 +122,13 @@ Result<ProcessOutcome> run_with_limit(const std::string& program,
   return outcome;
 }
 
+Result<ProcessOutcome> run_ffmpeg(const std::string& ffmpeg, std::vector<std::string> args,
+                                  const std::filesystem::path& scratch,
+                                  std::chrono::milliseconds time_limit) {
+  args.insert(args.begin(), {"-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
+  return run_with_limit(ffmpeg, args, scratch, time_limit);
+}
+
 std::string ffprobe_beside(const std::string& ffmpeg) {
   auto slash = ffmpeg.rfind('/');
   std::size_t start = slash == std::string::npos ? 0 : slash + 1;

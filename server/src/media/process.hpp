@@ -29,6 +29,12 @@ Result<ProcessOutcome> run_with_limit(const std::string& program,
                                       const std::filesystem::path& scratch,
                                       std::chrono::milliseconds time_limit);
 
+// Runs ffmpeg quietly and without questions: no console input, only errors on
+// standard error, an existing output overwritten. `args` follow those options.
+Result<ProcessOutcome> run_ffmpeg(const std::string& ffmpeg, std::vector<std::string> args,
+                                  const std::filesystem::path& scratch,
+                                  std::chrono::milliseconds time_limit);
+
 // ffprobe beside the configured ffmpeg: "ffmpeg" replaced by "ffprobe" in the file name.
 std::string ffprobe_beside(const std::string& ffmpeg);
 

@@ -112,31 +112,12 @@ Result<std::filesystem::path> with_silence(const Settings& settings, ScratchFile
                                            const std::filesystem::path& clip,
                                            std::chrono::milliseconds limit) {
   std::filesystem::path out = scratch.make(".mp4");
-  auto run = media::run_with_limit(settings.ffmpeg,
-                                   {"-nostdin",
-                                    "-hide_banner",
-                                    "-loglevel",
-                                    "error",
-                                    "-y",
-                                    "-i",
-                                    media::file_url(clip),
-                                    "-f",
-                                    "lavfi",
-                                    "-i",
-                                    "anullsrc=r=44100:cl=stereo",
-                                    "-map",
-                                    "0:v:0",
-                                    "-map",
-                                    "1:a:0",
-                                    "-c:v",
-                                    "copy",
-                                    "-c:a",
-                                    "aac",
-                                    "-shortest",
-                                    "-f",
-                                    "mp4",
-                                    media::file_url(out)},
-                                   scratch.dir(), limit);
+  auto run =
+      media::run_ffmpeg(settings.ffmpeg,
+                        {"-i", media::file_url(clip), "-f", "lavfi", "-i",
+                         "anullsrc=r=44100:cl=stereo", "-map", "0:v:0", "-map", "1:a:0", "-c:v",
+                         "copy", "-c:a", "aac", "-shortest", "-f", "mp4", media::file_url(out)},
+                        scratch.dir(), limit);
   if (!run || !run->ok()) {
     spdlog::warn("ffmpeg could not add a silent track: {}", run ? run->errors : run.error());
     return fail("无法为无声片段补充静音音轨");
@@ -311,33 +292,17 @@ void synthesize(Ctx& ctx) {
   std::filesystem::path output = scratch.make(".mp4");
   // The sound is padded with silence so that a short narration does not cut the
   // picture; "-shortest" then ends the file with the picture.
-  auto run = media::run_with_limit(settings.ffmpeg,
-                                   {"-nostdin",
-                                    "-hide_banner",
-                                    "-loglevel",
-                                    "error",
-                                    "-y",
-                                    "-i",
-                                    media::file_url(video.upload->path),
-                                    "-i",
-                                    media::file_url(audio.upload->path),
-                                    "-map",
-                                    "0:v:0",
-                                    "-map",
-                                    "1:a:0",
-                                    "-c:v",
-                                    "copy",
-                                    "-af",
-                                    "apad",
-                                    "-c:a",
-                                    "aac",
-                                    "-shortest",
-                                    "-movflags",
-                                    "+faststart",
-                                    "-f",
-                                    "mp4",
-                                    media::file_url(output)},
-                                   scratch.dir(), limit);
+  auto run = media::run_ffmpeg(settings.ffmpeg, {"-i",         media::file_url(video.upload->path),
+                                                 "-i",         media::file_url(audio.upload->path),
+                                                 "-map",       "0:v:0",
+                                                 "-map",       "1:a:0",
+                                                 "-c:v",       "copy",
+                                                 "-af",        "apad",
+                                                 "-c:a",       "aac",
+                                                 "-shortest",  "-movflags",
+                                                 "+faststart", "-f",
+                                                 "mp4",        media::file_url(output)},
+                               scratch.dir(), limit);
   if (!run) return reply_tool_missing(ctx, run.error());
   if (!run->ok()) return reply_run_failure(ctx, *run, "配音合成", limit);
   std::string stem = std::filesystem::path(video.upload->original_name).stem().string();
