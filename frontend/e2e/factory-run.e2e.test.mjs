@@ -5,7 +5,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import { startHarness } from './harness.mjs';
-import { PNG_DATA, api, openPath, useSession as storeSession } from './session.mjs';
+import { PNG_DATA, api, ensureKey, openPath, useSession as storeSession } from './session.mjs';
 
 const PNG = Buffer.from(PNG_DATA.split(',')[1], 'base64');
 const VIRAL =
@@ -49,9 +49,7 @@ let h;
 let stand;
 before(async () => {
   stand = await startProvider();
-  const origin = `http://127.0.0.1:${stand.address().port}`;
-  for (const name of ['LUMORA_ALIBABA_ORIGIN', 'LUMORA_TENCENT_ORIGIN', 'LUMORA_VOLCANO_ORIGIN']) process.env[name] = origin;
-  h = await startHarness();
+  h = await startHarness({ providerOrigin: `http://127.0.0.1:${stand.address().port}` });
 });
 after(async () => {
   await h?.stop();
@@ -60,14 +58,8 @@ after(async () => {
 
 async function factory(page, who, storage = {}) {
   const token = await storeSession(h, page, who);
-  // One Alibaba key for the account; a second test finds it already stored.
-  const res = await fetch(`${h.platformOrigin}/api/ai-config/keys`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
-    body: JSON.stringify({ provider: 'alibaba', apiKey: 'sk-standin-alibaba' }),
-  });
-  const body = await res.json();
-  assert.ok(res.ok || body.message === '该 API Key 已添加', JSON.stringify(body));
+  // One Alibaba key for the account.
+  await ensureKey(h, token, 'alibaba', 'sk-standin-alibaba');
   await page.evaluate((entries) => {
     for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, JSON.stringify(v));
   }, storage);

@@ -10,7 +10,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { startHarness } from './harness.mjs';
-import { PNG_DATA, openPath, until, useSession } from './session.mjs';
+import { PNG_DATA, ensureKey, openPath, until, useSession } from './session.mjs';
 
 const PNG = Buffer.from(PNG_DATA.split(',')[1], 'base64');
 const VIRAL =
@@ -118,8 +118,7 @@ before(async () => {
   makeMedia(dir);
   stand.server = await startProvider();
   stand.origin = `http://127.0.0.1:${stand.server.address().port}`;
-  for (const name of ['LUMORA_ALIBABA_ORIGIN', 'LUMORA_TENCENT_ORIGIN', 'LUMORA_VOLCANO_ORIGIN']) process.env[name] = stand.origin;
-  h = await startHarness();
+  h = await startHarness({ providerOrigin: stand.origin });
 });
 after(async () => {
   await h?.stop();
@@ -149,16 +148,7 @@ async function factoryPage(keys) {
     });
   });
   const token = await useSession(h, page, 'fresh');
-  for (const [provider, apiKey] of Object.entries(keys)) {
-    const res = await fetch(`${h.platformOrigin}/api/ai-config/keys`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
-      body: JSON.stringify({ provider, apiKey }),
-    });
-    const body = await res.json();
-    // A later test of the file finds the key already stored.
-    assert.ok(res.ok || body.message === '该 API Key 已添加', JSON.stringify(body));
-  }
+  for (const [provider, apiKey] of Object.entries(keys)) await ensureKey(h, token, provider, apiKey);
   await openPath(h, page, '/customer/ai-factory/');
   await page.getByTestId('factory-grid').waitFor();
   return { page, context };

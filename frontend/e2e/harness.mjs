@@ -42,7 +42,8 @@ function ensureExport() {
   if (r.status !== 0) throw new Error('next build failed');
 }
 
-export async function startHarness() {
+// `providerOrigin`: a loopback stand-in that the platform calls for all three AI providers.
+export async function startHarness({ providerOrigin } = {}) {
   ensureExport();
   const bin = path.resolve(FRONTEND, process.env.LUMORA_PLATFORM_BIN ?? '../build/server/lumora_platform');
   if (!fs.existsSync(bin)) throw new Error(`lumora_platform not found at ${bin}; build it first or set LUMORA_PLATFORM_BIN`);
@@ -51,7 +52,14 @@ export async function startHarness() {
   const port = await freePort();
   let output = '';
   const platform = spawn(bin, ['--listen', `127.0.0.1:${port}`, '--data-dir', dataDir], {
-    env: { ...process.env, LUMORA_DEMO_PASSWORD: DEMO_PASSWORD, LUMORA_LOG: process.env.LUMORA_LOG ?? 'warn' },
+    env: {
+      ...process.env,
+      LUMORA_DEMO_PASSWORD: DEMO_PASSWORD,
+      LUMORA_LOG: process.env.LUMORA_LOG ?? 'warn',
+      ...(providerOrigin
+        ? { LUMORA_ALIBABA_ORIGIN: providerOrigin, LUMORA_TENCENT_ORIGIN: providerOrigin, LUMORA_VOLCANO_ORIGIN: providerOrigin }
+        : {}),
+    },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   platform.stdout.on('data', (d) => (output += d));

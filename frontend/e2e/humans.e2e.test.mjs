@@ -58,10 +58,7 @@ let h;
 let provider;
 before(async () => {
   provider = await startProviderStandIn();
-  for (const name of ['LUMORA_ALIBABA_ORIGIN', 'LUMORA_TENCENT_ORIGIN', 'LUMORA_VOLCANO_ORIGIN']) {
-    process.env[name] = provider.origin;
-  }
-  h = await startHarness();
+  h = await startHarness({ providerOrigin: provider.origin });
 });
 after(async () => {
   await h?.stop();

@@ -41,6 +41,17 @@ export async function api(h, token, method, path, body) {
   return json.data;
 }
 
+/** Adds a provider key; a later test of the same file finds it already stored, which is fine. */
+export async function ensureKey(h, token, provider, apiKey) {
+  const res = await fetch(`${h.platformOrigin}/api/ai-config/keys`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+    body: JSON.stringify({ provider, apiKey }),
+  });
+  const body = await res.json();
+  assert.ok(res.ok || body.message === '该 API Key 已添加', JSON.stringify(body));
+}
+
 export async function openPath(h, page, path) {
   await page.goto(`${h.siteOrigin}${path}`);
   await page.locator('html[data-session="ready"]').waitFor({ state: 'attached' });

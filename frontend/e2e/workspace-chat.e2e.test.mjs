@@ -46,9 +46,7 @@ let h;
 let stand;
 before(async () => {
   stand = await startProvider();
-  const origin = `http://127.0.0.1:${stand.address().port}`;
-  for (const name of ['LUMORA_ALIBABA_ORIGIN', 'LUMORA_TENCENT_ORIGIN', 'LUMORA_VOLCANO_ORIGIN']) process.env[name] = origin;
-  h = await startHarness();
+  h = await startHarness({ providerOrigin: `http://127.0.0.1:${stand.address().port}` });
 });
 after(async () => {
   for (const release of provider.held) release();
