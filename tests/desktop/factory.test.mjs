@@ -65,17 +65,19 @@ async function chooseInDialog(file) {
   }
 }
 
-// Waits for a video element's metadata; an unplayable address rejects with the media error.
+// Waits until a video element knows its picture size (the player may report metadata a
+// moment before the size); an unplayable address rejects with the media error.
 // args[0] is {selector} for a video of the page, or {src} for a new one.
 const VIDEO_METADATA = `const v = args[0].selector ? document.querySelector(args[0].selector)
     : Object.assign(document.createElement('video'), { src: args[0].src });
-  if (v.readyState < 1) {
-    await new Promise((resolve, reject) => {
-      v.addEventListener('loadedmetadata', resolve, { once: true });
-      v.addEventListener('error', () => reject(new Error('media error ' + (v.error && v.error.code) + ' ' + v.currentSrc)), { once: true });
-      v.load();
-    });
-  }
+  await new Promise((resolve, reject) => {
+    const check = () => {
+      if (v.error) return reject(new Error('media error ' + v.error.code + ' ' + v.currentSrc));
+      if (v.readyState >= 1 && v.videoWidth > 0) return resolve();
+      setTimeout(check, 100);
+    };
+    check();
+  });
   return { src: v.currentSrc, width: v.videoWidth, height: v.videoHeight, duration: v.duration }`;
 
 test('smart edit composes two local clips chosen in the window and plays the result', async () => {
