@@ -81,6 +81,8 @@ describe('visitors', () => {
       ['/pricing/', '价格方案'],
       ['/help/', '帮助中心'],
       ['/register/', '暂不支持自主注册'],
+      // Those who forgot their password cannot sign in first.
+      ['/auth/forgot-password/', '找回密码'],
     ];
     for (const [route, heading] of readable) {
       await openPath(page, route);
@@ -91,7 +93,7 @@ describe('visitors', () => {
     await openPath(page, '/privacy/');
     await until('privacy title', async () => (await page.title()) === '隐私政策 - LumoraAI');
 
-    for (const route of ['/profile/', '/auth/forgot-password/', '/customer/settings/security/']) {
+    for (const route of ['/profile/', '/customer/settings/security/']) {
       await openPath(page, route);
       await until(`${route} → /login`, async () => path(page) === '/login');
     }
@@ -330,6 +332,38 @@ describe('profile page', () => {
     await form.getByRole('button', { name: '修改密码', exact: true }).click();
     await toasts(page, '密码修改成功').waitFor();
     assert.equal(await form.getByLabel('原密码').inputValue(), '');
+    await context.close();
+  });
+});
+
+describe('page fixes', () => {
+  it('the help contact form files a ticket the server accepts', async () => {
+    const { page, context } = await h.newPage();
+    await useSession(page, 'customer');
+    await openPath(page, '/help/');
+    const form = page.locator('form#help-contact');
+    await form.getByLabel('主题').fill('帮助中心留言');
+    await form.getByLabel('详细描述').fill('留言的详细内容');
+    await form.getByRole('button', { name: '提交留言' }).click();
+    await toasts(page, '留言已提交，可在“我的工单”中查看进度').waitFor();
+    assert.equal(await form.getByLabel('主题').inputValue(), '');
+
+    const token = await storedToken(page);
+    const res = await fetch(`${h.platformOrigin}/api/tickets?keyword=${encodeURIComponent('帮助中心留言')}`, {
+      headers: { Authorization: `Bearer ${token}` },
+    });
+    const ticket = (await res.json()).data.list.find((t) => t.title === '帮助中心留言');
+    assert.ok(ticket, 'the message is stored as a ticket');
+    assert.deepEqual([ticket.content, ticket.category, ticket.priority], ['留言的详细内容', 'other', 'medium']);
+    await context.close();
+  });
+
+  it('the content factory has its own title', async () => {
+    const { page, context } = await h.newPage();
+    await useSession(page, 'customer');
+    await openPath(page, '/customer/ai-factory/');
+    await page.getByText('通过文字、照片生成图文、视频等多种创意内容', { exact: false }).first().waitFor();
+    assert.equal(await page.title(), 'AI创作工厂 - LumoraAI');
     await context.close();
   });
 });

@@ -1,7 +1,18 @@
 import { guardLanding } from './roles';
 import type { UserInfo } from './session';
 
-export const PUBLIC_PATHS = ['/login', '/register', '/privacy', '/terms', '/about', '/help', '/features', '/pricing'];
+// The password reset is for those who cannot sign in, so it is open to visitors.
+export const PUBLIC_PATHS = [
+  '/login',
+  '/register',
+  '/privacy',
+  '/terms',
+  '/about',
+  '/help',
+  '/features',
+  '/pricing',
+  '/auth/forgot-password',
+];
 
 /** Strips the trailing "/" the static export adds to every route. */
 export function normalizePath(path: string): string {

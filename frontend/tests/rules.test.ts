@@ -73,7 +73,10 @@ describe('route guard', () => {
     ['visitor below a public path', '/help/faq', null, null, null],
     ['visitor on a look-alike path', '/helpdesk', null, null, '/login'],
     ['visitor on profile', '/profile/', null, null, '/login'],
-    ['visitor on password reset', '/auth/forgot-password', null, null, '/login'],
+    // Those who forgot their password cannot sign in first.
+    ['visitor on password reset', '/auth/forgot-password/', null, null, null],
+    ['signed-in user on password reset', '/auth/forgot-password', customer, 'customer', null],
+    ['visitor elsewhere under /auth', '/auth/other', null, null, '/login'],
     ['signed-in user on login', '/login/', agent, 'agent', '/agent/dashboard'],
     ['signed-in user on register uses viewing role', '/register', viewingAgent, 'agent', '/agent/dashboard'],
     ['customer in admin area', '/admin/tenants', customer, 'customer', '/customer/dashboard'],

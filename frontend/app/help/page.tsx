@@ -17,7 +17,7 @@ interface ChatLine {
 
 interface ContactValues {
   title: string;
-  description: string;
+  content: string;
 }
 
 export default function HelpPage() {
@@ -50,7 +50,7 @@ export default function HelpPage() {
     }
     setSending(true);
     try {
-      await ticketsApi.create({ title: values.title, description: values.description, category: 'other', priority: 'medium' });
+      await ticketsApi.create({ title: values.title, content: values.content, category: 'other', priority: 'medium' });
       toast.success('留言已提交，可在“我的工单”中查看进度');
       contactForm.resetFields();
     } catch (error) {
@@ -115,7 +115,7 @@ export default function HelpPage() {
               <Form.Item label="主题" name="title" rules={[{ required: true, message: '请输入主题' }]}>
                 <Input placeholder="简要描述您的问题" maxLength={60} />
               </Form.Item>
-              <Form.Item label="详细描述" name="description" rules={[{ required: true, message: '请输入详细描述' }]}>
+              <Form.Item label="详细描述" name="content" rules={[{ required: true, message: '请输入详细描述' }]}>
                 <Input.TextArea rows={4} maxLength={1000} showCount />
               </Form.Item>
               <Button type="primary" htmlType="submit" loading={sending}>
