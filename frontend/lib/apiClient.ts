@@ -1,18 +1,16 @@
-import axios, {
-  AxiosError,
-  type AxiosInstance,
-  type AxiosRequestConfig,
-  type InternalAxiosRequestConfig,
-} from 'axios';
+// The toasting client: resolves to the whole answer body when it reports success and shows
+// one message for every failure; a 401 to a request that carried a token ends the session.
+import { AxiosError, type AxiosRequestConfig } from 'axios';
 import { getApiBase } from './config';
 import { extractErrorMessage, type ApiEnvelope } from './errors';
-import { expireSession, getAuthToken } from './session';
+import { expireSession } from './session';
 import { toast } from './toast';
+import { axios, isSuccessStatus, isTimeout, send, statusError, type Sent } from './transport';
 
 type Body = ApiEnvelope<any>;
 
-/** The axios instance, typed to resolve to the answer body rather than the response. */
-export interface ApiClient extends Omit<AxiosInstance, 'get' | 'post' | 'put' | 'patch' | 'delete'> {
+/** Calls resolve to the answer body rather than the response. */
+export interface ApiClient {
   get<T = Body>(url: string, config?: AxiosRequestConfig): Promise<T>;
   delete<T = Body>(url: string, config?: AxiosRequestConfig): Promise<T>;
   post<T = Body>(url: string, data?: unknown, config?: AxiosRequestConfig): Promise<T>;
@@ -27,20 +25,11 @@ function isSuccessBody(body: unknown): boolean {
   return b.success === true || b.code === 200;
 }
 
-function carriedAuthorization(config: InternalAxiosRequestConfig | undefined): boolean {
-  if (!config?.headers) return false;
-  const value = config.headers.get?.('Authorization') ?? (config.headers as Record<string, unknown>).Authorization;
-  return typeof value === 'string' && value !== '';
-}
-
-function httpFailureText(error: AxiosError): string {
-  const status = error.response?.status ?? 0;
-  const serverText = extractErrorMessage(error.response?.data);
-  switch (status) {
+function httpFailureText({ response, tokenSent }: Sent): string {
+  const serverText = extractErrorMessage(response.data);
+  switch (response.status) {
     case 401:
-      return carriedAuthorization(error.config)
-        ? serverText || '登录已过期，请重新登录'
-        : serverText || '未登录，请先登录';
+      return tokenSent ? serverText || '登录已过期，请重新登录' : serverText || '未登录，请先登录';
     case 403:
       return '没有权限访问';
     case 404:
@@ -52,62 +41,46 @@ function httpFailureText(error: AxiosError): string {
   }
 }
 
-const instance = axios.create({
-  timeout: 30000,
-  headers: { 'Content-Type': 'application/json' },
-});
+function unansweredText(error: unknown): string {
+  if (!axios.isAxiosError(error)) return '未知错误';
+  if (isTimeout(error)) return '请求超时';
+  if (error.message === 'Network Error') return '网络连接失败';
+  return '未知错误';
+}
 
-instance.interceptors.request.use((config) => {
-  config.baseURL = getApiBase();
-  const token = getAuthToken();
-  if (token) config.headers.set('Authorization', `Bearer ${token}`);
-  return config;
-});
-
-instance.interceptors.response.use(
-  (response) => {
-    const body: unknown = response.data;
-    if (isSuccessBody(body)) return body as never;
-    const text = extractErrorMessage(body) || '请求失败';
-    toast.error(text);
-    return Promise.reject(new Error(text));
-  },
-  (error: unknown) => {
-    if (!axios.isAxiosError(error)) {
-      toast.error('未知错误');
-      return Promise.reject(error);
-    }
-    if (error.response) {
-      const status = error.response.status;
-      const text = httpFailureText(error);
-      if (status === 401 && carriedAuthorization(error.config)) {
-        // Parallel 401 answers collapse into one toast; expireSession acts once.
-        toast.error(text, 'session-expired');
-        expireSession();
-      } else {
-        toast.error(text);
-      }
-    } else if (error.code === 'ECONNABORTED' || error.code === 'ETIMEDOUT') {
-      toast.error('请求超时');
-    } else if (error.message === 'Network Error') {
-      toast.error('网络连接失败');
+async function call<T>(config: AxiosRequestConfig): Promise<T> {
+  let sent: Sent;
+  try {
+    sent = await send({ ...config, baseURL: getApiBase() });
+  } catch (error) {
+    toast.error(unansweredText(error));
+    throw error;
+  }
+  const { response, tokenSent } = sent;
+  if (!isSuccessStatus(response.status)) {
+    const text = httpFailureText(sent);
+    if (response.status === 401 && tokenSent) {
+      // Parallel 401 answers collapse into one toast; expireSession acts once.
+      toast.error(text, 'session-expired');
+      expireSession();
     } else {
-      toast.error('未知错误');
+      toast.error(text);
     }
-    return Promise.reject(error);
-  },
-);
+    throw statusError(sent);
+  }
+  const body: unknown = response.data;
+  if (isSuccessBody(body)) return body as T;
+  const text = extractErrorMessage(body) || '请求失败';
+  toast.error(text);
+  throw new Error(text);
+}
 
 async function upload<T = unknown>(url: string, file: Blob): Promise<T> {
   const form = new FormData();
   form.append('file', file);
-  const headers: Record<string, string> = {};
-  const token = getAuthToken();
-  if (token) headers.Authorization = `Bearer ${token}`;
-  // The address is used as given, not joined to the API base; the answer is
-  // judged here rather than by the instance's toasting interceptors.
-  const response = await axios.post(url, form, { headers, timeout: 30000, validateStatus: () => true });
-  if (response.status < 200 || response.status >= 300) {
+  // The address is used as given, not joined to the API base, and failures are not toasted.
+  const { response } = await send({ method: 'POST', url, data: form });
+  if (!isSuccessStatus(response.status)) {
     if (response.status === 401) expireSession();
     throw new Error(`上传失败: ${response.status}`);
   }
@@ -118,6 +91,14 @@ async function upload<T = unknown>(url: string, file: Blob): Promise<T> {
   return body.data as T;
 }
 
-const apiClient = Object.assign(instance, { upload }) as unknown as ApiClient;
+const apiClient: ApiClient = {
+  get: (url, config) => call({ ...config, method: 'GET', url }),
+  delete: (url, config) => call({ ...config, method: 'DELETE', url }),
+  post: (url, data, config) => call({ ...config, method: 'POST', url, data }),
+  put: (url, data, config) => call({ ...config, method: 'PUT', url, data }),
+  patch: (url, data, config) => call({ ...config, method: 'PATCH', url, data }),
+  upload,
+};
 
+export { AxiosError };
 export default apiClient;

@@ -1,41 +1,29 @@
-import axios, { type AxiosInstance, type AxiosRequestConfig } from 'axios';
+// The quiet client: resolves to the answer's `data` for any 2xx and shows no toasts (pages show
+// their own); a 401 to a request that carried a token ends the session.
+import type { AxiosRequestConfig } from 'axios';
 import { getApiBase } from './config';
 import { extractErrorMessage } from './errors';
-import { expireSession, getAuthToken, TOKEN_KEY } from './session';
+import { expireSession, TOKEN_KEY } from './session';
+import { axios, isSuccessStatus, send } from './transport';
 
-/** Resolves to the answer's `data` for any 2xx; shows no toasts (pages show their own). */
 export class ApiService {
-  private readonly http: AxiosInstance;
-
-  constructor() {
-    this.http = axios.create({ timeout: 30000, headers: { 'Content-Type': 'application/json' } });
-    this.http.interceptors.request.use((config) => {
-      config.baseURL = getApiBase();
-      const token = getAuthToken();
-      if (token) config.headers.set('Authorization', `Bearer ${token}`);
-      return config;
-    });
-  }
-
   private async run<T>(config: AxiosRequestConfig): Promise<T> {
+    let text = '';
     try {
-      const response = await this.http.request(config);
-      return (response.data as { data?: T } | null)?.data as T;
-    } catch (error) {
-      let text = '';
-      if (axios.isAxiosError(error)) {
-        text = extractErrorMessage(error.response?.data) || error.message || '请求失败';
-        const sentToken = !!error.config?.headers?.get?.('Authorization');
-        if (error.response?.status === 401 && sentToken) {
-          this.removeAuthToken();
-          expireSession();
-        }
-      } else {
-        text = (error instanceof Error && error.message) || '请求失败';
+      const { response, tokenSent } = await send({ ...config, baseURL: getApiBase() });
+      if (isSuccessStatus(response.status)) return (response.data as { data?: T } | null)?.data as T;
+      text = extractErrorMessage(response.data) || `Request failed with status code ${response.status}`;
+      if (response.status === 401 && tokenSent) {
+        this.removeAuthToken();
+        expireSession();
       }
-      console.error('API Error:', text);
-      throw new Error(text);
+    } catch (error) {
+      text = axios.isAxiosError(error)
+        ? error.message || '请求失败'
+        : (error instanceof Error && error.message) || '请求失败';
     }
+    console.error('API Error:', text);
+    throw new Error(text);
   }
 
   get<T = any>(path: string, options?: AxiosRequestConfig): Promise<T> {
@@ -61,8 +49,6 @@ export class ApiService {
       method: 'POST',
       url: path,
       data: form,
-      // Let the browser write the multipart boundary.
-      headers: { 'Content-Type': undefined as unknown as string },
       onUploadProgress: (event) => {
         if (onProgress && event.total) onProgress((event.loaded / event.total) * 100);
       },

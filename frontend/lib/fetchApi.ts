@@ -1,8 +1,9 @@
+// The endpoint modules' client: paths carry "/api" and are joined to the platform origin,
+// answers are unwrapped from their envelope, failures are ApiError values with a code.
 import { getPlatformOrigin } from './config';
 import { extractErrorMessage, type ApiEnvelope } from './errors';
 import { expireSession, getAuthToken, getUserInfo, removeAuthToken } from './session';
-
-const DEFAULT_TIMEOUT_MS = 30000;
+import { DEFAULT_TIMEOUT_MS, isSuccessStatus, isTimeout, send } from './transport';
 
 /** Failure of a fetchApi call: HTTP status, 408 time-out, 0 network failure, or the envelope's code. */
 export class ApiError extends Error {
@@ -56,51 +57,47 @@ export function unwrapBody(body: unknown): unknown {
   return body;
 }
 
+function parseJson(text: string): { isJson: boolean; parsed: unknown } {
+  try {
+    return { isJson: true, parsed: text === '' ? null : JSON.parse(text) };
+  } catch {
+    return { isJson: false, parsed: undefined };
+  }
+}
+
 async function request<T>(timeoutMs: number, method: string, path: string, body?: unknown): Promise<T> {
-  const headers: Record<string, string> = {
-    'Content-Type': 'application/json',
-    Accept: 'application/json',
-  };
-  const token = getAuthToken();
-  if (token) headers.Authorization = `Bearer ${token}`;
+  const headers: Record<string, string> = { Accept: 'application/json' };
   const user = getUserInfo();
   if (user && user.id !== undefined && user.id !== null) headers['x-user-id'] = String(user.id);
 
-  const controller = new AbortController();
-  const timer = setTimeout(() => controller.abort(), timeoutMs);
-  let response: Response;
+  let status: number;
+  let text: string;
   try {
-    response = await fetch(getPlatformOrigin() + path, {
+    const { response } = await send({
       method,
+      url: getPlatformOrigin() + path,
       headers,
-      body: body === undefined ? undefined : JSON.stringify(body),
-      signal: controller.signal,
+      data: body,
+      timeout: timeoutMs,
+      // The answer is judged here: JSON when it parses, else handed back as text.
+      responseType: 'text',
+      transformResponse: (raw: unknown) => raw,
     });
+    status = response.status;
+    text = typeof response.data === 'string' ? response.data : '';
   } catch (err) {
-    if (controller.signal.aborted) throw new ApiError(408, '请求超时，请重试');
+    if (isTimeout(err)) throw new ApiError(408, '请求超时，请重试');
     throw new ApiError(0, (err instanceof Error && err.message) || '网络请求失败');
-  } finally {
-    clearTimeout(timer);
   }
 
-  const text = await response.text();
-  let parsed: unknown;
-  let isJson = true;
-  try {
-    parsed = text === '' ? null : JSON.parse(text);
-  } catch {
-    isJson = false;
-  }
-
-  if (!response.ok) {
-    if (response.status === 401 && getAuthToken()) {
+  const { isJson, parsed } = parseJson(text);
+  if (!isSuccessStatus(status)) {
+    if (status === 401 && getAuthToken()) {
       removeAuthToken();
       expireSession();
     }
-    const fallback = `请求失败: ${response.status}`;
-    throw new ApiError(response.status, (isJson && extractErrorMessage(parsed)) || fallback);
+    throw new ApiError(status, (isJson && extractErrorMessage(parsed)) || `请求失败: ${status}`);
   }
-  // A 2xx answer that is not JSON is handed back as text.
   return (isJson ? unwrapBody(parsed) : text) as T;
 }
 

@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { shortNumber } from '@/lib/workspace/format';
 import { normaliseSummary, showWelcome, tokenFigures, trendWindow, activityTag } from '@/lib/workspace/dashboard';
-import { isOverdue, sortTickets, filterTickets, type TicketRow } from '@/lib/workspace/tickets';
-import { isSuspicious } from '@/lib/workspace/loginLogs';
+import { isOverdue, sortTickets, filterTickets, type TicketRow } from '@/lib/tickets/rules';
+import { isSuspicious } from '@/lib/loginLogs/rules';
 import { absoluteDownloadUrl, withDefaults } from '@/lib/workspace/appVersion';
-import { downloadPlan, filterMaterials, imagesOf, toMaterialView } from '@/lib/workspace/materials';
-import { notificationType, notificationList } from '@/lib/workspace/notifications';
+import { downloadPlan, filterMaterials, imagesOf, toMaterialView } from '@/lib/materials/rules';
+import { notificationType, notificationList } from '@/lib/notifications/rules';
 import { conversationTitle, readChatAnswer } from '@/lib/workspace/chat';
 
 describe('short numbers', () => {

@@ -47,6 +47,15 @@ export class StandIn {
 
   async start(): Promise<void> {
     this.server = http.createServer((req, res) => {
+      // The platform clients send through XMLHttpRequest, which jsdom checks like a browser.
+      res.setHeader('Access-Control-Allow-Origin', req.headers.origin ?? '*');
+      res.setHeader('Access-Control-Allow-Headers', 'Content-Type, Authorization, x-user-id, Accept');
+      res.setHeader('Access-Control-Allow-Methods', 'GET, POST, PUT, PATCH, DELETE, OPTIONS');
+      if (req.method === 'OPTIONS') {
+        res.statusCode = 204;
+        res.end();
+        return;
+      }
       const chunks: Buffer[] = [];
       req.on('data', (c: Buffer) => chunks.push(c));
       req.on('end', () => {

@@ -19,7 +19,7 @@ import {
   notificationType,
   type NotificationItem,
   type NotificationTab,
-} from '@/lib/workspace/notifications';
+} from '@/lib/notifications/rules';
 
 function TypeIcon({ type }: { type: string }) {
   const style = { color: notificationType(type).color, fontSize: 18 };

@@ -2,7 +2,7 @@
 
 import { AppstoreOutlined, FileTextOutlined, PictureOutlined, VideoCameraOutlined } from '@ant-design/icons';
 import type { CSSProperties } from 'react';
-import { categoryOf, kindOf } from '@/lib/workspace/materials';
+import { categoryOf, kindOf } from '@/lib/materials/rules';
 
 /** The material's kind as an icon in its category colour. */
 export default function CategoryIcon({ category, style }: { category: string; style?: CSSProperties }) {

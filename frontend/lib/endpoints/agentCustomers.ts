@@ -1,19 +1,56 @@
-import { fetchApi, type QueryParams } from '../fetchApi';
+import { fetchApi } from '../fetchApi';
+import { seg, type Id, type Page, type PageQuery } from './page';
 
-type Record_ = Record<string, unknown>;
-type Id = string | number;
+export interface AgentCustomer {
+  id: Id;
+  phone: string;
+  name?: string | null;
+  company?: string | null;
+  status: 'active' | 'disabled' | string;
+  createdAt: string;
+  materialCount?: number;
+  accountCount?: number;
+  publishCount?: number;
+  plan?: string | null;
+  expireAt?: string | null;
+  fee?: number | null;
+}
+
+export interface AgentCustomerQuery extends PageQuery {
+  keyword?: string;
+  status?: string;
+}
+
+export interface AgentCustomerInput {
+  phone: string;
+  name?: string;
+  password?: string;
+  openFee?: number;
+}
+
+export interface CustomerFeature {
+  code: string;
+  name: string;
+  description?: string;
+  enabled: boolean;
+}
+
+export interface SubscriptionInput {
+  plan: string;
+  expireMonths: number;
+  fee: number;
+}
+
+const path = (id: Id, rest = '') => `/api/agent/customers/${seg(id)}${rest}`;
 
 export const agentCustomersApi = {
-  list: (params?: QueryParams) => fetchApi.get('/api/agent/customers', { params }),
-  detail: (id: Id) => fetchApi.get(`/api/agent/customers/${encodeURIComponent(String(id))}`),
-  create: (body: Record_) => fetchApi.post('/api/agent/customers', body),
-  update: (id: Id, body: Record_) => fetchApi.put(`/api/agent/customers/${encodeURIComponent(String(id))}`, body),
-  toggleStatus: (id: Id) => fetchApi.post(`/api/agent/customers/${encodeURIComponent(String(id))}/toggle-status`),
-  resetPassword: (id: Id, newPassword: string) =>
-    fetchApi.post(`/api/agent/customers/${encodeURIComponent(String(id))}/reset-password`, { newPassword }),
-  features: (id: Id) => fetchApi.get(`/api/agent/customers/${encodeURIComponent(String(id))}/features`),
-  setFeatures: (id: Id, features: unknown) =>
-    fetchApi.put(`/api/agent/customers/${encodeURIComponent(String(id))}/features`, { features }),
-  setSubscription: (id: Id, body: Record_) =>
-    fetchApi.put(`/api/agent/customers/${encodeURIComponent(String(id))}/subscription`, body),
+  list: (params?: AgentCustomerQuery) => fetchApi.get<Page<AgentCustomer>>('/api/agent/customers', { params: { ...params } }),
+  detail: (id: Id) => fetchApi.get<AgentCustomer>(path(id)),
+  create: (body: AgentCustomerInput) => fetchApi.post<AgentCustomer>('/api/agent/customers', body),
+  update: (id: Id, body: Partial<AgentCustomerInput>) => fetchApi.put<AgentCustomer>(path(id), body),
+  toggleStatus: (id: Id) => fetchApi.post<AgentCustomer>(path(id, '/toggle-status')),
+  resetPassword: (id: Id, newPassword: string) => fetchApi.post<null>(path(id, '/reset-password'), { newPassword }),
+  features: (id: Id) => fetchApi.get<CustomerFeature[]>(path(id, '/features')),
+  setFeatures: (id: Id, features: CustomerFeature[]) => fetchApi.put<CustomerFeature[]>(path(id, '/features'), { features }),
+  setSubscription: (id: Id, body: SubscriptionInput) => fetchApi.put<AgentCustomer>(path(id, '/subscription'), body),
 };

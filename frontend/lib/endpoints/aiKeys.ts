@@ -1,17 +1,21 @@
 import { resolveMediaUrl } from '../config';
 import type { KeyAnswer } from '../humans/apiKeys';
-import { getAuthToken } from '../session';
+import { send } from '../transport';
 
-// The keys page talks to the platform directly: the token is read at each call and every
-// answer is handed back as its envelope, failures included. Only a transport failure throws.
+// The keys page reads every answer as its envelope, failures included; only a transport
+// failure throws.
 async function call(method: string, path: string, body?: unknown): Promise<KeyAnswer> {
-  const response = await fetch(resolveMediaUrl(path), {
+  const { response } = await send({
     method,
-    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${getAuthToken() ?? ''}` },
-    body: body === undefined ? undefined : JSON.stringify(body),
+    url: resolveMediaUrl(path),
+    data: body,
+    // No time limit: a key test waits on the provider.
+    timeout: 0,
+    responseType: 'text',
+    transformResponse: (raw: unknown) => raw,
   });
   try {
-    return (await response.json()) as KeyAnswer;
+    return JSON.parse(String(response.data)) as KeyAnswer;
   } catch {
     return { success: false, message: `请求失败: ${response.status}` };
   }

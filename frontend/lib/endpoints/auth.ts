@@ -1,20 +1,52 @@
 import { fetchApi } from '../fetchApi';
+import type { UserInfo } from '../session';
 
-type Record_ = Record<string, unknown>;
+export type LoginType = 'user' | 'agent' | 'admin';
+
+export interface LoginRequest {
+  phone: string;
+  password: string;
+  loginType: LoginType;
+}
+
+export interface LoginAnswer {
+  token: string;
+  user: UserInfo;
+  expiresAt?: string;
+}
+
+export interface RegisterRequest {
+  phone: string;
+  password: string;
+  code?: string;
+  name?: string;
+}
+
+export interface ProfileUpdate {
+  name?: string;
+  email?: string;
+  company?: string;
+}
+
+/** Operations that only confirm: `success` with the server's text. */
+export interface Outcome {
+  success?: boolean;
+  message?: string;
+}
 
 export const authApi = {
-  login: (body: Record_) => fetchApi.post('/api/auth/login', body),
-  register: (body: Record_) => fetchApi.post('/api/auth/register', body),
-  sendCode: (phone: string, type = 'register') => fetchApi.post('/api/auth/send-code', { phone, type }),
-  getUserInfo: () => fetchApi.get('/api/auth/me'),
-  updateProfile: (body: Record_) => fetchApi.put('/api/auth/me', body),
+  login: (body: LoginRequest) => fetchApi.post<LoginAnswer>('/api/auth/login', body),
+  register: (body: RegisterRequest) => fetchApi.post<LoginAnswer>('/api/auth/register', body),
+  sendCode: (phone: string, type = 'register') => fetchApi.post<Outcome>('/api/auth/send-code', { phone, type }),
+  getUserInfo: () => fetchApi.get<UserInfo>('/api/auth/me'),
+  updateProfile: (body: ProfileUpdate) => fetchApi.put<UserInfo>('/api/auth/me', body),
   changePassword: (oldPassword: string, newPassword: string) =>
-    fetchApi.put('/api/auth/password', { oldPassword, newPassword }),
-  logout: () => fetchApi.post('/api/auth/logout', {}),
+    fetchApi.put<Outcome>('/api/auth/password', { oldPassword, newPassword }),
+  logout: () => fetchApi.post<Outcome>('/api/auth/logout', {}),
 };
 
 export const passwordResetApi = {
-  sendCode: (phone: string) => fetchApi.post('/api/auth/send-reset-code', { phone }),
+  sendCode: (phone: string) => fetchApi.post<Outcome>('/api/auth/send-reset-code', { phone }),
   reset: (phone: string, code: string, newPassword: string) =>
-    fetchApi.post('/api/auth/reset-password', { phone, code, newPassword }),
+    fetchApi.post<Outcome>('/api/auth/reset-password', { phone, code, newPassword }),
 };

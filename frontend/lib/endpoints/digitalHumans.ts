@@ -5,6 +5,7 @@ import {
   pickVoices,
   type DigitalHuman,
   type VideoClone,
+  type VideoRequest,
   type VoiceClone,
 } from '../humans/labels';
 
@@ -26,12 +27,12 @@ export interface VoiceInput {
 
 export const digitalHumansApi = {
   listHumans: async (): Promise<DigitalHuman[]> => pickHumans(await fetchApi.get('/api/digital-human/humans')),
-  createHuman: (input: HumanInput) => fetchApi.post('/api/digital-human/humans', input),
-  updateHuman: (id: number, input: HumanInput) => fetchApi.put(`/api/digital-human/humans/${id}`, input),
+  createHuman: (input: HumanInput) => fetchApi.post<DigitalHuman>('/api/digital-human/humans', input),
+  updateHuman: (id: number, input: HumanInput) => fetchApi.put<DigitalHuman>(`/api/digital-human/humans/${id}`, input),
   listVoices: async (): Promise<VoiceClone[]> => pickVoices(await fetchApi.get('/api/voice-clone/voices')),
-  createVoice: (input: VoiceInput) => fetchApi.post('/api/voice-clone/voices', input),
-  deleteVoice: (id: number) => fetchApi.delete(`/api/voice-clone/voices/${id}`),
+  createVoice: (input: VoiceInput) => fetchApi.post<VoiceClone>('/api/voice-clone/voices', input),
+  deleteVoice: (id: number) => fetchApi.delete<null>(`/api/voice-clone/voices/${id}`),
   listVideos: async (): Promise<VideoClone[]> => pickVideos(await fetchApi.get('/api/voice-clone/videos')),
-  createVideo: (body: Record<string, unknown>) => fetchApi.post('/api/voice-clone/videos', body),
-  deleteVideo: (id: number) => fetchApi.delete(`/api/voice-clone/videos/${id}`),
+  createVideo: (body: VideoRequest) => fetchApi.post<VideoClone>('/api/voice-clone/videos', body),
+  deleteVideo: (id: number) => fetchApi.delete<null>(`/api/voice-clone/videos/${id}`),
 };

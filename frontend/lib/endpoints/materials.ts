@@ -1,17 +1,13 @@
 import { fetchApi } from '../fetchApi';
-import type { MaterialRecord } from '../workspace/materials';
+import type { MaterialRecord } from '../materials/rules';
+import { seg, type Id, type Page } from './page';
 
-type Id = string | number;
-const seg = (id: Id) => encodeURIComponent(String(id));
-
-export interface MaterialPage {
-  list: MaterialRecord[];
-  total: number;
-}
+export type { MaterialRecord };
+export type MaterialPage = Page<MaterialRecord>;
 
 export const materialsApi = {
   list: (params: { page: string; pageSize: string }) => fetchApi.get<MaterialPage>('/api/materials', { params }),
   markDownloaded: (id: Id, at: string = new Date().toISOString()) =>
-    fetchApi.put(`/api/materials/${seg(id)}`, { downloadedAt: at }),
-  remove: (id: Id) => fetchApi.delete(`/api/materials/${seg(id)}`),
+    fetchApi.put<MaterialRecord>(`/api/materials/${seg(id)}`, { downloadedAt: at }),
+  remove: (id: Id) => fetchApi.delete<null>(`/api/materials/${seg(id)}`),
 };

@@ -1,7 +1,27 @@
 import { fetchApi } from '../fetchApi';
+import { seg, type Id } from './page';
 
-type Id = string | number;
-const seg = (id: Id) => encodeURIComponent(String(id));
+export interface SocialAccount {
+  id: Id;
+  platform: string;
+  nickname?: string;
+  avatar?: string;
+  status?: string;
+  followers?: number;
+  boundAt?: string;
+}
+
+export interface SocialStats {
+  total?: number;
+  byPlatform?: Record<string, number>;
+}
+
+export interface AuthorisationSession {
+  sessionId: Id;
+  qrCodeUrl?: string;
+  status?: 'pending' | 'scanned' | 'confirmed' | 'expired' | 'cancelled' | string;
+  expiresAt?: string;
+}
 
 interface SocialAnswer {
   code?: number;
@@ -23,12 +43,12 @@ export function checkSocialAnswer<T>(answer: T): T {
 }
 
 export const socialAccountsApi = {
-  list: async (userId: Id) => checkSocialAnswer(await fetchApi.get('/api/social/accounts', { params: { userId } })),
-  stats: async (userId: Id) => checkSocialAnswer(await fetchApi.get('/api/social/accounts/stats', { params: { userId } })),
+  list: async (userId: Id) => checkSocialAnswer(await fetchApi.get<SocialAccount[]>('/api/social/accounts', { params: { userId } })),
+  stats: async (userId: Id) => checkSocialAnswer(await fetchApi.get<SocialStats>('/api/social/accounts/stats', { params: { userId } })),
   startAuthorisation: async (platform: string, userId: Id) =>
-    checkSocialAnswer(await fetchApi.post('/api/social/session/create', { platform, userId })),
+    checkSocialAnswer(await fetchApi.post<AuthorisationSession>('/api/social/session/create', { platform, userId })),
   authorisationState: async (sessionId: Id) =>
-    checkSocialAnswer(await fetchApi.get(`/api/social/session/${seg(sessionId)}/status`)),
+    checkSocialAnswer(await fetchApi.get<AuthorisationSession>(`/api/social/session/${seg(sessionId)}/status`)),
   cancelAuthorisation: async (sessionId: Id) =>
     checkSocialAnswer(await fetchApi.post(`/api/social/session/${seg(sessionId)}/cancel`)),
   unbind: async (accountId: Id) => checkSocialAnswer(await fetchApi.post(`/api/social/unbind/${seg(accountId)}`)),

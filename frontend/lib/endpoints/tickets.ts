@@ -1,16 +1,73 @@
-import { fetchApi, type QueryParams } from '../fetchApi';
+import { fetchApi } from '../fetchApi';
+import { seg, type Id, type Page, type PageQuery } from './page';
 
-type Record_ = Record<string, unknown>;
-type Id = string | number;
-const seg = (id: Id) => encodeURIComponent(String(id));
+export interface TicketResponse {
+  id: Id;
+  userName: string;
+  userRole: string;
+  content: string;
+  createdAt: string;
+  isInternal?: boolean;
+}
+
+export interface Ticket {
+  id: Id;
+  ticketNo: string;
+  title: string;
+  content: string;
+  category: string;
+  priority: string;
+  status: string;
+  createdAt: string;
+  updatedAt?: string;
+  userId?: Id;
+  agentId?: Id | null;
+  responses?: TicketResponse[];
+}
+
+export interface TicketQuery extends PageQuery {
+  userId?: Id;
+  agentId?: Id;
+  /** One state or several joined by commas. */
+  status?: string;
+  category?: string;
+  priority?: string;
+  keyword?: string;
+}
+
+export interface NewTicket {
+  userId?: string;
+  title: string;
+  content: string;
+  category: string;
+  priority: string;
+}
+
+export interface TicketReply {
+  userId: string;
+  userName: string;
+  userRole: string;
+  content: string;
+  isInternal?: boolean;
+}
+
+export interface TicketStateChange {
+  status: string;
+  [key: string]: unknown;
+}
+
+/** Create and reply answers say `success` inside their payload. */
+export type Confirmed<T> = T & { success?: boolean };
+
+export type TicketSummary = Record<string, number> & { total: number };
 
 export const ticketsApi = {
-  list: (params?: QueryParams) => fetchApi.get('/api/tickets', { params }),
-  detail: (id: Id) => fetchApi.get(`/api/tickets/${seg(id)}`),
-  create: (body: Record_) => fetchApi.post('/api/tickets', body),
-  reply: (id: Id, body: Record_) => fetchApi.post(`/api/tickets/${seg(id)}/responses`, body),
-  setState: (id: Id, body: Record_) => fetchApi.put(`/api/tickets/${seg(id)}/status`, body),
-  summary: (agentId?: Id) => fetchApi.get('/api/tickets/stats/summary', { params: { agentId } }),
+  list: (params?: TicketQuery) => fetchApi.get<Page<Ticket>>('/api/tickets', { params: { ...params } }),
+  detail: (id: Id) => fetchApi.get<Ticket>(`/api/tickets/${seg(id)}`),
+  create: (body: NewTicket) => fetchApi.post<Confirmed<Ticket>>('/api/tickets', body),
+  reply: (id: Id, body: TicketReply) => fetchApi.post<Confirmed<TicketResponse>>(`/api/tickets/${seg(id)}/responses`, body),
+  setState: (id: Id, body: TicketStateChange) => fetchApi.put<Ticket>(`/api/tickets/${seg(id)}/status`, body),
+  summary: (agentId?: Id) => fetchApi.get<TicketSummary>('/api/tickets/stats/summary', { params: { agentId } }),
 };
 
 export interface VocabularyEntry {

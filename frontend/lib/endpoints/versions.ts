@@ -1,8 +1,5 @@
-import { fetchApi, type QueryParams } from '../fetchApi';
-
-type Record_ = Record<string, unknown>;
-type Id = string | number;
-const seg = (id: Id) => encodeURIComponent(String(id));
+import { fetchApi } from '../fetchApi';
+import { seg, type Id, type Page, type PageQuery } from './page';
 
 export interface Announcement {
   id?: number | string;
@@ -15,10 +12,31 @@ export interface Announcement {
   publishedAt?: string;
 }
 
+export interface AppRelease {
+  id: Id;
+  platform: string;
+  versionName: string;
+  versionCode: number;
+  downloadUrl: string;
+  updateContent: string;
+  forceUpdate: boolean;
+  status: string;
+  size: string;
+  createdAt: string;
+  updatedAt: string;
+}
+
+export type AppReleaseInput = Partial<Omit<AppRelease, 'id' | 'createdAt' | 'updatedAt'>>;
+
+export interface AppReleaseQuery extends PageQuery {
+  platform?: string;
+  status?: string;
+}
+
 export const versionsApi = {
-  list: (params?: QueryParams) => fetchApi.get('/api/version/versions', { params }),
-  create: (body: Record_) => fetchApi.post('/api/version/versions', body),
-  update: (id: Id, body: Record_) => fetchApi.put(`/api/version/versions/${seg(id)}`, body),
-  remove: (id: Id) => fetchApi.delete(`/api/version/versions/${seg(id)}`),
+  list: (params?: AppReleaseQuery) => fetchApi.get<Page<AppRelease>>('/api/version/versions', { params: { ...params } }),
+  create: (body: AppReleaseInput) => fetchApi.post<AppRelease>('/api/version/versions', body),
+  update: (id: Id, body: AppReleaseInput) => fetchApi.put<AppRelease>(`/api/version/versions/${seg(id)}`, body),
+  remove: (id: Id) => fetchApi.delete<null>(`/api/version/versions/${seg(id)}`),
   latestAnnouncements: () => fetchApi.get<Announcement[] | { list?: Announcement[] }>('/api/version/announcements/latest'),
 };

@@ -124,11 +124,21 @@ export function pickVideos(answer: unknown): VideoClone[] {
 }
 
 /** The members a video-clone request carries for its type. */
+/** What a video job asks for: the source picture or clip by type, and the human it speaks as. */
+export interface VideoRequest {
+  name: string;
+  type: string;
+  description: string;
+  sourceImageUrl?: string;
+  sourceVideoUrl?: string;
+  humanId?: number;
+}
+
 export function videoRequest(
   values: { name: string; type: string; description?: string; sourceImageUrl?: string; sourceVideoUrl?: string },
   humanId?: number,
-): Record<string, unknown> {
-  const body: Record<string, unknown> = { name: values.name, type: values.type, description: values.description ?? '' };
+): VideoRequest {
+  const body: VideoRequest = { name: values.name, type: values.type, description: values.description ?? '' };
   if (values.type === 'talking_photo') body.sourceImageUrl = values.sourceImageUrl;
   if (values.type === 'lip_sync') body.sourceVideoUrl = values.sourceVideoUrl;
   if (humanId !== undefined) body.humanId = humanId;

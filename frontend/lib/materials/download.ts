@@ -1,6 +1,6 @@
 // Browser side of downloads: saving blobs and text under a chosen name.
 import { resolveMediaUrl } from '../config';
-import { openableAddress, type DownloadPlan } from './materials';
+import { openableAddress, type DownloadPlan } from './rules';
 
 export function saveBlob(blob: Blob, name: string): void {
   const url = URL.createObjectURL(blob);

@@ -1,24 +1,9 @@
 // Customer ticket page rules: overdue, search, state filter and sorting on loaded rows.
 
-export interface TicketResponse {
-  id: number | string;
-  userName: string;
-  userRole: string;
-  content: string;
-  createdAt: string;
-}
+import type { Ticket } from '../endpoints/tickets';
 
-export interface TicketRow {
-  id: number | string;
-  ticketNo: string;
-  title: string;
-  content: string;
-  category: string;
-  priority: string;
-  status: string;
-  createdAt: string;
-  responses?: TicketResponse[];
-}
+export type { TicketResponse } from '../endpoints/tickets';
+export type TicketRow = Ticket;
 
 const HOUR_MS = 3_600_000;
 

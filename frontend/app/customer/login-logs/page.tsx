@@ -8,7 +8,7 @@ import { DesktopOutlined, MobileOutlined, TabletOutlined } from '@ant-design/ico
 import PageContainer from '@/components/PageContainer';
 import { loginLogsApi } from '@/lib/endpoints/workspace';
 import { getUserInfo } from '@/lib/session';
-import { countSuspicious, deviceLabel, type LoginLogEntry } from '@/lib/workspace/loginLogs';
+import { countSuspicious, deviceLabel, type LoginLogEntry } from '@/lib/loginLogs/rules';
 
 const fullTime = (t: string) => dayjs(t).format('YYYY-MM-DD HH:mm:ss');
 

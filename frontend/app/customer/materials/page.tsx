@@ -20,8 +20,8 @@ import {
   type DownloadState,
   type MaterialRecord,
   type MaterialView,
-} from '@/lib/workspace/materials';
-import { runDownload } from '@/lib/workspace/download';
+} from '@/lib/materials/rules';
+import { runDownload } from '@/lib/materials/download';
 
 function CategoryTag({ category }: { category: string }) {
   const c = categoryOf(category);

@@ -19,7 +19,7 @@ import {
   type SortField,
   type SortOrder,
   type TicketRow,
-} from '@/lib/workspace/tickets';
+} from '@/lib/tickets/rules';
 
 const COUNTERS = [
   { key: 'pending', label: '待处理', color: '#6d28d9' },

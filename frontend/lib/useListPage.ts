@@ -1,0 +1,123 @@
+'use client';
+
+// The list pages' state: page, page size, filters and sort, the loaded rows, and the
+// props the page's Table takes. Which parts the server answers is the page's choice:
+// only a change of those reloads, the rest is applied to the loaded rows by `view`.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import type { TablePaginationConfig } from 'antd';
+import type { SorterResult } from 'antd/es/table/interface';
+
+export type SortOrder = 'ascend' | 'descend';
+
+export interface ListSort<K extends string = string> {
+  field: K;
+  order: SortOrder;
+}
+
+export interface ListQuery<F, K extends string = string> {
+  page: number;
+  pageSize: number;
+  filters: F;
+  sort: ListSort<K>;
+}
+
+export interface ListAnswer<Row> {
+  rows: Row[];
+  total?: number;
+}
+
+export type QueryPart = 'page' | 'filters' | 'sort';
+
+export interface ListOptions<Row, F, K extends string> {
+  load: (query: ListQuery<F, K>) => Promise<ListAnswer<Row>>;
+  filters: F;
+  sort: ListSort<K>;
+  pageSize?: number;
+  /** Parts of the query whose change reloads (default: all). */
+  reloadOn?: QueryPart[];
+  /** False while the page cannot ask yet (e.g. the user is not known). */
+  ready?: boolean;
+  onError?: (error: unknown) => void;
+  /** What the table shows of the loaded rows (filtering or sorting done in the page). */
+  view?: (rows: Row[], query: ListQuery<F, K>) => Row[];
+}
+
+export interface TableBinding<Row> {
+  loading: boolean;
+  dataSource: Row[];
+  pagination: TablePaginationConfig;
+  onChange: (pagination: TablePaginationConfig, filters: unknown, sorter: SorterResult<Row> | SorterResult<Row>[]) => void;
+}
+
+export function useListPage<Row, F, K extends string = string>(options: ListOptions<Row, F, K>) {
+  const { ready = true, reloadOn = ['page', 'filters', 'sort'] } = options;
+  const [page, setPage] = useState(1);
+  const [pageSize, setPageSize] = useState(options.pageSize ?? 10);
+  const [filters, setFiltersState] = useState<F>(options.filters);
+  const [sort, setSort] = useState<ListSort<K>>(options.sort);
+  const [rows, setRows] = useState<Row[]>([]);
+  const [total, setTotal] = useState<number | undefined>(undefined);
+  const [loading, setLoading] = useState(true);
+  const [nonce, setNonce] = useState(0);
+  const latest = useRef(0);
+  const optionsRef = useRef(options);
+  optionsRef.current = options;
+
+  const query = useMemo<ListQuery<F, K>>(() => ({ page, pageSize, filters, sort }), [page, pageSize, filters, sort]);
+  const queryRef = useRef(query);
+  queryRef.current = query;
+
+  // Only the parts the server answers take part in the reload key.
+  const key = JSON.stringify([
+    reloadOn.includes('page') ? [page, pageSize] : null,
+    reloadOn.includes('filters') ? filters : null,
+    reloadOn.includes('sort') ? sort : null,
+  ]);
+
+  useEffect(() => {
+    if (!ready) return;
+    const id = ++latest.current;
+    setLoading(true);
+    optionsRef.current
+      .load(queryRef.current)
+      .then((answer) => {
+        if (id !== latest.current) return;
+        setRows(answer.rows);
+        setTotal(answer.total);
+      })
+      .catch((error: unknown) => {
+        if (id === latest.current) optionsRef.current.onError?.(error);
+      })
+      .finally(() => {
+        if (id === latest.current) setLoading(false);
+      });
+  }, [ready, key, nonce]);
+
+  const reload = useCallback(() => setNonce((n) => n + 1), []);
+
+  /** Sets the filters and asks again even when they did not change (a "查询" button). */
+  const applyFilters = useCallback((next: F) => {
+    setFiltersState(next);
+    setNonce((n) => n + 1);
+  }, []);
+
+  const onChange: TableBinding<Row>['onChange'] = (p, _f, sorter) => {
+    const s = Array.isArray(sorter) ? sorter[0] : sorter;
+    if (p.current && p.current !== page) setPage(p.current);
+    if (p.pageSize && p.pageSize !== pageSize) setPageSize(p.pageSize);
+    const next: ListSort<K> = s?.order ? { field: s.columnKey as K, order: s.order } : optionsRef.current.sort;
+    if (next.field !== sort.field || next.order !== sort.order) setSort(next);
+  };
+
+  const view = options.view;
+  const dataSource = useMemo(() => (view ? view(rows, query) : rows), [view, rows, query]);
+
+  const table: TableBinding<Row> = {
+    loading,
+    dataSource,
+    pagination: { current: page, pageSize, ...(total === undefined ? {} : { total }) },
+    onChange,
+  };
+
+  return { ...query, rows, setRows, total, loading, setFilters: setFiltersState, applyFilters, reload, table };
+}
