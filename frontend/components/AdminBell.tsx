@@ -5,6 +5,7 @@ import { Badge, Button, Empty, Popover, Tag } from 'antd';
 import { BellOutlined } from '@ant-design/icons';
 import apiClient from '@/lib/apiClient';
 import { asList } from '@/lib/announcements';
+import { palette } from '@/lib/theme';
 
 interface AdminAnnouncement {
   id?: number | string;
@@ -41,13 +42,13 @@ export default function AdminBell({ ready }: { ready: boolean }) {
           const tag = TYPE_TAG[a.type ?? ''] ?? TYPE_TAG.info;
           const at = a.publishedAt ? new Date(a.publishedAt) : null;
           return (
-            <div key={a.id ?? i} style={{ padding: '8px 0', borderTop: i ? '1px solid #EDE7F8' : undefined }}>
+            <div key={a.id ?? i} style={{ padding: '8px 0', borderTop: i ? `1px solid ${palette.borderSoft}` : undefined }}>
               <div>
                 <Tag color={tag.color}>{tag.text}</Tag>
                 <strong>{a.title}</strong>
               </div>
-              {a.content ? <div style={{ color: '#5D5873', marginTop: 4 }}>{a.content}</div> : null}
-              {at && !Number.isNaN(at.getTime()) ? <div style={{ fontSize: 12, color: '#5D5873' }}>{at.toLocaleString('zh-CN')}</div> : null}
+              {a.content ? <div style={{ color: palette.textSecondary, marginTop: 4 }}>{a.content}</div> : null}
+              {at && !Number.isNaN(at.getTime()) ? <div style={{ fontSize: 12, color: palette.textSecondary }}>{at.toLocaleString('zh-CN')}</div> : null}
             </div>
           );
         })
@@ -56,7 +57,7 @@ export default function AdminBell({ ready }: { ready: boolean }) {
   );
   return (
     <Popover title="系统公告" content={content} trigger="click" placement="bottomRight">
-      <Badge dot={items.length > 0} color={important ? 'red' : '#6D28D9'}>
+      <Badge dot={items.length > 0} color={important ? 'red' : palette.primary}>
         <Button type="text" shape="circle" aria-label="系统公告" icon={<BellOutlined />} />
       </Badge>
     </Popover>

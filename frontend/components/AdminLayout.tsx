@@ -25,6 +25,7 @@ import FullPageSpinner from './FullPageSpinner';
 import { useSignOutConfirm } from './useSignOutConfirm';
 import { adminSelectedKey } from '@/lib/customerMenu';
 import { normalizePath } from '@/lib/routes';
+import { palette } from '@/lib/theme';
 
 const { Sider, Header, Content } = Layout;
 
@@ -88,14 +89,14 @@ export default function AdminLayout({ children }: { children: ReactNode }) {
   return (
     <Layout style={{ minHeight: '100vh' }}>
       {signOutHolder}
-      <Sider width={220} theme="dark" style={{ position: 'fixed', left: 0, top: 0, bottom: 0, overflow: 'auto', background: '#1E1533' }}>
+      <Sider width={220} theme="dark" style={{ position: 'fixed', left: 0, top: 0, bottom: 0, overflow: 'auto', background: palette.sider }}>
         <div style={{ display: 'flex', alignItems: 'center', gap: 10, padding: '16px 16px', height: 64 }}>
-          <div style={{ width: 34, height: 34, borderRadius: 8, background: '#7C3AED', color: '#fff', display: 'flex', alignItems: 'center', justifyContent: 'center', fontWeight: 700 }}>
+          <div style={{ width: 34, height: 34, borderRadius: 8, background: palette.violet, color: palette.white, display: 'flex', alignItems: 'center', justifyContent: 'center', fontWeight: 700 }}>
             L
           </div>
           <div style={{ lineHeight: 1.2 }}>
-            <div style={{ color: '#fff', fontWeight: 600, fontSize: 16 }}>Lumora AI</div>
-            <div style={{ color: 'rgba(255,255,255,0.65)', fontSize: 12 }}>总后台管理</div>
+            <div style={{ color: palette.white, fontWeight: 600, fontSize: 16 }}>Lumora AI</div>
+            <div style={{ color: palette.onDark, fontSize: 12 }}>总后台管理</div>
           </div>
         </div>
         {mounted ? (
@@ -111,7 +112,7 @@ export default function AdminLayout({ children }: { children: ReactNode }) {
         ) : null}
       </Sider>
       <Layout style={{ marginLeft: 220 }}>
-        <Header style={{ position: 'sticky', top: 0, zIndex: 10, padding: '0 24px', display: 'flex', alignItems: 'center', gap: 16, background: 'rgba(255,255,255,0.82)', borderBottom: '1px solid #EDE7F8' }}>
+        <Header style={{ position: 'sticky', top: 0, zIndex: 10, padding: '0 24px', display: 'flex', alignItems: 'center', gap: 16, background: palette.headerGlass, borderBottom: `1px solid ${palette.borderSoft}` }}>
           <AnnouncementTicker />
           <div style={{ marginLeft: 'auto' }}>
             <AdminBell ready={!!user} />

@@ -23,6 +23,7 @@ import { useSignOutConfirm } from './useSignOutConfirm';
 import { firstPrefixMatch } from '@/lib/customerMenu';
 import { normalizePath } from '@/lib/routes';
 import { toast } from '@/lib/toast';
+import { palette } from '@/lib/theme';
 
 const { Sider, Header, Content } = Layout;
 
@@ -86,14 +87,14 @@ export default function AgentLayout({ children }: { children: ReactNode }) {
     <Layout style={{ minHeight: '100vh' }}>
       {signOutHolder}
       {mounted ? (
-        <Sider width={220} theme="dark" style={{ position: 'fixed', left: 0, top: 0, bottom: 0, overflow: 'auto', background: '#1E1533' }}>
+        <Sider width={220} theme="dark" style={{ position: 'fixed', left: 0, top: 0, bottom: 0, overflow: 'auto', background: palette.sider }}>
           <div style={{ display: 'flex', alignItems: 'center', gap: 10, padding: '16px 16px', height: 64 }}>
-            <div style={{ width: 34, height: 34, borderRadius: 8, background: '#7C3AED', color: '#fff', display: 'flex', alignItems: 'center', justifyContent: 'center', fontWeight: 700 }}>
+            <div style={{ width: 34, height: 34, borderRadius: 8, background: palette.violet, color: palette.white, display: 'flex', alignItems: 'center', justifyContent: 'center', fontWeight: 700 }}>
               {PRODUCT_NAME.charAt(0)}
             </div>
             <div style={{ lineHeight: 1.2 }}>
-              <div style={{ color: '#fff', fontWeight: 600, fontSize: 16 }}>Lumora AI</div>
-              <div style={{ color: 'rgba(255,255,255,0.65)', fontSize: 12 }}>代理商后台</div>
+              <div style={{ color: palette.white, fontWeight: 600, fontSize: 16 }}>Lumora AI</div>
+              <div style={{ color: palette.onDark, fontSize: 12 }}>代理商后台</div>
             </div>
           </div>
           <Menu
@@ -110,7 +111,7 @@ export default function AgentLayout({ children }: { children: ReactNode }) {
         <div style={{ width: 64 }} />
       )}
       <Layout style={{ marginLeft: mounted ? 220 : 0 }}>
-        <Header style={{ position: 'sticky', top: 0, zIndex: 10, padding: '0 24px', display: 'flex', alignItems: 'center', gap: 16, background: 'rgba(255,255,255,0.82)', borderBottom: '1px solid #EDE7F8' }}>
+        <Header style={{ position: 'sticky', top: 0, zIndex: 10, padding: '0 24px', display: 'flex', alignItems: 'center', gap: 16, background: palette.headerGlass, borderBottom: `1px solid ${palette.borderSoft}` }}>
           <AnnouncementTicker />
           <div style={{ marginLeft: 'auto' }}>
             <AgentTicketBell agentId={user.id} />

@@ -6,6 +6,7 @@ import { Badge, Button, Empty, Popover, Tabs, Tag } from 'antd';
 import { BellOutlined } from '@ant-design/icons';
 import apiClient from '@/lib/apiClient';
 import { asList } from '@/lib/announcements';
+import { palette } from '@/lib/theme';
 
 const REFRESH_MS = 60_000;
 
@@ -84,7 +85,7 @@ export default function AgentTicketBell({ agentId }: { agentId?: number | string
 
   const ticketTab = (
     <div>
-      <div style={{ marginBottom: 8, color: '#5D5873' }}>
+      <div style={{ marginBottom: 8, color: palette.textSecondary }}>
         <Tag color="blue">{pending}</Tag>
         {' 待接单 '}
         <Tag color="orange" style={{ marginLeft: 8 }}>{processing}</Tag>
@@ -103,15 +104,15 @@ export default function AgentTicketBell({ agentId }: { agentId?: number | string
                 tabIndex={0}
                 onClick={() => router.push('/agent/tickets')}
                 onKeyDown={(e) => e.key === 'Enter' && router.push('/agent/tickets')}
-                style={{ padding: '8px 0', borderTop: '1px solid #EDE7F8', cursor: 'pointer' }}
+                style={{ padding: '8px 0', borderTop: `1px solid ${palette.borderSoft}`, cursor: 'pointer' }}
               >
                 <div style={{ display: 'flex', gap: 6, alignItems: 'center' }}>
-                  <span style={{ color: '#5D5873', fontSize: 12 }}>{t.ticketNo ?? `#${t.id}`}</span>
+                  <span style={{ color: palette.textSecondary, fontSize: 12 }}>{t.ticketNo ?? `#${t.id}`}</span>
                   {p.text ? <Tag color={p.color}>{p.text}</Tag> : null}
                   <Tag color={t.status === 'pending' ? 'blue' : 'orange'}>{t.status === 'pending' ? '待接单' : '处理中'}</Tag>
                 </div>
                 <div style={{ fontWeight: 500 }}>{cut(t.title ?? '', 28)}</div>
-                <div style={{ fontSize: 12, color: '#5D5873' }}>
+                <div style={{ fontSize: 12, color: palette.textSecondary }}>
                   {t.requesterName || t.customerName || t.userName || '客户'} · {when(t.createdAt)}
                 </div>
               </div>
@@ -133,12 +134,12 @@ export default function AgentTicketBell({ agentId }: { agentId?: number | string
     ) : (
       <div>
         {notes.map((n, i) => (
-          <div key={n.id ?? i} style={{ padding: '8px 0', borderTop: i ? '1px solid #EDE7F8' : undefined }}>
+          <div key={n.id ?? i} style={{ padding: '8px 0', borderTop: i ? `1px solid ${palette.borderSoft}` : undefined }}>
             <div style={{ fontWeight: 500 }}>
               {n.important ? <Tag color="red">重要</Tag> : null}
               {n.title}
             </div>
-            {n.content ? <div style={{ fontSize: 12, color: '#5D5873' }}>{n.content}</div> : null}
+            {n.content ? <div style={{ fontSize: 12, color: palette.textSecondary }}>{n.content}</div> : null}
           </div>
         ))}
       </div>
@@ -152,7 +153,7 @@ export default function AgentTicketBell({ agentId }: { agentId?: number | string
           {
             key: 'notes',
             label: (
-              <Badge count={notes.length} size="small" offset={[8, 0]} color={anyImportant ? 'red' : '#6D28D9'}>
+              <Badge count={notes.length} size="small" offset={[8, 0]} color={anyImportant ? 'red' : palette.primary}>
                 系统公告
               </Badge>
             ),

@@ -6,6 +6,7 @@ import { BellOutlined } from '@ant-design/icons';
 import { versionsApi, type Announcement } from '@/lib/endpoints/versions';
 import { asList } from '@/lib/announcements';
 import { useAuth } from './AuthProvider';
+import { palette } from '@/lib/theme';
 
 const PRIORITY: Record<string, { color: string; text: string }> = {
   high: { color: 'red', text: '重要' },
@@ -64,10 +65,10 @@ export default function AnnouncementBell() {
         items.map((a, i) => {
           const p = PRIORITY[a.priority ?? ''] ?? { color: 'default', text: '提示' };
           return (
-            <div key={a.id ?? i} style={{ padding: '8px 0', borderTop: i ? '1px solid #EDE7F8' : undefined }}>
+            <div key={a.id ?? i} style={{ padding: '8px 0', borderTop: i ? `1px solid ${palette.borderSoft}` : undefined }}>
               <div style={{ display: 'flex', gap: 8, alignItems: 'center' }}>
                 <Tag color={p.color}>{p.text}</Tag>
-                <span style={{ color: '#5D5873', fontSize: 12 }}>{startDate(a.startTime)}</span>
+                <span style={{ color: palette.textSecondary, fontSize: 12 }}>{startDate(a.startTime)}</span>
               </div>
               <div style={{ fontWeight: 600, marginTop: 4 }}>{a.title}</div>
               <Typography.Paragraph type="secondary" ellipsis={{ rows: 2 }} style={{ margin: 0 }}>

@@ -4,6 +4,7 @@ import { useEffect, useState } from 'react';
 import apiClient from '@/lib/apiClient';
 import { tickerText, type TickerAnnouncement } from '@/lib/announcements';
 import { useAuth } from './AuthProvider';
+import { palette } from '@/lib/theme';
 
 const REFRESH_MS = 60_000;
 
@@ -41,7 +42,7 @@ export default function AnnouncementTicker() {
 
   if (items.length === 0) return null;
   const text = tickerText(items);
-  const fade = 'linear-gradient(90deg, transparent 0, #000 48px, #000 calc(100% - 48px), transparent 100%)';
+  const fade = `linear-gradient(90deg, transparent 0, ${palette.black} 48px, ${palette.black} calc(100% - 48px), transparent 100%)`;
   return (
     <div
       data-testid="announcement-ticker"
@@ -53,7 +54,7 @@ export default function AnnouncementTicker() {
           display: 'inline-block',
           whiteSpace: 'pre',
           lineHeight: '56px',
-          color: '#6d28d9',
+          color: palette.primary,
           fontSize: 14,
           fontWeight: 500,
           animation: `lumora-ticker ${25 * items.length}s linear infinite`,

@@ -28,6 +28,7 @@ import { apiService } from '@/lib/apiService';
 import { CUSTOMER_MENU, findMenuEntry, openSubmenuKey, selectedMenuKey, type MenuEntry } from '@/lib/customerMenu';
 import { normalizePath } from '@/lib/routes';
 import { OWNERSHIP_NOTICE } from '@/lib/site';
+import { palette } from '@/lib/theme';
 
 const { Sider, Header, Content, Footer } = Layout;
 
@@ -81,7 +82,7 @@ function BrandMark({ collapsed }: { collapsed: boolean }) {
   return (
     <div style={{ display: 'flex', alignItems: 'center', gap: 10, padding: '16px 15px', height: 64 }}>
       {broken ? (
-        <div style={{ width: 34, height: 34, borderRadius: '50%', background: '#7C3AED', color: '#fff', display: 'flex', alignItems: 'center', justifyContent: 'center', flex: 'none' }}>
+        <div style={{ width: 34, height: 34, borderRadius: '50%', background: palette.violet, color: palette.white, display: 'flex', alignItems: 'center', justifyContent: 'center', flex: 'none' }}>
           <StarFilled />
         </div>
       ) : (
@@ -90,8 +91,8 @@ function BrandMark({ collapsed }: { collapsed: boolean }) {
       )}
       {collapsed ? null : (
         <div style={{ lineHeight: 1.2, overflow: 'hidden', whiteSpace: 'nowrap' }}>
-          <div style={{ color: '#fff', fontWeight: 600, fontSize: 16 }}>Lumora AI</div>
-          <div style={{ color: 'rgba(255,255,255,0.65)', fontSize: 12 }}>客户中心</div>
+          <div style={{ color: palette.white, fontWeight: 600, fontSize: 16 }}>Lumora AI</div>
+          <div style={{ color: palette.onDark, fontSize: 12 }}>客户中心</div>
         </div>
       )}
     </div>
@@ -138,7 +139,7 @@ export default function CustomerShell({ children }: { children: ReactNode }) {
     return (
       <div style={{ minHeight: '100vh', display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center', gap: 12 }}>
         <Spin size="large" />
-        <div style={{ color: '#5D5873' }}>加载中...</div>
+        <div style={{ color: palette.textSecondary }}>加载中...</div>
       </div>
     );
   }
@@ -161,7 +162,7 @@ export default function CustomerShell({ children }: { children: ReactNode }) {
         onCollapse={setCollapsed}
         breakpoint="lg"
         theme="dark"
-        style={{ position: 'sticky', top: 0, height: '100vh', overflow: 'auto', background: '#1E1533' }}
+        style={{ position: 'sticky', top: 0, height: '100vh', overflow: 'auto', background: palette.sider }}
       >
         <BrandMark collapsed={collapsed} />
         <Menu
@@ -186,9 +187,9 @@ export default function CustomerShell({ children }: { children: ReactNode }) {
             display: 'flex',
             alignItems: 'center',
             gap: 16,
-            background: 'rgba(255,255,255,0.82)',
+            background: palette.headerGlass,
             backdropFilter: 'blur(8px)',
-            borderBottom: '1px solid #EDE7F8',
+            borderBottom: `1px solid ${palette.borderSoft}`,
           }}
         >
           <AnnouncementTicker />
@@ -196,8 +197,8 @@ export default function CustomerShell({ children }: { children: ReactNode }) {
             <AnnouncementBell />
           </div>
         </Header>
-        <Content style={{ padding: 24, background: '#f4f1fa' }}>{children}</Content>
-        <Footer style={{ textAlign: 'center', fontSize: 12, color: '#5D5873', background: 'transparent' }}>
+        <Content style={{ padding: 24, background: palette.layout }}>{children}</Content>
+        <Footer style={{ textAlign: 'center', fontSize: 12, color: palette.textSecondary, background: 'transparent' }}>
           {OWNERSHIP_NOTICE}
         </Footer>
       </Layout>

@@ -1,6 +1,7 @@
 'use client';
 
 import { Spin } from 'antd';
+import { palette } from '@/lib/theme';
 
 export default function FullPageSpinner({ tip }: { tip?: string }) {
   return (
@@ -9,7 +10,7 @@ export default function FullPageSpinner({ tip }: { tip?: string }) {
       style={{ minHeight: '100vh', display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center', gap: 12 }}
     >
       <Spin size="large" />
-      {tip ? <div style={{ color: '#5D5873' }}>{tip}</div> : null}
+      {tip ? <div style={{ color: palette.textSecondary }}>{tip}</div> : null}
     </div>
   );
 }

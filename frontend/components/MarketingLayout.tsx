@@ -7,6 +7,7 @@ import { Button, Col, Dropdown, Layout, Menu, Row } from 'antd';
 import { DownOutlined, StarFilled } from '@ant-design/icons';
 import { normalizePath } from '@/lib/routes';
 import { CONTACT_LINES, OWNERSHIP_NOTICE } from '@/lib/site';
+import { palette } from '@/lib/theme';
 
 const { Header, Content, Footer } = Layout;
 
@@ -57,10 +58,10 @@ export default function MarketingLayout({ children }: { children: ReactNode }) {
   const pathname = normalizePath(usePathname() ?? '/');
   const router = useRouter();
   return (
-    <Layout style={{ minHeight: '100vh', background: '#F4F1FA' }}>
-      <Header style={{ display: 'flex', alignItems: 'center', gap: 24, background: '#fff', borderBottom: '1px solid #EDE7F8', padding: '0 32px', height: 64 }}>
-        <Link href="/" style={{ display: 'flex', alignItems: 'center', gap: 8, color: '#1F1B2E', fontWeight: 600, fontSize: 18 }}>
-          <span style={{ width: 30, height: 30, borderRadius: 8, background: '#6D28D9', color: '#fff', display: 'inline-flex', alignItems: 'center', justifyContent: 'center' }}>
+    <Layout style={{ minHeight: '100vh', background: palette.layout }}>
+      <Header style={{ display: 'flex', alignItems: 'center', gap: 24, background: palette.white, borderBottom: `1px solid ${palette.borderSoft}`, padding: '0 32px', height: 64 }}>
+        <Link href="/" style={{ display: 'flex', alignItems: 'center', gap: 8, color: palette.text, fontWeight: 600, fontSize: 18 }}>
+          <span style={{ width: 30, height: 30, borderRadius: 8, background: palette.primary, color: palette.white, display: 'inline-flex', alignItems: 'center', justifyContent: 'center' }}>
             <StarFilled />
           </span>
           Lumora AI
@@ -79,14 +80,14 @@ export default function MarketingLayout({ children }: { children: ReactNode }) {
         </Dropdown>
       </Header>
       <Content style={{ padding: '32px 24px', maxWidth: 960, width: '100%', margin: '0 auto' }}>{children}</Content>
-      <Footer style={{ background: '#1E1533', color: 'rgba(255,255,255,0.75)', padding: '40px 48px 24px' }}>
+      <Footer style={{ background: palette.sider, color: palette.onDarkStrong, padding: '40px 48px 24px' }}>
         <Row gutter={[32, 24]}>
           {FOOTER_COLUMNS.map((col) => (
             <Col key={col.title} xs={12} md={5}>
-              <div style={{ color: '#fff', fontWeight: 600, marginBottom: 12 }}>{col.title}</div>
+              <div style={{ color: palette.white, fontWeight: 600, marginBottom: 12 }}>{col.title}</div>
               {col.links.map((l) => (
                 <div key={l.href} style={{ marginBottom: 8 }}>
-                  <Link href={l.href} style={{ color: 'rgba(255,255,255,0.75)' }}>
+                  <Link href={l.href} style={{ color: palette.onDarkStrong }}>
                     {l.label}
                   </Link>
                 </div>
@@ -94,7 +95,7 @@ export default function MarketingLayout({ children }: { children: ReactNode }) {
             </Col>
           ))}
           <Col xs={24} md={4}>
-            <div style={{ color: '#fff', fontWeight: 600, marginBottom: 12 }}>联系我们</div>
+            <div style={{ color: palette.white, fontWeight: 600, marginBottom: 12 }}>联系我们</div>
             {CONTACT_LINES.map((c) => (
               <div key={c.label} style={{ marginBottom: 8, fontSize: 13 }}>
                 {c.label}：{c.value}
@@ -102,7 +103,7 @@ export default function MarketingLayout({ children }: { children: ReactNode }) {
             ))}
           </Col>
         </Row>
-        <div style={{ borderTop: '1px solid rgba(255,255,255,0.12)', marginTop: 24, paddingTop: 16, textAlign: 'center', fontSize: 12 }}>
+        <div style={{ borderTop: `1px solid ${palette.onDarkFaint}`, marginTop: 24, paddingTop: 16, textAlign: 'center', fontSize: 12 }}>
           {OWNERSHIP_NOTICE}
         </div>
       </Footer>

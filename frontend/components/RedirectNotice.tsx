@@ -3,6 +3,7 @@
 import { useEffect } from 'react';
 import { useRouter } from 'next/navigation';
 import { Spin } from 'antd';
+import { palette } from '@/lib/theme';
 
 /** Area roots have no page of their own: they move on to the area's start page. */
 export default function RedirectNotice({ to }: { to: string }) {
@@ -11,7 +12,7 @@ export default function RedirectNotice({ to }: { to: string }) {
     router.replace(to);
   }, [router, to]);
   return (
-    <div style={{ padding: 48, textAlign: 'center', color: '#5D5873' }}>
+    <div style={{ padding: 48, textAlign: 'center', color: palette.textSecondary }}>
       <Spin />
       <div style={{ marginTop: 12 }}>正在跳转...</div>
     </div>

@@ -27,3 +27,8 @@ export function extractErrorMessage(body: unknown): string {
   }
   return '';
 }
+
+/** A failure's own text, else the page's wording for it. */
+export function errorText(error: unknown, fallback: string): string {
+  return (error instanceof Error && error.message) || fallback;
+}

@@ -12,6 +12,7 @@ import {
   TeamOutlined,
   UserOutlined,
 } from '@ant-design/icons';
+import { palette } from '@/lib/theme';
 
 const FEATURES = [
   { id: 'matrix', icon: <UserOutlined />, title: '数字人平台', text: '用少量素材克隆形象与声音，批量生成口播视频，统一管理多个账号的出镜形象。' },
@@ -37,7 +38,7 @@ export default function FeaturesPage() {
         {FEATURES.map((f) => (
           <Col key={f.id} xs={24} sm={12} lg={6} id={f.id}>
             <Card hoverable style={{ height: '100%' }}>
-              <div style={{ fontSize: 28, color: '#6D28D9', marginBottom: 12 }}>{f.icon}</div>
+              <div style={{ fontSize: 28, color: palette.primary, marginBottom: 12 }}>{f.icon}</div>
               <Typography.Title level={4} style={{ marginTop: 0 }}>{f.title}</Typography.Title>
               <Typography.Paragraph type="secondary" style={{ marginBottom: 0 }}>{f.text}</Typography.Paragraph>
             </Card>

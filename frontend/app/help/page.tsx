@@ -9,6 +9,7 @@ import { ticketsApi } from '@/lib/endpoints/tickets';
 import { cannedReply, FAQ_CATEGORIES, FAQS, GUIDES } from '@/lib/helpContent';
 import { CONTACT_LINES } from '@/lib/site';
 import { toast } from '@/lib/toast';
+import { palette } from '@/lib/theme';
 
 interface ChatLine {
   from: 'me' | 'bot';
@@ -88,10 +89,10 @@ export default function HelpPage() {
         </Col>
         <Col xs={24} lg={12}>
           <Card title={<span><CustomerServiceOutlined /> 智能问答</span>}>
-            <div style={{ height: 240, overflowY: 'auto', background: '#F8F5FD', borderRadius: 8, padding: 12, marginBottom: 12 }}>
+            <div style={{ height: 240, overflowY: 'auto', background: palette.lavender, borderRadius: 8, padding: 12, marginBottom: 12 }}>
               {chat.map((line, i) => (
                 <div key={i} style={{ textAlign: line.from === 'me' ? 'right' : 'left', margin: '6px 0' }}>
-                  <span style={{ display: 'inline-block', maxWidth: '85%', padding: '6px 10px', borderRadius: 8, background: line.from === 'me' ? '#6D28D9' : '#fff', color: line.from === 'me' ? '#fff' : '#1F1B2E' }}>
+                  <span style={{ display: 'inline-block', maxWidth: '85%', padding: '6px 10px', borderRadius: 8, background: line.from === 'me' ? palette.primary : palette.white, color: line.from === 'me' ? palette.white : palette.text }}>
                     {line.text}
                   </span>
                 </div>

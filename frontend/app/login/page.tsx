@@ -9,6 +9,7 @@ import { useAuth } from '@/components/AuthProvider';
 import { ACCOUNT_TYPES, PHONE_PATTERN, signInLanding, type LoginType } from '@/lib/roles';
 import { setViewingRole, type UserInfo } from '@/lib/session';
 import { toast } from '@/lib/toast';
+import { palette } from '@/lib/theme';
 
 interface LoginForm {
   phone: string;
@@ -59,10 +60,10 @@ export default function LoginPage() {
         alignItems: 'center',
         justifyContent: 'center',
         padding: 24,
-        background: 'linear-gradient(135deg, #F4F1FA 0%, #EDE4FB 50%, #F8F5FD 100%)',
+        background: `linear-gradient(135deg, ${palette.layout} 0%, ${palette.lavenderMid} 50%, ${palette.lavender} 100%)`,
       }}
     >
-      <Card style={{ width: 420, maxWidth: '100%', boxShadow: '0 12px 40px rgba(109,40,217,0.12)' }} styles={{ body: { padding: 32 } }}>
+      <Card style={{ width: 420, maxWidth: '100%', boxShadow: `0 12px 40px ${palette.primaryTint}` }} styles={{ body: { padding: 32 } }}>
         <div style={{ textAlign: 'center', marginBottom: 24 }}>
           <div
             aria-hidden
@@ -71,8 +72,8 @@ export default function LoginPage() {
               height: 56,
               borderRadius: '50%',
               margin: '0 auto 12px',
-              background: 'linear-gradient(135deg, #8B5CF6, #6D28D9)',
-              color: '#fff',
+              background: `linear-gradient(135deg, ${palette.violetLight}, ${palette.primary})`,
+              color: palette.white,
               display: 'flex',
               alignItems: 'center',
               justifyContent: 'center',
@@ -87,7 +88,7 @@ export default function LoginPage() {
           <Typography.Text type="secondary">智能内容创作与营销平台</Typography.Text>
         </div>
 
-        <div style={{ marginBottom: 8, color: '#5D5873' }}>账号类型</div>
+        <div style={{ marginBottom: 8, color: palette.textSecondary }}>账号类型</div>
         <div role="group" aria-label="账号类型" style={{ display: 'flex', gap: 8, marginBottom: 20 }}>
           {ACCOUNT_TYPES.map((t) => (
             <Button
@@ -122,7 +123,7 @@ export default function LoginPage() {
           </Form.Item>
         </Form>
 
-        <div style={{ textAlign: 'center', color: '#5D5873', fontSize: 13 }}>
+        <div style={{ textAlign: 'center', color: palette.textSecondary, fontSize: 13 }}>
           <div>账号由管理员统一开通管理</div>
           <div style={{ marginTop: 6 }}>
             <a href="/terms" target="_blank" rel="noopener noreferrer">

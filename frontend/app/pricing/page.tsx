@@ -4,6 +4,7 @@ import { useState } from 'react';
 import Link from 'next/link';
 import { Button, Card, Col, Row, Segmented, Tag, Typography } from 'antd';
 import { CheckOutlined } from '@ant-design/icons';
+import { palette } from '@/lib/theme';
 
 const PLANS = [
   {
@@ -48,19 +49,19 @@ export default function PricingPage() {
           const price = cycle === 'month' ? p.monthly : Math.round(p.monthly * 12 * 0.8);
           return (
             <Col key={p.name} xs={24} md={8}>
-              <Card style={{ height: '100%', borderColor: p.recommended ? '#6D28D9' : undefined }}>
+              <Card style={{ height: '100%', borderColor: p.recommended ? palette.primary : undefined }}>
                 <Typography.Title level={3} style={{ marginTop: 0 }}>
                   {p.name} {p.recommended ? <Tag color="purple">推荐</Tag> : null}
                 </Typography.Title>
                 <Typography.Paragraph type="secondary">{p.summary}</Typography.Paragraph>
-                <div style={{ fontSize: 32, fontWeight: 700, color: '#6D28D9' }}>
+                <div style={{ fontSize: 32, fontWeight: 700, color: palette.primary }}>
                   ¥{price.toLocaleString('zh-CN')}
-                  <span style={{ fontSize: 14, color: '#5D5873', fontWeight: 400 }}>{cycle === 'month' ? ' / 月' : ' / 年'}</span>
+                  <span style={{ fontSize: 14, color: palette.textSecondary, fontWeight: 400 }}>{cycle === 'month' ? ' / 月' : ' / 年'}</span>
                 </div>
                 <ul style={{ listStyle: 'none', padding: 0, margin: '16px 0' }}>
                   {p.items.map((it) => (
                     <li key={it} style={{ padding: '4px 0' }}>
-                      <CheckOutlined style={{ color: '#16A34A', marginRight: 8 }} />
+                      <CheckOutlined style={{ color: palette.success, marginRight: 8 }} />
                       {it}
                     </li>
                   ))}

@@ -1,4 +1,5 @@
 import type { Metadata } from 'next';
+import { palette } from '@/lib/theme';
 
 export const metadata: Metadata = { title: '隐私政策 - LumoraAI' };
 
@@ -51,9 +52,9 @@ const SECTIONS: Array<{ title: string; paragraphs: string[] }> = [
 
 export default function PrivacyPage() {
   return (
-    <article style={{ background: '#fff', borderRadius: 12, padding: '32px 40px', lineHeight: 1.8 }}>
+    <article style={{ background: palette.white, borderRadius: 12, padding: '32px 40px', lineHeight: 1.8 }}>
       <h1 style={{ marginTop: 0 }}>隐私政策</h1>
-      <p style={{ color: '#5D5873' }}>生效日期：2026 年 1 月 1 日</p>
+      <p style={{ color: palette.textSecondary }}>生效日期：2026 年 1 月 1 日</p>
       <p>
         LumoraAI 智能商业平台（以下简称“我们”）重视您的个人信息保护。本政策说明我们在您使用网页端与桌面版服务时如何收集、使用、存储和保护您的信息。
       </p>

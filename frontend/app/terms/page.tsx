@@ -1,4 +1,5 @@
 import type { Metadata } from 'next';
+import { palette } from '@/lib/theme';
 
 export const metadata: Metadata = { title: '服务条款 - LumoraAI' };
 
@@ -57,9 +58,9 @@ const SECTIONS: Array<{ title: string; paragraphs: string[] }> = [
 
 export default function TermsPage() {
   return (
-    <article style={{ background: '#fff', borderRadius: 12, padding: '32px 40px', lineHeight: 1.8 }}>
+    <article style={{ background: palette.white, borderRadius: 12, padding: '32px 40px', lineHeight: 1.8 }}>
       <h1 style={{ marginTop: 0 }}>服务条款</h1>
-      <p style={{ color: '#5D5873' }}>生效日期：2026 年 1 月 1 日</p>
+      <p style={{ color: palette.textSecondary }}>生效日期：2026 年 1 月 1 日</p>
       <p>欢迎使用 LumoraAI 智能商业平台。请在使用前仔细阅读本条款；登录并使用本服务即表示您同意本条款。</p>
       {SECTIONS.map((s) => (
         <section key={s.title}>

@@ -25,6 +25,7 @@ import {
 } from '@/lib/factory/contentTypes';
 import FactoryIcon from './FactoryIcon';
 import MaterialPicker from './MaterialPicker';
+import { palette } from '@/lib/theme';
 
 interface Props {
   category: ContentCategory;
@@ -58,7 +59,7 @@ function TipsPanel({ category }: { category: string }) {
   const tips = creationTips(category);
   if (!tips) return null;
   return (
-    <div style={{ background: '#f6f8fa', borderRadius: 8, padding: 12, marginBottom: 16 }} data-testid="creation-tips">
+    <div style={{ background: palette.panelCode, borderRadius: 8, padding: 12, marginBottom: 16 }} data-testid="creation-tips">
       <div style={{ marginBottom: 6 }}>
         场景：
         {tips.scenarios.map((s) => (

@@ -15,6 +15,7 @@ import {
   VideoCameraOutlined,
 } from '@ant-design/icons';
 import type { ComponentType } from 'react';
+import { palette } from '@/lib/theme';
 
 const ICONS: Record<string, ComponentType> = {
   book: BookOutlined,
@@ -45,7 +46,7 @@ export default function FactoryIcon({ icon, color, size = 48 }: { icon: string; 
         height: size,
         borderRadius: size / 4,
         background: `linear-gradient(135deg, ${color}, ${color}99)`,
-        color: '#fff',
+        color: palette.white,
         fontSize: size / 2,
         flex: 'none',
       }}

@@ -4,6 +4,7 @@ import { Card, Tag, Typography } from 'antd';
 import { COMING_SOON_MESSAGE, LANDING_CARDS, type ContentCategory } from '@/lib/factory/contentTypes';
 import { toast } from '@/lib/toast';
 import FactoryIcon from './FactoryIcon';
+import { palette } from '@/lib/theme';
 
 export default function LandingGrid({ onPick }: { onPick: (category: ContentCategory) => void }) {
   return (
@@ -29,8 +30,8 @@ export default function LandingGrid({ onPick }: { onPick: (category: ContentCate
                 top: 12,
                 right: -28,
                 transform: 'rotate(45deg)',
-                background: '#8c8c8c',
-                color: '#fff',
+                background: palette.grey,
+                color: palette.white,
                 fontSize: 12,
                 padding: '2px 32px',
               }}

@@ -10,6 +10,7 @@ import type { RunResult } from '@/lib/factory/run';
 import { desktopHost } from '@/lib/factory/uploads';
 import { resolveMediaUrl } from '@/lib/config';
 import { toast } from '@/lib/toast';
+import { palette } from '@/lib/theme';
 
 interface Props {
   category: string;
@@ -92,7 +93,7 @@ export default function ResultCard({ category, label, result, values }: Props) {
       {result.videos.map((url) => (
         <div key={url} style={{ position: 'relative', marginBottom: 16 }} data-testid="result-video">
           <AiTag />
-          <video src={resolveMediaUrl(url)} controls style={{ width: '100%', maxHeight: 420, background: '#000' }} />
+          <video src={resolveMediaUrl(url)} controls style={{ width: '100%', maxHeight: 420, background: palette.black }} />
         </div>
       ))}
       {result.localPath ? (
@@ -110,7 +111,7 @@ export default function ResultCard({ category, label, result, values }: Props) {
       {text ? (
         <div
           data-testid="result-text"
-          style={{ whiteSpace: 'pre-wrap', maxHeight: 500, overflowY: 'auto', background: '#fafafa', padding: 12, borderRadius: 6 }}
+          style={{ whiteSpace: 'pre-wrap', maxHeight: 500, overflowY: 'auto', background: palette.panelLight, padding: 12, borderRadius: 6 }}
         >
           {text}
         </div>

@@ -4,7 +4,8 @@ import { Form, Input, Modal, Select } from 'antd';
 import { aiKeysApi } from '@/lib/endpoints/aiKeys';
 import { addFailure, addKeyBody, PROVIDERS, transportFailure } from '@/lib/humans/apiKeys';
 import { toast } from '@/lib/toast';
-import { useFormDialog } from './useFormDialog';
+import { useFormDialog } from '../useFormDialog';
+import { palette } from '@/lib/theme';
 
 interface Values {
   provider: string;
@@ -58,7 +59,7 @@ export default function AddKeyDialog({ onClose, onDone }: AddKeyDialogProps) {
               label: (
                 <div>
                   <div>
-                    {p.name} <span style={{ color: '#999', fontSize: 12 }}>{p.short}</span>
+                    {p.name} <span style={{ color: palette.textMuted, fontSize: 12 }}>{p.short}</span>
                   </div>
                   <div style={{ fontSize: 12 }}>
                     申请入口：

@@ -5,7 +5,8 @@ import { ManOutlined, WomanOutlined } from '@ant-design/icons';
 import { digitalHumansApi, type HumanInput } from '@/lib/endpoints/digitalHumans';
 import { STYLE_OPTIONS, VOICE_OPTIONS, type DigitalHuman } from '@/lib/humans/labels';
 import { toast } from '@/lib/toast';
-import { useFormDialog } from './useFormDialog';
+import { useFormDialog } from '../useFormDialog';
+import { palette } from '@/lib/theme';
 
 const DEFAULTS: HumanInput = { name: '', gender: 'female', style: 'friendly', voice: 'female_warm', description: '' };
 
@@ -77,7 +78,7 @@ export default function HumanDialog({ human, onClose, onSaved }: HumanDialogProp
               value: o.value,
               label: (
                 <span>
-                  {o.label} <span style={{ color: '#999', fontSize: 12 }}>{o.description}</span>
+                  {o.label} <span style={{ color: palette.textMuted, fontSize: 12 }}>{o.description}</span>
                 </span>
               ),
             }))}

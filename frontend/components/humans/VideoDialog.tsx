@@ -5,7 +5,8 @@ import { digitalHumansApi } from '@/lib/endpoints/digitalHumans';
 import { VIDEO_TYPE_OPTIONS, videoRequest, type DigitalHuman } from '@/lib/humans/labels';
 import { toast } from '@/lib/toast';
 import MediaUploadField from './MediaUploadField';
-import { useFormDialog } from './useFormDialog';
+import { useFormDialog } from '../useFormDialog';
+import { palette } from '@/lib/theme';
 
 interface VideoValues {
   name: string;
@@ -68,7 +69,7 @@ export default function VideoDialog({ human, onClose, onSaved }: VideoDialogProp
               value: o.value,
               label: (
                 <span>
-                  {o.label} <span style={{ color: '#999' }}>- {o.description}</span>
+                  {o.label} <span style={{ color: palette.textMuted }}>- {o.description}</span>
                 </span>
               ),
             }))}

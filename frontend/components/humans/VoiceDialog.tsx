@@ -4,7 +4,7 @@ import { Alert, Form, Input, Modal, Radio, Select } from 'antd';
 import { digitalHumansApi, type VoiceInput } from '@/lib/endpoints/digitalHumans';
 import { toast } from '@/lib/toast';
 import MediaUploadField from './MediaUploadField';
-import { useFormDialog } from './useFormDialog';
+import { useFormDialog } from '../useFormDialog';
 
 export interface VoiceDialogProps {
   onClose: () => void;

@@ -3,10 +3,11 @@
 import { AppstoreOutlined, FileTextOutlined, PictureOutlined, VideoCameraOutlined } from '@ant-design/icons';
 import type { CSSProperties } from 'react';
 import { categoryOf, kindOf } from '@/lib/materials/rules';
+import { palette } from '@/lib/theme';
 
 /** The material's kind as an icon in its category colour. */
 export default function CategoryIcon({ category, style }: { category: string; style?: CSSProperties }) {
-  const color = categoryOf(category)?.color ?? '#8c8c8c';
+  const color = categoryOf(category)?.color ?? palette.grey;
   const s = { color, ...style };
   switch (kindOf(category)) {
     case 'image':

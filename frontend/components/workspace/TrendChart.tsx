@@ -2,6 +2,7 @@
 
 import { CartesianGrid, Line, LineChart, ResponsiveContainer, Tooltip, XAxis, YAxis } from 'recharts';
 import type { TrendPoint } from '@/lib/workspace/dashboard';
+import { palette } from '@/lib/theme';
 
 /** New materials per day, dates shown as "MM-DD". */
 export default function TrendChart({ points }: { points: TrendPoint[] }) {
@@ -9,11 +10,11 @@ export default function TrendChart({ points }: { points: TrendPoint[] }) {
   return (
     <ResponsiveContainer width="100%" height={300}>
       <LineChart data={data} margin={{ top: 8, right: 16, bottom: 0, left: -16 }}>
-        <CartesianGrid strokeDasharray="3 3" stroke="#EDE7F8" />
+        <CartesianGrid strokeDasharray="3 3" stroke={palette.borderSoft} />
         <XAxis dataKey="label" tick={{ fontSize: 12 }} />
         <YAxis allowDecimals={false} tick={{ fontSize: 12 }} />
         <Tooltip />
-        <Line type="monotone" dataKey="新增素材" stroke="#6d28d9" strokeWidth={2} dot={{ r: 3 }} />
+        <Line type="monotone" dataKey="新增素材" stroke={palette.primary} strokeWidth={2} dot={{ r: 3 }} />
       </LineChart>
     </ResponsiveContainer>
   );

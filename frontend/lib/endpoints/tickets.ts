@@ -1,4 +1,5 @@
 import { fetchApi } from '../fetchApi';
+import type { VocabularyEntry } from '../vocabulary';
 import { seg, type Id, type Page, type PageQuery } from './page';
 
 export interface TicketResponse {
@@ -70,12 +71,7 @@ export const ticketsApi = {
   summary: (agentId?: Id) => fetchApi.get<TicketSummary>('/api/tickets/stats/summary', { params: { agentId } }),
 };
 
-export interface VocabularyEntry {
-  value: string;
-  label: string;
-  description?: string;
-  color?: string;
-}
+export type { VocabularyEntry };
 
 export const CUSTOMER_CATEGORIES: VocabularyEntry[] = [
   { value: 'recruitment', label: '招聘助手', description: '职位发布、简历筛选、面试管理、智能沟通' },

@@ -1,6 +1,8 @@
 // The content types of the AI creation factory: their cards, forms, option lists
 // and creation tips. Plain data and small lookups, free of React.
 
+import { palette } from '../theme';
+
 export type ContentCategory =
   | 'xiaohongshu'
   | 'image-generation'
@@ -217,11 +219,11 @@ function config(
 const WORDS = { needWordCount: true };
 
 export const CONTENT_TYPES: Readonly<Record<ContentCategory, ContentTypeConfig>> = {
-  xiaohongshu: config('小红书图文', '#FF2442', 'book', '真人博主级写作，像闺蜜分享而非营销文案', 'mixed', WORDS, [
+  xiaohongshu: config('小红书图文', palette.rednote, 'book', '真人博主级写作，像闺蜜分享而非营销文案', 'mixed', WORDS, [
     field('noteStyle', '笔记风格', 'select', '笔记风格', { options: opts('干货教程', '种草推荐', '真实测评', 'Vlog式分享') }),
     field('targetAudience', '目标受众画像', 'textarea', '目标受众画像'),
   ]),
-  'image-generation': config('图片生成', '#FF8C00', 'picture', '照片级真实感，真实材质纹理、自然光照', 'image', {}, [
+  'image-generation': config('图片生成', palette.darkOrange, 'picture', '照片级真实感，真实材质纹理、自然光照', 'image', {}, [
     field('composition', '构图/角度', 'input', '构图角度'),
     field('lighting', '光影/色调', 'input', '光影色调'),
     field('imageQuality', '质量要求', 'select', '质量要求', {
@@ -233,14 +235,14 @@ export const CONTENT_TYPES: Readonly<Record<ContentCategory, ContentTypeConfig>>
     }),
     field('negativePrompt', '负向提示词（排除内容）', 'textarea', '负向提示词'),
   ]),
-  'ecommerce-detail': config('电商详情页', '#FA541C', 'shop', '真人运营级，不堆砌模板化的套话', 'mixed', WORDS, [
+  'ecommerce-detail': config('电商详情页', palette.volcano, 'shop', '真人运营级，不堆砌模板化的套话', 'mixed', WORDS, [
     field('productName', '产品名称', 'input', '产品名称', { required: true }),
     field('coreSellingPoints', '核心卖点（3-5个）', 'textarea', '核心卖点'),
     field('targetGroup', '目标人群', 'input', '目标人群'),
     field('priceRange', '价格带', 'input', '价格带'),
     field('competitor', '竞品分析（链接或卖点）', 'textarea', '竞品分析'),
   ]),
-  'short-video': config('短视频', '#EB2F96', 'video', '真人拍摄级脚本，断句随机、有情绪起伏', 'video', WORDS, [
+  'short-video': config('短视频', palette.magenta, 'video', '真人拍摄级脚本，断句随机、有情绪起伏', 'video', WORDS, [
     field('emotionTone', '情感基调/创意主题', 'textarea', '情感基调'),
     field('shotRhythm', '镜头节奏', 'select', '镜头节奏', { options: opts('快剪电影级', '慢节奏文艺感', '故事叙事', '信息展示') }),
     field('referenceLink', '参考影片链接', 'input', '参考影片'),
@@ -248,7 +250,7 @@ export const CONTENT_TYPES: Readonly<Record<ContentCategory, ContentTypeConfig>>
   ]),
   'smart-edit': config(
     '智能剪辑',
-    '#13C2C2',
+    palette.cyan,
     'scissor',
     '上传素材AI剪辑成片：自动理解素材、剪辑点识别、卡点编排、配音字幕BGM、本地FFmpeg合成',
     'video',
@@ -258,7 +260,7 @@ export const CONTENT_TYPES: Readonly<Record<ContentCategory, ContentTypeConfig>>
       field('editPlatform', '目标平台', 'select', '目标平台', { options: PLATFORM_OPTIONS }),
     ],
   ),
-  'enterprise-video': config('企业宣传视频', '#2F54EB', 'bank', '电影级宣传片，真实场景非摆拍', 'video', {}, [
+  'enterprise-video': config('企业宣传视频', palette.geekblue, 'bank', '电影级宣传片，真实场景非摆拍', 'video', {}, [
     field('companyName', '企业名称', 'input', '企业名称', { required: true }),
     field('foundedTime', '成立时间/发展历程', 'input', '发展历程'),
     field('coreBusiness', '核心业务', 'textarea', '核心业务'),
@@ -266,7 +268,7 @@ export const CONTENT_TYPES: Readonly<Record<ContentCategory, ContentTypeConfig>>
     field('companyData', '企业核心数据', 'textarea', '企业核心数据'),
     field('companyStyle', '宣传片风格', 'select', '宣传片风格', { options: opts('大气恢弘', '温暖走心', '科技未来感', '纪录片写实风') }),
   ]),
-  'product-video': config('产品宣传视频', '#FADB14', 'gift', '真人实拍级，像真人开箱而非3D渲染', 'video', {}, [
+  'product-video': config('产品宣传视频', palette.yellow, 'gift', '真人实拍级，像真人开箱而非3D渲染', 'video', {}, [
     field('productName', '产品名称', 'input', '产品名称', { required: true }),
     field('coreSellingPoints', '核心卖点（3-5个）', 'textarea', '核心卖点'),
     field('targetPrice', '目标定价/价格带', 'input', '目标定价'),
@@ -274,7 +276,7 @@ export const CONTENT_TYPES: Readonly<Record<ContentCategory, ContentTypeConfig>>
     field('conversionGoal', '转化目标', 'select', '转化目标', { options: opts('加购', '下单', '留资', '关注') }),
     field('videoRhythm', '视频节奏', 'select', '视频节奏', { options: opts('快节奏冲击感', '温情叙事', '科技质感', '生活化场景') }),
   ]),
-  'store-tour-video': config('探店视频', '#52C41A', 'environment', '真人Vlog级，真实评价有好有坏', 'video', WORDS, [
+  'store-tour-video': config('探店视频', palette.green, 'environment', '真人Vlog级，真实评价有好有坏', 'video', WORDS, [
     field('storeName', '店铺名称', 'input', '店铺名称', { required: true }),
     field('storeAddress', '店铺地址', 'input', '店铺地址'),
     field('storeType', '店铺类型', 'input', '店铺类型'),
@@ -283,7 +285,7 @@ export const CONTENT_TYPES: Readonly<Record<ContentCategory, ContentTypeConfig>>
     field('storeTourStyle', '探店风格', 'select', '探店风格', { options: opts('真诚种草', '客观测评', 'Vlog式', '攻略型') }),
     field('visitInfo', '探店日期和天气', 'input', '探店日期和天气'),
   ]),
-  'cartoon-video': config('萌宠卡通短视频', '#EB2F96', 'smile', '照片级卡通渲染，配音用真人声', 'video', WORDS, [
+  'cartoon-video': config('萌宠卡通短视频', palette.magenta, 'smile', '照片级卡通渲染，配音用真人声', 'video', WORDS, [
     field('petSetting', '宠物类型/角色设定', 'input', '角色设定', { required: true }),
     field('storyTheme', '剧情主题', 'textarea', '剧情主题'),
     field('animationStyle', '动画风格', 'select', '动画风格', { options: opts('2D卡通渲染', '3D萌系建模', '手绘风', 'Flat Design') }),
@@ -291,7 +293,7 @@ export const CONTENT_TYPES: Readonly<Record<ContentCategory, ContentTypeConfig>>
   ]),
   'digital-human': config(
     '数字人短视频',
-    '#13C2C2',
+    palette.cyan,
     'user',
     '拟真级口播，肉眼无法分辨AI',
     'video',
@@ -310,7 +312,7 @@ export const CONTENT_TYPES: Readonly<Record<ContentCategory, ContentTypeConfig>>
       field('targetPlatform', '目标平台', 'select', '目标平台', { options: PLATFORM_OPTIONS }),
     ],
   ),
-  'person-mv-video': config('真人MV视频', '#722ED1', 'customer-service', '真人演唱级，无美颜滤镜自然光拍摄', 'video', {}, [
+  'person-mv-video': config('真人MV视频', palette.purple, 'customer-service', '真人演唱级，无美颜滤镜自然光拍摄', 'video', {}, [
     field('songName', '歌曲名称', 'input', '歌曲名称', { required: true }),
     field('songStyle', '歌曲风格', 'select', '歌曲风格', { options: opts('流行', '民谣', '摇滚', 'R&B', '说唱', '国风', '电子', '轻音乐') }),
     field('singer', '演唱者', 'input', '演唱者'),
@@ -318,8 +320,8 @@ export const CONTENT_TYPES: Readonly<Record<ContentCategory, ContentTypeConfig>>
     field('lyrics', '歌词文本（或音频链接）', 'textarea', '歌词文本'),
     field('sceneSuggestion', '拍摄场景建议', 'textarea', '拍摄场景建议'),
   ]),
-  'ai-comic': config('AI漫剧', '#A8071A', 'read', 'AI漫剧与短剧视频创作，功能预留，敬请期待', 'video', {}, [], true),
-  'ai-sketch': config('AI短剧', '#A8071A', 'read', 'AI短剧视频创作，功能预留，敬请期待', 'video', {}, [], true),
+  'ai-comic': config('AI漫剧', palette.crimson, 'read', 'AI漫剧与短剧视频创作，功能预留，敬请期待', 'video', {}, [], true),
+  'ai-sketch': config('AI短剧', palette.crimson, 'read', 'AI短剧视频创作，功能预留，敬请期待', 'video', {}, [], true),
 };
 
 export interface LandingCard {

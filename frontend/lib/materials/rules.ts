@@ -1,5 +1,7 @@
 // Content centre: categories, the page's view of a material, filters and the download plan.
 
+import { palette } from '../theme';
+
 export type ContentKind = 'text' | 'image' | 'video' | 'mixed';
 
 export interface MaterialCategory {
@@ -10,20 +12,20 @@ export interface MaterialCategory {
 }
 
 export const MATERIAL_CATEGORIES: MaterialCategory[] = [
-  { value: 'xiaohongshu', label: '小红书图文', color: '#FF2442', kind: 'mixed' },
-  { value: 'image-generation', label: '图片生成', color: '#FF8C00', kind: 'image' },
-  { value: 'ecommerce-detail', label: '电商详情页', color: '#FA541C', kind: 'mixed' },
-  { value: 'short-video', label: '短视频', color: '#EB2F96', kind: 'video' },
-  { value: 'smart-edit', label: '智能剪辑', color: '#13C2C2', kind: 'video' },
-  { value: 'enterprise-video', label: '企业宣传视频', color: '#2F54EB', kind: 'video' },
-  { value: 'product-video', label: '产品宣传视频', color: '#FADB14', kind: 'video' },
-  { value: 'store-tour-video', label: '探店视频', color: '#52C41A', kind: 'video' },
-  { value: 'cartoon-video', label: '萌宠卡通短视频', color: '#EB2F96', kind: 'video' },
-  { value: 'digital-human', label: '数字人短视频', color: '#13C2C2', kind: 'video' },
-  { value: 'person-mv-video', label: '真人MV视频', color: '#722ED1', kind: 'video' },
-  { value: 'ai-comic', label: 'AI漫剧', color: '#A8071A', kind: 'video' },
-  { value: 'ai-sketch', label: 'AI短剧', color: '#A8071A', kind: 'video' },
-  { value: 'content-creativity', label: '爆款内容创意', color: '#722ED1', kind: 'text' },
+  { value: 'xiaohongshu', label: '小红书图文', color: palette.rednote, kind: 'mixed' },
+  { value: 'image-generation', label: '图片生成', color: palette.darkOrange, kind: 'image' },
+  { value: 'ecommerce-detail', label: '电商详情页', color: palette.volcano, kind: 'mixed' },
+  { value: 'short-video', label: '短视频', color: palette.magenta, kind: 'video' },
+  { value: 'smart-edit', label: '智能剪辑', color: palette.cyan, kind: 'video' },
+  { value: 'enterprise-video', label: '企业宣传视频', color: palette.geekblue, kind: 'video' },
+  { value: 'product-video', label: '产品宣传视频', color: palette.yellow, kind: 'video' },
+  { value: 'store-tour-video', label: '探店视频', color: palette.green, kind: 'video' },
+  { value: 'cartoon-video', label: '萌宠卡通短视频', color: palette.magenta, kind: 'video' },
+  { value: 'digital-human', label: '数字人短视频', color: palette.cyan, kind: 'video' },
+  { value: 'person-mv-video', label: '真人MV视频', color: palette.purple, kind: 'video' },
+  { value: 'ai-comic', label: 'AI漫剧', color: palette.crimson, kind: 'video' },
+  { value: 'ai-sketch', label: 'AI短剧', color: palette.crimson, kind: 'video' },
+  { value: 'content-creativity', label: '爆款内容创意', color: palette.purple, kind: 'text' },
 ];
 
 export function categoryOf(value: string): MaterialCategory | undefined {

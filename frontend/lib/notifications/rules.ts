@@ -1,5 +1,8 @@
 // Notification centre: type labels and colours, tabs.
 
+import { palette } from '../theme';
+import type { Vocabulary } from '../vocabulary';
+
 export interface NotificationItem {
   id: number | string;
   type: string;
@@ -11,17 +14,23 @@ export interface NotificationItem {
 }
 
 export const NOTIFICATION_TYPES: Record<string, { label: string; color: string }> = {
-  system: { label: '系统通知', color: '#6d28d9' },
-  message: { label: '消息', color: '#52c41a' },
-  recruitment: { label: '招聘', color: '#faad14' },
-  content: { label: '内容', color: '#722ed1' },
-  chat: { label: 'AI 对话', color: '#13c2c2' },
-  payment: { label: '支付', color: '#f5222d' },
+  system: { label: '系统通知', color: palette.primary },
+  message: { label: '消息', color: palette.green },
+  recruitment: { label: '招聘', color: palette.gold },
+  content: { label: '内容', color: palette.purple },
+  chat: { label: 'AI 对话', color: palette.cyan },
+  payment: { label: '支付', color: palette.redStrong },
 };
 
+const OTHER_TYPE = { label: '其他', color: palette.textGrey };
+
 export function notificationType(type: string): { label: string; color: string } {
-  return NOTIFICATION_TYPES[type] ?? { label: '其他', color: '#666' };
+  return NOTIFICATION_TYPES[type] ?? OTHER_TYPE;
 }
+
+/** The types as a vocabulary for tags; unknown types show as "其他". */
+export const NOTIFICATION_TYPE_VOCABULARY: Vocabulary = Object.entries(NOTIFICATION_TYPES).map(([value, t]) => ({ value, ...t }));
+export const OTHER_NOTIFICATION_TYPE = OTHER_TYPE;
 
 export type NotificationTab = 'all' | 'unread' | 'system' | 'recruitment' | 'content' | 'chat';
 

@@ -1,6 +1,8 @@
 // Customer ticket page rules: overdue, search, state filter and sorting on loaded rows.
 
-import type { Ticket } from '../endpoints/tickets';
+import { CUSTOMER_CATEGORIES, REQUEST_CATEGORIES, type Ticket } from '../endpoints/tickets';
+import { vocabLabel } from '../vocabulary';
+import { palette } from '../theme';
 
 export type { TicketResponse } from '../endpoints/tickets';
 export type TicketRow = Ticket;
@@ -56,7 +58,23 @@ export function countByState(rows: TicketRow[]): Record<'pending' | 'processing'
 }
 
 export function rowTint(priority: string): string | undefined {
-  if (priority === 'urgent') return '#fff2f0';
-  if (priority === 'high') return '#fff7e6';
+  if (priority === 'urgent') return palette.redTint;
+  if (priority === 'high') return palette.orangeTint;
   return undefined;
+}
+
+/** A category's label from the customer categories, then the request categories. */
+export function categoryLabel(value: string): string {
+  return vocabLabel(value, CUSTOMER_CATEGORIES, REQUEST_CATEGORIES);
+}
+
+/** Times as the viewer's local date and time; anything unreadable as it came. */
+export function localTime(t: string): string {
+  return t && !Number.isNaN(Date.parse(t)) ? new Date(t).toLocaleString('zh-CN') : t;
+}
+
+/** What the list's search box and state filter hold. */
+export interface TicketFilters {
+  search: string;
+  state?: string;
 }

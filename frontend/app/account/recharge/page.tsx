@@ -5,6 +5,7 @@ import { Card, Descriptions, Table, Tag } from 'antd';
 import PageContainer from '@/components/PageContainer';
 import { apiService } from '@/lib/apiService';
 import { toast } from '@/lib/toast';
+import { palette } from '@/lib/theme';
 
 interface Subscription {
   planName?: string;
@@ -44,7 +45,7 @@ export default function SubscriptionPage() {
             <Descriptions.Item label="到期时间">{day(current.expireAt)}</Descriptions.Item>
           </Descriptions>
         ) : (
-          <span style={{ color: '#5D5873' }}>暂无生效中的订阅，可在“套餐管理”中申请开通。</span>
+          <span style={{ color: palette.textSecondary }}>暂无生效中的订阅，可在“套餐管理”中申请开通。</span>
         )}
       </Card>
       <Card title="订阅记录">

@@ -4,6 +4,7 @@ import { useRouter } from 'next/navigation';
 import { Button, Card, Col, Row, Tag } from 'antd';
 import { CheckOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
+import { palette } from '@/lib/theme';
 
 const PLANS = [
   { key: 'basic', name: '基础版', price: '¥299 / 月', features: ['AI 图文与脚本创作', '素材库 10 GB', '1 个数字人形象'] },
@@ -19,10 +20,10 @@ export default function SubscribePage() {
         {PLANS.map((p) => (
           <Col key={p.key} xs={24} md={8}>
             <Card title={<span>{p.name} {p.recommended ? <Tag color="purple">推荐</Tag> : null}</span>} style={{ height: '100%' }}>
-              <div style={{ fontSize: 24, fontWeight: 700, color: '#6D28D9', marginBottom: 12 }}>{p.price}</div>
+              <div style={{ fontSize: 24, fontWeight: 700, color: palette.primary, marginBottom: 12 }}>{p.price}</div>
               {p.features.map((f) => (
                 <div key={f} style={{ padding: '4px 0' }}>
-                  <CheckOutlined style={{ color: '#16A34A', marginRight: 8 }} />
+                  <CheckOutlined style={{ color: palette.success, marginRight: 8 }} />
                   {f}
                 </div>
               ))}

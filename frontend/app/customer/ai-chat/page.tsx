@@ -17,6 +17,7 @@ import {
   type ChatMessage,
   type Conversation,
 } from '@/lib/workspace/chat';
+import { palette } from '@/lib/theme';
 
 function newId(): string {
   if (typeof crypto !== 'undefined' && typeof crypto.randomUUID === 'function') return crypto.randomUUID();
@@ -146,7 +147,7 @@ export default function AiChatPage() {
     setTimeout(() => setCopied((id) => (id === m.id ? null : id)), 2000);
   };
 
-  const assistantAvatar = <Avatar style={{ background: '#6d28d9' }} icon={<RobotOutlined />} />;
+  const assistantAvatar = <Avatar style={{ background: palette.primary }} icon={<RobotOutlined />} />;
 
   return (
     <PageContainer
@@ -173,7 +174,7 @@ export default function AiChatPage() {
         <div style={{ flex: 1, overflowY: 'auto', padding: 24 }}>
           {messages.length === 0 ? (
             <div style={{ maxWidth: 750, margin: '0 auto', textAlign: 'center' }}>
-              <Avatar size={72} style={{ background: '#6d28d9' }} icon={<RobotOutlined />} />
+              <Avatar size={72} style={{ background: palette.primary }} icon={<RobotOutlined />} />
               <Typography.Title level={3}>欢迎使用Lumora商业助手</Typography.Title>
               <Typography.Paragraph type="secondary">我可以帮助您进行商业诊断、营销策划、运营优化等全方位的智能分析</Typography.Paragraph>
               <Divider>快捷提问</Divider>
@@ -208,13 +209,13 @@ export default function AiChatPage() {
                     data-testid={`chat-${m.role}`}
                     style={{ display: 'flex', gap: 8, flexDirection: mine ? 'row-reverse' : 'row', marginBottom: 16 }}
                   >
-                    {mine ? <Avatar style={{ background: '#52c41a' }} icon={<UserOutlined />} /> : assistantAvatar}
+                    {mine ? <Avatar style={{ background: palette.green }} icon={<UserOutlined />} /> : assistantAvatar}
                     <div style={{ maxWidth: '80%', display: 'flex', flexDirection: 'column', alignItems: mine ? 'flex-end' : 'flex-start' }}>
                       <div
                         style={{
-                          background: mine ? '#6d28d9' : '#fff',
-                          color: mine ? '#fff' : '#1F1B2E',
-                          border: mine ? 'none' : '1px solid #EDE7F8',
+                          background: mine ? palette.primary : palette.white,
+                          color: mine ? palette.white : palette.text,
+                          border: mine ? 'none' : `1px solid ${palette.borderSoft}`,
                           padding: '10px 14px',
                           borderRadius: 12,
                           whiteSpace: 'pre-wrap',
@@ -223,7 +224,7 @@ export default function AiChatPage() {
                       >
                         {m.content}
                       </div>
-                      <div style={{ fontSize: 12, color: '#5D5873', marginTop: 4, display: 'flex', gap: 6, alignItems: 'center' }}>
+                      <div style={{ fontSize: 12, color: palette.textSecondary, marginTop: 4, display: 'flex', gap: 6, alignItems: 'center' }}>
                         <span>{clock(m.timestamp)}</span>
                         {!mine && m.model ? (
                           <Tag color={modelBadgeColor(m.isFallback)} data-testid="model-badge">
@@ -243,8 +244,8 @@ export default function AiChatPage() {
               {waiting ? (
                 <div style={{ display: 'flex', gap: 8, marginBottom: 16 }}>
                   {assistantAvatar}
-                  <div style={{ background: '#f5f5f5', padding: '10px 14px', borderRadius: 12 }}>
-                    <Spin size="small" /> <span style={{ marginLeft: 8, color: '#5D5873' }}>AI正在思考中...</span>
+                  <div style={{ background: palette.panel, padding: '10px 14px', borderRadius: 12 }}>
+                    <Spin size="small" /> <span style={{ marginLeft: 8, color: palette.textSecondary }}>AI正在思考中...</span>
                   </div>
                 </div>
               ) : null}
@@ -252,7 +253,7 @@ export default function AiChatPage() {
             </div>
           )}
         </div>
-        <div style={{ borderTop: '1px solid #EDE7F8', padding: 16 }}>
+        <div style={{ borderTop: `1px solid ${palette.borderSoft}`, padding: 16 }}>
           <div style={{ display: 'flex', gap: 8, maxWidth: 750, margin: '0 auto', alignItems: 'flex-end' }}>
             <Input.TextArea
               ref={inputRef}
@@ -282,7 +283,7 @@ export default function AiChatPage() {
               </Tooltip>
             ) : null}
           </div>
-          <div style={{ textAlign: 'center', fontSize: 12, color: '#5D5873', marginTop: 6 }}>按 Enter 发送，Shift + Enter 换行</div>
+          <div style={{ textAlign: 'center', fontSize: 12, color: palette.textSecondary, marginTop: 6 }}>按 Enter 发送，Shift + Enter 换行</div>
         </div>
       </Card>
       <Drawer title="历史对话" width={360} open={historyOpen} onClose={() => setHistoryOpen(false)}>
@@ -302,7 +303,7 @@ export default function AiChatPage() {
                 borderRadius: 8,
                 marginBottom: 6,
                 cursor: 'pointer',
-                background: c.id === currentId ? '#F4F1FA' : undefined,
+                background: c.id === currentId ? palette.layout : undefined,
                 display: 'flex',
                 justifyContent: 'space-between',
                 alignItems: 'center',
@@ -312,7 +313,7 @@ export default function AiChatPage() {
                 <Typography.Text ellipsis style={{ display: 'block', maxWidth: 220 }}>
                   {c.title || '新对话'}
                 </Typography.Text>
-                <span style={{ fontSize: 12, color: '#5D5873' }}>
+                <span style={{ fontSize: 12, color: palette.textSecondary }}>
                   {c.messages.length}条消息 · {new Date(c.updatedAt).toLocaleString('zh-CN')}
                 </span>
               </div>

@@ -22,6 +22,7 @@ import {
   type KeyEntry,
 } from '@/lib/humans/apiKeys';
 import { toast } from '@/lib/toast';
+import { palette } from '@/lib/theme';
 
 export default function ApiKeysPage() {
   const [entries, setEntries] = useState<KeyEntry[]>([]);
@@ -135,7 +136,7 @@ export default function ApiKeysPage() {
       render: (_, e) => (
         <div style={{ fontSize: 12 }}>
           <div>{`${e.usage ?? 0} 次调用`}</div>
-          {e.failCount > 0 ? <div style={{ color: '#ff4d4f' }}>{`失败 ${e.failCount} 次`}</div> : null}
+          {e.failCount > 0 ? <div style={{ color: palette.red }}>{`失败 ${e.failCount} 次`}</div> : null}
           {e.lastUsedAt ? <div>{`最近使用 ${dayjs(e.lastUsedAt).format('YYYY-MM-DD HH:mm:ss')}`}</div> : null}
         </div>
       ),
@@ -145,7 +146,7 @@ export default function ApiKeysPage() {
       key: 'balance',
       render: (_, e) => {
         const shown = balanceText(balances[e.id]);
-        return shown.amount ? <span style={{ color: '#16a34a' }}>{shown.text}</span> : <span>{shown.text}</span>;
+        return shown.amount ? <span style={{ color: palette.success }}>{shown.text}</span> : <span>{shown.text}</span>;
       },
     },
     {
@@ -215,7 +216,7 @@ export default function ApiKeysPage() {
               <Statistic
                 title="AI功能状态"
                 value={figures.ready ? '已就绪' : '未配置'}
-                valueStyle={{ color: figures.ready ? '#52c41a' : '#999' }}
+                valueStyle={{ color: figures.ready ? palette.green : palette.textMuted }}
               />
             </Card>
           </Col>
@@ -267,7 +268,7 @@ export default function ApiKeysPage() {
             <div style={{ marginBottom: 8 }}>配置完成后，以下功能即可正常使用：</div>
             <Space wrap>
               {featureTags(figures.ready).map((f) => (
-                <Tag key={f.label} color={f.ready ? 'green' : undefined} style={f.ready ? undefined : { color: '#999' }} data-ready={f.ready ? 'yes' : 'no'}>
+                <Tag key={f.label} color={f.ready ? 'green' : undefined} style={f.ready ? undefined : { color: palette.textMuted }} data-ready={f.ready ? 'yes' : 'no'}>
                   {`${f.ready ? '✓' : '○'} ${f.label}`}
                 </Tag>
               ))}

@@ -27,14 +27,15 @@ import {
 } from '@/lib/workspace/dashboard';
 import { groupedNumber, shortNumber } from '@/lib/workspace/format';
 import TrendChart from '@/components/workspace/TrendChart';
+import { palette } from '@/lib/theme';
 
 const COLORS = {
-  primary: '#6d28d9',
-  success: '#52c41a',
-  warning: '#faad14',
-  purple: '#722ed1',
-  cyan: '#13c2c2',
-  gold: '#fa8c16',
+  primary: palette.primary,
+  success: palette.green,
+  warning: palette.gold,
+  purple: palette.purple,
+  cyan: palette.cyan,
+  gold: palette.orange,
 };
 
 interface Counter {
@@ -165,7 +166,7 @@ export default function CustomerDashboardPage() {
   const trend = trendWindow(summary.trend, span);
 
   return (
-    <div style={{ background: '#f5f7fa', margin: -24, padding: 24, minHeight: '100%' }}>
+    <div style={{ background: palette.panelBlueGrey, margin: -24, padding: 24, minHeight: '100%' }}>
       <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start', marginBottom: 20 }}>
         <div>
           <Typography.Title level={1} style={{ fontSize: 24, margin: 0 }}>
@@ -195,7 +196,7 @@ export default function CustomerDashboardPage() {
               <Col xs={24} sm={12} lg={6} key={c.title}>
                 <Card hoverable size="small" onClick={() => router.push(c.href)} style={{ borderTop: `3px solid ${c.color}` }}>
                   <div style={{ fontWeight: 600 }}>{c.title}</div>
-                  <div style={{ color: '#5D5873', fontSize: 12 }}>{c.text}</div>
+                  <div style={{ color: palette.textSecondary, fontSize: 12 }}>{c.text}</div>
                 </Card>
               </Col>
             ))}
@@ -211,12 +212,12 @@ export default function CustomerDashboardPage() {
                 skeleton
               ) : (
                 <>
-                  <div style={{ display: 'flex', justifyContent: 'space-between', color: '#5D5873' }}>
+                  <div style={{ display: 'flex', justifyContent: 'space-between', color: palette.textSecondary }}>
                     <span>{c.label}</span>
                     <span style={{ color: c.color, fontSize: 18 }}>{c.icon}</span>
                   </div>
                   <div style={{ fontSize: 28, fontWeight: 600, color: c.color, margin: '6px 0' }}>{groupedNumber(c.value)}</div>
-                  <div style={{ fontSize: 12, color: '#5D5873' }}>{c.second}</div>
+                  <div style={{ fontSize: 12, color: palette.textSecondary }}>{c.second}</div>
                 </>
               )}
             </Card>
@@ -242,7 +243,7 @@ export default function CustomerDashboardPage() {
                     ['今日消耗', tokens.today],
                   ].map(([label, value]) => (
                     <Col span={8} key={label as string}>
-                      <div style={{ color: '#5D5873', fontSize: 12 }}>{label}</div>
+                      <div style={{ color: palette.textSecondary, fontSize: 12 }}>{label}</div>
                       <div style={{ fontSize: 20, fontWeight: 600 }}>
                         {shortNumber(value as number)} <span style={{ fontSize: 12, fontWeight: 400 }}>tokens</span>
                       </div>
@@ -250,7 +251,7 @@ export default function CustomerDashboardPage() {
                   ))}
                 </Row>
                 <div style={{ marginTop: 16 }}>
-                  <div style={{ color: '#5D5873', fontSize: 12, marginBottom: 4 }}>主要功能</div>
+                  <div style={{ color: palette.textSecondary, fontSize: 12, marginBottom: 4 }}>主要功能</div>
                   {tokens.byProvider.length === 0
                     ? '暂无'
                     : tokens.byProvider.slice(0, 2).map((p, i) => (
@@ -314,7 +315,7 @@ export default function CustomerDashboardPage() {
                     <div key={i} style={{ display: 'flex', gap: 8, alignItems: 'center', padding: '6px 0' }}>
                       <Tag color={tag.color}>{tag.label}</Tag>
                       <span style={{ flex: 1 }}>{a.content}</span>
-                      <span style={{ color: '#5D5873', fontSize: 12 }}>{a.time}</span>
+                      <span style={{ color: palette.textSecondary, fontSize: 12 }}>{a.time}</span>
                     </div>
                   );
                 })}
@@ -338,7 +339,7 @@ export default function CustomerDashboardPage() {
         </Col>
       </Row>
 
-      <div style={{ textAlign: 'center', color: '#5D5873', fontSize: 12, marginTop: 24 }}>
+      <div style={{ textAlign: 'center', color: palette.textSecondary, fontSize: 12, marginTop: 24 }}>
         {`数据更新于 ${dayjs(summary.generatedAt).format('YYYY-MM-DD HH:mm:ss')}`}
       </div>
     </div>

@@ -24,6 +24,7 @@ import {
   type VoiceClone,
 } from '@/lib/humans/labels';
 import { toast } from '@/lib/toast';
+import { palette } from '@/lib/theme';
 
 type Dialog =
   | { kind: 'human'; human: DigitalHuman | null; key: number }
@@ -138,8 +139,8 @@ export default function DigitalHumanPage() {
               style={{
                 background:
                   h.gender === 'male'
-                    ? 'linear-gradient(135deg, #6d28d9, #69b1ff)'
-                    : 'linear-gradient(135deg, #ff6b9d, #ff9bb5)',
+                    ? `linear-gradient(135deg, ${palette.primary}, ${palette.blueSoft})`
+                    : `linear-gradient(135deg, ${palette.pink}, ${palette.pinkLight})`,
               }}
             />
           )}
@@ -294,7 +295,7 @@ export default function DigitalHumanPage() {
 
   const figures = [
     { title: '数字人总数', value: humans.length },
-    { title: '可用形象', value: humans.filter((h) => h.status === 'active').length, color: '#52c41a' },
+    { title: '可用形象', value: humans.filter((h) => h.status === 'active').length, color: palette.green },
     { title: '声音克隆', value: voices.length },
     { title: '视频克隆', value: videos.filter((v) => v.status === 'ready').length },
   ];

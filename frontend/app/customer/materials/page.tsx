@@ -22,6 +22,7 @@ import {
   type MaterialView,
 } from '@/lib/materials/rules';
 import { runDownload } from '@/lib/materials/download';
+import { palette } from '@/lib/theme';
 
 function CategoryTag({ category }: { category: string }) {
   const c = categoryOf(category);
@@ -188,7 +189,7 @@ export default function MaterialsPage() {
           key={m.id}
           data-testid="material-card"
           cover={
-            <div style={{ height: 160, position: 'relative', background: '#F4F1FA', display: 'flex', alignItems: 'center', justifyContent: 'center', overflow: 'hidden' }}>
+            <div style={{ height: 160, position: 'relative', background: palette.layout, display: 'flex', alignItems: 'center', justifyContent: 'center', overflow: 'hidden' }}>
               {m.images.length > 0 ? (
                 // eslint-disable-next-line @next/next/no-img-element
                 <img src={resolveMediaUrl(m.images[0])} alt={m.title} style={{ width: '100%', height: '100%', objectFit: 'cover' }} />
@@ -340,12 +341,12 @@ export default function MaterialsPage() {
             ) : mediaAddress(p) ? (
               <Image src={resolveMediaUrl(p.content)} alt={p.title} style={{ maxWidth: '100%' }} />
             ) : (
-              <div style={{ whiteSpace: 'pre-wrap', maxHeight: 400, overflowY: 'auto', background: '#F4F1FA', padding: 12, borderRadius: 8 }}>
+              <div style={{ whiteSpace: 'pre-wrap', maxHeight: 400, overflowY: 'auto', background: palette.layout, padding: 12, borderRadius: 8 }}>
                 {p.content}
               </div>
             )}
             {p.images.length > 0 && p.content ? (
-              <div style={{ marginTop: 12, background: '#F4F1FA', padding: 12, borderRadius: 8 }}>
+              <div style={{ marginTop: 12, background: palette.layout, padding: 12, borderRadius: 8 }}>
                 <div style={{ fontWeight: 600, marginBottom: 4 }}>文案内容：</div>
                 <div style={{ whiteSpace: 'pre-wrap' }}>{p.content}</div>
               </div>

@@ -6,6 +6,7 @@ import { QrcodeOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import { resolveMediaUrl } from '@/lib/config';
 import { toast } from '@/lib/toast';
+import { palette } from '@/lib/theme';
 
 export default function CustomerSupportPage() {
   const [url, setUrl] = useState<string | null>(null);
@@ -32,7 +33,7 @@ export default function CustomerSupportPage() {
       breadcrumb={[{ title: '首页', href: '/customer/dashboard' }, { title: '在线客服' }]}
     >
       <Card style={{ maxWidth: 640, margin: '0 auto', textAlign: 'center' }}>
-        <div style={{ display: 'inline-block', padding: 12, border: '3px solid #07c160', borderRadius: 12, marginBottom: 16 }}>
+        <div style={{ display: 'inline-block', padding: 12, border: `3px solid ${palette.wechat}`, borderRadius: 12, marginBottom: 16 }}>
           {loading ? (
             <div style={{ width: 260, height: 260, display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
               <Spin />
@@ -40,10 +41,10 @@ export default function CustomerSupportPage() {
           ) : url ? (
             <div>
               <Image src={resolveMediaUrl(url)} width={260} height={260} alt="企业微信客服二维码" />
-              <div style={{ color: '#5D5873', fontSize: 12 }}>点击放大</div>
+              <div style={{ color: palette.textSecondary, fontSize: 12 }}>点击放大</div>
             </div>
           ) : (
-            <div style={{ width: 260, height: 260, display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center', color: '#5D5873' }}>
+            <div style={{ width: 260, height: 260, display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center', color: palette.textSecondary }}>
               <QrcodeOutlined style={{ fontSize: 64, marginBottom: 12 }} />
               客服二维码准备中...
             </div>

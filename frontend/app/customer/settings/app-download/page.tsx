@@ -6,6 +6,7 @@ import { CopyOutlined, DownloadOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import { appVersionApi } from '@/lib/endpoints/workspace';
 import { DEFAULT_APP_VERSION, absoluteDownloadUrl, withDefaults, type AppVersion } from '@/lib/workspace/appVersion';
+import { palette } from '@/lib/theme';
 
 export default function AppDownloadPage() {
   const [version, setVersion] = useState<AppVersion>(DEFAULT_APP_VERSION);
@@ -53,13 +54,13 @@ export default function AppDownloadPage() {
             <Row gutter={16} style={{ marginBottom: 16 }}>
               <Col span={12}>
                 <Card size="small">
-                  <div style={{ color: '#5D5873' }}>版本</div>
+                  <div style={{ color: palette.textSecondary }}>版本</div>
                   <div style={{ fontWeight: 600 }}>{`v${version.version}`}</div>
                 </Card>
               </Col>
               <Col span={12}>
                 <Card size="small">
-                  <div style={{ color: '#5D5873' }}>大小</div>
+                  <div style={{ color: palette.textSecondary }}>大小</div>
                   <div style={{ fontWeight: 600 }} data-testid="app-size">
                     {version.size}
                   </div>
@@ -82,7 +83,7 @@ export default function AppDownloadPage() {
             {origin ? <QRCode value={absolute} size={180} style={{ margin: '0 auto' }} /> : null}
             <div style={{ marginTop: 12, fontWeight: 600 }}>扫码下载 App</div>
             <Typography.Text type="secondary">或访问上方链接下载</Typography.Text>
-            <div style={{ fontSize: 12, color: '#5D5873', wordBreak: 'break-all', marginTop: 8 }} data-testid="download-address">
+            <div style={{ fontSize: 12, color: palette.textSecondary, wordBreak: 'break-all', marginTop: 8 }} data-testid="download-address">
               {absolute}
             </div>
           </Col>

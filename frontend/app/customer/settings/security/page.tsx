@@ -8,6 +8,7 @@ import { resolveMediaUrl } from '@/lib/config';
 import { getAuthToken, TOKEN_KEY } from '@/lib/session';
 import { toast } from '@/lib/toast';
 import NewPasswordFields from '@/components/NewPasswordFields';
+import { palette } from '@/lib/theme';
 
 interface Values {
   oldPassword: string;
@@ -59,7 +60,7 @@ export default function CustomerSecurityPage() {
           <Tag color="success" icon={<SafetyCertificateOutlined />}>
             账号安全
           </Tag>
-          <span style={{ color: '#5D5873' }}>上次修改密码时间：登录后即可查看</span>
+          <span style={{ color: palette.textSecondary }}>上次修改密码时间：登录后即可查看</span>
         </div>
         <Alert
           type="info"
