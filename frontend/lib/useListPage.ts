@@ -58,6 +58,7 @@ export function useListPage<Row, F, K extends string = string>(options: ListOpti
   const [rows, setRows] = useState<Row[]>([]);
   const [total, setTotal] = useState<number | undefined>(undefined);
   const [loading, setLoading] = useState(true);
+  const [loaded, setLoaded] = useState(false);
   const [nonce, setNonce] = useState(0);
   const latest = useRef(0);
   const optionsRef = useRef(options);
@@ -89,7 +90,9 @@ export function useListPage<Row, F, K extends string = string>(options: ListOpti
         if (id === latest.current) optionsRef.current.onError?.(error);
       })
       .finally(() => {
-        if (id === latest.current) setLoading(false);
+        if (id !== latest.current) return;
+        setLoading(false);
+        setLoaded(true);
       });
   }, [ready, key, nonce]);
 
@@ -119,5 +122,5 @@ export function useListPage<Row, F, K extends string = string>(options: ListOpti
     onChange,
   };
 
-  return { ...query, rows, setRows, total, loading, setFilters: setFiltersState, applyFilters, reload, table };
+  return { ...query, rows, setRows, total, loading, loaded, setFilters: setFiltersState, applyFilters, reload, table };
 }

@@ -1,6 +1,7 @@
 // Content centre: categories, the page's view of a material, filters and the download plan.
 
 import { palette } from '../theme';
+import type { Vocabulary } from '../vocabulary';
 
 export type ContentKind = 'text' | 'image' | 'video' | 'mixed';
 
@@ -133,4 +134,18 @@ export function mediaAddress(m: Pick<MaterialView, 'category' | 'content'>): str
   const kind = kindOf(m.category);
   if ((kind === 'image' || kind === 'video') && openableAddress(m.content)) return m.content;
   return null;
+}
+
+export const DOWNLOAD_STATES: Vocabulary = [
+  { value: 'downloaded', label: '已下载', color: 'green' },
+  { value: 'undownloaded', label: '未下载', color: 'blue' },
+];
+
+export const downloadState = (m: Pick<MaterialView, 'downloadedAt'>): DownloadState => (m.downloadedAt ? 'downloaded' : 'undownloaded');
+
+/** What the search box and the two selects hold; the page filters the loaded list with them. */
+export interface MaterialFilters {
+  search: string;
+  category?: string;
+  state?: DownloadState;
 }
