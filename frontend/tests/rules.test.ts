@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { getApiBase, resolveMediaUrl } from '@/lib/config';
 import { PHONE_PATTERN, guardLanding, signInLanding } from '@/lib/roles';
 import { guardTarget, isPublicPath } from '@/lib/routes';
-import { openSubmenuKey, selectedMenuKey, adminSelectedKey } from '@/lib/customerMenu';
+import { openSubmenuKey, selectedMenuKey, adminSelectedKey } from '@/lib/shellMenus';
 import { tickerText } from '@/lib/announcements';
 import { extractErrorMessage } from '@/lib/errors';
 import { checkSocialAnswer } from '@/lib/endpoints/socialAccounts';

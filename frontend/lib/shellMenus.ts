@@ -1,5 +1,6 @@
-// The customer shell's menu table and its selection rules. Icons are attached
-// by the shell; this module stays free of React so the rules can be tested alone.
+// The shells' menu tables (customer, agent, administrator) and their selection rules.
+// Icons are attached by the shell; this module stays free of React so the rules can be
+// tested alone.
 
 export interface MenuEntry {
   key: string;
@@ -10,7 +11,7 @@ export interface MenuEntry {
   children?: MenuEntry[];
   type?: 'divider';
   danger?: boolean;
-  action?: 'logout';
+  action?: 'logout' | 'password';
 }
 
 export const CUSTOMER_MENU: MenuEntry[] = [
@@ -104,4 +105,71 @@ export function adminSelectedKey(pathname: string, entries: Array<{ key: string;
   if (exact) return exact.key;
   const prefix = entries.find((e) => pathname.startsWith(e.path));
   return prefix ? prefix.key : fallback;
+}
+
+export const AGENT_MENU: MenuEntry[] = [
+  { key: 'agent-dashboard', label: '数据总览', icon: 'dashboard', path: '/agent/dashboard' },
+  { key: 'agent-customers', label: '客户管理', icon: 'team', path: '/agent/customers' },
+  { key: 'agent-usage', label: '用量统计', icon: 'barChart', path: '/agent/usage' },
+  { key: 'agent-tickets', label: '工单处理', icon: 'tickets', path: '/agent/tickets' },
+  { key: 'agent-support', label: '客服中心', icon: 'support', path: '/agent/support' },
+  { key: 'agent-settlement', label: '分成结算', icon: 'moneyCollect', path: '/agent/settlement' },
+  {
+    key: 'agent-settings',
+    label: '系统设置',
+    icon: 'settings',
+    children: [
+      { key: 'agent-password', label: '修改密码', icon: 'key', action: 'password' },
+      { key: 'agent-logout', label: '退出登录', icon: 'logout', danger: true, action: 'logout' },
+    ],
+  },
+];
+
+export const ADMIN_MENU: MenuEntry[] = [
+  { key: 'admin-dashboard', label: '数据总览', icon: 'dashboard', path: '/admin/dashboard' },
+  { key: 'admin-tenants', label: '客户管理', icon: 'team', path: '/admin/tenants' },
+  { key: 'admin-agents', label: '代理商管理', icon: 'solution', path: '/admin/agents' },
+  { key: 'admin-earnings', label: '收益管理', icon: 'wallet', path: '/admin/earnings' },
+  { key: 'admin-api-providers', label: 'API 服务商', icon: 'cloudServer', path: '/admin/api-providers' },
+  { key: 'admin-announcement', label: '系统公告', icon: 'notification', path: '/admin/announcement' },
+  { key: 'admin-logs', label: '操作日志', icon: 'audit', path: '/admin/logs' },
+  { key: 'admin-version', label: '版本管理', icon: 'rocket', path: '/admin/version' },
+  { key: 'admin-support', label: '客服配置', icon: 'support', path: '/admin/support' },
+  { key: 'admin-api-stats', label: 'API 统计', icon: 'barChart', path: '/admin/api-stats' },
+  {
+    key: 'settings',
+    label: '系统设置',
+    icon: 'settings',
+    children: [
+      { key: 'change-password', label: '修改密码', icon: 'key', path: '/admin/settings/security' },
+      { key: 'logout', label: '退出登录', icon: 'logout', danger: true, action: 'logout' },
+    ],
+  },
+];
+
+/** The selected entry and the submenus open for a path. */
+export interface MenuSelection {
+  selected?: string;
+  open: string[];
+}
+
+type Routed = MenuEntry & { path: string };
+const routed = (entries: MenuEntry[]): Routed[] => entries.filter((e): e is Routed => !!e.path);
+
+/** Customer: the exact entry; its submenu follows the path. */
+export function customerSelection(pathname: string): MenuSelection {
+  const open = openSubmenuKey(pathname);
+  return { selected: selectedMenuKey(pathname), open: open ? [open] : [] };
+}
+
+/** Agent: the first top-level entry whose path begins the current one; nothing opens. */
+export function agentSelection(pathname: string): MenuSelection {
+  return { selected: firstPrefixMatch(pathname, routed(AGENT_MENU))?.key, open: [] };
+}
+
+/** Administrator: exact, else prefix, else the dashboard; the settings submenu opens for its own pages. */
+export function adminSelection(pathname: string): MenuSelection {
+  const settings = ADMIN_MENU.find((e) => e.key === 'settings')?.children ?? [];
+  const selected = adminSelectedKey(pathname, routed([...ADMIN_MENU, ...settings]), 'admin-dashboard');
+  return { selected, open: settings.some((s) => s.key === selected) ? ['settings'] : [] };
 }

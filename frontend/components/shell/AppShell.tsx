@@ -1,0 +1,114 @@
+'use client';
+
+// The one shell of the signed-in areas: side bar with brand and menu, a header with the
+// announcement ticker and the area's bell, the content. A profile row says how each area differs.
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { usePathname, useRouter } from 'next/navigation';
+import { Layout, Menu, type MenuProps } from 'antd';
+import AnnouncementTicker from '@/components/AnnouncementTicker';
+import { useSignOutConfirm } from '@/components/useSignOutConfirm';
+import { normalizePath } from '@/lib/routes';
+import { findMenuEntry, type MenuEntry } from '@/lib/shellMenus';
+import { OWNERSHIP_NOTICE } from '@/lib/site';
+import { palette } from '@/lib/theme';
+import BrandMark from './BrandMark';
+import { menuItems } from './menuItems';
+import type { ShellProfile } from './profiles';
+
+const { Sider, Header, Content, Footer } = Layout;
+
+interface Props {
+  profile: ShellProfile;
+  bell: ReactNode;
+  /** Feature codes the user has; entries of other features are marked. Null: not known. */
+  enabledFeatures?: Set<string> | null;
+  /** Menu entries that act instead of navigating (sign-out is handled here). */
+  onAction?: (action: NonNullable<MenuEntry['action']>) => void;
+  children: ReactNode;
+}
+
+export default function AppShell({ profile, bell, enabledFeatures = null, onAction, children }: Props) {
+  const pathname = normalizePath(usePathname() ?? '/');
+  const router = useRouter();
+  const { confirmSignOut, signOutHolder } = useSignOutConfirm();
+  const [mounted, setMounted] = useState(false);
+  const [collapsed, setCollapsed] = useState(false);
+  const { selected, open } = profile.select(pathname);
+  const [openKeys, setOpenKeys] = useState<string[]>(open);
+
+  useEffect(() => setMounted(true), []);
+
+  const openKey = open[0];
+  useEffect(() => {
+    if (profile.openFollowsPath && openKey) {
+      setOpenKeys((current) => (current.length === 1 && current[0] === openKey ? current : [openKey]));
+    }
+  }, [profile.openFollowsPath, openKey]);
+
+  const items = useMemo(() => menuItems(profile.menu, enabledFeatures), [profile.menu, enabledFeatures]);
+
+  const onClick: MenuProps['onClick'] = ({ key }) => {
+    const entry = findMenuEntry(String(key), profile.menu);
+    if (!entry) return;
+    if (entry.path) router.push(entry.path);
+    else if (entry.action === 'logout') confirmSignOut();
+    else if (entry.action) onAction?.(entry.action);
+  };
+
+  const folded = profile.foldable && collapsed;
+  const siderStyle = profile.foldable
+    ? { position: 'sticky' as const, top: 0, height: '100vh', overflow: 'auto', background: palette.sider }
+    : { position: 'fixed' as const, left: 0, top: 0, bottom: 0, overflow: 'auto', background: palette.sider };
+
+  return (
+    <Layout style={{ minHeight: '100vh' }}>
+      {signOutHolder}
+      <Sider
+        width={profile.siderWidth}
+        theme="dark"
+        style={siderStyle}
+        {...(profile.foldable ? { collapsedWidth: 64, collapsible: true, collapsed, onCollapse: setCollapsed, breakpoint: 'lg' as const } : {})}
+      >
+        <BrandMark kind={profile.brand} subtitle={profile.subtitle} collapsed={folded} padding={profile.brandPadding} />
+        {/* The menu waits for the first client render: its open state depends on the path. */}
+        {mounted ? (
+          <Menu
+            theme="dark"
+            mode="inline"
+            items={items}
+            selectedKeys={selected ? [selected] : []}
+            {...(profile.openFollowsPath
+              ? { openKeys: folded ? undefined : openKeys, onOpenChange: (keys: string[]) => setOpenKeys(keys) }
+              : { defaultOpenKeys: open })}
+            onClick={onClick}
+            style={{ background: 'transparent', borderInlineEnd: 0, padding: '0 8px' }}
+            data-testid={profile.menuTestId}
+          />
+        ) : null}
+      </Sider>
+      <Layout style={profile.foldable ? undefined : { marginLeft: profile.siderWidth }}>
+        <Header
+          style={{
+            position: 'sticky',
+            top: 0,
+            zIndex: 10,
+            padding: '0 24px',
+            display: 'flex',
+            alignItems: 'center',
+            gap: 16,
+            background: palette.headerGlass,
+            ...(profile.headerBlur ? { backdropFilter: 'blur(8px)' } : {}),
+            borderBottom: `1px solid ${palette.borderSoft}`,
+          }}
+        >
+          <AnnouncementTicker />
+          <div style={{ marginLeft: 'auto' }}>{bell}</div>
+        </Header>
+        <Content style={profile.content}>{children}</Content>
+        {profile.ownershipFooter ? (
+          <Footer style={{ textAlign: 'center', fontSize: 12, color: palette.textSecondary, background: 'transparent' }}>{OWNERSHIP_NOTICE}</Footer>
+        ) : null}
+      </Layout>
+    </Layout>
+  );
+}
