@@ -3,6 +3,8 @@ import path from 'node:path';
 
 export default defineConfig({
   resolve: { alias: { '@': path.resolve(__dirname) } },
+  // Components are rendered in tests too; Next compiles JSX the same way.
+  esbuild: { jsx: 'automatic' },
   test: {
     environment: 'jsdom',
     include: ['tests/**/*.test.ts', 'tests/**/*.test.tsx', 'ai/**/*.test.ts'],

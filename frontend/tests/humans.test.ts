@@ -9,7 +9,7 @@ import {
   testOutcome,
   testTransportFailure,
   type KeyEntry,
-} from '@/lib/humans/apiKeys';
+} from '@/lib/apiKeys/rules';
 import { humanState, pickHumans, pickVideos, pickVoices, styleLabel, videoRequest, videoState, voiceState } from '@/lib/humans/labels';
 
 const entry = (over: Partial<KeyEntry>): KeyEntry => ({

@@ -1,5 +1,5 @@
 import { resolveMediaUrl } from '../config';
-import type { KeyAnswer } from '../humans/apiKeys';
+import type { KeyAnswer } from '../apiKeys/rules';
 import { send } from '../transport';
 
 // The keys page reads every answer as its envelope, failures included; only a transport

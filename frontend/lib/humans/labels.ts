@@ -1,5 +1,7 @@
 // Labels, states and answer shapes of the digital-human centre.
 
+import { vocabEntry, type Vocabulary } from '../vocabulary';
+
 export type Gender = 'female' | 'male';
 
 export interface DigitalHuman {
@@ -76,25 +78,31 @@ export interface StateTag {
   color: string;
 }
 
-const HUMAN_STATES: Record<string, StateTag> = {
-  active: { text: '可用', color: 'success' },
-  training: { text: '训练中', color: 'processing' },
-  inactive: { text: '停用', color: 'default' },
-};
-const VOICE_STATES: Record<string, StateTag> = {
-  ready: { text: '可用', color: 'success' },
-  processing: { text: '处理中', color: 'processing' },
-  failed: { text: '失败', color: 'error' },
-};
-const VIDEO_STATES: Record<string, StateTag> = {
-  ready: { text: '已完成', color: 'success' },
-  processing: { text: '处理中', color: 'processing' },
-  failed: { text: '失败', color: 'error' },
-};
+export const HUMAN_STATES: Vocabulary = [
+  { value: 'active', label: '可用', color: 'success' },
+  { value: 'training', label: '训练中', color: 'processing' },
+  { value: 'inactive', label: '停用', color: 'default' },
+];
+export const VOICE_STATES: Vocabulary = [
+  { value: 'ready', label: '可用', color: 'success' },
+  { value: 'processing', label: '处理中', color: 'processing' },
+  { value: 'failed', label: '失败', color: 'error' },
+];
+export const VIDEO_STATES: Vocabulary = [
+  { value: 'ready', label: '已完成', color: 'success' },
+  { value: 'processing', label: '处理中', color: 'processing' },
+  { value: 'failed', label: '失败', color: 'error' },
+];
+export const GENDERS: Vocabulary = [
+  { value: 'female', label: '女', color: 'magenta' },
+  { value: 'male', label: '男', color: 'blue' },
+];
 
 // An unknown state is shown as it came.
-const stateOf = (table: Record<string, StateTag>, status: string): StateTag =>
-  table[status] ?? { text: status, color: 'default' };
+const stateOf = (vocabulary: Vocabulary, status: string): StateTag => {
+  const entry = vocabEntry(vocabulary, status);
+  return { text: entry?.label ?? status, color: entry?.color ?? 'default' };
+};
 
 export const humanState = (status: string) => stateOf(HUMAN_STATES, status);
 export const voiceState = (status: string) => stateOf(VOICE_STATES, status);

@@ -2,9 +2,9 @@
 
 import { Form, Input, Modal, Select } from 'antd';
 import { aiKeysApi } from '@/lib/endpoints/aiKeys';
-import { addFailure, addKeyBody, PROVIDERS, transportFailure } from '@/lib/humans/apiKeys';
+import { addFailure, addKeyBody, PROVIDERS, transportFailure } from '@/lib/apiKeys/rules';
 import { toast } from '@/lib/toast';
-import { useFormDialog } from '../useFormDialog';
+import { useFormDialog } from '@/components/useFormDialog';
 import { palette } from '@/lib/theme';
 
 interface Values {

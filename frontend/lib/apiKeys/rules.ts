@@ -1,5 +1,6 @@
 // Rules of the "API 设置" page: figures, balances, and the texts of its answers.
 import { PROVIDER_CONSOLE_URLS } from '../providerConsoles';
+import type { Vocabulary } from '../vocabulary';
 
 export type ProviderValue = 'dashscope' | 'tokenhub' | 'volcano';
 
@@ -148,3 +149,8 @@ export function addKeyBody(values: { provider: string; apiKey: string; secretKey
     isSecondary: false,
   };
 }
+
+export const KEY_STATES: Vocabulary = [
+  { value: 'active', label: '启用', color: 'success' },
+  { value: 'disabled', label: '禁用', color: 'error' },
+];
