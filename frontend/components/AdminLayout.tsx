@@ -7,7 +7,7 @@ import { useAuth } from './AuthProvider';
 import AdminBell from './AdminBell';
 import FullPageSpinner from './FullPageSpinner';
 import AppShell from './shell/AppShell';
-import { SHELLS } from './shell/profiles';
+import { ADMIN_SHELL } from './shell/profiles/admin';
 
 /** The administrator area: only administrators pass; others see a refusal with a way back. */
 export default function AdminLayout({ children }: { children: ReactNode }) {
@@ -26,7 +26,7 @@ export default function AdminLayout({ children }: { children: ReactNode }) {
     );
   }
   return (
-    <AppShell profile={SHELLS.admin} bell={<AdminBell ready={!!user} />}>
+    <AppShell profile={ADMIN_SHELL} bell={<AdminBell ready={!!user} />}>
       {children}
     </AppShell>
   );

@@ -7,7 +7,7 @@ import AgentTicketBell from './AgentTicketBell';
 import FullPageSpinner from './FullPageSpinner';
 import PasswordChangeDialog from './PasswordChangeDialog';
 import AppShell from './shell/AppShell';
-import { SHELLS } from './shell/profiles';
+import { AGENT_SHELL } from './shell/profiles/agent';
 import { toast } from '@/lib/toast';
 
 /** The agent area: agents and administrators pass; anyone else is sent away. */
@@ -30,7 +30,7 @@ export default function AgentLayout({ children }: { children: ReactNode }) {
   return (
     <>
       <AppShell
-        profile={SHELLS.agent}
+        profile={AGENT_SHELL}
         bell={<AgentTicketBell agentId={user.id} />}
         onAction={(action) => action === 'password' && setPasswordOpen(true)}
       >

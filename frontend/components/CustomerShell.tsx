@@ -4,7 +4,7 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { useAuth } from './AuthProvider';
 import AnnouncementBell from './AnnouncementBell';
 import AppShell from './shell/AppShell';
-import { SHELLS } from './shell/profiles';
+import { CUSTOMER_SHELL } from './shell/profiles/customer';
 import { apiService } from '@/lib/apiService';
 
 interface Feature {
@@ -34,7 +34,7 @@ export default function CustomerShell({ children }: { children: ReactNode }) {
   }, [userId]);
 
   return (
-    <AppShell profile={SHELLS.customer} bell={<AnnouncementBell />} enabledFeatures={features}>
+    <AppShell profile={CUSTOMER_SHELL} bell={<AnnouncementBell />} enabledFeatures={features}>
       {children}
     </AppShell>
   );

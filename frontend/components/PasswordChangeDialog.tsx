@@ -1,10 +1,10 @@
 'use client';
 
 import { useState } from 'react';
-import axios from 'axios';
 import { Button, Form, Input, Modal } from 'antd';
 import apiClient from '@/lib/apiClient';
 import { extractErrorMessage } from '@/lib/errors';
+import { isHttpError, isTimeout } from '@/lib/transport';
 import { toast } from '@/lib/toast';
 import NewPasswordFields from '@/components/NewPasswordFields';
 
@@ -16,8 +16,8 @@ interface Values {
 
 /** Text for a failed password change through the shared client (15 s limit). */
 export function passwordFailureText(error: unknown): string {
-  if (axios.isAxiosError(error)) {
-    if (error.code === 'ECONNABORTED' || error.code === 'ETIMEDOUT') return '请求超时，请稍后重试';
+  if (isHttpError(error)) {
+    if (isTimeout(error)) return '请求超时，请稍后重试';
     const text = extractErrorMessage(error.response?.data);
     if (text) return text;
   } else if (error instanceof Error && error.message) {

@@ -1,21 +1,23 @@
 // The toasting client: resolves to the whole answer body when it reports success and shows
 // one message for every failure; a 401 to a request that carried a token ends the session.
-import { AxiosError, type AxiosRequestConfig } from 'axios';
 import { getApiBase } from './config';
 import { extractErrorMessage, type ApiEnvelope } from './errors';
 import { expireSession } from './session';
 import { toast } from './toast';
-import { axios, isSuccessStatus, isTimeout, send, statusError, type Sent } from './transport';
+import { isHttpError, isSuccessStatus, isTimeout, send, statusError, type Sent, type TransportRequest } from './transport';
+
+/** Per-call options: query, time limit, headers, abort signal. */
+export type RequestOptions = Omit<TransportRequest, 'url' | 'method' | 'data' | 'baseURL'>;
 
 type Body = ApiEnvelope<any>;
 
 /** Calls resolve to the answer body rather than the response. */
 export interface ApiClient {
-  get<T = Body>(url: string, config?: AxiosRequestConfig): Promise<T>;
-  delete<T = Body>(url: string, config?: AxiosRequestConfig): Promise<T>;
-  post<T = Body>(url: string, data?: unknown, config?: AxiosRequestConfig): Promise<T>;
-  put<T = Body>(url: string, data?: unknown, config?: AxiosRequestConfig): Promise<T>;
-  patch<T = Body>(url: string, data?: unknown, config?: AxiosRequestConfig): Promise<T>;
+  get<T = Body>(url: string, config?: RequestOptions): Promise<T>;
+  delete<T = Body>(url: string, config?: RequestOptions): Promise<T>;
+  post<T = Body>(url: string, data?: unknown, config?: RequestOptions): Promise<T>;
+  put<T = Body>(url: string, data?: unknown, config?: RequestOptions): Promise<T>;
+  patch<T = Body>(url: string, data?: unknown, config?: RequestOptions): Promise<T>;
   upload<T = unknown>(url: string, file: Blob): Promise<T>;
 }
 
@@ -42,13 +44,13 @@ function httpFailureText({ response, tokenSent }: Sent): string {
 }
 
 function unansweredText(error: unknown): string {
-  if (!axios.isAxiosError(error)) return '未知错误';
+  if (!isHttpError(error)) return '未知错误';
   if (isTimeout(error)) return '请求超时';
-  if (error.message === 'Network Error') return '网络连接失败';
+  if (error.code === 'ERR_NETWORK') return '网络连接失败';
   return '未知错误';
 }
 
-async function call<T>(config: AxiosRequestConfig): Promise<T> {
+async function call<T>(config: TransportRequest): Promise<T> {
   let sent: Sent;
   try {
     sent = await send({ ...config, baseURL: getApiBase() });
@@ -66,7 +68,7 @@ async function call<T>(config: AxiosRequestConfig): Promise<T> {
     } else {
       toast.error(text);
     }
-    throw statusError(sent);
+    throw statusError(sent, config);
   }
   const body: unknown = response.data;
   if (isSuccessBody(body)) return body as T;
@@ -100,5 +102,4 @@ const apiClient: ApiClient = {
   upload,
 };
 
-export { AxiosError };
 export default apiClient;

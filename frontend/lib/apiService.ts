@@ -1,13 +1,13 @@
 // The quiet client: resolves to the answer's `data` for any 2xx and shows no toasts (pages show
 // their own); a 401 to a request that carried a token ends the session.
-import type { AxiosRequestConfig } from 'axios';
 import { getApiBase } from './config';
 import { extractErrorMessage } from './errors';
 import { expireSession, TOKEN_KEY } from './session';
-import { axios, isSuccessStatus, send } from './transport';
+import type { RequestOptions } from './apiClient';
+import { isSuccessStatus, send, type TransportRequest } from './transport';
 
 export class ApiService {
-  private async run<T>(config: AxiosRequestConfig): Promise<T> {
+  private async run<T>(config: TransportRequest): Promise<T> {
     let text = '';
     try {
       const { response, tokenSent } = await send({ ...config, baseURL: getApiBase() });
@@ -18,27 +18,25 @@ export class ApiService {
         expireSession();
       }
     } catch (error) {
-      text = axios.isAxiosError(error)
-        ? error.message || '请求失败'
-        : (error instanceof Error && error.message) || '请求失败';
+      text = (error instanceof Error && error.message) || '请求失败';
     }
     console.error('API Error:', text);
     throw new Error(text);
   }
 
-  get<T = any>(path: string, options?: AxiosRequestConfig): Promise<T> {
+  get<T = any>(path: string, options?: RequestOptions): Promise<T> {
     return this.run<T>({ ...options, method: 'GET', url: path });
   }
 
-  post<T = any>(path: string, body?: unknown, options?: AxiosRequestConfig): Promise<T> {
+  post<T = any>(path: string, body?: unknown, options?: RequestOptions): Promise<T> {
     return this.run<T>({ ...options, method: 'POST', url: path, data: body });
   }
 
-  put<T = any>(path: string, body?: unknown, options?: AxiosRequestConfig): Promise<T> {
+  put<T = any>(path: string, body?: unknown, options?: RequestOptions): Promise<T> {
     return this.run<T>({ ...options, method: 'PUT', url: path, data: body });
   }
 
-  delete<T = any>(path: string, options?: AxiosRequestConfig): Promise<T> {
+  delete<T = any>(path: string, options?: RequestOptions): Promise<T> {
     return this.run<T>({ ...options, method: 'DELETE', url: path });
   }
 

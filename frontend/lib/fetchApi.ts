@@ -3,7 +3,7 @@
 import { getPlatformOrigin } from './config';
 import { extractErrorMessage, type ApiEnvelope } from './errors';
 import { expireSession, getAuthToken, getUserInfo, removeAuthToken } from './session';
-import { DEFAULT_TIMEOUT_MS, isSuccessStatus, isTimeout, send } from './transport';
+import { buildQuery, DEFAULT_TIMEOUT_MS, isSuccessStatus, isTimeout, send } from './transport';
 
 /** Failure of a fetchApi call: HTTP status, 408 time-out, 0 network failure, or the envelope's code. */
 export class ApiError extends Error {
@@ -20,16 +20,7 @@ export class ApiError extends Error {
 
 export type QueryParams = Record<string, unknown>;
 
-export function buildQuery(params?: QueryParams): string {
-  if (!params) return '';
-  const search = new URLSearchParams();
-  for (const [key, value] of Object.entries(params)) {
-    if (value === null || value === undefined) continue;
-    search.append(key, String(value));
-  }
-  const text = search.toString();
-  return text ? `?${text}` : '';
-}
+export { buildQuery };
 
 function isRecord(value: unknown): value is Record<string, unknown> {
   return !!value && typeof value === 'object' && !Array.isArray(value);
@@ -79,12 +70,10 @@ async function request<T>(timeoutMs: number, method: string, path: string, body?
       headers,
       data: body,
       timeout: timeoutMs,
-      // The answer is judged here: JSON when it parses, else handed back as text.
-      responseType: 'text',
-      transformResponse: (raw: unknown) => raw,
     });
+    // The answer is judged here: JSON when it parses, else handed back as text.
     status = response.status;
-    text = typeof response.data === 'string' ? response.data : '';
+    text = response.text;
   } catch (err) {
     if (isTimeout(err)) throw new ApiError(408, '请求超时，请重试');
     throw new ApiError(0, (err instanceof Error && err.message) || '网络请求失败');

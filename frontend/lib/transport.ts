@@ -1,50 +1,144 @@
 // The one way this client reaches the platform. It sends, attaches the session's bearer
 // token and hands back every answer that arrived, whatever its status; the three client
 // layers (apiClient, apiService, fetchApi) each judge answers by their own rules.
-import axios, { AxiosError, type AxiosRequestConfig, type AxiosResponse } from 'axios';
+// XMLHttpRequest rather than fetch: uploads report their progress.
 import { getAuthToken } from './session';
 
 export const DEFAULT_TIMEOUT_MS = 30000;
 
+export interface TransportRequest {
+  method?: string;
+  /** Joined to `baseURL` unless absolute. */
+  url: string;
+  baseURL?: string;
+  params?: Record<string, unknown>;
+  /** Plain values go as JSON; form data, blobs and text as they are. */
+  data?: unknown;
+  headers?: Record<string, string | undefined>;
+  /** Milliseconds; 0 waits without limit. */
+  timeout?: number;
+  signal?: AbortSignal;
+  onUploadProgress?: (event: { loaded: number; total?: number }) => void;
+}
+
+export interface TransportResponse {
+  status: number;
+  /** The body parsed as JSON when it is JSON, else its text ('' when empty). */
+  data: unknown;
+  text: string;
+}
+
 export interface Sent {
-  response: AxiosResponse;
+  response: TransportResponse;
   /** Whether the request carried a bearer token (expiry rules depend on it). */
   tokenSent: boolean;
 }
 
-const http = axios.create({ timeout: DEFAULT_TIMEOUT_MS, validateStatus: () => true });
+/** A request without a usable answer: time-out (`ECONNABORTED`), network, abort, or a refused status. */
+export class HttpError extends Error {
+  readonly code: string;
+  readonly config: TransportRequest;
+  readonly response?: TransportResponse;
 
-/**
- * Sends one request. `url` is joined to `baseURL` unless absolute; plain objects go as JSON,
- * form data with the browser's multipart boundary. Rejects only when no answer arrived
- * (time-out, refused connection, abort), with axios's error.
- */
-export async function send(config: AxiosRequestConfig): Promise<Sent> {
-  const token = getAuthToken();
-  const headers: Record<string, string> = { ...(config.headers as Record<string, string> | undefined) };
-  if (token) headers.Authorization = `Bearer ${token}`;
-  const response = await http.request({ ...config, headers });
-  return { response, tokenSent: !!token };
+  constructor(message: string, code: string, config: TransportRequest, response?: TransportResponse) {
+    super(message);
+    this.name = 'HttpError';
+    this.code = code;
+    this.config = config;
+    this.response = response;
+  }
+}
+
+export function isHttpError(error: unknown): error is HttpError {
+  return error instanceof HttpError;
+}
+
+export function isTimeout(error: unknown): boolean {
+  return isHttpError(error) && error.code === 'ECONNABORTED';
 }
 
 export function isSuccessStatus(status: number): boolean {
   return status >= 200 && status < 300;
 }
 
-export function isTimeout(error: unknown): boolean {
-  return axios.isAxiosError(error) && (error.code === 'ECONNABORTED' || error.code === 'ETIMEDOUT');
+/** Query text without null or undefined members, "?" included when not empty. */
+export function buildQuery(params?: Record<string, unknown>): string {
+  if (!params) return '';
+  const search = new URLSearchParams();
+  for (const [key, value] of Object.entries(params)) {
+    if (value === null || value === undefined) continue;
+    search.append(key, String(value));
+  }
+  const text = search.toString();
+  return text ? `?${text}` : '';
 }
 
-/** The axios-shaped failure for an answer whose status is not 2xx (pages read `response.status`). */
-export function statusError(sent: Sent): AxiosError {
-  const { response } = sent;
-  return new AxiosError(
-    `Request failed with status code ${response.status}`,
-    response.status >= 500 ? AxiosError.ERR_BAD_RESPONSE : AxiosError.ERR_BAD_REQUEST,
-    response.config,
-    response.request,
-    response,
-  );
+function address(config: TransportRequest): string {
+  const absolute = /^([a-z][a-z\d+\-.]*:)?\/\//i.test(config.url);
+  const base = !absolute && config.baseURL ? config.baseURL.replace(/\/+$/, '') + '/' + config.url.replace(/^\/+/, '') : config.url;
+  const query = buildQuery(config.params);
+  return query ? base + (base.includes('?') ? '&' + query.slice(1) : query) : base;
 }
 
-export { axios };
+function body(data: unknown, headers: Record<string, string>): XMLHttpRequestBodyInit | null {
+  if (data === undefined || data === null) return null;
+  if (typeof FormData !== 'undefined' && data instanceof FormData) return data;
+  if (typeof Blob !== 'undefined' && data instanceof Blob) return data;
+  if (typeof data === 'string') return data;
+  if (!Object.keys(headers).some((h) => h.toLowerCase() === 'content-type')) headers['Content-Type'] = 'application/json';
+  return JSON.stringify(data);
+}
+
+function parsed(text: string): unknown {
+  if (text === '') return '';
+  try {
+    return JSON.parse(text);
+  } catch {
+    return text;
+  }
+}
+
+/** Sends one request; rejects only when no answer arrived, with an HttpError. */
+export function send(config: TransportRequest): Promise<Sent> {
+  const token = getAuthToken();
+  const headers: Record<string, string> = {};
+  for (const [name, value] of Object.entries(config.headers ?? {})) {
+    if (value !== undefined) headers[name] = value;
+  }
+  if (token) headers.Authorization = `Bearer ${token}`;
+  const payload = body(config.data, headers);
+  const timeout = config.timeout ?? DEFAULT_TIMEOUT_MS;
+
+  return new Promise<Sent>((resolve, reject) => {
+    const xhr = new XMLHttpRequest();
+    xhr.open((config.method ?? 'GET').toUpperCase(), address(config), true);
+    for (const [name, value] of Object.entries(headers)) xhr.setRequestHeader(name, value);
+    xhr.timeout = timeout;
+    const fail = (message: string, code: string) => {
+      config.signal?.removeEventListener('abort', abort);
+      reject(new HttpError(message, code, config));
+    };
+    const abort = () => xhr.abort();
+    xhr.onload = () => {
+      config.signal?.removeEventListener('abort', abort);
+      const text = xhr.responseText ?? '';
+      resolve({ response: { status: xhr.status, data: parsed(text), text }, tokenSent: !!token });
+    };
+    xhr.ontimeout = () => fail(`timeout of ${timeout}ms exceeded`, 'ECONNABORTED');
+    xhr.onerror = () => fail('Network Error', 'ERR_NETWORK');
+    xhr.onabort = () => fail('canceled', 'ERR_CANCELED');
+    if (config.onUploadProgress && xhr.upload) {
+      const report = config.onUploadProgress;
+      xhr.upload.onprogress = (e) => report({ loaded: e.loaded, total: e.lengthComputable ? e.total : undefined });
+    }
+    if (config.signal?.aborted) return fail('canceled', 'ERR_CANCELED');
+    config.signal?.addEventListener('abort', abort);
+    xhr.send(payload);
+  });
+}
+
+/** The failure for an answer whose status is not 2xx (callers read `response.status`). */
+export function statusError(sent: Sent, config: TransportRequest): HttpError {
+  const { status } = sent.response;
+  return new HttpError(`Request failed with status code ${status}`, status >= 500 ? 'ERR_BAD_RESPONSE' : 'ERR_BAD_REQUEST', config, sent.response);
+}

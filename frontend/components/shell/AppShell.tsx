@@ -13,7 +13,7 @@ import { OWNERSHIP_NOTICE } from '@/lib/site';
 import { palette } from '@/lib/theme';
 import BrandMark from './BrandMark';
 import { menuItems } from './menuItems';
-import type { ShellProfile } from './profiles';
+import type { ShellProfile } from './profiles/types';
 
 const { Sider, Header, Content, Footer } = Layout;
 
@@ -45,7 +45,7 @@ export default function AppShell({ profile, bell, enabledFeatures = null, onActi
     }
   }, [profile.openFollowsPath, openKey]);
 
-  const items = useMemo(() => menuItems(profile.menu, enabledFeatures), [profile.menu, enabledFeatures]);
+  const items = useMemo(() => menuItems(profile.menu, profile.icons, enabledFeatures), [profile.menu, profile.icons, enabledFeatures]);
 
   const onClick: MenuProps['onClick'] = ({ key }) => {
     const entry = findMenuEntry(String(key), profile.menu);

@@ -11,11 +11,9 @@ async function call(method: string, path: string, body?: unknown): Promise<KeyAn
     data: body,
     // No time limit: a key test waits on the provider.
     timeout: 0,
-    responseType: 'text',
-    transformResponse: (raw: unknown) => raw,
   });
   try {
-    return JSON.parse(String(response.data)) as KeyAnswer;
+    return JSON.parse(response.text) as KeyAnswer;
   } catch {
     return { success: false, message: `请求失败: ${response.status}` };
   }
