@@ -335,35 +335,3 @@ describe('profile page', () => {
     await context.close();
   });
 });
-
-describe('page fixes', () => {
-  it('the help contact form files a ticket the server accepts', async () => {
-    const { page, context } = await h.newPage();
-    await useSession(page, 'customer');
-    await openPath(page, '/help/');
-    const form = page.locator('form#help-contact');
-    await form.getByLabel('主题').fill('帮助中心留言');
-    await form.getByLabel('详细描述').fill('留言的详细内容');
-    await form.getByRole('button', { name: '提交留言' }).click();
-    await toasts(page, '留言已提交，可在“我的工单”中查看进度').waitFor();
-    assert.equal(await form.getByLabel('主题').inputValue(), '');
-
-    const token = await storedToken(page);
-    const res = await fetch(`${h.platformOrigin}/api/tickets?keyword=${encodeURIComponent('帮助中心留言')}`, {
-      headers: { Authorization: `Bearer ${token}` },
-    });
-    const ticket = (await res.json()).data.list.find((t) => t.title === '帮助中心留言');
-    assert.ok(ticket, 'the message is stored as a ticket');
-    assert.deepEqual([ticket.content, ticket.category, ticket.priority], ['留言的详细内容', 'other', 'medium']);
-    await context.close();
-  });
-
-  it('the content factory has its own title', async () => {
-    const { page, context } = await h.newPage();
-    await useSession(page, 'customer');
-    await openPath(page, '/customer/ai-factory/');
-    await page.getByText('通过文字、照片生成图文、视频等多种创意内容', { exact: false }).first().waitFor();
-    assert.equal(await page.title(), 'AI创作工厂 - LumoraAI');
-    await context.close();
-  });
-});

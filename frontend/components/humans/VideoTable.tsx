@@ -3,7 +3,7 @@ import type { ColumnsType } from 'antd/es/table';
 import dayjs from 'dayjs';
 import VocabTag from '@/components/VocabTag';
 import { VIDEO_STATES, videoTypeLabel, type VideoClone } from '@/lib/humans/labels';
-import DeleteCloneConfirm from './DeleteCloneConfirm';
+import DeleteCloneButton from './DeleteCloneButton';
 import FailReason from './FailReason';
 
 interface Props {
@@ -54,11 +54,7 @@ export default function VideoTable({ videos, onPreview, onSave, onRemove }: Prop
               </Button>
             </>
           ) : null}
-          <DeleteCloneConfirm title="确认删除该视频克隆？" onConfirm={() => onRemove(v)}>
-            <Button type="link" size="small" danger>
-              删除
-            </Button>
-          </DeleteCloneConfirm>
+          <DeleteCloneButton title="确认删除该视频克隆？" onConfirm={() => onRemove(v)} />
         </Space>
       ),
     },

@@ -2,7 +2,7 @@ import { Button, Space, Table, Typography } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import VocabTag from '@/components/VocabTag';
 import { LANGUAGE_LABELS, VOICE_STATES, type VoiceClone } from '@/lib/humans/labels';
-import DeleteCloneConfirm from './DeleteCloneConfirm';
+import DeleteCloneButton from './DeleteCloneButton';
 import FailReason from './FailReason';
 
 interface Props {
@@ -45,11 +45,7 @@ export default function VoiceTable({ voices, onListen, onRemove }: Props) {
           <Button type="link" size="small" disabled={v.status !== 'ready' || !v.sampleUrl} onClick={() => onListen(v)}>
             试听
           </Button>
-          <DeleteCloneConfirm title="确认删除该声音克隆？" onConfirm={() => onRemove(v)}>
-            <Button type="link" size="small" danger>
-              删除
-            </Button>
-          </DeleteCloneConfirm>
+          <DeleteCloneButton title="确认删除该声音克隆？" onConfirm={() => onRemove(v)} />
         </Space>
       ),
     },

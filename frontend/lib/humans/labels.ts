@@ -83,16 +83,13 @@ export const HUMAN_STATES: Vocabulary = [
   { value: 'training', label: '训练中', color: 'processing' },
   { value: 'inactive', label: '停用', color: 'default' },
 ];
-export const VOICE_STATES: Vocabulary = [
-  { value: 'ready', label: '可用', color: 'success' },
+// Voice and video clones share their working states; only "ready" reads differently.
+const CLONE_WORKING: Vocabulary = [
   { value: 'processing', label: '处理中', color: 'processing' },
   { value: 'failed', label: '失败', color: 'error' },
 ];
-export const VIDEO_STATES: Vocabulary = [
-  { value: 'ready', label: '已完成', color: 'success' },
-  { value: 'processing', label: '处理中', color: 'processing' },
-  { value: 'failed', label: '失败', color: 'error' },
-];
+export const VOICE_STATES: Vocabulary = [{ value: 'ready', label: '可用', color: 'success' }, ...CLONE_WORKING];
+export const VIDEO_STATES: Vocabulary = [{ value: 'ready', label: '已完成', color: 'success' }, ...CLONE_WORKING];
 export const GENDERS: Vocabulary = [
   { value: 'female', label: '女', color: 'magenta' },
   { value: 'male', label: '男', color: 'blue' },

@@ -1,9 +1,10 @@
 'use client';
 
 import { useState } from 'react';
-import { Alert, Button, Card, Tabs } from 'antd';
+import { Button, Card, Tabs } from 'antd';
 import { PlusOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
+import CloneTab from '@/components/humans/CloneTab';
 import HumanDialog from '@/components/humans/HumanDialog';
 import HumanFigures from '@/components/humans/HumanFigures';
 import HumanTable from '@/components/humans/HumanTable';
@@ -95,57 +96,37 @@ export default function DigitalHumanPage() {
             key: 'voices',
             label: '声音克隆',
             children: (
-              <>
-                <Alert
-                  type="info"
-                  showIcon
-                  style={{ marginBottom: 16 }}
-                  message="声音克隆功能"
-                  description="上传您的声音样本，系统将学习并生成您专属的AI声音模型。支持中文、英文等多种语言。"
+              <CloneTab
+                message="声音克隆功能"
+                description="上传您的声音样本，系统将学习并生成您专属的AI声音模型。支持中文、英文等多种语言。"
+                addLabel="创建声音克隆"
+                onAdd={() => setDialog({ kind: 'voice', key: nextKey() })}
+              >
+                <VoiceTable
+                  voices={voices.rows}
+                  onListen={(v) => setPlaying({ kind: 'audio', title: v.name, url: resolveMediaUrl(v.sampleUrl ?? '') })}
+                  onRemove={(v) => remove(() => digitalHumansApi.deleteVoice(v.id), voices.reload)}
                 />
-                <Card
-                  extra={
-                    <Button type="primary" icon={<PlusOutlined />} onClick={() => setDialog({ kind: 'voice', key: nextKey() })}>
-                      创建声音克隆
-                    </Button>
-                  }
-                >
-                  <VoiceTable
-                    voices={voices.rows}
-                    onListen={(v) => setPlaying({ kind: 'audio', title: v.name, url: resolveMediaUrl(v.sampleUrl ?? '') })}
-                    onRemove={(v) => remove(() => digitalHumansApi.deleteVoice(v.id), voices.reload)}
-                  />
-                </Card>
-              </>
+              </CloneTab>
             ),
           },
           {
             key: 'videos',
             label: '视频克隆',
             children: (
-              <>
-                <Alert
-                  type="info"
-                  showIcon
-                  style={{ marginBottom: 16 }}
-                  message="视频克隆功能"
-                  description="支持数字人视频生成、照片说话（talking photo）、唇形同步（lip sync）等多种视频生成能力。"
+              <CloneTab
+                message="视频克隆功能"
+                description="支持数字人视频生成、照片说话（talking photo）、唇形同步（lip sync）等多种视频生成能力。"
+                addLabel="创建视频克隆"
+                onAdd={() => setDialog({ kind: 'video', human: null, key: nextKey() })}
+              >
+                <VideoTable
+                  videos={videos.rows}
+                  onPreview={(v) => setPlaying({ kind: 'video', title: v.name, url: resolveMediaUrl(v.videoUrl ?? '') })}
+                  onSave={(v) => void saveVideo(v)}
+                  onRemove={(v) => remove(() => digitalHumansApi.deleteVideo(v.id), videos.reload)}
                 />
-                <Card
-                  extra={
-                    <Button type="primary" icon={<PlusOutlined />} onClick={() => setDialog({ kind: 'video', human: null, key: nextKey() })}>
-                      创建视频克隆
-                    </Button>
-                  }
-                >
-                  <VideoTable
-                    videos={videos.rows}
-                    onPreview={(v) => setPlaying({ kind: 'video', title: v.name, url: resolveMediaUrl(v.videoUrl ?? '') })}
-                    onSave={(v) => void saveVideo(v)}
-                    onRemove={(v) => remove(() => digitalHumansApi.deleteVideo(v.id), videos.reload)}
-                  />
-                </Card>
-              </>
+              </CloneTab>
             ),
           },
         ]}

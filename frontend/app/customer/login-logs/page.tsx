@@ -23,6 +23,11 @@ async function loadLogs({ filters }: { filters: LoginLogFilters }) {
   }
 }
 
+const FILTERS = [
+  { key: 'action', placeholder: '操作类型', vocabulary: LOGIN_ACTIONS },
+  { key: 'status', placeholder: '状态', vocabulary: LOGIN_STATES },
+] as const;
+
 export default function LoginLogsPage() {
   const [draft, setDraft] = useState<LoginLogFilters>({});
   const [detail, setDetail] = useState<LoginLogEntry | null>(null);
@@ -51,22 +56,17 @@ export default function LoginLogsPage() {
       ) : null}
       <Card>
         <Space wrap style={{ marginBottom: 16 }}>
-          <Select
-            allowClear
-            placeholder="操作类型"
-            style={{ width: 140 }}
-            value={draft.action}
-            onChange={(action?: string) => setDraft({ ...draft, action })}
-            options={vocabOptions(LOGIN_ACTIONS)}
-          />
-          <Select
-            allowClear
-            placeholder="状态"
-            style={{ width: 140 }}
-            value={draft.status}
-            onChange={(status?: string) => setDraft({ ...draft, status })}
-            options={vocabOptions(LOGIN_STATES)}
-          />
+          {FILTERS.map((f) => (
+            <Select
+              key={f.key}
+              allowClear
+              placeholder={f.placeholder}
+              style={{ width: 140 }}
+              value={draft[f.key]}
+              onChange={(value?: string) => setDraft({ ...draft, [f.key]: value })}
+              options={vocabOptions(f.vocabulary)}
+            />
+          ))}
           <Button type="primary" onClick={() => list.applyFilters(draft)}>
             查询
           </Button>
