@@ -1,6 +1,6 @@
 'use client';
 
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 // Replaces the whole document when rendering fails anywhere below the root.
 export default function GlobalError({ reset }: { error: Error & { digest?: string }; reset: () => void }) {

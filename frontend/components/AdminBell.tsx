@@ -5,7 +5,7 @@ import { Badge, Button, Empty, Popover, Tag } from 'antd';
 import { BellOutlined } from '@ant-design/icons';
 import apiClient from '@/lib/apiClient';
 import { asList } from '@/lib/announcements';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 interface AdminAnnouncement {
   id?: number | string;

@@ -6,7 +6,7 @@ import { Badge, Button, Empty, Popover, Tabs, Tag } from 'antd';
 import { BellOutlined } from '@ant-design/icons';
 import apiClient from '@/lib/apiClient';
 import { asList } from '@/lib/announcements';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 const REFRESH_MS = 60_000;
 

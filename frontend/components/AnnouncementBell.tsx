@@ -6,7 +6,7 @@ import { BellOutlined } from '@ant-design/icons';
 import { versionsApi, type Announcement } from '@/lib/endpoints/versions';
 import { asList } from '@/lib/announcements';
 import { useAuth } from './AuthProvider';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 const PRIORITY: Record<string, { color: string; text: string }> = {
   high: { color: 'red', text: '重要' },

@@ -4,7 +4,7 @@ import { useEffect, useState } from 'react';
 import apiClient from '@/lib/apiClient';
 import { tickerText, type TickerAnnouncement } from '@/lib/announcements';
 import { useAuth } from './AuthProvider';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 const REFRESH_MS = 60_000;
 

@@ -1,7 +1,7 @@
 'use client';
 
 import { Spin } from 'antd';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 export default function FullPageSpinner({ tip }: { tip?: string }) {
   return (

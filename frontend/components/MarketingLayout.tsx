@@ -7,7 +7,7 @@ import { Button, Col, Dropdown, Layout, Menu, Row } from 'antd';
 import { DownOutlined, StarFilled } from '@ant-design/icons';
 import { normalizePath } from '@/lib/routes';
 import { CONTACT_LINES, OWNERSHIP_NOTICE } from '@/lib/site';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 const { Header, Content, Footer } = Layout;
 

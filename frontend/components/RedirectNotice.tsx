@@ -3,7 +3,7 @@
 import { useEffect } from 'react';
 import { useRouter } from 'next/navigation';
 import { Spin } from 'antd';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 /** Area roots have no page of their own: they move on to the area's start page. */
 export default function RedirectNotice({ to }: { to: string }) {

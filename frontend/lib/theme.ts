@@ -1,72 +1,9 @@
 import type { ThemeConfig } from 'antd';
+import * as palette from './palette';
 
 export const FONT_FAMILY =
   '-apple-system, BlinkMacSystemFont, "Segoe UI", "PingFang SC", "Hiragino Sans GB", "Microsoft YaHei", "Noto Sans CJK SC", "Helvetica Neue", Arial, sans-serif';
 
-// Every colour the pages use, by role; components read these instead of writing literals.
-export const palette = {
-  // brand
-  primary: '#6D28D9',
-  primaryDeep: '#5B21B6',
-  primaryDarker: '#4C1D95',
-  violet: '#7C3AED',
-  violetLight: '#8B5CF6',
-  purple: '#722ED1',
-  primaryTint: 'rgba(109,40,217,0.12)',
-  primarySelected: 'rgba(124,58,237,0.28)',
-  // text
-  text: '#1F1B2E',
-  textSecondary: '#5D5873',
-  textMuted: '#999',
-  textGrey: '#666',
-  // surfaces and lines
-  white: '#fff',
-  black: '#000',
-  layout: '#F4F1FA',
-  border: '#E5D9F5',
-  borderSoft: '#EDE7F8',
-  lavender: '#F8F5FD',
-  lavenderTint: '#F5F0FF',
-  lavenderDeep: '#EFE7FD',
-  lavenderMid: '#EDE4FB',
-  sider: '#1E1533',
-  headerGlass: 'rgba(255,255,255,0.82)',
-  onDark: 'rgba(255,255,255,0.65)',
-  onDarkStrong: 'rgba(255,255,255,0.75)',
-  onDarkFaint: 'rgba(255,255,255,0.12)',
-  mask: 'rgba(0, 0, 0, 0.58)',
-  panel: '#f5f5f5',
-  panelLight: '#fafafa',
-  panelBlueGrey: '#f5f7fa',
-  panelCode: '#f6f8fa',
-  // status
-  success: '#16A34A',
-  warning: '#F59E0B',
-  error: '#DC2626',
-  green: '#52c41a',
-  greenTint: '#f6ffed',
-  orange: '#fa8c16',
-  orangeTint: '#fff7e6',
-  gold: '#faad14',
-  yellow: '#fadb14',
-  red: '#ff4d4f',
-  redTint: '#fff2f0',
-  redStrong: '#f5222d',
-  crimson: '#a8071a',
-  volcano: '#fa541c',
-  darkOrange: '#ff8c00',
-  magenta: '#eb2f96',
-  pink: '#ff6b9d',
-  pinkLight: '#ff9bb5',
-  rednote: '#ff2442',
-  wechat: '#07c160',
-  cyan: '#13c2c2',
-  geekblue: '#2f54eb',
-  blueTint: '#f0f5ff',
-  blueLight: '#e6f7ff',
-  blueSoft: '#69b1ff',
-  grey: '#8c8c8c',
-} as const;
 
 export const theme: ThemeConfig = {
   token: {

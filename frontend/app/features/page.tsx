@@ -12,7 +12,7 @@ import {
   TeamOutlined,
   UserOutlined,
 } from '@ant-design/icons';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 const FEATURES = [
   { id: 'matrix', icon: <UserOutlined />, title: '数字人平台', text: '用少量素材克隆形象与声音，批量生成口播视频，统一管理多个账号的出镜形象。' },

@@ -9,7 +9,7 @@ import { ticketsApi } from '@/lib/endpoints/tickets';
 import { cannedReply, FAQ_CATEGORIES, FAQS, GUIDES } from '@/lib/helpContent';
 import { CONTACT_LINES } from '@/lib/site';
 import { toast } from '@/lib/toast';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 interface ChatLine {
   from: 'me' | 'bot';

@@ -9,7 +9,7 @@ import { useAuth } from '@/components/AuthProvider';
 import { ACCOUNT_TYPES, PHONE_PATTERN, signInLanding, type LoginType } from '@/lib/roles';
 import { setViewingRole, type UserInfo } from '@/lib/session';
 import { toast } from '@/lib/toast';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 interface LoginForm {
   phone: string;

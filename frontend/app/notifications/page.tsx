@@ -6,7 +6,7 @@ import NotificationDetail from '@/components/notifications/NotificationDetail';
 import NotificationList from '@/components/notifications/NotificationList';
 import { notificationsApi } from '@/lib/endpoints/workspace';
 import { inTab, notificationList, type NotificationItem, type NotificationTab } from '@/lib/notifications/rules';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 import { useListPage } from '@/lib/useListPage';
 
 // Each tab change asks again; the tab itself filters the loaded list.

@@ -4,7 +4,7 @@ import { useState } from 'react';
 import Link from 'next/link';
 import { Button, Card, Col, Row, Segmented, Tag, Typography } from 'antd';
 import { CheckOutlined } from '@ant-design/icons';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 const PLANS = [
   {

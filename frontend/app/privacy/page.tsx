@@ -1,5 +1,5 @@
 import type { Metadata } from 'next';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 export const metadata: Metadata = { title: '隐私政策 - LumoraAI' };
 

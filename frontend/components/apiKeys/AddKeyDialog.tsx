@@ -5,7 +5,7 @@ import { aiKeysApi } from '@/lib/endpoints/aiKeys';
 import { addFailure, addKeyBody, PROVIDERS, transportFailure } from '@/lib/apiKeys/rules';
 import { toast } from '@/lib/toast';
 import { useFormDialog } from '@/components/useFormDialog';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 interface Values {
   provider: string;

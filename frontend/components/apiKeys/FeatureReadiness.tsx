@@ -1,6 +1,6 @@
 import { Space, Tag } from 'antd';
 import { featureTags } from '@/lib/apiKeys/rules';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 export default function FeatureReadiness({ ready }: { ready: boolean }) {
   return (

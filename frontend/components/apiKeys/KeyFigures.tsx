@@ -1,6 +1,6 @@
 import { Card, Col, Row, Statistic } from 'antd';
 import type { KeyFigures as Figures } from '@/lib/apiKeys/rules';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 export default function KeyFigures({ figures }: { figures: Figures }) {
   return (

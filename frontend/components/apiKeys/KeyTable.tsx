@@ -4,7 +4,7 @@ import { ApiOutlined } from '@ant-design/icons';
 import dayjs from 'dayjs';
 import VocabTag from '@/components/VocabTag';
 import { balanceText, KEY_STATES, type KeyBalance, type KeyEntry } from '@/lib/apiKeys/rules';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 interface Props {
   entries: KeyEntry[];

@@ -25,7 +25,7 @@ import {
 } from '@/lib/factory/contentTypes';
 import FactoryIcon from './FactoryIcon';
 import MaterialPicker from './MaterialPicker';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 interface Props {
   category: ContentCategory;

@@ -15,7 +15,7 @@ import {
   VideoCameraOutlined,
 } from '@ant-design/icons';
 import type { ComponentType } from 'react';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 const ICONS: Record<string, ComponentType> = {
   book: BookOutlined,

@@ -4,7 +4,7 @@ import { Card, Tag, Typography } from 'antd';
 import { COMING_SOON_MESSAGE, LANDING_CARDS, type ContentCategory } from '@/lib/factory/contentTypes';
 import { toast } from '@/lib/toast';
 import FactoryIcon from './FactoryIcon';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 export default function LandingGrid({ onPick }: { onPick: (category: ContentCategory) => void }) {
   return (

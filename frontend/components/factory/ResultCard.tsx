@@ -10,7 +10,7 @@ import type { RunResult } from '@/lib/factory/run';
 import { desktopHost } from '@/lib/factory/uploads';
 import { resolveMediaUrl } from '@/lib/config';
 import { toast } from '@/lib/toast';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 interface Props {
   category: string;

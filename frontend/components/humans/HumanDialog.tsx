@@ -6,7 +6,7 @@ import { digitalHumansApi, type HumanInput } from '@/lib/endpoints/digitalHumans
 import { STYLE_OPTIONS, VOICE_OPTIONS, type DigitalHuman } from '@/lib/humans/labels';
 import { toast } from '@/lib/toast';
 import { useFormDialog } from '../useFormDialog';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 const DEFAULTS: HumanInput = { name: '', gender: 'female', style: 'friendly', voice: 'female_warm', description: '' };
 

@@ -1,6 +1,6 @@
 import { Card, Col, Row, Statistic } from 'antd';
 import type { DigitalHuman, VideoClone, VoiceClone } from '@/lib/humans/labels';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 export default function HumanFigures({ humans, voices, videos }: { humans: DigitalHuman[]; voices: VoiceClone[]; videos: VideoClone[] }) {
   const figures = [

@@ -4,7 +4,7 @@ import { ManOutlined, WomanOutlined } from '@ant-design/icons';
 import VocabTag from '@/components/VocabTag';
 import { resolveMediaUrl } from '@/lib/config';
 import { GENDERS, HUMAN_STATES, styleLabel, voiceLabel, type DigitalHuman } from '@/lib/humans/labels';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 import { vocabEntry } from '@/lib/vocabulary';
 
 interface Props {

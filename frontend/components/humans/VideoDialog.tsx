@@ -6,7 +6,7 @@ import { VIDEO_TYPE_OPTIONS, videoRequest, type DigitalHuman } from '@/lib/human
 import { toast } from '@/lib/toast';
 import MediaUploadField from './MediaUploadField';
 import { useFormDialog } from '../useFormDialog';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 interface VideoValues {
   name: string;

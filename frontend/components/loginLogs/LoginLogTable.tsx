@@ -4,7 +4,7 @@ import type { ColumnsType } from 'antd/es/table';
 import { DesktopOutlined, MobileOutlined, TabletOutlined } from '@ant-design/icons';
 import VocabTag from '@/components/VocabTag';
 import { deviceLabel, LOGIN_ACTIONS, LOGIN_STATES, type LoginLogEntry } from '@/lib/loginLogs/rules';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 import type { TableBinding } from '@/lib/useListPage';
 
 export const fullTime = (t: string) => dayjs(t).format('YYYY-MM-DD HH:mm:ss');

@@ -3,7 +3,7 @@ import { CopyOutlined, DeleteOutlined, EyeOutlined } from '@ant-design/icons';
 import CategoryIcon from '@/components/workspace/CategoryIcon';
 import { resolveMediaUrl } from '@/lib/config';
 import type { MaterialView } from '@/lib/materials/rules';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 import DeleteConfirm from './DeleteConfirm';
 import { CategoryTag, DownloadTag } from './MaterialTags';
 import type { MaterialActions } from './useMaterialActions';

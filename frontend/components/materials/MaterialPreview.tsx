@@ -2,7 +2,7 @@ import { Button, Image, Modal, Space, Tag } from 'antd';
 import { CopyOutlined, DownloadOutlined } from '@ant-design/icons';
 import { resolveMediaUrl } from '@/lib/config';
 import { kindOf, mediaAddress, type MaterialView } from '@/lib/materials/rules';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 import { CategoryTag, DownloadTag } from './MaterialTags';
 import type { MaterialActions } from './useMaterialActions';
 

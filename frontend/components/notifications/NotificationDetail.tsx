@@ -1,6 +1,6 @@
 import { Button, Descriptions, Modal, Space } from 'antd';
 import { metadataText, type NotificationItem } from '@/lib/notifications/rules';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 import { NotificationTypeIcon, NotificationTypeTag } from './NotificationTypeIcon';
 
 export default function NotificationDetail({ item, onClose }: { item: NotificationItem | null; onClose: () => void }) {

@@ -1,6 +1,6 @@
 import { Badge, Button, Empty, Space, Spin, Typography } from 'antd';
 import type { NotificationItem } from '@/lib/notifications/rules';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 import { NotificationTypeIcon, NotificationTypeTag } from './NotificationTypeIcon';
 
 interface Props {

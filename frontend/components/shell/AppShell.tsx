@@ -10,7 +10,7 @@ import { useSignOutConfirm } from '@/components/useSignOutConfirm';
 import { normalizePath } from '@/lib/routes';
 import { findMenuEntry, type MenuEntry } from '@/lib/shellMenus';
 import { OWNERSHIP_NOTICE } from '@/lib/site';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 import BrandMark from './BrandMark';
 import { menuItems } from './menuItems';
 import type { ShellProfile } from './profiles/types';

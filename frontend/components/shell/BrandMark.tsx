@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { StarFilled } from '@ant-design/icons';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 export const PRODUCT_NAME = 'Lumora AI';
 

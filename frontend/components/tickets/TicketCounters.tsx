@@ -1,6 +1,6 @@
 import { Card, Col, Row } from 'antd';
 import { countByState, type TicketRow } from '@/lib/tickets/rules';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 const COUNTERS = [
   { key: 'pending', label: '待处理', color: palette.primary },

@@ -3,7 +3,7 @@ import { Button, Drawer, Input, Space, Tag, Typography } from 'antd';
 import { ticketsApi } from '@/lib/endpoints/tickets';
 import { errorText } from '@/lib/errors';
 import type { UserInfo } from '@/lib/session';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 import { categoryLabel, isOpen, localTime, type TicketRow } from '@/lib/tickets/rules';
 import { toast } from '@/lib/toast';
 import { PriorityTag, StateTag } from './TicketTags';

@@ -2,7 +2,7 @@ import { Button, Space, Table, Tag, Tooltip } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import { ClockCircleOutlined, WarningOutlined } from '@ant-design/icons';
 import { categoryLabel, isOverdue, localTime, rowTint, type TicketRow } from '@/lib/tickets/rules';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 import type { TableBinding } from '@/lib/useListPage';
 import { PriorityTag, StateTag } from './TicketTags';
 

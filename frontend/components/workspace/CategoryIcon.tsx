@@ -3,7 +3,7 @@
 import { AppstoreOutlined, FileTextOutlined, PictureOutlined, VideoCameraOutlined } from '@ant-design/icons';
 import type { CSSProperties } from 'react';
 import { categoryOf, kindOf } from '@/lib/materials/rules';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 /** The material's kind as an icon in its category colour. */
 export default function CategoryIcon({ category, style }: { category: string; style?: CSSProperties }) {

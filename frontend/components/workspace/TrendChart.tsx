@@ -2,7 +2,7 @@
 
 import { CartesianGrid, Line, LineChart, ResponsiveContainer, Tooltip, XAxis, YAxis } from 'recharts';
 import type { TrendPoint } from '@/lib/workspace/dashboard';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 /** New materials per day, dates shown as "MM-DD". */
 export default function TrendChart({ points }: { points: TrendPoint[] }) {

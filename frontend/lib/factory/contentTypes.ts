@@ -1,7 +1,7 @@
 // The content types of the AI creation factory: their cards, forms, option lists
 // and creation tips. Plain data and small lookups, free of React.
 
-import { palette } from '../theme';
+import * as palette from '../palette';
 
 export type ContentCategory =
   | 'xiaohongshu'

@@ -1,6 +1,6 @@
 // Content centre: categories, the page's view of a material, filters and the download plan.
 
-import { palette } from '../theme';
+import * as palette from '../palette';
 import type { Vocabulary } from '../vocabulary';
 
 export type ContentKind = 'text' | 'image' | 'video' | 'mixed';

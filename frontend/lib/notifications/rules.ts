@@ -1,6 +1,6 @@
 // Notification centre: type labels and colours, tabs.
 
-import { palette } from '../theme';
+import * as palette from '../palette';
 import type { Vocabulary } from '../vocabulary';
 
 export interface NotificationItem {

@@ -2,7 +2,7 @@
 
 import { CUSTOMER_CATEGORIES, REQUEST_CATEGORIES, type Ticket } from '../endpoints/tickets';
 import { vocabLabel } from '../vocabulary';
-import { palette } from '../theme';
+import * as palette from '../palette';
 
 export type { TicketResponse } from '../endpoints/tickets';
 export type TicketRow = Ticket;

@@ -5,7 +5,7 @@ import { Card, Descriptions, Table, Tag } from 'antd';
 import PageContainer from '@/components/PageContainer';
 import { apiService } from '@/lib/apiService';
 import { toast } from '@/lib/toast';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 interface Subscription {
   planName?: string;

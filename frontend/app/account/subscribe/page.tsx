@@ -4,7 +4,7 @@ import { useRouter } from 'next/navigation';
 import { Button, Card, Col, Row, Tag } from 'antd';
 import { CheckOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 const PLANS = [
   { key: 'basic', name: '基础版', price: '¥299 / 月', features: ['AI 图文与脚本创作', '素材库 10 GB', '1 个数字人形象'] },

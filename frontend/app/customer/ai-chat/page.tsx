@@ -17,7 +17,7 @@ import {
   type ChatMessage,
   type Conversation,
 } from '@/lib/workspace/chat';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 function newId(): string {
   if (typeof crypto !== 'undefined' && typeof crypto.randomUUID === 'function') return crypto.randomUUID();

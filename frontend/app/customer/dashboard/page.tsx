@@ -27,7 +27,7 @@ import {
 } from '@/lib/workspace/dashboard';
 import { groupedNumber, shortNumber } from '@/lib/workspace/format';
 import TrendChart from '@/components/workspace/TrendChart';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 const COLORS = {
   primary: palette.primary,

@@ -6,7 +6,7 @@ import { QrcodeOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import { resolveMediaUrl } from '@/lib/config';
 import { toast } from '@/lib/toast';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 export default function CustomerSupportPage() {
   const [url, setUrl] = useState<string | null>(null);

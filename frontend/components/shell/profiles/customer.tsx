@@ -14,7 +14,7 @@ import {
   TeamOutlined,
 } from '@ant-design/icons';
 import { CUSTOMER_MENU, customerSelection } from '@/lib/shellMenus';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 import type { ShellProfile } from './types';
 
 export const CUSTOMER_SHELL: ShellProfile = {

@@ -6,7 +6,7 @@ import { CopyOutlined, DownloadOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import { appVersionApi } from '@/lib/endpoints/workspace';
 import { DEFAULT_APP_VERSION, absoluteDownloadUrl, withDefaults, type AppVersion } from '@/lib/workspace/appVersion';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 export default function AppDownloadPage() {
   const [version, setVersion] = useState<AppVersion>(DEFAULT_APP_VERSION);

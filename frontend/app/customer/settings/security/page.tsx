@@ -8,7 +8,7 @@ import { resolveMediaUrl } from '@/lib/config';
 import { getAuthToken, TOKEN_KEY } from '@/lib/session';
 import { toast } from '@/lib/toast';
 import NewPasswordFields from '@/components/NewPasswordFields';
-import { palette } from '@/lib/theme';
+import * as palette from '@/lib/palette';
 
 interface Values {
   oldPassword: string;
