@@ -1,6 +1,7 @@
 'use client';
 
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
+import dynamic from 'next/dynamic';
 import { useRouter } from 'next/navigation';
 import dayjs from 'dayjs';
 import { Button, Card, Col, Empty, Row, Segmented, Skeleton, Tag, Tooltip, Typography } from 'antd';
@@ -26,8 +27,14 @@ import {
   type TokenFigures,
 } from '@/lib/workspace/dashboard';
 import { groupedNumber, shortNumber } from '@/lib/workspace/format';
-import TrendChart from '@/components/workspace/TrendChart';
 import * as palette from '@/lib/palette';
+
+// The chart library is the largest part of this page; it arrives while the figures load.
+const loadTrendChart = () => import('@/components/workspace/TrendChart');
+const TrendChart = dynamic(loadTrendChart, {
+  ssr: false,
+  loading: () => <div style={{ height: 300 }} />,
+});
 
 const COLORS = {
   primary: palette.primary,
@@ -159,6 +166,7 @@ export default function CustomerDashboardPage() {
   }, []);
 
   useEffect(() => {
+    void loadTrendChart();
     void load();
   }, [load]);
 
