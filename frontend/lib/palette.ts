@@ -1,5 +1,5 @@
-// Every colour the pages use, by role. Pages import it as a namespace (`import * as palette`),
-// so each page carries only the colours it names.
+// Every colour the pages use, by role; components read them as `palette.<role>`
+// (`import * as palette`), never as literals.
 
 // brand
 export const primary = '#6D28D9';
