@@ -2,7 +2,15 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { getApiBase, resolveMediaUrl } from '@/lib/config';
 import { PHONE_PATTERN, guardLanding, signInLanding } from '@/lib/roles';
 import { guardTarget, isPublicPath } from '@/lib/routes';
-import { openSubmenuKey, selectedMenuKey, adminSelectedKey } from '@/lib/shellMenus';
+import {
+  adminSelectedKey,
+  adminSelection,
+  agentSelection,
+  customerSelection,
+  openSubmenuKey,
+  selectedMenuKey,
+  type MenuSelection,
+} from '@/lib/shellMenus';
 import { tickerText } from '@/lib/announcements';
 import { extractErrorMessage } from '@/lib/errors';
 import { checkSocialAnswer } from '@/lib/endpoints/socialAccounts';
@@ -118,6 +126,18 @@ describe('menu selection', () => {
     expect(adminSelectedKey('/admin/tenants', routes, 'admin-dashboard')).toBe('admin-tenants');
     expect(adminSelectedKey('/admin/tenants/42', routes, 'admin-dashboard')).toBe('admin-tenants');
     expect(adminSelectedKey('/admin/unknown', routes, 'admin-dashboard')).toBe('admin-dashboard');
+  });
+
+  it.each<[string, string, (p: string) => MenuSelection, MenuSelection]>([
+    ['agent', '/agent/tickets', agentSelection, { selected: 'agent-tickets', open: [] }],
+    ['agent', '/agent/customers/7', agentSelection, { selected: 'agent-customers', open: [] }],
+    ['agent', '/agent/unknown', agentSelection, { selected: undefined, open: [] }],
+    ['administrator', '/admin/settings/security', adminSelection, { selected: 'change-password', open: ['settings'] }],
+    ['administrator', '/admin/logs', adminSelection, { selected: 'admin-logs', open: [] }],
+    ['administrator', '/admin/unknown', adminSelection, { selected: 'admin-dashboard', open: [] }],
+    ['customer', '/customer/share/code', customerSelection, { selected: 'share-code', open: ['share'] }],
+  ])('%s shell table on %s', (_role, path, select, expected) => {
+    expect(select(path)).toEqual(expected);
   });
 });
 
