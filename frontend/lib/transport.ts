@@ -1,7 +1,7 @@
 // The one way this client reaches the platform. It sends, attaches the session's bearer
 // token and hands back every answer that arrived, whatever its status; the three client
 // layers (apiClient, apiService, fetchApi) each judge answers by their own rules.
-// XMLHttpRequest rather than fetch: uploads report their progress.
+import axios, { type AxiosError } from 'axios';
 import { getAuthToken } from './session';
 
 export const DEFAULT_TIMEOUT_MS = 30000;
@@ -80,7 +80,7 @@ function address(config: TransportRequest): string {
   return query ? base + (base.includes('?') ? '&' + query.slice(1) : query) : base;
 }
 
-function body(data: unknown, headers: Record<string, string>): XMLHttpRequestBodyInit | null {
+function body(data: unknown, headers: Record<string, string>): FormData | Blob | string | null {
   if (data === undefined || data === null) return null;
   if (typeof FormData !== 'undefined' && data instanceof FormData) return data;
   if (typeof Blob !== 'undefined' && data instanceof Blob) return data;
@@ -98,8 +98,24 @@ function parsed(text: string): unknown {
   }
 }
 
+// Every status counts as an answer, and bodies pass untouched both ways: the client layers
+// judge statuses and the transport alone decides how bodies are encoded and read.
+const http = axios.create({
+  validateStatus: () => true,
+  transformRequest: [(data) => data],
+  transformResponse: [(data) => data],
+  responseType: 'text',
+});
+
+function failure(error: unknown, config: TransportRequest, timeout: number): HttpError {
+  const code = (error as AxiosError | undefined)?.code;
+  if (axios.isCancel(error) || code === 'ERR_CANCELED') return new HttpError('canceled', 'ERR_CANCELED', config);
+  if (code === 'ECONNABORTED' || code === 'ETIMEDOUT') return new HttpError(`timeout of ${timeout}ms exceeded`, 'ECONNABORTED', config);
+  return new HttpError('Network Error', 'ERR_NETWORK', config);
+}
+
 /** Sends one request; rejects only when no answer arrived, with an HttpError. */
-export function send(config: TransportRequest): Promise<Sent> {
+export async function send(config: TransportRequest): Promise<Sent> {
   const token = getAuthToken();
   const headers: Record<string, string> = {};
   for (const [name, value] of Object.entries(config.headers ?? {})) {
@@ -108,33 +124,25 @@ export function send(config: TransportRequest): Promise<Sent> {
   if (token) headers.Authorization = `Bearer ${token}`;
   const payload = body(config.data, headers);
   const timeout = config.timeout ?? DEFAULT_TIMEOUT_MS;
+  if (config.signal?.aborted) throw new HttpError('canceled', 'ERR_CANCELED', config);
 
-  return new Promise<Sent>((resolve, reject) => {
-    const xhr = new XMLHttpRequest();
-    xhr.open((config.method ?? 'GET').toUpperCase(), address(config), true);
-    for (const [name, value] of Object.entries(headers)) xhr.setRequestHeader(name, value);
-    xhr.timeout = timeout;
-    const fail = (message: string, code: string) => {
-      config.signal?.removeEventListener('abort', abort);
-      reject(new HttpError(message, code, config));
-    };
-    const abort = () => xhr.abort();
-    xhr.onload = () => {
-      config.signal?.removeEventListener('abort', abort);
-      const text = xhr.responseText ?? '';
-      resolve({ response: { status: xhr.status, data: parsed(text), text }, tokenSent: !!token });
-    };
-    xhr.ontimeout = () => fail(`timeout of ${timeout}ms exceeded`, 'ECONNABORTED');
-    xhr.onerror = () => fail('Network Error', 'ERR_NETWORK');
-    xhr.onabort = () => fail('canceled', 'ERR_CANCELED');
-    if (config.onUploadProgress && xhr.upload) {
-      const report = config.onUploadProgress;
-      xhr.upload.onprogress = (e) => report({ loaded: e.loaded, total: e.lengthComputable ? e.total : undefined });
-    }
-    if (config.signal?.aborted) return fail('canceled', 'ERR_CANCELED');
-    config.signal?.addEventListener('abort', abort);
-    xhr.send(payload);
-  });
+  try {
+    const answer = await http.request<string>({
+      method: (config.method ?? 'GET').toUpperCase(),
+      url: address(config),
+      data: payload ?? undefined,
+      headers,
+      timeout,
+      signal: config.signal,
+      onUploadProgress: config.onUploadProgress
+        ? (e) => config.onUploadProgress?.({ loaded: e.loaded, total: e.total })
+        : undefined,
+    });
+    const text = typeof answer.data === 'string' ? answer.data : '';
+    return { response: { status: answer.status, data: parsed(text), text }, tokenSent: !!token };
+  } catch (error) {
+    throw failure(error, config, timeout);
+  }
 }
 
 /** The failure for an answer whose status is not 2xx (callers read `response.status`). */
