@@ -13,9 +13,9 @@
 #include <chrono>
 #include <thread>
 
-#include "app.hpp"
+#include "core/app.hpp"
 #include "platform/build_config.hpp"
-#include "settings.hpp"
+#include "core/settings.hpp"
 
 using namespace lumora::platform;
 

@@ -1,0 +1,96 @@
+#include "core/app.hpp"
+
+#include <sodium.h>
+#include <spdlog/spdlog.h>
+
+#include <system_error>
+
+#include "core/http_api.hpp"
+#include "core/migrations.hpp"
+#include "core/routes.hpp"
+#include "core/seed.hpp"
+
+namespace lumora::platform {
+namespace {
+
+Result<void> make_private_dir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return fail("无法创建目录 " + dir.string() + ": " + ec.message());
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace, ec);
+  return {};
+}
+
+}  // namespace
+
+void Outbox::push(OutboxMessage message) {
+  std::lock_guard lock(mutex_);
+  messages_.push_back(std::move(message));
+  while (messages_.size() > 200) messages_.pop_front();
+}
+
+std::vector<OutboxMessage> Outbox::for_phone(const std::string& phone) {
+  std::lock_guard lock(mutex_);
+  std::vector<OutboxMessage> out;
+  for (const auto& message : messages_) {
+    if (message.phone == phone) out.push_back(message);
+  }
+  return out;
+}
+
+Result<std::unique_ptr<App>> open_app(Settings settings) {
+  if (sodium_init() < 0) return fail("无法初始化 libsodium");
+  if (auto ok = make_private_dir(settings.data_dir); !ok) return fail(ok.error());
+  if (auto ok = make_private_dir(settings.uploads_dir() / "support"); !ok) return fail(ok.error());
+
+  auto app = std::make_unique<App>(std::move(settings));
+  {
+    auto setup = Connection::open(app->settings.database_path());
+    if (!setup) return fail(setup.error());
+    if (auto ok = migrate(*setup); !ok) return fail(ok.error());
+    auto seeded = seed_demo_data(*setup, app->hasher, app->settings);
+    if (!seeded) return fail("写入演示数据失败: " + seeded.error());
+    if (*seeded) spdlog::info("新数据库已写入演示数据");
+    // Old sessions and codes serve no one; drop them at start.
+    auto prune = setup->prepare(
+        "DELETE FROM sessions WHERE expires_at < ? OR revoked_at IS NOT NULL AND revoked_at < ?");
+    if (prune) {
+      std::int64_t cutoff = now_seconds() - 30 * 86400;
+      prune->bind(1, cutoff).bind(2, cutoff);
+      (void)prune->run();
+    }
+    auto codes = setup->prepare("DELETE FROM reset_codes WHERE expires_at < ?");
+    if (codes) {
+      codes->bind(1, now_seconds() - 86400);
+      (void)codes->run();
+    }
+  }
+  auto pool = ConnectionPool::open(app->settings.database_path(), app->settings.worker_threads);
+  if (!pool) return fail(pool.error());
+  app->pool = std::move(*pool);
+  return app;
+}
+
+void register_routes(httplib::Server& server, App& app) {
+  install_common_handlers(server);
+  Router router(server, app);
+  routes::auth(router);
+  routes::features(router);
+  routes::announcements(router);
+  routes::tickets(router);
+  routes::versions(router);
+  routes::support(router);
+  routes::desktop(router);
+  routes::dev(router, app);
+  routes::workspace(router, app);
+  routes::ai_keys(router, app);
+  routes::ai_calls(router);
+  routes::media(router);
+  routes::humans(router, app);
+  routes::account(router, app);
+  routes::video(router);
+  routes::factory(router, app);
+}
+
+}  // namespace lumora::platform

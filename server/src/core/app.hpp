@@ -1,0 +1,56 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/database.hpp"
+#include "lib/result.hpp"
+#include "core/security.hpp"
+#include "core/settings.hpp"
+
+namespace lumora::platform {
+
+// Messages that an SMS gateway would deliver. Kept in memory, read only through
+// the development outbox route, which is off unless LUMORA_DEV_OUTBOX is set.
+struct OutboxMessage {
+  std::string phone;
+  std::string text;
+  std::int64_t created_at = 0;
+};
+
+class Outbox {
+ public:
+  void push(OutboxMessage message);
+  std::vector<OutboxMessage> for_phone(const std::string& phone);
+
+ private:
+  std::mutex mutex_;
+  std::deque<OutboxMessage> messages_;
+};
+
+struct App {
+  explicit App(Settings s)
+      : settings(std::move(s)),
+        hasher(settings.hash_cost),
+        login_limiter(settings.login_max_failures, settings.login_lock_seconds),
+        reset_gate(settings.reset_code_interval_seconds) {}
+  Settings settings;
+  std::unique_ptr<ConnectionPool> pool;
+  PasswordHasher hasher;
+  LoginLimiter login_limiter;
+  IntervalGate reset_gate;
+  Outbox outbox;
+};
+
+// Prepares the data folder, migrates and seeds the database and opens the pool.
+Result<std::unique_ptr<App>> open_app(Settings settings);
+
+// Every route of the server, grouped by area.
+void register_routes(httplib::Server& server, App& app);
+
+}  // namespace lumora::platform
