@@ -7,7 +7,7 @@
 
 #include "core/http_api.hpp"
 #include "core/migrations.hpp"
-#include "core/routes.hpp"
+#include "areas/areas.hpp"
 #include "core/seed.hpp"
 
 namespace lumora::platform {
@@ -48,8 +48,10 @@ Result<std::unique_ptr<App>> open_app(Settings settings) {
   {
     auto setup = Connection::open(app->settings.database_path());
     if (!setup) return fail(setup.error());
-    if (auto ok = migrate(*setup); !ok) return fail(ok.error());
-    auto seeded = seed_demo_data(*setup, app->hasher, app->settings);
+    std::vector<Migration> steps;
+    for (const Area* area : areas::all()) steps.insert(steps.end(), area->schema.begin(), area->schema.end());
+    if (auto ok = migrate(*setup, steps); !ok) return fail(ok.error());
+    auto seeded = seed_demo_data(*setup, app->hasher, app->settings, areas::all());
     if (!seeded) return fail("写入演示数据失败: " + seeded.error());
     if (*seeded) spdlog::info("新数据库已写入演示数据");
     // Old sessions and codes serve no one; drop them at start.
@@ -75,22 +77,9 @@ Result<std::unique_ptr<App>> open_app(Settings settings) {
 void register_routes(httplib::Server& server, App& app) {
   install_common_handlers(server);
   Router router(server, app);
-  routes::auth(router);
-  routes::features(router);
-  routes::announcements(router);
-  routes::tickets(router);
-  routes::versions(router);
-  routes::support(router);
-  routes::desktop(router);
-  routes::dev(router, app);
-  routes::workspace(router, app);
-  routes::ai_keys(router, app);
-  routes::ai_calls(router);
-  routes::media(router);
-  routes::humans(router, app);
-  routes::account(router, app);
-  routes::video(router);
-  routes::factory(router, app);
+  for (const Area* area : areas::all()) {
+    if (area->routes) area->routes(router, app);
+  }
 }
 
 }  // namespace lumora::platform

@@ -1,14 +1,10 @@
 #include "core/migrations.hpp"
 
-#include <array>
+#include <algorithm>
+#include <vector>
 #include <chrono>
 #include <string>
 
-#include "areas/account/schema.hpp"
-#include "areas/ai/schema.hpp"
-#include "areas/factory/schema.hpp"
-#include "areas/humans/schema.hpp"
-#include "areas/workspace/schema.hpp"
 
 namespace lumora::platform {
 namespace {
@@ -149,27 +145,27 @@ CREATE TABLE app_versions (
 );
 )sql";
 
-constexpr std::array<Migration, 6> kMigrations{{
-    {1, kInitialSchema},
-    {2, schema::kWorkspace},
-    {3, schema::kAi},
-    {4, schema::kHumans},
-    {5, schema::kAccount},
-    {6, schema::kFactory},
-}};
-
 }  // namespace
 
-std::span<const Migration> migrations() { return kMigrations; }
+Migration base_schema() { return {1, kInitialSchema}; }
 
-Result<void> migrate(Connection& connection) {
+Result<void> migrate(Connection& connection, std::span<const Migration> area_steps) {
+  std::vector<Migration> steps(area_steps.begin(), area_steps.end());
+  steps.push_back(base_schema());
+  std::sort(steps.begin(), steps.end(),
+            [](const Migration& a, const Migration& b) { return a.version < b.version; });
+  for (std::size_t i = 1; i < steps.size(); ++i) {
+    if (steps[i].version == steps[i - 1].version) {
+      return fail("数据库迁移版本重复: " + std::to_string(steps[i].version));
+    }
+  }
   if (auto ok = connection.execute_script(
           "CREATE TABLE IF NOT EXISTS schema_migrations ("
           " version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
       !ok) {
     return ok;
   }
-  for (const Migration& step : migrations()) {
+  for (const Migration& step : steps) {
     auto tx = Transaction::begin(connection);
     if (!tx) return fail(tx.error());
     auto check = connection.prepare("SELECT 1 FROM schema_migrations WHERE version = ?");

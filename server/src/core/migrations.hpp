@@ -12,10 +12,11 @@ struct Migration {
   std::string_view script;
 };
 
-// The schema history, oldest first. Append new steps; never edit a released one.
-std::span<const Migration> migrations();
+// The base schema (accounts, sessions and the first areas' tables), released as step 1.
+Migration base_schema();
 
-// Brings the database up to the newest version; each step runs in its own transaction.
-Result<void> migrate(Connection& connection);
+// Brings the database up to the newest version: the base step and every area's steps in version
+// order, each in its own transaction. Two steps with one version number are refused.
+Result<void> migrate(Connection& connection, std::span<const Migration> area_steps);
 
 }  // namespace lumora::platform

@@ -124,17 +124,6 @@ void record_login_event(Connection& db, std::optional<std::int64_t> user_id, con
 
 namespace lumora::platform {
 
-std::string ticket_number(std::int64_t created_at, std::int64_t id) {
-  std::time_t t = static_cast<std::time_t>(created_at);
-  std::tm parts{};
-  gmtime_r(&t, &parts);
-  char date[16];
-  std::strftime(date, sizeof date, "%Y%m%d", &parts);
-  std::string digits = std::to_string(id);
-  if (digits.size() < 6) digits.insert(0, 6 - digits.size(), '0');
-  return std::string("TK") + date + digits;
-}
-
 std::string trimmed(std::string text) {
   auto begin = text.find_first_not_of(" \t\r\n");
   if (begin == std::string::npos) return "";

@@ -44,8 +44,3 @@ void record_login_event(Connection& db, std::optional<std::int64_t> user_id, con
                         const std::optional<std::string>& fail_reason);
 
 }  // namespace lumora::platform
-
-namespace lumora::platform {
-// "TK" + creation date + the row id, unique because the id is.
-std::string ticket_number(std::int64_t created_at, std::int64_t id);
-}  // namespace lumora::platform

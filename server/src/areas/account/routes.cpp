@@ -5,10 +5,13 @@
 
 #include "core/app.hpp"
 #include "core/records.hpp"
-#include "core/routes.hpp"
+#include "core/http_api.hpp"
+#include "core/area.hpp"
+#include "areas/account/schema.hpp"
+#include "areas/account/seed.hpp"
 #include "core/security.hpp"
 
-namespace lumora::platform::routes {
+namespace lumora::platform::account {
 namespace {
 
 struct CurrentPlan {
@@ -144,11 +147,14 @@ Reply employees(Ctx& ctx) {
 
 }  // namespace
 
-void account(Router& router, App&) {
+void register_routes(Router& router, App&) {
   router.get("/api/account", Access::signed_in(), overview);
   router.get("/api/account/usage-stats", Access::signed_in(), usage_stats);
   router.get("/api/account/subscription", Access::signed_in(), subscription);
   router.get("/api/employee/employees", Access::signed_in(), employees);
 }
 
-}  // namespace lumora::platform::routes
+constexpr Migration kSchema[] = {{5, schema::kAccount}};
+extern const Area kArea{.name = "account", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
+
+}  // namespace lumora::platform::account

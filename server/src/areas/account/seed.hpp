@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/area.hpp"
 #include "core/database.hpp"
 
 namespace lumora::platform {
@@ -10,3 +11,8 @@ namespace lumora::platform {
 Result<void> seed_account_demo(Connection& db, std::int64_t customer_id, std::int64_t now);
 
 }  // namespace lumora::platform
+
+namespace lumora::platform::account {
+// The area's demo rows, in the shape every area's seeding takes.
+Result<void> seed_demo(Connection& db, const DemoUsers& users);
+}  // namespace lumora::platform::account

@@ -12,13 +12,14 @@
 
 #include "areas/ai/provider_http.hpp"
 #include "areas/ai/provider_keys.hpp"
+#include "areas/ai/routes.hpp"
 #include "core/app.hpp"
 #include "core/records.hpp"
-#include "core/routes.hpp"
+#include "core/http_api.hpp"
 #include "core/security.hpp"
 #include "areas/media/uploads.hpp"
 
-namespace lumora::platform::routes {
+namespace lumora::platform::ai {
 namespace {
 
 using ai::Provider;
@@ -476,10 +477,10 @@ Reply vision_review(Ctx& ctx) {
 
 }  // namespace
 
-void ai_calls(Router& router) {
+void register_call_routes(Router& router, App&) {
   router.post("/api/ai-chat/chat", Access::signed_in(), chat);
   router.post("/api/ai-chat/image", Access::signed_in(), image);
   router.post("/api/ai-chat/vision-review", Access::signed_in(), vision_review);
 }
 
-}  // namespace lumora::platform::routes
+}  // namespace lumora::platform::ai

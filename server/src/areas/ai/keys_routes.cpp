@@ -8,12 +8,13 @@
 
 #include "areas/ai/provider_http.hpp"
 #include "areas/ai/provider_keys.hpp"
+#include "areas/ai/routes.hpp"
 #include "core/app.hpp"
 #include "core/records.hpp"
-#include "core/routes.hpp"
+#include "core/http_api.hpp"
 #include "core/security.hpp"
 
-namespace lumora::platform::routes {
+namespace lumora::platform::ai {
 namespace {
 
 using ai::Provider;
@@ -299,7 +300,7 @@ Reply key_balance(Ctx& ctx) {
 
 }  // namespace
 
-void ai_keys(Router& router, App& app) {
+void register_key_routes(Router& router, App& app) {
   // Create the key file at start, so a broken data folder shows at once.
   if (auto box = ai::key_box(app.settings); !box) spdlog::error("{}", box.error());
 
@@ -314,4 +315,4 @@ void ai_keys(Router& router, App& app) {
   router.get(R"(/api/ai-config/keys/(\d+)/balance)", Access::signed_in(), key_balance);
 }
 
-}  // namespace lumora::platform::routes
+}  // namespace lumora::platform::ai

@@ -1,10 +1,12 @@
 // Published announcements for the shells' ticker and bells.
 #include "core/app.hpp"
 #include "core/records.hpp"
-#include "core/routes.hpp"
+#include "core/http_api.hpp"
+#include "core/area.hpp"
+#include "areas/announcements/seed.hpp"
 #include "core/security.hpp"
 
-namespace lumora::platform::routes {
+namespace lumora::platform::announcements {
 namespace {
 
 // Targets a role may read: everyone's announcements plus those for its own kind.
@@ -62,9 +64,11 @@ Reply latest_announcements(Ctx& ctx) { return list_visible(ctx, "all", 10); }
 
 }  // namespace
 
-void announcements(Router& router) {
+void register_routes(Router& router, App&) {
   router.get("/api/announcements", Access::signed_in(), list_announcements);
   router.get("/api/version/announcements/latest", Access::signed_in(), latest_announcements);
 }
 
-}  // namespace lumora::platform::routes
+extern const Area kArea{.name = "announcements", .seed = seed_demo, .routes = register_routes};
+
+}  // namespace lumora::platform::announcements

@@ -3,10 +3,11 @@
 
 #include "core/app.hpp"
 #include "core/records.hpp"
-#include "core/routes.hpp"
+#include "core/http_api.hpp"
+#include "core/area.hpp"
 #include "core/security.hpp"
 
-namespace lumora::platform::routes {
+namespace lumora::platform::auth {
 namespace {
 
 constexpr std::size_t kPasswordMin = 6;
@@ -384,7 +385,7 @@ Reply register_account(Ctx& ctx) {
 
 }  // namespace
 
-void auth(Router& router) {
+void register_routes(Router& router, App&) {
   router.post("/api/auth/login", Access::open(), login);
   router.post("/api/auth/register", Access::open(), register_account);
   router.post("/api/auth/send-code", Access::open(), send_code);
@@ -398,4 +399,6 @@ void auth(Router& router) {
   router.get("/api/auth/login-logs", Access::signed_in(), login_logs);
 }
 
-}  // namespace lumora::platform::routes
+extern const Area kArea{.name = "auth", .routes = register_routes};
+
+}  // namespace lumora::platform::auth

@@ -6,9 +6,10 @@
 #include <sstream>
 
 #include "core/app.hpp"
-#include "core/routes.hpp"
+#include "core/http_api.hpp"
+#include "core/area.hpp"
 
-namespace lumora::platform::routes {
+namespace lumora::platform::desktop {
 namespace {
 
 Reply manifest(Ctx& ctx) {
@@ -50,11 +51,13 @@ Reply release_file(Ctx& ctx) {
 
 }  // namespace
 
-void desktop(Router& router) {
+void register_routes(Router& router, App&) {
   router.get("/api/version/desktop/latest.json", Access::open(), manifest);
   // Plain names only: no separators, no leading dot.
   router.get(R"(/api/version/desktop/files/([A-Za-z0-9][A-Za-z0-9._-]{0,200}))", Access::open(),
              release_file);
 }
 
-}  // namespace lumora::platform::routes
+extern const Area kArea{.name = "desktop", .routes = register_routes};
+
+}  // namespace lumora::platform::desktop

@@ -1,11 +1,12 @@
 // Development-only outbox: the messages an SMS gateway would have sent.
 #include "core/app.hpp"
 #include "core/records.hpp"
-#include "core/routes.hpp"
+#include "core/http_api.hpp"
+#include "core/area.hpp"
 
-namespace lumora::platform::routes {
+namespace lumora::platform::dev {
 
-void dev(Router& router, App& app) {
+void register_routes(Router& router, App& app) {
   // Absent (404 like any unknown route) unless LUMORA_DEV_OUTBOX is set.
   if (!app.settings.dev_outbox) return;
   router.get("/api/dev/outbox", Access::open(), [](Ctx& ctx) -> Reply {
@@ -21,4 +22,6 @@ void dev(Router& router, App& app) {
   });
 }
 
-}  // namespace lumora::platform::routes
+extern const Area kArea{.name = "dev", .routes = register_routes};
+
+}  // namespace lumora::platform::dev

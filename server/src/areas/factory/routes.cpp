@@ -3,10 +3,12 @@
 
 #include "core/app.hpp"
 #include "core/records.hpp"
-#include "core/routes.hpp"
+#include "core/http_api.hpp"
+#include "core/area.hpp"
+#include "areas/factory/schema.hpp"
 #include "core/security.hpp"
 
-namespace lumora::platform::routes {
+namespace lumora::platform::factory {
 namespace {
 
 // Large enough for a long article with its image addresses, small enough to keep rows sane.
@@ -106,11 +108,14 @@ Reply delete_history(Ctx& ctx) {
 
 }  // namespace
 
-void factory(Router& router, App&) {
+void register_routes(Router& router, App&) {
   // Each caller has a history of their own, whatever the role.
   router.get("/api/ai-enhanced/history", Access::signed_in(), list_history);
   router.post("/api/ai-enhanced/history", Access::signed_in(), add_history);
   router.del(R"(/api/ai-enhanced/history/(\d+))", Access::signed_in(), delete_history);
 }
 
-}  // namespace lumora::platform::routes
+constexpr Migration kSchema[] = {{6, schema::kFactory}};
+extern const Area kArea{.name = "factory", .schema = kSchema, .routes = register_routes};
+
+}  // namespace lumora::platform::factory

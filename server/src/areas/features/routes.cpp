@@ -1,9 +1,11 @@
 // Feature switches of a user (which modules the customer menu offers).
 #include "core/app.hpp"
 #include "core/records.hpp"
-#include "core/routes.hpp"
+#include "core/http_api.hpp"
+#include "core/area.hpp"
+#include "areas/features/seed.hpp"
 
-namespace lumora::platform::routes {
+namespace lumora::platform::features {
 namespace {
 
 Reply list_features(Ctx& ctx) {
@@ -34,8 +36,10 @@ Reply list_features(Ctx& ctx) {
 
 }  // namespace
 
-void features(Router& router) {
+void register_routes(Router& router, App&) {
   router.get("/api/features", Access::signed_in(), list_features);
 }
 
-}  // namespace lumora::platform::routes
+extern const Area kArea{.name = "features", .seed = seed_demo, .routes = register_routes};
+
+}  // namespace lumora::platform::features

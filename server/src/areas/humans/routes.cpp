@@ -7,10 +7,12 @@
 #include "areas/humans/clone_worker.hpp"
 #include "areas/humans/humans_sources.hpp"
 #include "core/records.hpp"
-#include "core/routes.hpp"
+#include "core/http_api.hpp"
+#include "core/area.hpp"
+#include "areas/humans/schema.hpp"
 #include "core/security.hpp"
 
-namespace lumora::platform::routes {
+namespace lumora::platform::humans {
 namespace {
 
 using humans::CloneWorker;
@@ -391,7 +393,7 @@ Reply delete_clone(Ctx& ctx, const char* table) {
 
 }  // namespace
 
-void humans(Router& router, App& app) {
+void register_routes(Router& router, App& app) {
   auto started = CloneWorker::start(humans::worker_config(app));
   if (started) {
     worker() = std::move(*started);
@@ -413,4 +415,7 @@ void humans(Router& router, App& app) {
              [](Ctx& ctx) { return delete_clone(ctx, "video_clones"); });
 }
 
-}  // namespace lumora::platform::routes
+constexpr Migration kSchema[] = {{4, schema::kHumans}};
+extern const Area kArea{.name = "humans", .schema = kSchema, .routes = register_routes};
+
+}  // namespace lumora::platform::humans

@@ -7,13 +7,15 @@
 #include <memory>
 
 #include "areas/media/video_badge.hpp"
+#include "areas/media/video_routes.hpp"
+#include "core/area.hpp"
 #include "core/app.hpp"
 #include "core/records.hpp"
-#include "core/routes.hpp"
+#include "core/http_api.hpp"
 #include "core/security.hpp"
 #include "areas/media/uploads.hpp"
 
-namespace lumora::platform::routes {
+namespace lumora::platform::media {
 namespace {
 
 using std::chrono::seconds;
@@ -98,8 +100,8 @@ Reply aigc_badge(Ctx& ctx) {
   auto scratch = uploads::scratch_dir(ctx.app.settings);
   if (!scratch) return server_error(scratch.error());
   std::filesystem::path output = *scratch / (random_hex(16) + ".mp4");
-  auto burned = ai::burn_aigc_badge(ctx.app.settings, (*source)->path, output, kBadgeBudget);
-  if (!burned) return refuse(422, burned.error());
+  auto burned = media::burn_aigc_badge(ctx.app.settings, (*source)->path, output, kBadgeBudget);
+  if (!burned) return std::unexpected(burned.error());
   std::string stem = std::filesystem::path((*source)->original_name).stem().string();
   auto stored = uploads::adopt_file(ctx.app.settings, ctx.db(), ctx.me().id, output,
                                     uploads::MediaKind{"mp4", "video/mp4"},
@@ -114,12 +116,15 @@ Reply aigc_badge(Ctx& ctx) {
 
 }  // namespace
 
-void media(Router& router) {
+void register_routes(Router& router, App& app) {
   router.post("/api/upload", Access::signed_in(), upload);
   // Media elements cannot send a bearer token; the generated names are unguessable.
   router.get(R"(/uploads/(\d+)/([0-9a-f]{32}\.[a-z0-9]{2,5}))", Access::open(), serve_upload);
 
   router.post("/api/video-edit/aigc-badge", Access::signed_in(), aigc_badge);
+  register_video_routes(router, app);
 }
 
-}  // namespace lumora::platform::routes
+extern const Area kArea{.name = "media", .routes = register_routes};
+
+}  // namespace lumora::platform::media

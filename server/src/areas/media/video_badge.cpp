@@ -1,24 +1,26 @@
 #include "areas/media/video_badge.hpp"
 
-#include <spdlog/spdlog.h>
-
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "areas/media/process.hpp"
 
-namespace lumora::platform::ai {
+namespace lumora::platform::media {
 
-Result<void> burn_aigc_badge(const Settings& settings, const std::filesystem::path& input,
+namespace {
+constexpr const char* kFailed = "视频角标处理失败";
+}  // namespace
+
+ApiResult<void> burn_aigc_badge(const Settings& settings, const std::filesystem::path& input,
                              const std::filesystem::path& output, std::chrono::seconds time_limit) {
   std::string font = settings.badge_font.string();
   // The path goes into a filter graph; characters with a meaning there are refused, not escaped.
   if (font.find_first_of("\\:',;[]=") != std::string::npos) {
-    return fail("角标字体路径包含不支持的字符: " + font);
+    return refuse(422, kFailed, "badge font path has filter characters: " + font);
   }
   if (!std::filesystem::exists(settings.badge_font)) {
-    return fail("找不到角标字体文件: " + font);
+    return refuse(422, kFailed, "badge font missing: " + font);
   }
   // Sizes follow the picture mark: 2.8 % of the width (at least 18 px), margin 2 % (at least 14
   // px).
@@ -31,20 +33,19 @@ Result<void> burn_aigc_badge(const Settings& settings, const std::filesystem::pa
       "-c:v", "libx264",      "-preset",   "veryfast",   "-crf", "23",   "-pix_fmt",     "yuv420p",
       "-c:a", "aac",          "-movflags", "+faststart", "-f",   "mp4",  output.string()};
   auto scratch = output.parent_path();
-  auto run = media::run_ffmpeg(settings.ffmpeg, std::move(args), scratch.empty() ? "." : scratch,
-                               time_limit);
-  if (!run) return fail(run.error());
+  auto run = run_ffmpeg(settings.ffmpeg, std::move(args), scratch.empty() ? "." : scratch,
+                        time_limit);
+  if (!run) return refuse(422, kFailed, run.error());
   std::error_code ignored;
   if (run->timed_out) {
     std::filesystem::remove(output, ignored);
-    return fail("视频角标处理超时");
+    return refuse(422, "视频角标处理超时");
   }
   if (run->exit_code != 0) {
     std::filesystem::remove(output, ignored);
-    spdlog::warn("ffmpeg failed on the AI mark: {}", run->errors);
-    return fail("视频角标处理失败: ffmpeg 无法处理该视频");
+    return refuse(422, "视频角标处理失败: ffmpeg 无法处理该视频", "ffmpeg: " + run->errors);
   }
   return {};
 }
 
-}  // namespace lumora::platform::ai
+}  // namespace lumora::platform::media

@@ -12,13 +12,14 @@
 #include "core/app.hpp"
 #include "areas/media/process.hpp"
 #include "areas/media/subtitles.hpp"
+#include "areas/media/video_routes.hpp"
 #include "core/records.hpp"
-#include "core/routes.hpp"
+#include "core/http_api.hpp"
 #include "core/security.hpp"
 #include "areas/media/uploads.hpp"
 #include "video_edit/filter_graph.hpp"
 
-namespace lumora::platform::routes {
+namespace lumora::platform::media {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -310,9 +311,9 @@ Reply synthesize(Ctx& ctx) {
 
 }  // namespace
 
-void video(Router& router) {
+void register_video_routes(Router& router, App&) {
   router.post("/api/video-edit/compose", Access::signed_in(), compose);
   router.post("/api/video-voice/synthesize", Access::signed_in(), synthesize);
 }
 
-}  // namespace lumora::platform::routes
+}  // namespace lumora::platform::media

@@ -7,10 +7,11 @@
 
 #include "core/app.hpp"
 #include "core/records.hpp"
-#include "core/routes.hpp"
+#include "core/http_api.hpp"
+#include "core/area.hpp"
 #include "core/security.hpp"
 
-namespace lumora::platform::routes {
+namespace lumora::platform::support {
 namespace {
 
 constexpr const char* kUrlPrefix = "/uploads/support/";
@@ -118,11 +119,13 @@ Reply serve_upload(Ctx& ctx) {
 
 }  // namespace
 
-void support(Router& router) {
+void register_routes(Router& router, App&) {
   router.get("/api/support/qrcode", Access::open(), get_code);
   router.post("/api/support/qrcode", Access::only({Role::Admin}), upload_code);
   router.get(R"(/uploads/support/([0-9a-f]{32}\.(?:png|jpg|gif|webp)))", Access::open(),
              serve_upload);
 }
 
-}  // namespace lumora::platform::routes
+extern const Area kArea{.name = "support", .routes = register_routes};
+
+}  // namespace lumora::platform::support

@@ -1,10 +1,12 @@
 // Mobile app versions (administered) and the latest one for the download page.
 #include "core/app.hpp"
 #include "core/records.hpp"
-#include "core/routes.hpp"
+#include "core/http_api.hpp"
+#include "core/area.hpp"
+#include "areas/versions/seed.hpp"
 #include "core/security.hpp"
 
-namespace lumora::platform::routes {
+namespace lumora::platform::versions {
 namespace {
 
 constexpr const char* kColumns =
@@ -191,7 +193,7 @@ Reply latest_version(Ctx& ctx) {
 
 }  // namespace
 
-void versions(Router& router) {
+void register_routes(Router& router, App&) {
   auto admin = Access::only({Role::Admin});
   router.get("/api/version/versions", admin, list_versions);
   router.post("/api/version/versions", admin, create_version);
@@ -200,4 +202,6 @@ void versions(Router& router) {
   router.get("/api/version/latest", Access::open(), latest_version);
 }
 
-}  // namespace lumora::platform::routes
+extern const Area kArea{.name = "versions", .seed = seed_demo, .routes = register_routes};
+
+}  // namespace lumora::platform::versions

@@ -9,11 +9,14 @@
 
 #include "core/app.hpp"
 #include "core/records.hpp"
-#include "core/routes.hpp"
+#include "core/http_api.hpp"
+#include "core/area.hpp"
+#include "areas/workspace/schema.hpp"
+#include "areas/workspace/seed.hpp"
 #include "core/security.hpp"
 #include "areas/workspace/store.hpp"
 
-namespace lumora::platform::routes {
+namespace lumora::platform::workspace {
 namespace {
 
 using workspace::kMaterialColumns;
@@ -507,7 +510,7 @@ Reply customer_summary(Ctx& ctx) {
 
 }  // namespace
 
-void workspace(Router& router, App&) {
+void register_routes(Router& router, App&) {
   auto anyone = Access::signed_in();
   router.get("/api/dashboard-stats/customer-summary", anyone, customer_summary);
   router.get("/api/token-stats/stats", anyone, token_stats);
@@ -525,4 +528,7 @@ void workspace(Router& router, App&) {
   router.del(R"(/api/notifications/(\d+))", anyone, delete_notification);
 }
 
-}  // namespace lumora::platform::routes
+constexpr Migration kSchema[] = {{2, schema::kWorkspace}};
+extern const Area kArea{.name = "workspace", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
+
+}  // namespace lumora::platform::workspace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/area.hpp"
 #include "core/database.hpp"
 
 namespace lumora::platform {
@@ -17,3 +18,8 @@ struct WorkspaceDemoUsers {
 Result<void> seed_workspace_demo(Connection& db, const WorkspaceDemoUsers& users, std::int64_t now);
 
 }  // namespace lumora::platform
+
+namespace lumora::platform::workspace {
+// The area's demo rows, in the shape every area's seeding takes.
+Result<void> seed_demo(Connection& db, const DemoUsers& users);
+}  // namespace lumora::platform::workspace

@@ -1,3 +1,4 @@
+// Demo tickets, numbered like tickets filed through the API.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct DemoTicket {
   std::int64_t updated_at = 0;
   std::optional<std::int64_t> assignee_id;
 };
+// Also used by the workspace demo, whose tickets show every state.
 Result<std::int64_t> insert_demo_ticket(Connection& db, const DemoTicket& ticket);
 
 }  // namespace lumora::platform
