@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
   // The waiter still sits in sigwait when the server stopped for another reason.
   if (!stopping.exchange(true)) kill(getpid(), SIGTERM);
   waiter.join();
+  // Workers and schedulers end before the database they write to closes.
+  (*app)->services.stop();
   spdlog::info("lumora_platform 已停止");
   return ok ? 0 : 1;
 }

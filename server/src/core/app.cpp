@@ -39,12 +39,13 @@ std::vector<OutboxMessage> Outbox::for_phone(const std::string& phone) {
   return out;
 }
 
-Result<std::unique_ptr<App>> open_app(Settings settings) {
+Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> clock) {
   if (sodium_init() < 0) return fail("无法初始化 libsodium");
   if (auto ok = make_private_dir(settings.data_dir); !ok) return fail(ok.error());
   if (auto ok = make_private_dir(settings.uploads_dir() / "support"); !ok) return fail(ok.error());
 
-  auto app = std::make_unique<App>(std::move(settings));
+  if (!clock) clock = std::make_unique<SystemClock>();
+  auto app = std::make_unique<App>(std::move(settings), std::move(clock));
   {
     auto setup = Connection::open(app->settings.database_path());
     if (!setup) return fail(setup.error());
@@ -71,6 +72,11 @@ Result<std::unique_ptr<App>> open_app(Settings settings) {
   auto pool = ConnectionPool::open(app->settings.database_path(), app->settings.worker_threads);
   if (!pool) return fail(pool.error());
   app->pool = std::move(*pool);
+  for (const Area* area : areas::all()) {
+    if (!area->services) continue;
+    // A service that cannot start leaves its area's routes working without it.
+    if (auto ok = area->services(app->services, *app); !ok) spdlog::error("{}", ok.error());
+  }
   return app;
 }
 

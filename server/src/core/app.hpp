@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.hpp"
 #include "core/database.hpp"
 #include "lib/result.hpp"
 #include "core/security.hpp"
+#include "core/services.hpp"
 #include "core/settings.hpp"
 
 namespace lumora::platform {
@@ -34,12 +36,17 @@ class Outbox {
 };
 
 struct App {
-  explicit App(Settings s)
+  App(Settings s, std::unique_ptr<Clock> c)
       : settings(std::move(s)),
+        clock(std::move(c)),
+        services(*clock),
         hasher(settings.hash_cost),
         login_limiter(settings.login_max_failures, settings.login_lock_seconds),
         reset_gate(settings.reset_code_interval_seconds) {}
   Settings settings;
+  std::unique_ptr<Clock> clock;
+  // Declared after the clock and before the pool, so workers stop before either goes away.
+  Services services;
   std::unique_ptr<ConnectionPool> pool;
   PasswordHasher hasher;
   LoginLimiter login_limiter;
@@ -47,8 +54,9 @@ struct App {
   Outbox outbox;
 };
 
-// Prepares the data folder, migrates and seeds the database and opens the pool.
-Result<std::unique_ptr<App>> open_app(Settings settings);
+// Prepares the data folder, migrates and seeds the database, opens the pool and starts the
+// areas' background services on `clock` (the system clock unless a test hands its own).
+Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> clock = nullptr);
 
 // Every route of the server, grouped by area.
 void register_routes(httplib::Server& server, App& app);

@@ -17,10 +17,9 @@ Clock::Time ManualClock::now() const {
 
 bool ManualClock::sleep_until(Time when, std::stop_token stop) {
   std::unique_lock lock(mutex_);
-  ++sleepers_;
+  ++sleeps_;
   changed_.notify_all();
   bool reached = changed_.wait(lock, stop, [&] { return now_ >= when; });
-  --sleepers_;
   return reached && !stop.stop_requested();
 }
 
@@ -32,9 +31,9 @@ void ManualClock::advance(Duration step) {
   changed_.notify_all();
 }
 
-void ManualClock::wait_for_sleepers(int count) {
+void ManualClock::wait_for_sleeps(int count) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return sleepers_ >= count; });
+  changed_.wait(lock, [&] { return sleeps_ >= count; });
 }
 
 }  // namespace lumora::platform

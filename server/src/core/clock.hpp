@@ -43,14 +43,15 @@ class ManualClock final : public Clock {
   Time now() const override;
   bool sleep_until(Time when, std::stop_token stop) override;
   void advance(Duration step);
-  // Blocks until at least `count` threads sleep on this clock: the moment a test may move time.
-  void wait_for_sleepers(int count);
+  // Blocks until the `count`-th sleep on this clock has begun: a worker has finished what it did
+  // before and waits for time, the moment a test may move it.
+  void wait_for_sleeps(int count);
 
  private:
   mutable std::mutex mutex_;
   std::condition_variable_any changed_;
   Time now_;
-  int sleepers_ = 0;
+  int sleeps_ = 0;
 };
 
 }  // namespace lumora::platform

@@ -148,6 +148,16 @@ Result<std::optional<T>> value(Connection& db, std::string_view text, const Args
   return std::optional<T>(column_value<T>(*stmt));
 }
 
+// A LIKE pattern matching `text` anywhere, its wildcards escaped (use with ESCAPE '\\').
+inline std::string like_contains(const std::string& text) {
+  std::string out = "%";
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "%";
+}
+
 // One page of a list and the number of rows the whole filter matches.
 template <class T>
 struct PageOf {

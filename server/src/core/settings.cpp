@@ -166,6 +166,12 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   if (!merge_limit) return fail(merge_limit.error());
   s.voice_merge_time_limit_seconds = *merge_limit;
 
+  if (!env("LUMORA_CLONE_POLL_MS").empty()) {
+    auto poll = env_int("LUMORA_CLONE_POLL_MS", 0, 1, 600000);
+    if (!poll) return fail(poll.error());
+    s.clone_poll_interval = std::chrono::milliseconds(*poll);
+  }
+
   std::string outbox = env("LUMORA_DEV_OUTBOX");
   s.dev_outbox = outbox == "1" || outbox == "true";
   return s;

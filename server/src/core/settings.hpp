@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,8 @@ struct Settings {
   std::int64_t compose_time_limit_seconds = 600;
   std::int64_t voice_merge_time_limit_seconds = 285;
   bool dev_outbox = false;
+  // Interval between a clone job's state reads at the provider; unset keeps the providers' own.
+  std::optional<std::chrono::milliseconds> clone_poll_interval;
   // cpp-httplib keeps one thread per open connection, so this bounds concurrent clients.
   int worker_threads = 32;
 

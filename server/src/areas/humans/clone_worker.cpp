@@ -64,6 +64,7 @@ std::string type_prompt(const std::string& type) {
 }  // namespace
 
 Result<std::unique_ptr<CloneWorker>> CloneWorker::start(WorkerConfig config) {
+  if (!config.clock) return fail("clone worker needs a clock");
   auto connection = Connection::open(config.database);
   if (!connection) return fail(connection.error());
   auto worker = std::make_unique<CloneWorker>(std::move(config), std::move(*connection));
@@ -85,6 +86,7 @@ CloneWorker::~CloneWorker() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
+  stop_source_.request_stop();
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
 }
@@ -92,6 +94,7 @@ CloneWorker::~CloneWorker() {
 bool CloneWorker::shutdown(std::chrono::milliseconds grace) {
   std::unique_lock lock(mutex_);
   stopping_ = true;
+  stop_source_.request_stop();
   wake_.notify_all();
   bool done = wake_.wait_for(lock, grace, [this] { return finished_; });
   lock.unlock();
@@ -112,9 +115,7 @@ void CloneWorker::enqueue(JobKind kind, std::int64_t id) {
 }
 
 bool CloneWorker::wait_for(std::chrono::milliseconds delay) {
-  std::unique_lock lock(mutex_);
-  wake_.wait_for(lock, delay, [this] { return stopping_; });
-  return !stopping_;
+  return config_.clock->sleep_for(delay, stop_source_.get_token());
 }
 
 void CloneWorker::run() {

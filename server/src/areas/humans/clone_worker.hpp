@@ -10,10 +10,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
+#include "core/clock.hpp"
 #include "core/database.hpp"
+#include "core/services.hpp"
 #include "areas/humans/provider_media.hpp"
 #include "lib/result.hpp"
 
@@ -24,6 +27,8 @@ enum class JobKind { Voice, Video };
 // What the worker needs from the rest of the server; each call gets the worker's connection.
 struct WorkerConfig {
   std::filesystem::path database;
+  // Polls wait on this clock, so tests move time instead of sleeping.
+  Clock* clock = nullptr;
   ProviderOrigins origins;
   std::optional<std::chrono::milliseconds> poll_interval;
   // The owner's usable keys, primary first.
@@ -42,11 +47,11 @@ struct WorkerConfig {
 inline constexpr const char* kNoKeyReason =
     "未配置可用的 AI 服务商 API Key，请先在「API 设置」中添加后重新创建";
 
-class CloneWorker {
+class CloneWorker final : public Service {
  public:
   // Opens its own connection and picks up jobs left unfinished by an earlier run.
   static Result<std::unique_ptr<CloneWorker>> start(WorkerConfig config);
-  ~CloneWorker();
+  ~CloneWorker() override;
   CloneWorker(const CloneWorker&) = delete;
   CloneWorker& operator=(const CloneWorker&) = delete;
 
@@ -56,6 +61,8 @@ class CloneWorker {
   // minutes; then the thread is let go and false returned, and the caller must keep this object
   // alive until the process ends. Its job stays processing and is taken up at the next start.
   bool shutdown(std::chrono::milliseconds grace);
+  // At the app's shutdown: two seconds for the job in hand.
+  bool stop() override { return shutdown(std::chrono::seconds(2)); }
 
   CloneWorker(WorkerConfig config, Connection connection)
       : config_(std::move(config)), db_(std::move(connection)) {}
@@ -75,6 +82,7 @@ class CloneWorker {
   std::condition_variable wake_;
   std::deque<std::pair<JobKind, std::int64_t>> queue_;
   bool stopping_ = false;
+  std::stop_source stop_source_;
   bool finished_ = false;
   std::thread thread_;
 };

@@ -1,7 +1,5 @@
 #include "areas/humans/humans_sources.hpp"
 
-#include <cstdlib>
-
 #include "areas/ai/provider_keys.hpp"
 #include "areas/media/uploads.hpp"
 
@@ -14,15 +12,12 @@ std::optional<std::filesystem::path> upload_file_of(const Settings& settings, Co
   return (*stored)->path;
 }
 
-WorkerConfig worker_config(const App& app) {
-  const Settings settings = app.settings;
+WorkerConfig worker_config(const Settings& settings, Clock& clock) {
   WorkerConfig config;
   config.database = settings.database_path();
+  config.clock = &clock;
   config.origins = {settings.tencent_origin, settings.alibaba_origin, settings.volcano_origin};
-  // Test suites shorten the providers' polling intervals.
-  if (const char* poll = std::getenv("LUMORA_CLONE_POLL_MS"); poll && *poll) {
-    config.poll_interval = std::chrono::milliseconds(std::atoll(poll));
-  }
+  config.poll_interval = settings.clone_poll_interval;
   config.keys = [settings](Connection& db, std::int64_t user) -> Result<std::vector<ProviderKey>> {
     auto keys = ai::provider_keys_of(settings, db, user);
     if (!keys) return fail(keys.error());

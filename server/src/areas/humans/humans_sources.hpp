@@ -11,7 +11,7 @@
 
 namespace lumora::platform::humans {
 
-WorkerConfig worker_config(const App& app);
+WorkerConfig worker_config(const Settings& settings, Clock& clock);
 // The stored file of an /uploads/… address, only when `user` owns it.
 std::optional<std::filesystem::path> upload_file_of(const Settings& settings, Connection& db,
                                                     std::int64_t user, const std::string& url);

@@ -43,15 +43,6 @@ json ticket_json(sql::Row& r) {
           {"responseCount", r.int64("response_count")}};
 }
 
-std::string like_pattern(const std::string& text) {
-  std::string out = "%";
-  for (char c : text) {
-    if (c == '%' || c == '_' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "%";
-}
-
 }  // namespace
 
 std::string ticket_number(std::int64_t created_at, std::int64_t id) {
@@ -75,7 +66,7 @@ Result<sql::PageOf<json>> list_tickets(Connection& db, const AuthUser& me,
                      " AND (?8 IS NULL OR t.title LIKE ?8 ESCAPE '\\' OR t.ticket_no LIKE ?8"
                      " ESCAPE '\\' OR u.name LIKE ?8 ESCAPE '\\' OR u.phone LIKE ?8 ESCAPE '\\')";
   std::optional<std::string> keyword;
-  if (filter.keyword) keyword = like_pattern(*filter.keyword);
+  if (filter.keyword) keyword = sql::like_contains(*filter.keyword);
   return sql::page(db, {kColumns, from, "ORDER BY t.created_at DESC, t.id DESC"}, page.size,
                    page.offset(), ticket_json, role_name(me.role), me.id, filter.user_id,
                    filter.agent_id, filter.states, filter.category, filter.priority, keyword);

@@ -15,6 +15,7 @@
 #include "areas/workspace/seed.hpp"
 #include "core/security.hpp"
 #include "areas/workspace/store.hpp"
+#include "core/query.hpp"
 
 namespace lumora::platform::workspace {
 namespace {
@@ -47,15 +48,6 @@ std::int64_t local_midnight(std::int64_t now, int days_back) {
   return static_cast<std::int64_t>(std::mktime(&parts));
 }
 
-std::string like_pattern(const std::string& text) {
-  std::string out = "%";
-  for (char c : text) {
-    if (c == '%' || c == '_' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "%";
-}
-
 Result<std::int64_t> scalar(Statement& stmt) {
   auto row = stmt.step();
   if (!row) return fail(row.error());
@@ -79,7 +71,7 @@ Reply list_materials(Ctx& ctx) {
   if (!page) return refuse(400, page.error());
   auto type = query(ctx.req, "type");
   std::optional<std::string> keyword;
-  if (auto text = query(ctx.req, "keyword")) keyword = like_pattern(*text);
+  if (auto text = query(ctx.req, "keyword")) keyword = sql::like_contains(*text);
   std::optional<std::int64_t> downloaded;
   if (auto state = query(ctx.req, "status")) {
     if (*state == "downloaded") downloaded = 1;
