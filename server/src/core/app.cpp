@@ -5,24 +5,13 @@
 
 #include <system_error>
 
+#include "areas/areas.hpp"
 #include "core/http_api.hpp"
 #include "core/migrations.hpp"
-#include "areas/areas.hpp"
+#include "core/records.hpp"
 #include "core/seed.hpp"
 
 namespace lumora::platform {
-namespace {
-
-Result<void> make_private_dir(const std::filesystem::path& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) return fail("无法创建目录 " + dir.string() + ": " + ec.message());
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace, ec);
-  return {};
-}
-
-}  // namespace
 
 void Outbox::push(OutboxMessage message) {
   std::lock_guard lock(mutex_);
@@ -41,8 +30,8 @@ std::vector<OutboxMessage> Outbox::for_phone(const std::string& phone) {
 
 Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> clock) {
   if (sodium_init() < 0) return fail("无法初始化 libsodium");
-  if (auto ok = make_private_dir(settings.data_dir); !ok) return fail(ok.error());
-  if (auto ok = make_private_dir(settings.uploads_dir() / "support"); !ok) return fail(ok.error());
+  if (auto ok = private_dir(settings.data_dir); !ok) return fail(ok.error());
+  if (auto ok = private_dir(settings.uploads_dir() / "support"); !ok) return fail(ok.error());
 
   if (!clock) clock = std::make_unique<SystemClock>();
   auto app = std::make_unique<App>(std::move(settings), std::move(clock));
@@ -50,7 +39,8 @@ Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> 
     auto setup = Connection::open(app->settings.database_path());
     if (!setup) return fail(setup.error());
     std::vector<Migration> steps;
-    for (const Area* area : areas::all()) steps.insert(steps.end(), area->schema.begin(), area->schema.end());
+    for (const Area* area : areas::all())
+      steps.insert(steps.end(), area->schema.begin(), area->schema.end());
     if (auto ok = migrate(*setup, steps); !ok) return fail(ok.error());
     auto seeded = seed_demo_data(*setup, app->hasher, app->settings, areas::all());
     if (!seeded) return fail("写入演示数据失败: " + seeded.error());

@@ -10,10 +10,10 @@
 
 #include "core/clock.hpp"
 #include "core/database.hpp"
-#include "lib/result.hpp"
 #include "core/security.hpp"
 #include "core/services.hpp"
 #include "core/settings.hpp"
+#include "lib/result.hpp"
 
 namespace lumora::platform {
 

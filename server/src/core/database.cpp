@@ -82,9 +82,9 @@ std::optional<std::int64_t> Statement::optional_int64(int column) const {
 
 Result<Connection> Connection::open(const std::filesystem::path& path) {
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   ConnectionHandle handle(raw);
   if (rc != SQLITE_OK) return fail("无法打开数据库 " + path.string() + ": " + describe(raw));
   sqlite3_busy_timeout(raw, 10000);

@@ -127,8 +127,7 @@ class ConnectionPool {
     std::unique_ptr<Connection> connection_;
   };
 
-  static Result<std::unique_ptr<ConnectionPool>> open(const std::filesystem::path& path,
-                                                      int size);
+  static Result<std::unique_ptr<ConnectionPool>> open(const std::filesystem::path& path, int size);
   Lease acquire();
 
  private:

@@ -16,9 +16,8 @@ namespace {
 constexpr const char* kJson = "application/json; charset=utf-8";
 
 bool is_digits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::optional<std::int64_t> to_int(std::string_view text) {
@@ -163,10 +162,8 @@ Result<Page> read_page(const httplib::Request& req, std::int64_t default_size) {
 
 Answer paged(json list, const Page& page, std::int64_t total) {
   std::int64_t pages = total == 0 ? 0 : (total + page.size - 1) / page.size;
-  Answer out = answer({{"list", std::move(list)},
-                       {"total", total},
-                       {"page", page.page},
-                       {"pageSize", page.size}});
+  Answer out = answer(
+      {{"list", std::move(list)}, {"total", total}, {"page", page.page}, {"pageSize", page.size}});
   out.top["pagination"] = {
       {"page", page.page}, {"pageSize", page.size}, {"total", total}, {"totalPages", pages}};
   return out;
@@ -239,7 +236,8 @@ Result<std::optional<std::int64_t>> query_id(const httplib::Request& req, const 
 
 bool origin_allowed(std::string_view origin) {
   if (origin == "lumora://app") return true;
-  for (std::string_view host : {std::string_view("http://127.0.0.1"), std::string_view("http://localhost")}) {
+  for (std::string_view host :
+       {std::string_view("http://127.0.0.1"), std::string_view("http://localhost")}) {
     if (origin.substr(0, host.size()) != host) continue;
     std::string_view rest = origin.substr(host.size());
     if (rest.empty()) return true;
@@ -316,26 +314,26 @@ void install_common_handlers(httplib::Server& server) {
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
-  server.set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request&, httplib::Response& res) {
-    // Handlers write their own envelopes; only answers the library made itself are filled in.
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    switch (res.status) {
-      case 404:
-        write_error(res, 404, "接口不存在");
-        break;
-      case 413:
-        write_error(res, 413, "请求内容过大");
-        break;
-      case 400:
-        write_error(res, 400, "请求格式错误");
-        break;
-      default:
-        write_error(res, res.status, res.status >= 500 ? "服务器错误，请稍后重试" : "请求失败");
-        break;
-    }
-    return httplib::Server::HandlerResponse::Handled;
-  }));
+  server.set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        // Handlers write their own envelopes; only answers the library made itself are filled in.
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        switch (res.status) {
+          case 404:
+            write_error(res, 404, "接口不存在");
+            break;
+          case 413:
+            write_error(res, 413, "请求内容过大");
+            break;
+          case 400:
+            write_error(res, 400, "请求格式错误");
+            break;
+          default:
+            write_error(res, res.status, res.status >= 500 ? "服务器错误，请稍后重试" : "请求失败");
+            break;
+        }
+        return httplib::Server::HandlerResponse::Handled;
+      }));
 
   server.set_exception_handler(
       [](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {

@@ -117,7 +117,8 @@ struct Page {
   std::int64_t offset() const { return (page - 1) * size; }
 };
 Result<Page> read_page(const httplib::Request& req, std::int64_t default_size = 20);
-// Paged lists: `data` holds `list`, `total`, `page` and `pageSize`; `pagination` repeats the numbers.
+// Paged lists: `data` holds `list`, `total`, `page` and `pageSize`; `pagination` repeats the
+// numbers.
 Answer paged(json list, const Page& page, std::int64_t total);
 
 // Request bodies: a JSON object, else a 400 answer with a Chinese message.

@@ -1,10 +1,9 @@
 #include "core/migrations.hpp"
 
 #include <algorithm>
-#include <vector>
 #include <chrono>
 #include <string>
-
+#include <vector>
 
 namespace lumora::platform {
 namespace {
@@ -159,9 +158,9 @@ Result<void> migrate(Connection& connection, std::span<const Migration> area_ste
       return fail("数据库迁移版本重复: " + std::to_string(steps[i].version));
     }
   }
-  if (auto ok = connection.execute_script(
-          "CREATE TABLE IF NOT EXISTS schema_migrations ("
-          " version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
+  if (auto ok =
+          connection.execute_script("CREATE TABLE IF NOT EXISTS schema_migrations ("
+                                    " version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
       !ok) {
     return ok;
   }

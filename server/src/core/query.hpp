@@ -102,11 +102,10 @@ auto all(Connection& db, std::string_view text, Map&& map, const Args&... args)
 template <class Map, class... Args>
 Result<nlohmann::json> json_rows(Connection& db, std::string_view text, Map&& map,
                                  const Args&... args) {
+  auto rows = all(db, text, std::forward<Map>(map), args...);
+  if (!rows) return fail(rows.error());
   nlohmann::json out = nlohmann::json::array();
-  auto stmt = prepare(db, text, args...);
-  if (!stmt) return fail(stmt.error());
-  auto walked = walk(*stmt, [&](Row& row) { out.push_back(map(row)); });
-  if (!walked) return fail(walked.error());
+  for (auto& row : *rows) out.push_back(std::move(row));
   return out;
 }
 
@@ -176,15 +175,13 @@ struct PagedQuery {
 
 template <class Map, class... Args>
 auto page(Connection& db, const PagedQuery& query, std::int64_t limit, std::int64_t offset,
-          Map&& map, const Args&... args)
-    -> Result<PageOf<std::invoke_result_t<Map&, Row&>>> {
+          Map&& map, const Args&... args) -> Result<PageOf<std::invoke_result_t<Map&, Row&>>> {
   PageOf<std::invoke_result_t<Map&, Row&>> out;
-  auto count =
-      value<std::int64_t>(db, "SELECT COUNT(*) " + std::string(query.from), args...);
+  auto count = value<std::int64_t>(db, "SELECT COUNT(*) " + std::string(query.from), args...);
   if (!count) return fail(count.error());
   out.total = count->value_or(0);
-  std::string text = "SELECT " + std::string(query.columns) + " " + std::string(query.from) +
-                     " " + std::string(query.order) + " LIMIT ? OFFSET ?";
+  std::string text = "SELECT " + std::string(query.columns) + " " + std::string(query.from) + " " +
+                     std::string(query.order) + " LIMIT ? OFFSET ?";
   auto stmt = prepare(db, text, args...);
   if (!stmt) return fail(stmt.error());
   // The two trailing parameters come after any numbered ones the filter uses.

@@ -1,6 +1,7 @@
 #include "core/records.hpp"
 
 #include <ctime>
+#include <system_error>
 
 #include "core/security.hpp"
 
@@ -53,6 +54,25 @@ Result<bool> may_view_user(Ctx& ctx, std::int64_t user_id) {
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, user_id).bind(2, me.id);
   return stmt->step();
+}
+
+ApiResult<std::int64_t> requested_user(Ctx& ctx) {
+  auto requested = query_id(ctx.req, "userId");
+  if (!requested) return refuse(400, requested.error());
+  std::int64_t user_id = requested->value_or(ctx.me().id);
+  auto allowed = may_view_user(ctx, user_id);
+  if (!allowed) return server_error(allowed.error());
+  if (!*allowed) return refuse(403, "没有权限访问");
+  return user_id;
+}
+
+Result<std::filesystem::path> private_dir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return fail("无法创建目录 " + dir.string() + ": " + ec.message());
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace, ec);
+  return dir;
 }
 
 bool valid_phone(std::string_view phone) {

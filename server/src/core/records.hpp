@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@ Result<std::optional<json>> load_user(Connection& db, std::int64_t id);
 
 // Whether the caller may look at `user_id`: itself, an agent's own customer, or anyone for admins.
 Result<bool> may_view_user(Ctx& ctx, std::int64_t user_id);
+// The user a `userId` query names (the caller when absent), refused unless the caller may look.
+ApiResult<std::int64_t> requested_user(Ctx& ctx);
+
+// Creates `dir` (and its parents) readable by this account only.
+Result<std::filesystem::path> private_dir(const std::filesystem::path& dir);
 
 // The text without leading and trailing blanks (spaces, tabs, line breaks).
 std::string trimmed(std::string text);

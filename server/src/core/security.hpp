@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/result.hpp"
 #include "core/settings.hpp"
+#include "lib/result.hpp"
 
 namespace lumora::platform {
 

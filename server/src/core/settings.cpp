@@ -67,7 +67,8 @@ Result<std::string> env_origin(const char* name, const char* fallback) {
   if (text.empty()) text = fallback;
   while (!text.empty() && text.back() == '/') text.pop_back();
   if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0) {
-    return fail(std::string("设置 ") + name + " 的值无效（需要 http:// 或 https:// 开头）: " + text);
+    return fail(std::string("设置 ") + name +
+                " 的值无效（需要 http:// 或 https:// 开头）: " + text);
   }
   return text;
 }
@@ -141,9 +142,9 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   if (!threads) return fail(threads.error());
   s.worker_threads = static_cast<int>(*threads);
 
-  auto media = env_int("LUMORA_MEDIA_UPLOAD_MAX_BYTES",
-                       static_cast<std::int64_t>(s.media_upload_max_bytes), 1024,
-                       4LL * 1024 * 1024 * 1024);
+  auto media =
+      env_int("LUMORA_MEDIA_UPLOAD_MAX_BYTES", static_cast<std::int64_t>(s.media_upload_max_bytes),
+              1024, 4LL * 1024 * 1024 * 1024);
   if (!media) return fail(media.error());
   s.media_upload_max_bytes = static_cast<std::size_t>(*media);
   auto tencent = env_origin("LUMORA_TENCENT_ORIGIN", build::kTencentOrigin);
@@ -157,8 +158,8 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   s.volcano_origin = *volcano;
   if (std::string ffmpeg = env("LUMORA_FFMPEG"); !ffmpeg.empty()) s.ffmpeg = ffmpeg;
   if (std::string font = env("LUMORA_BADGE_FONT"); !font.empty()) s.badge_font = font;
-  auto compose_limit = env_int("LUMORA_COMPOSE_TIME_LIMIT_SECONDS", s.compose_time_limit_seconds,
-                               1, 24 * 3600);
+  auto compose_limit =
+      env_int("LUMORA_COMPOSE_TIME_LIMIT_SECONDS", s.compose_time_limit_seconds, 1, 24 * 3600);
   if (!compose_limit) return fail(compose_limit.error());
   s.compose_time_limit_seconds = *compose_limit;
   auto merge_limit = env_int("LUMORA_VOICE_MERGE_TIME_LIMIT_SECONDS",

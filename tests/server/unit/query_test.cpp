@@ -1,5 +1,7 @@
 // The data helper against a real SQLite file: values bound in order, count and page sharing one
 // filter, rows read by column name, and an unknown column name refused.
+#include "core/query.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,8 +9,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "core/query.hpp"
 
 namespace lumora::platform {
 namespace {
@@ -31,9 +31,9 @@ class QueryTest : public ::testing::Test {
     for (int i = 1; i <= 7; ++i) {
       std::optional<std::string> body;
       if (i != 3) body = "body " + std::to_string(i);
-      auto id = sql::insert(db(),
-                            "INSERT INTO notes (owner, title, body, created_at) VALUES (?, ?, ?, ?)",
-                            i <= 5 ? 1 : 2, "note " + std::to_string(i), body, 1000 + i);
+      auto id = sql::insert(
+          db(), "INSERT INTO notes (owner, title, body, created_at) VALUES (?, ?, ?, ?)",
+          i <= 5 ? 1 : 2, "note " + std::to_string(i), body, 1000 + i);
       ASSERT_TRUE(id) << id.error();
       ASSERT_EQ(*id, i);
     }
@@ -100,11 +100,8 @@ TEST_F(QueryTest, PageCountsTheWholeFilterAndReturnsOnlyItsSlice) {
     std::vector<std::int64_t> ids;
   };
   const std::vector<Case> cases{
-      {1, 2, 0, 5, {5, 4}},
-      {1, 2, 4, 5, {1}},
-      {1, 2, 6, 5, {}},
-      {2, 10, 0, 2, {7, 6}},
-      {3, 10, 0, 0, {}},
+      {1, 2, 0, 5, {5, 4}},  {1, 2, 4, 5, {1}}, {1, 2, 6, 5, {}},
+      {2, 10, 0, 2, {7, 6}}, {3, 10, 0, 0, {}},
   };
   for (const Case& c : cases) {
     auto page = sql::page(db(), query, c.limit, c.offset, read_note, c.owner, 1000);

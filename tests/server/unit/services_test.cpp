@@ -1,12 +1,12 @@
 // Schedulers on a clock the test moves, and the services object stopping its work at shutdown.
+#include "core/services.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include "core/services.hpp"
 
 namespace lumora::platform {
 namespace {
@@ -48,8 +48,7 @@ TEST(SchedulerTest, RunsWhenItsClockReachesEachIntervalAndSkipsMissedRuns) {
   clock.wait_for_sleeps(3);
   clock.advance(1min);
   clock.wait_for_sleeps(4);
-  EXPECT_EQ(runs.seen(),
-            (std::vector<Clock::Time>{start + 1min, start + 11min, start + 12min}));
+  EXPECT_EQ(runs.seen(), (std::vector<Clock::Time>{start + 1min, start + 11min, start + 12min}));
 }
 
 TEST(SchedulerTest, StopEndsASleepingSchedulerWithoutMovingTime) {

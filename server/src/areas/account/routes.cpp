@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "core/app.hpp"
-#include "core/records.hpp"
-#include "core/http_api.hpp"
-#include "core/area.hpp"
 #include "areas/account/schema.hpp"
 #include "areas/account/seed.hpp"
+#include "core/app.hpp"
+#include "core/area.hpp"
+#include "core/http_api.hpp"
+#include "core/records.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform::account {
@@ -155,6 +155,7 @@ void register_routes(Router& router, App&) {
 }
 
 constexpr Migration kSchema[] = {{5, schema::kAccount}};
-extern const Area kArea{.name = "account", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
+extern const Area kArea{
+    .name = "account", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::account

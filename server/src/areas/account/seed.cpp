@@ -63,5 +63,7 @@ Result<void> seed_account_demo(Connection& db, std::int64_t customer_id, std::in
 }  // namespace lumora::platform
 
 namespace lumora::platform::account {
-Result<void> seed_demo(Connection& db, const DemoUsers& u) { return seed_account_demo(db, u.customer, u.now); }
+Result<void> seed_demo(Connection& db, const DemoUsers& u) {
+  return seed_account_demo(db, u.customer, u.now);
+}
 }  // namespace lumora::platform::account

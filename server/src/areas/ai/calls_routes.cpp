@@ -13,11 +13,11 @@
 #include "areas/ai/provider_http.hpp"
 #include "areas/ai/provider_keys.hpp"
 #include "areas/ai/routes.hpp"
-#include "core/app.hpp"
-#include "core/records.hpp"
-#include "core/http_api.hpp"
-#include "core/security.hpp"
 #include "areas/media/uploads.hpp"
+#include "core/app.hpp"
+#include "core/http_api.hpp"
+#include "core/records.hpp"
+#include "core/security.hpp"
 
 namespace lumora::platform::ai {
 namespace {
@@ -279,11 +279,11 @@ Reply chat(Ctx& ctx) {
   if (!served) return refuse(502, served.error());
   const Attempt& used = *served->attempt;
   return answer({{"message", served->value},
-                     {"modelName", used.offer.display},
-                     {"model", used.offer.model},
-                     {"provider", ai::provider_id(used.offer.provider)},
-                     {"providerName", ai::provider_label(used.offer.provider)},
-                     {"isFallback", served->fallback}});
+                 {"modelName", used.offer.display},
+                 {"model", used.offer.model},
+                 {"provider", ai::provider_id(used.offer.provider)},
+                 {"providerName", ai::provider_label(used.offer.provider)},
+                 {"isFallback", served->fallback}});
 }
 
 // Image answers: OpenAI style `data[].url` / `b64_json`, or DashScope's
@@ -387,10 +387,10 @@ Reply image(Ctx& ctx) {
   const Attempt& used = *served->attempt;
   json urls = served->value;
   return answer({{"urls", urls},
-                     {"imageUrl", urls.empty() ? json("") : urls[0]},
-                     {"provider", ai::provider_id(used.offer.provider)},
-                     {"model", used.offer.model},
-                     {"isFallback", served->fallback}});
+                 {"imageUrl", urls.empty() ? json("") : urls[0]},
+                 {"provider", ai::provider_id(used.offer.provider)},
+                 {"model", used.offer.model},
+                 {"isFallback", served->fallback}});
 }
 
 constexpr const char* kReviewPrompt =
@@ -469,10 +469,10 @@ Reply vision_review(Ctx& ctx) {
   if (!served) return refuse(502, served.error());
   const Attempt& used = *served->attempt;
   return answer({{"report", served->value},
-                     {"reviewed", images.size()},
-                     {"provider", ai::provider_id(used.offer.provider)},
-                     {"model", used.offer.model},
-                     {"isFallback", served->fallback}});
+                 {"reviewed", images.size()},
+                 {"provider", ai::provider_id(used.offer.provider)},
+                 {"model", used.offer.model},
+                 {"isFallback", served->fallback}});
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "areas/ai/provider_keys.hpp"
 #include "areas/ai/routes.hpp"
 #include "core/app.hpp"
-#include "core/records.hpp"
 #include "core/http_api.hpp"
+#include "core/records.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform::ai {
@@ -284,8 +284,7 @@ Reply test_key(Ctx& ctx) {
   if (!reply) return test_result(false, reply.error());
   if (reply->ok()) return test_result(true, "API Key 验证成功");
   if (reply->status == 401 || reply->status == 403) {
-    return test_result(false,
-                      "API Key 无效或无权限（HTTP " + std::to_string(reply->status) + "）");
+    return test_result(false, "API Key 无效或无权限（HTTP " + std::to_string(reply->status) + "）");
   }
   return test_result(false, ai::reply_failure(*provider, *reply));
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/database.hpp"
-#include "lib/result.hpp"
 #include "core/settings.hpp"
+#include "lib/result.hpp"
 
 namespace lumora::platform {
 struct App;

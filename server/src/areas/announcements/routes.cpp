@@ -1,9 +1,9 @@
 // Published announcements for the shells' ticker and bells.
-#include "core/app.hpp"
-#include "core/records.hpp"
-#include "core/http_api.hpp"
-#include "core/area.hpp"
 #include "areas/announcements/seed.hpp"
+#include "core/app.hpp"
+#include "core/area.hpp"
+#include "core/http_api.hpp"
+#include "core/records.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform::announcements {

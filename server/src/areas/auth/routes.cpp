@@ -2,9 +2,9 @@
 #include <spdlog/spdlog.h>
 
 #include "core/app.hpp"
-#include "core/records.hpp"
-#include "core/http_api.hpp"
 #include "core/area.hpp"
+#include "core/http_api.hpp"
+#include "core/records.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform::auth {
@@ -72,8 +72,7 @@ Reply login(Ctx& ctx) {
   std::int64_t now = now_seconds();
   if (std::int64_t wait = app.login_limiter.locked_for(phone, now); wait > 0) {
     std::int64_t minutes = (wait + 59) / 60;
-    return refuse(429,
-                       "登录失败次数过多，请" + std::to_string(minutes) + "分钟后再试");
+    return refuse(429, "登录失败次数过多，请" + std::to_string(minutes) + "分钟后再试");
   }
 
   auto stmt = ctx.db().prepare("SELECT id, role, status, password_hash FROM users WHERE phone = ?");
@@ -124,8 +123,7 @@ Reply login(Ctx& ctx) {
 
   auto user = load_user(ctx.db(), user_id);
   if (!user || !*user) return server_error(user ? "user vanished" : user.error());
-  return answer({{"token", token}, {"user", **user}, {"expiresAt", iso_time(expires)}},
-           "登录成功");
+  return answer({{"token", token}, {"user", **user}, {"expiresAt", iso_time(expires)}}, "登录成功");
 }
 
 Reply me(Ctx& ctx) {
@@ -232,8 +230,8 @@ Reply send_reset_code(Ctx& ctx, const std::string& phone) {
   auto tx = Transaction::begin(ctx.db());
   if (!tx) return server_error(tx.error());
   // A new code replaces any earlier one.
-  auto retire = ctx.db().prepare(
-      "UPDATE reset_codes SET used_at = ? WHERE user_id = ? AND used_at IS NULL");
+  auto retire =
+      ctx.db().prepare("UPDATE reset_codes SET used_at = ? WHERE user_id = ? AND used_at IS NULL");
   if (!retire) return server_error(retire.error());
   retire->bind(1, now).bind(2, user_id);
   if (auto ok = retire->run(); !ok) return server_error(ok.error());
@@ -325,7 +323,8 @@ Reply reset_password(Ctx& ctx) {
   auto tx = Transaction::begin(ctx.db());
   if (!tx) return server_error(tx.error());
   // Taking the code inside the write lock lets only one of two racing resets use it.
-  auto take = ctx.db().prepare("UPDATE reset_codes SET used_at = ? WHERE id = ? AND used_at IS NULL");
+  auto take =
+      ctx.db().prepare("UPDATE reset_codes SET used_at = ? WHERE id = ? AND used_at IS NULL");
   if (!take) return server_error(take.error());
   take->bind(1, now).bind(2, code_id);
   if (auto ok = take->run(); !ok) return server_error(ok.error());
@@ -342,12 +341,9 @@ Reply reset_password(Ctx& ctx) {
 }
 
 Reply login_logs(Ctx& ctx) {
-  auto requested = query_id(ctx.req, "userId");
-  if (!requested) return refuse(400, requested.error());
-  std::int64_t user_id = requested->value_or(ctx.me().id);
-  auto allowed = may_view_user(ctx, user_id);
-  if (!allowed) return server_error(allowed.error());
-  if (!*allowed) return refuse(403, "没有权限访问");
+  auto requested = requested_user(ctx);
+  if (!requested) return std::unexpected(requested.error());
+  std::int64_t user_id = *requested;
   auto action = query(ctx.req, "action");
   auto status = query(ctx.req, "status");
   if (action && *action != "login" && *action != "logout") {

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "core/app.hpp"
-#include "core/http_api.hpp"
 #include "core/area.hpp"
+#include "core/http_api.hpp"
 
 namespace lumora::platform::desktop {
 namespace {

@@ -1,8 +1,8 @@
 // Development-only outbox: the messages an SMS gateway would have sent.
 #include "core/app.hpp"
-#include "core/records.hpp"
-#include "core/http_api.hpp"
 #include "core/area.hpp"
+#include "core/http_api.hpp"
+#include "core/records.hpp"
 
 namespace lumora::platform::dev {
 

@@ -1,11 +1,11 @@
 // AI content factory: each customer's generation history.
 #include <string>
 
-#include "core/app.hpp"
-#include "core/records.hpp"
-#include "core/http_api.hpp"
-#include "core/area.hpp"
 #include "areas/factory/schema.hpp"
+#include "core/app.hpp"
+#include "core/area.hpp"
+#include "core/http_api.hpp"
+#include "core/records.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform::factory {
@@ -46,14 +46,12 @@ Reply list_history(Ctx& ctx) {
   if (!stmt) return server_error(stmt.error());
   stmt->bind(1, ctx.me().id).bind(2, page->size).bind(3, page->offset());
   json items = json::array();
-  auto walked = for_each_row(*stmt, [&] {
-    items.push_back(history_json(*stmt));
-  });
+  auto walked = for_each_row(*stmt, [&] { items.push_back(history_json(*stmt)); });
   if (!walked) return server_error(walked.error());
   return answer({{"items", std::move(items)},
-                     {"total", total},
-                     {"page", page->page},
-                     {"pageSize", page->size}});
+                 {"total", total},
+                 {"page", page->page},
+                 {"pageSize", page->size}});
 }
 
 Reply add_history(Ctx& ctx) {
@@ -92,8 +90,7 @@ Reply add_history(Ctx& ctx) {
       .bind(9, source.value_or(""))
       .bind(10, now);
   if (auto ok = stmt->run(); !ok) return server_error(ok.error());
-  return answer({{"id", ctx.db().last_insert_id()}, {"createdAt", iso_time(now)}}, "已保存",
-           201);
+  return answer({{"id", ctx.db().last_insert_id()}, {"createdAt", iso_time(now)}}, "已保存", 201);
 }
 
 Reply delete_history(Ctx& ctx) {

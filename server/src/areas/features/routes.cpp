@@ -1,37 +1,34 @@
 // Feature switches of a user (which modules the customer menu offers).
-#include "core/app.hpp"
-#include "core/records.hpp"
-#include "core/http_api.hpp"
-#include "core/area.hpp"
 #include "areas/features/seed.hpp"
+#include "core/app.hpp"
+#include "core/area.hpp"
+#include "core/http_api.hpp"
+#include "core/query.hpp"
+#include "core/records.hpp"
 
 namespace lumora::platform::features {
 namespace {
 
 Reply list_features(Ctx& ctx) {
-  auto requested = query_id(ctx.req, "userId");
-  if (!requested) return refuse(400, requested.error());
-  std::int64_t user_id = requested->value_or(ctx.me().id);
-  auto allowed = may_view_user(ctx, user_id);
-  if (!allowed) return server_error(allowed.error());
-  if (!*allowed) return refuse(403, "没有权限访问");
+  auto requested = requested_user(ctx);
+  if (!requested) return std::unexpected(requested.error());
+  std::int64_t user_id = *requested;
 
   // A feature without a row of its own counts as on.
-  auto stmt = ctx.db().prepare(
-      "SELECT f.code, f.name, f.description, COALESCE(uf.enabled, 1)"
+  auto list = sql::json_rows(
+      ctx.db(),
+      "SELECT f.code, f.name, f.description, COALESCE(uf.enabled, 1) AS enabled"
       " FROM features f LEFT JOIN user_features uf ON uf.code = f.code AND uf.user_id = ?"
-      " ORDER BY f.sort_order, f.code");
-  if (!stmt) return server_error(stmt.error());
-  stmt->bind(1, user_id);
-  json list = json::array();
-  auto walked = for_each_row(*stmt, [&] {
-    list.push_back({{"code", stmt->text(0)},
-                    {"name", stmt->text(1)},
-                    {"description", stmt->text(2)},
-                    {"enabled", stmt->int64(3) != 0}});
-  });
-  if (!walked) return server_error(walked.error());
-  return answer(std::move(list));
+      " ORDER BY f.sort_order, f.code",
+      [](sql::Row& r) -> json {
+        return {{"code", r.text("code")},
+                {"name", r.text("name")},
+                {"description", r.text("description")},
+                {"enabled", r.flag("enabled")}};
+      },
+      user_id);
+  if (!list) return server_error(list.error());
+  return answer(std::move(*list));
 }
 
 }  // namespace

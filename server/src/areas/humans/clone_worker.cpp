@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "core/query.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform::humans {
@@ -18,7 +19,9 @@ constexpr std::size_t kMaxVideoBytes = 20 * 1024 * 1024;
 constexpr std::size_t kMaxResultBytes = 512 * 1024 * 1024;
 
 std::string mime_of(const std::string& bytes, const std::filesystem::path& path) {
-  auto starts = [&](std::string_view magic) { return std::string_view(bytes).substr(0, magic.size()) == magic; };
+  auto starts = [&](std::string_view magic) {
+    return std::string_view(bytes).substr(0, magic.size()) == magic;
+  };
   if (starts("\x89PNG")) return "image/png";
   if (starts("\xFF\xD8\xFF")) return "image/jpeg";
   if (starts("GIF8")) return "image/gif";
@@ -51,7 +54,8 @@ Result<std::string> data_address(const std::filesystem::path& path, std::size_t 
 }
 
 std::string spoken_sample(const std::string& language, const std::string& name) {
-  if (language == "en-US") return "Hello, this is " + name + ", my own AI voice. Thanks for listening.";
+  if (language == "en-US")
+    return "Hello, this is " + name + ", my own AI voice. Thanks for listening.";
   return "你好，我是" + name + "，这是我的专属AI声音，欢迎收听。";
 }
 
@@ -68,13 +72,13 @@ Result<std::unique_ptr<CloneWorker>> CloneWorker::start(WorkerConfig config) {
   auto connection = Connection::open(config.database);
   if (!connection) return fail(connection.error());
   auto worker = std::make_unique<CloneWorker>(std::move(config), std::move(*connection));
-  for (auto [kind, table] : {std::pair{JobKind::Voice, "voice_clones"}, std::pair{JobKind::Video, "video_clones"}}) {
+  for (auto [kind, table] :
+       {std::pair{JobKind::Voice, "voice_clones"}, std::pair{JobKind::Video, "video_clones"}}) {
     auto pending = worker->db_.prepare(std::string("SELECT id FROM ") + table +
                                        " WHERE status = 'processing' ORDER BY id");
     if (!pending) return fail(pending.error());
-    auto walked = for_each_row(*pending, [&] {
-      worker->queue_.emplace_back(kind, pending->int64(0));
-    });
+    auto walked =
+        for_each_row(*pending, [&] { worker->queue_.emplace_back(kind, pending->int64(0)); });
     if (!walked) return fail(walked.error());
   }
   worker->thread_ = std::thread([raw = worker.get()] { raw->run(); });
@@ -188,7 +192,9 @@ void set_progress(Connection& db, const Job& job, int progress) {
   (void)stmt->run();
 }
 
-Outcome failed(std::string reason) { return {"failed", 100, std::nullopt, std::nullopt, std::move(reason)}; }
+Outcome failed(std::string reason) {
+  return {"failed", 100, std::nullopt, std::nullopt, std::move(reason)};
+}
 
 // The owner's usable keys; without any, the job ends failed with the reason and nothing comes back.
 std::optional<std::vector<ProviderKey>> owner_keys(const WorkerConfig& config, Connection& db,
@@ -221,22 +227,21 @@ std::string CloneWorker::keep(std::int64_t user, const Media& media, const std::
 void CloneWorker::process_voice(std::int64_t id) {
   // Read and let go of the row first: a statement left open would pin an old snapshot,
   // and the later writes of this connection would fail once others have written.
-  std::int64_t user = 0;
-  std::string name, gender, language, sample;
-  {
-    auto row = db_.prepare(
-        "SELECT user_id, name, gender, language, audio_url FROM voice_clones"
-        " WHERE id = ? AND status = 'processing'");
-    if (!row) return;
-    row->bind(1, id);
-    auto found = row->step();
-    if (!found || !*found) return;
-    user = row->int64(0);
-    name = row->text(1);
-    gender = row->text(2);
-    language = row->text(3);
-    sample = row->text(4);
-  }
+  struct VoiceJob {
+    std::int64_t user;
+    std::string name, gender, language, sample;
+  };
+  auto found = sql::one(
+      db_,
+      "SELECT user_id, name, gender, language, audio_url FROM voice_clones"
+      " WHERE id = ? AND status = 'processing'",
+      [](sql::Row& r) {
+        return VoiceJob{r.int64("user_id"), r.text("name"), r.text("gender"), r.text("language"),
+                        r.text("audio_url")};
+      },
+      id);
+  if (!found || !*found) return;
+  auto [user, name, gender, language, sample] = std::move(**found);
   const Job job{"voice_clones", "sample_url", id};
   set_progress(db_, job, 10);
 
@@ -248,7 +253,8 @@ void CloneWorker::process_voice(std::int64_t id) {
   set_progress(db_, job, 30);
   std::string reason;
   for (const ProviderKey& key : *keys) {
-    auto media = synthesize_speech(config_.origins, key, {spoken_sample(language, name), gender, language});
+    auto media =
+        synthesize_speech(config_.origins, key, {spoken_sample(language, name), gender, language});
     config_.note_use(db_, key.id, media.has_value());
     if (media) {
       std::string url = keep(user, *media, name + ".mp3");
@@ -260,28 +266,31 @@ void CloneWorker::process_voice(std::int64_t id) {
 }
 
 void CloneWorker::process_video(std::int64_t id) {
-  std::int64_t user = 0;
-  std::string name, type, description;
-  std::optional<std::string> image_url, video_url, human_name, human_description;
-  {
-    auto row = db_.prepare(
-        "SELECT v.user_id, v.name, v.type, v.description, v.source_image_url, v.source_video_url,"
-        " h.name, h.description FROM video_clones v"
-        " LEFT JOIN digital_humans h ON h.id = v.human_id AND h.user_id = v.user_id"
-        " WHERE v.id = ? AND v.status = 'processing'");
-    if (!row) return;
-    row->bind(1, id);
-    auto found = row->step();
-    if (!found || !*found) return;
-    user = row->int64(0);
-    name = row->text(1);
-    type = row->text(2);
-    description = row->text(3);
-    image_url = row->optional_text(4);
-    video_url = row->optional_text(5);
-    human_name = row->optional_text(6);
-    human_description = row->optional_text(7);
-  }
+  struct VideoJob {
+    std::int64_t user;
+    std::string name, type, description;
+    std::optional<std::string> image_url, video_url, human_name, human_description;
+  };
+  auto found = sql::one(
+      db_,
+      "SELECT v.user_id, v.name, v.type, v.description, v.source_image_url, v.source_video_url,"
+      " h.name AS human_name, h.description AS human_description FROM video_clones v"
+      " LEFT JOIN digital_humans h ON h.id = v.human_id AND h.user_id = v.user_id"
+      " WHERE v.id = ? AND v.status = 'processing'",
+      [](sql::Row& r) {
+        return VideoJob{r.int64("user_id"),
+                        r.text("name"),
+                        r.text("type"),
+                        r.text("description"),
+                        r.optional_text("source_image_url"),
+                        r.optional_text("source_video_url"),
+                        r.optional_text("human_name"),
+                        r.optional_text("human_description")};
+      },
+      id);
+  if (!found || !*found) return;
+  auto [user, name, type, description, image_url, video_url, human_name, human_description] =
+      std::move(**found);
   const Job job{"video_clones", "video_url", id};
   set_progress(db_, job, 10);
 
@@ -292,7 +301,8 @@ void CloneWorker::process_video(std::int64_t id) {
   request.prompt = type_prompt(type) + "。视频主题：" + name;
   if (human_name) {
     request.prompt += "。数字人：" + *human_name;
-    if (human_description && !human_description->empty()) request.prompt += "，" + *human_description;
+    if (human_description && !human_description->empty())
+      request.prompt += "，" + *human_description;
   }
   if (!description.empty()) request.prompt += "。" + description;
   if (image_url) {

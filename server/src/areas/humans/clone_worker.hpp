@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "areas/humans/provider_media.hpp"
 #include "core/clock.hpp"
 #include "core/database.hpp"
 #include "core/services.hpp"
-#include "areas/humans/provider_media.hpp"
 #include "lib/result.hpp"
 
 namespace lumora::platform::humans {

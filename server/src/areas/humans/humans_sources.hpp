@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "core/app.hpp"
 #include "areas/humans/clone_worker.hpp"
+#include "core/app.hpp"
 
 namespace lumora::platform::humans {
 

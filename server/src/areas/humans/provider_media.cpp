@@ -52,10 +52,10 @@ Result<Reply> send(const std::string& method, const std::string& url, const std:
   client.set_write_timeout(120s);
   httplib::Headers headers = extra;
   if (!api_key.empty()) headers.emplace("Authorization", "Bearer " + api_key);
-  httplib::Result result = method == "GET"
-                               ? client.Get(address->path, headers)
-                               : client.Post(address->path, headers, body ? body->dump() : "{}",
-                                             "application/json");
+  httplib::Result result =
+      method == "GET"
+          ? client.Get(address->path, headers)
+          : client.Post(address->path, headers, body ? body->dump() : "{}", "application/json");
   if (!result) return fail("无法连接服务商: " + httplib::to_string(result.error()));
   return Reply{result->status, result->body, result->get_header_value("Content-Type")};
 }
@@ -70,7 +70,8 @@ std::optional<json> parse(const std::string& text) {
 std::string first_text(const json& answer, std::initializer_list<const char*> pointers) {
   for (const char* pointer : pointers) {
     json::json_pointer at(pointer);
-    if (answer.contains(at) && answer.at(at).is_string() && !answer.at(at).get<std::string>().empty()) {
+    if (answer.contains(at) && answer.at(at).is_string() &&
+        !answer.at(at).get<std::string>().empty()) {
       return answer.at(at).get<std::string>();
     }
     if (answer.contains(at) && answer.at(at).is_number_integer()) {
@@ -103,9 +104,9 @@ Result<Media> speech_alibaba(const ProviderOrigins& origins, const ProviderKey& 
                 {{"voice", voice_for("alibaba", request.gender)},
                  {"language_type", request.language == "en-US" ? "English" : "Chinese"},
                  {"format", "mp3"}}}};
-  auto reply = send("POST",
-                    origins.alibaba + "/api/v1/services/aigc/multimodal-generation/generation",
-                    key.api_key, body, 120s);
+  auto reply =
+      send("POST", origins.alibaba + "/api/v1/services/aigc/multimodal-generation/generation",
+           key.api_key, body, 120s);
   if (!reply) return fail(reply.error());
   if (reply->status / 100 != 2) return fail(failure("alibaba", "TTS", *reply));
   auto answer = parse(reply->body);
@@ -120,11 +121,15 @@ Result<Media> speech_tencent(const ProviderOrigins& origins, const ProviderKey& 
   json body = {{"model", "minimax-speech-2.8-hd"},
                {"text", request.text},
                {"voice_setting",
-                {{"voice_id", voice_for("tencent", request.gender)}, {"speed", 1}, {"vol", 1}, {"pitch", 0}}},
+                {{"voice_id", voice_for("tencent", request.gender)},
+                 {"speed", 1},
+                 {"vol", 1},
+                 {"pitch", 0}}},
                {"audio_setting",
                 {{"sample_rate", 32000}, {"bitrate", 128000}, {"format", "mp3"}, {"channel", 1}}},
                {"output_format", "url"}};
-  auto reply = send("POST", origins.tencent + "/v1/wand/minimax-tts/sync_tts", key.api_key, body, 120s);
+  auto reply =
+      send("POST", origins.tencent + "/v1/wand/minimax-tts/sync_tts", key.api_key, body, 120s);
   if (!reply) return fail(reply.error());
   if (reply->status / 100 != 2) return fail(failure("tencent", "TTS", *reply));
   auto answer = parse(reply->body);
@@ -191,8 +196,8 @@ Result<Media> poll_job(std::string_view provider, const PollControl& poll,
     }
     if (state == JobState::Failed) {
       std::string message = first_text(*answer, message_at);
-      return fail(provider_label(provider) + " task failed: " +
-                  (message.empty() ? shorten(reply->body) : message));
+      return fail(provider_label(provider) +
+                  " task failed: " + (message.empty() ? shorten(reply->body) : message));
     }
     if (poll.progress) poll.progress(30 + attempt * 60 / kMaxReads);
   }
@@ -207,8 +212,9 @@ Result<Media> video_alibaba(const ProviderOrigins& origins, const ProviderKey& k
   json body = {{"model", "happyhorse-1.1-t2v"},
                {"input", input},
                {"parameters", {{"resolution", "720P"}, {"ratio", "16:9"}, {"duration", 5}}}};
-  auto reply = send("POST", origins.alibaba + "/api/v1/services/aigc/video-generation/video-synthesis",
-                    key.api_key, body, 300s, {{"X-DashScope-Async", "enable"}});
+  auto reply =
+      send("POST", origins.alibaba + "/api/v1/services/aigc/video-generation/video-synthesis",
+           key.api_key, body, 300s, {{"X-DashScope-Async", "enable"}});
   if (!reply) return fail(reply.error());
   if (reply->status / 100 != 2) {
     return fail(provider_label("alibaba") + " (" + std::to_string(reply->status) +
@@ -223,7 +229,9 @@ Result<Media> video_alibaba(const ProviderOrigins& origins, const ProviderKey& k
     return Media{url, {}, {}};
   }
   if (poll.progress) poll.progress(30);
-  auto read = [&]() { return send("GET", origins.alibaba + "/api/v1/tasks/" + task, key.api_key, std::nullopt, 120s); };
+  auto read = [&]() {
+    return send("GET", origins.alibaba + "/api/v1/tasks/" + task, key.api_key, std::nullopt, 120s);
+  };
   return poll_job("alibaba", poll, 5s, " 视频生成超时（5分钟）", read,
                   {"/output/task_status", "/status"},
                   {"/output/video_url", "/output/results/0/url"}, {"/output/message", "/message"});
@@ -231,7 +239,8 @@ Result<Media> video_alibaba(const ProviderOrigins& origins, const ProviderKey& k
 
 Result<Media> video_tencent(const ProviderOrigins& origins, const ProviderKey& key,
                             const VideoRequest& request, const PollControl& poll) {
-  json body = {{"model", "kl-video-v3"}, {"prompt", request.prompt}, {"duration", 5}, {"size", "1280x720"}};
+  json body = {
+      {"model", "kl-video-v3"}, {"prompt", request.prompt}, {"duration", 5}, {"size", "1280x720"}};
   if (request.image) body["image_url"] = *request.image;
   if (request.video) body["video_url"] = *request.video;
   auto reply = send("POST", origins.tencent + "/v1/api/video/submit", key.api_key, body, 120s);
@@ -247,7 +256,8 @@ Result<Media> video_tencent(const ProviderOrigins& origins, const ProviderKey& k
   }
   if (poll.progress) poll.progress(30);
   auto read = [&]() {
-    return send("POST", origins.tencent + "/v1/api/video/query", key.api_key, json{{"task_id", task}}, 120s);
+    return send("POST", origins.tencent + "/v1/api/video/query", key.api_key,
+                json{{"task_id", task}}, 120s);
   };
   return poll_job("tencent", poll, 3s, " 视频生成超时（3分钟）", read, {"/status", "/state"},
                   {"/video_url", "/url", "/output/video_url"}, {"/error", "/message"});
@@ -334,7 +344,8 @@ Result<Media> download(const std::string& url, std::size_t max_bytes) {
   });
   if (too_big) return fail("结果文件过大");
   if (!result) return fail("下载结果失败: " + httplib::to_string(result.error()));
-  if (result->status / 100 != 2) return fail("下载结果失败: HTTP " + std::to_string(result->status));
+  if (result->status / 100 != 2)
+    return fail("下载结果失败: HTTP " + std::to_string(result->status));
   return Media{url, std::move(bytes), result->get_header_value("Content-Type")};
 }
 

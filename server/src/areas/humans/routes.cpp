@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "core/app.hpp"
 #include "areas/humans/clone_worker.hpp"
 #include "areas/humans/humans_sources.hpp"
-#include "core/records.hpp"
-#include "core/http_api.hpp"
-#include "core/area.hpp"
 #include "areas/humans/schema.hpp"
 #include "areas/humans/store.hpp"
+#include "core/app.hpp"
+#include "core/area.hpp"
+#include "core/http_api.hpp"
+#include "core/records.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform::humans {
@@ -49,8 +49,8 @@ ApiResult<Naming> read_naming(Fields& fields, const char* empty_name) {
 // A member with a fixed set of values; absent means the default.
 template <std::size_t N>
 ApiResult<std::string> read_choice(Fields& fields, const char* key, const char* label,
-                                       const std::array<std::string_view, N>& values,
-                                       std::string_view fallback) {
+                                   const std::array<std::string_view, N>& values,
+                                   std::string_view fallback) {
   std::string value = fields.optional_text(key, label).value_or(std::string(fallback));
   if (fields.failed()) return refuse(400, fields.error());
   if (!one_of(values, value)) return refuse(400, std::string(label) + "无效: " + value);
@@ -167,8 +167,9 @@ Reply create_video(Ctx& ctx) {
   if (!type) return std::unexpected(type.error());
   std::string image = trimmed(fields.optional_text("sourceImageUrl", "源图片").value_or(""));
   std::string video = trimmed(fields.optional_text("sourceVideoUrl", "源视频").value_or(""));
-  VideoInput in{naming->name, naming->description, *type,
-                fields.optional_integer("humanId", "数字人"), std::nullopt, std::nullopt};
+  VideoInput in{naming->name, naming->description,
+                *type,        fields.optional_integer("humanId", "数字人"),
+                std::nullopt, std::nullopt};
   if (fields.failed()) return refuse(400, fields.error());
 
   // Each type keeps only the source it works from.
@@ -226,9 +227,7 @@ Result<void> start_services(Services& services, App& app) {
   return {};
 }
 
-extern const Area kArea{.name = "humans",
-                        .schema = kSchema,
-                        .routes = register_routes,
-                        .services = start_services};
+extern const Area kArea{
+    .name = "humans", .schema = kSchema, .routes = register_routes, .services = start_services};
 
 }  // namespace lumora::platform::humans

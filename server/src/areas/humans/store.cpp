@@ -84,8 +84,8 @@ Result<json> list_humans(Connection& db, std::int64_t owner) {
 }
 
 Result<std::optional<json>> load_human(Connection& db, std::int64_t owner, std::int64_t id) {
-  return sql::one(db, std::string(kHumanColumns) + " WHERE id = ? AND user_id = ?", human_json,
-                  id, owner);
+  return sql::one(db, std::string(kHumanColumns) + " WHERE id = ? AND user_id = ?", human_json, id,
+                  owner);
 }
 
 Result<std::int64_t> insert_human(Connection& db, std::int64_t owner, const HumanInput& in,
@@ -96,8 +96,8 @@ Result<std::int64_t> insert_human(Connection& db, std::int64_t owner, const Huma
                      owner, in.name, in.gender, in.style, in.voice, in.description, now, now);
 }
 
-Result<void> update_human(Connection& db, std::int64_t owner, std::int64_t id,
-                          const HumanInput& in, std::int64_t now) {
+Result<void> update_human(Connection& db, std::int64_t owner, std::int64_t id, const HumanInput& in,
+                          std::int64_t now) {
   auto changed = sql::exec(db,
                            "UPDATE digital_humans SET name = ?, gender = ?, style = ?, voice = ?,"
                            " description = ?, updated_at = ? WHERE id = ? AND user_id = ?",
@@ -119,16 +119,17 @@ Result<std::optional<json>> load_clone(Connection& db, CloneTable table, std::in
 }
 
 Result<bool> delete_clone(Connection& db, CloneTable table, std::int64_t owner, std::int64_t id) {
-  auto gone = sql::exec(db, std::string("DELETE FROM ") + shape(table).table +
-                                " WHERE id = ? AND user_id = ?",
-                        id, owner);
+  auto gone = sql::exec(
+      db, std::string("DELETE FROM ") + shape(table).table + " WHERE id = ? AND user_id = ?", id,
+      owner);
   if (!gone) return fail(gone.error());
   return *gone > 0;
 }
 
 Result<void> fail_clone(Connection& db, CloneTable table, std::int64_t id, const std::string& why) {
-  auto failed = sql::exec(db, std::string("UPDATE ") + shape(table).table +
-                                  " SET status = 'failed', fail_reason = ? WHERE id = ?",
+  auto failed = sql::exec(db,
+                          std::string("UPDATE ") + shape(table).table +
+                              " SET status = 'failed', fail_reason = ? WHERE id = ?",
                           why, id);
   if (!failed) return fail(failed.error());
   return {};

@@ -18,8 +18,8 @@ Result<json> list_humans(Connection& db, std::int64_t owner);
 Result<std::optional<json>> load_human(Connection& db, std::int64_t owner, std::int64_t id);
 Result<std::int64_t> insert_human(Connection& db, std::int64_t owner, const HumanInput& in,
                                   std::int64_t now);
-Result<void> update_human(Connection& db, std::int64_t owner, std::int64_t id,
-                          const HumanInput& in, std::int64_t now);
+Result<void> update_human(Connection& db, std::int64_t owner, std::int64_t id, const HumanInput& in,
+                          std::int64_t now);
 
 // The two clone tables share their shape of access: listed, loaded and deleted by owner.
 enum class CloneTable { Voice, Video };

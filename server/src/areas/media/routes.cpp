@@ -6,14 +6,14 @@
 #include <fstream>
 #include <memory>
 
+#include "areas/media/uploads.hpp"
 #include "areas/media/video_badge.hpp"
 #include "areas/media/video_routes.hpp"
-#include "core/area.hpp"
 #include "core/app.hpp"
-#include "core/records.hpp"
+#include "core/area.hpp"
 #include "core/http_api.hpp"
+#include "core/records.hpp"
 #include "core/security.hpp"
-#include "areas/media/uploads.hpp"
 
 namespace lumora::platform::media {
 namespace {
@@ -32,8 +32,7 @@ Reply upload(Ctx& ctx) {
   httplib::MultipartFormData file = ctx.req.get_file_value("file");
   if (file.content.empty()) return refuse(400, "上传的文件为空");
   if (file.content.size() > ctx.app.settings.media_upload_max_bytes) {
-    return refuse(413,
-                       "文件大小不能超过 " + megabytes(ctx.app.settings.media_upload_max_bytes));
+    return refuse(413, "文件大小不能超过 " + megabytes(ctx.app.settings.media_upload_max_bytes));
   }
   auto kind = uploads::sniff_media(file.content);
   if (!kind) {
@@ -42,12 +41,11 @@ Reply upload(Ctx& ctx) {
   auto stored = uploads::store_bytes(ctx.app.settings, ctx.db(), ctx.me().id, file.content, *kind,
                                      file.filename.empty() ? "upload" : file.filename);
   if (!stored) return server_error(stored.error());
-  return answer(
-           {{"url", stored->url},
-            {"name", stored->original_name},
-            {"size", stored->size},
-            {"mimeType", stored->mime_type}},
-           "上传成功");
+  return answer({{"url", stored->url},
+                 {"name", stored->original_name},
+                 {"size", stored->size},
+                 {"mimeType", stored->mime_type}},
+                "上传成功");
 }
 
 Reply serve_upload(Ctx& ctx) {

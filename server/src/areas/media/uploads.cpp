@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/records.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform::uploads {
@@ -11,13 +12,7 @@ namespace {
 constexpr std::string_view kPrefix = "/uploads/";
 
 Result<std::filesystem::path> user_dir(const Settings& settings, std::int64_t user_id) {
-  std::filesystem::path dir = settings.uploads_dir() / std::to_string(user_id);
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) return fail("无法创建目录 " + dir.string() + ": " + ec.message());
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace, ec);
-  return dir;
+  return private_dir(settings.uploads_dir() / std::to_string(user_id));
 }
 
 // The path part of an address: "/uploads/…" as given, or taken from an http(s) address.
@@ -172,13 +167,7 @@ Result<StoredUpload> adopt_file(const Settings& settings, Connection& db, std::i
 }
 
 Result<std::filesystem::path> scratch_dir(const Settings& settings) {
-  std::filesystem::path dir = settings.uploads_dir() / "tmp";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) return fail("无法创建目录 " + dir.string() + ": " + ec.message());
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace, ec);
-  return dir;
+  return private_dir(settings.uploads_dir() / "tmp");
 }
 
 }  // namespace lumora::platform::uploads

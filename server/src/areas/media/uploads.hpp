@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "core/database.hpp"
-#include "lib/result.hpp"
 #include "core/settings.hpp"
+#include "lib/result.hpp"
 
 namespace lumora::platform::uploads {
 

@@ -13,7 +13,8 @@ constexpr const char* kFailed = "视频角标处理失败";
 }  // namespace
 
 ApiResult<void> burn_aigc_badge(const Settings& settings, const std::filesystem::path& input,
-                             const std::filesystem::path& output, std::chrono::seconds time_limit) {
+                                const std::filesystem::path& output,
+                                std::chrono::seconds time_limit) {
   std::string font = settings.badge_font.string();
   // The path goes into a filter graph; characters with a meaning there are refused, not escaped.
   if (font.find_first_of("\\:',;[]=") != std::string::npos) {
@@ -33,8 +34,8 @@ ApiResult<void> burn_aigc_badge(const Settings& settings, const std::filesystem:
       "-c:v", "libx264",      "-preset",   "veryfast",   "-crf", "23",   "-pix_fmt",     "yuv420p",
       "-c:a", "aac",          "-movflags", "+faststart", "-f",   "mp4",  output.string()};
   auto scratch = output.parent_path();
-  auto run = run_ffmpeg(settings.ffmpeg, std::move(args), scratch.empty() ? "." : scratch,
-                        time_limit);
+  auto run =
+      run_ffmpeg(settings.ffmpeg, std::move(args), scratch.empty() ? "." : scratch, time_limit);
   if (!run) return refuse(422, kFailed, run.error());
   std::error_code ignored;
   if (run->timed_out) {

@@ -13,6 +13,7 @@ namespace lumora::platform::media {
 // ffmpeg runs without a shell and is stopped when it takes longer than `time_limit`. A refusal
 // carries a text for the user; the font path and ffmpeg's words stay in its detail.
 ApiResult<void> burn_aigc_badge(const Settings& settings, const std::filesystem::path& input,
-                             const std::filesystem::path& output, std::chrono::seconds time_limit);
+                                const std::filesystem::path& output,
+                                std::chrono::seconds time_limit);
 
 }  // namespace lumora::platform::media

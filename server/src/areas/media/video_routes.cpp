@@ -1,4 +1,6 @@
 // Video work on customers' own uploads: clip composition and the voice-over merge.
+#include "areas/media/video_routes.hpp"
+
 #include <spdlog/spdlog.h>
 
 #include <charconv>
@@ -9,14 +11,13 @@
 #include <system_error>
 #include <vector>
 
-#include "core/app.hpp"
 #include "areas/media/process.hpp"
 #include "areas/media/subtitles.hpp"
-#include "areas/media/video_routes.hpp"
-#include "core/records.hpp"
-#include "core/http_api.hpp"
-#include "core/security.hpp"
 #include "areas/media/uploads.hpp"
+#include "core/app.hpp"
+#include "core/http_api.hpp"
+#include "core/records.hpp"
+#include "core/security.hpp"
 #include "video_edit/filter_graph.hpp"
 
 namespace lumora::platform::media {
@@ -134,8 +135,7 @@ std::unexpected<ApiError> tool_missing(const std::string& detail) {
 std::unexpected<ApiError> run_failure(const media::ProcessOutcome& run, const char* what,
                                       seconds limit) {
   if (run.timed_out) {
-    return refuse(504,
-                       std::string(what) + "超时（超过 " + std::to_string(limit.count()) +
+    return refuse(504, std::string(what) + "超时（超过 " + std::to_string(limit.count()) +
                            " 秒），请减少素材或缩短时长后重试");
   }
   return refuse(422,
@@ -146,7 +146,7 @@ std::unexpected<ApiError> run_failure(const media::ProcessOutcome& run, const ch
 
 // Takes the finished file in as a new upload of the caller and answers with its address.
 Reply reply_result(Ctx& ctx, const std::filesystem::path& output, const std::string& name,
-                  std::string_view message) {
+                   std::string_view message) {
   auto scratch = output.parent_path();
   auto info = media::probe_media(ctx.app.settings.ffmpeg, output, scratch);
   auto stored = uploads::adopt_file(ctx.app.settings, ctx.db(), ctx.me().id, output,
@@ -189,8 +189,7 @@ Reply compose(Ctx& ctx) {
   auto size = parse_size(size_text);
   if (!size) return refuse(400, "输出尺寸无效，应为 宽x高（如 1080x1920）");
   if (media::count_chars(caption) > kMaxSubtitleChars) {
-    return refuse(400,
-                       "字幕文字不能超过 " + std::to_string(kMaxSubtitleChars) + " 个字");
+    return refuse(400, "字幕文字不能超过 " + std::to_string(kMaxSubtitleChars) + " 个字");
   }
 
   // Every address is checked before any ffmpeg work starts.

@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "core/app.hpp"
-#include "core/records.hpp"
-#include "core/http_api.hpp"
 #include "core/area.hpp"
+#include "core/http_api.hpp"
+#include "core/records.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform::support {
@@ -97,8 +97,7 @@ Reply upload_code(Ctx& ctx) {
   if (previous && *previous && (*previous)->first != name) {
     std::filesystem::remove(dir / (*previous)->first, ec);
   }
-  return answer({{"url", kUrlPrefix + name}, {"updatedAt", iso_time(now)}},
-           "企业微信二维码已更新");
+  return answer({{"url", kUrlPrefix + name}, {"updatedAt", iso_time(now)}}, "企业微信二维码已更新");
 }
 
 Reply serve_upload(Ctx& ctx) {

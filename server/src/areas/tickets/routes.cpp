@@ -13,8 +13,9 @@ namespace lumora::platform::tickets {
 namespace {
 
 constexpr std::array<std::string_view, 12> kCategories{
-    "recruitment", "acquisition", "media",      "digital_human", "customer_service", "knowledge",
-    "material",    "referral",    "api_access", "complaint",     "other",            "subscription"};
+    "recruitment",      "acquisition", "media",    "digital_human",
+    "customer_service", "knowledge",   "material", "referral",
+    "api_access",       "complaint",   "other",    "subscription"};
 constexpr std::array<std::string_view, 3> kPriorities{"low", "medium", "high"};
 constexpr std::array<std::string_view, 5> kStates{"pending", "processing", "resolved", "closed",
                                                   "rejected"};
@@ -44,15 +45,19 @@ Reply get_tickets(Ctx& ctx) {
   if (!user_id) return refuse(400, user_id.error());
   auto agent_id = query_id(ctx.req, "agentId");
   if (!agent_id) return refuse(400, agent_id.error());
-  TicketFilter filter{*user_id, *agent_id, std::nullopt, query(ctx.req, "category"),
-                      query(ctx.req, "priority"), query(ctx.req, "keyword")};
+  TicketFilter filter{*user_id,
+                      *agent_id,
+                      std::nullopt,
+                      query(ctx.req, "category"),
+                      query(ctx.req, "priority"),
+                      query(ctx.req, "keyword")};
   if (auto text = query(ctx.req, "status")) {
     json list = json::array();
     std::size_t start = 0;
     while (start <= text->size()) {
       std::size_t comma = text->find(',', start);
-      std::string state = text->substr(start, comma == std::string::npos ? std::string::npos
-                                                                           : comma - start);
+      std::string state =
+          text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       if (!state.empty()) {
         if (!one_of(kStates, state)) return refuse(400, "工单状态无效: " + state);
         list.push_back(state);

@@ -73,10 +73,9 @@ Result<sql::PageOf<json>> list_tickets(Connection& db, const AuthUser& me,
 }
 
 Result<std::optional<json>> load_ticket(Connection& db, const AuthUser& me, std::int64_t id) {
-  return sql::one(db,
-                  std::string("SELECT ") + kColumns + kFrom +
-                      " WHERE" LUMORA_TICKET_SCOPE " AND t.id = ?3",
-                  ticket_json, role_name(me.role), me.id, id);
+  return sql::one(
+      db, std::string("SELECT ") + kColumns + kFrom + " WHERE" LUMORA_TICKET_SCOPE " AND t.id = ?3",
+      ticket_json, role_name(me.role), me.id, id);
 }
 
 Result<json> ticket_responses(Connection& db, std::int64_t id, bool with_internal) {
@@ -123,11 +122,11 @@ Result<std::int64_t> add_response(Connection& db, const AuthUser& me, const NewR
   auto id = sql::insert(db,
                         "INSERT INTO ticket_responses (ticket_id, user_id, user_name, user_role,"
                         " content, is_internal, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                        response.ticket_id, me.id, response.author, response.role,
-                        response.content, response.internal, now);
+                        response.ticket_id, me.id, response.author, response.role, response.content,
+                        response.internal, now);
   if (!id) return fail(id.error());
-  auto touched = sql::exec(db, "UPDATE tickets SET updated_at = ? WHERE id = ?", now,
-                           response.ticket_id);
+  auto touched =
+      sql::exec(db, "UPDATE tickets SET updated_at = ? WHERE id = ?", now, response.ticket_id);
   if (!touched) return fail(touched.error());
   if (auto ok = tx->commit(); !ok) return fail(ok.error());
   return *id;
@@ -155,8 +154,7 @@ Result<json> count_by_state(Connection& db, const AuthUser& me,
                            " AND (?3 IS NULL OR t.agent_id = ?3) GROUP BY t.status",
                            role_name(me.role), me.id, agent_id);
   if (!stmt) return fail(stmt.error());
-  auto walked =
-      sql::walk(*stmt, [&](sql::Row& r) { counts[r.text("status")] = r.int64("n"); });
+  auto walked = sql::walk(*stmt, [&](sql::Row& r) { counts[r.text("status")] = r.int64("n"); });
   if (!walked) return fail(walked.error());
   return counts;
 }

@@ -47,8 +47,7 @@ Result<std::int64_t> add_response(Connection& db, const AuthUser& me, const NewR
 
 // `take` makes the caller the handler.
 Result<void> set_status(Connection& db, std::int64_t id, const std::string& status, bool take,
-                        std::int64_t handler_id, const std::string& handler_name,
-                        std::int64_t now);
+                        std::int64_t handler_id, const std::string& handler_name, std::int64_t now);
 
 // Counts per state of the tickets the caller sees.
 Result<json> count_by_state(Connection& db, const AuthUser& me,

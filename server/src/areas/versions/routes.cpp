@@ -1,9 +1,9 @@
 // Mobile app versions (administered) and the latest one for the download page.
-#include "core/app.hpp"
-#include "core/records.hpp"
-#include "core/http_api.hpp"
-#include "core/area.hpp"
 #include "areas/versions/seed.hpp"
+#include "core/app.hpp"
+#include "core/area.hpp"
+#include "core/http_api.hpp"
+#include "core/records.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform::versions {
@@ -86,7 +86,8 @@ Reply list_versions(Ctx& ctx) {
   if (!page) return refuse(400, page.error());
   auto platform = query(ctx.req, "platform");
   auto status = query(ctx.req, "status");
-  constexpr const char* kFilter = " WHERE (?1 IS NULL OR platform = ?1) AND (?2 IS NULL OR status = ?2)";
+  constexpr const char* kFilter =
+      " WHERE (?1 IS NULL OR platform = ?1) AND (?2 IS NULL OR status = ?2)";
   auto count = ctx.db().prepare(std::string("SELECT COUNT(*) FROM app_versions") + kFilter);
   if (!count) return server_error(count.error());
   count->bind(1, platform).bind(2, status);
@@ -97,9 +98,7 @@ Reply list_versions(Ctx& ctx) {
   if (!stmt) return server_error(stmt.error());
   stmt->bind(1, platform).bind(2, status).bind(3, page->size).bind(4, page->offset());
   json list = json::array();
-  auto walked = for_each_row(*stmt, [&] {
-    list.push_back(version_json(*stmt));
-  });
+  auto walked = for_each_row(*stmt, [&] { list.push_back(version_json(*stmt)); });
   if (!walked) return server_error(walked.error());
   return paged(std::move(list), *page, total);
 }

@@ -7,15 +7,15 @@
 #include <functional>
 #include <map>
 
-#include "core/app.hpp"
-#include "core/records.hpp"
-#include "core/http_api.hpp"
-#include "core/area.hpp"
 #include "areas/workspace/schema.hpp"
 #include "areas/workspace/seed.hpp"
-#include "core/security.hpp"
 #include "areas/workspace/store.hpp"
+#include "core/app.hpp"
+#include "core/area.hpp"
+#include "core/http_api.hpp"
 #include "core/query.hpp"
+#include "core/records.hpp"
+#include "core/security.hpp"
 
 namespace lumora::platform::workspace {
 namespace {
@@ -74,9 +74,12 @@ Reply list_materials(Ctx& ctx) {
   if (auto text = query(ctx.req, "keyword")) keyword = sql::like_contains(*text);
   std::optional<std::int64_t> downloaded;
   if (auto state = query(ctx.req, "status")) {
-    if (*state == "downloaded") downloaded = 1;
-    else if (*state == "undownloaded") downloaded = 0;
-    else return refuse(400, "参数 status 无效（可选 downloaded、undownloaded）");
+    if (*state == "downloaded")
+      downloaded = 1;
+    else if (*state == "undownloaded")
+      downloaded = 0;
+    else
+      return refuse(400, "参数 status 无效（可选 downloaded、undownloaded）");
   }
   constexpr const char* kFilter =
       " WHERE user_id = ?1 AND (?2 IS NULL OR type = ?2)"
@@ -97,9 +100,7 @@ Reply list_materials(Ctx& ctx) {
   bind_filter(*stmt);
   stmt->bind(5, page->size).bind(6, page->offset());
   json list = json::array();
-  auto walked = for_each_row(*stmt, [&] {
-    list.push_back(material_json(*stmt));
-  });
+  auto walked = for_each_row(*stmt, [&] { list.push_back(material_json(*stmt)); });
   if (!walked) return server_error(walked.error());
   return paged(std::move(list), *page, *total);
 }
@@ -253,8 +254,8 @@ Reply read_notification(Ctx& ctx) {
 }
 
 Reply read_all_notifications(Ctx& ctx) {
-  auto stmt = ctx.db().prepare(
-      "UPDATE notifications SET is_read = 1 WHERE user_id = ? AND is_read = 0");
+  auto stmt =
+      ctx.db().prepare("UPDATE notifications SET is_read = 1 WHERE user_id = ? AND is_read = 0");
   if (!stmt) return server_error(stmt.error());
   stmt->bind(1, ctx.me().id);
   if (auto ok = stmt->run(); !ok) return server_error(ok.error());
@@ -294,7 +295,8 @@ Reply token_stats(Ctx& ctx) {
     stmt->bind(1, ctx.me().id);
     json list = json::array();
     auto walked = for_each_row(*stmt, [&] {
-      list.push_back({{key, stmt->text(0)}, {"totalTokens", stmt->int64(1)}, {"callCount", stmt->int64(2)}});
+      list.push_back(
+          {{key, stmt->text(0)}, {"totalTokens", stmt->int64(1)}, {"callCount", stmt->int64(2)}});
     });
     if (!walked) return fail(walked.error());
     return list;
@@ -306,9 +308,9 @@ Reply token_stats(Ctx& ctx) {
   auto by_feature = grouped("feature", "feature");
   if (!by_feature) return server_error(by_feature.error());
   return answer({{"total", std::move(total)},
-                     {"byProvider", std::move(*by_provider)},
-                     {"byModel", std::move(*by_model)},
-                     {"byFeature", std::move(*by_feature)}});
+                 {"byProvider", std::move(*by_provider)},
+                 {"byModel", std::move(*by_model)},
+                 {"byFeature", std::move(*by_feature)}});
 }
 
 Reply token_daily(Ctx& ctx) {
@@ -365,65 +367,68 @@ Result<void> collect(Connection& db, const char* sql, std::int64_t user_id, std:
   auto stmt = db.prepare(sql);
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, user_id).bind(2, since);
-  return for_each_row(*stmt, [&] {
-    out.push_back(make(*stmt));
-  });
+  return for_each_row(*stmt, [&] { out.push_back(make(*stmt)); });
 }
 
 std::string quoted(const std::string& title) { return "「" + title + "」"; }
 
 Result<json> today_activities(Connection& db, std::int64_t user_id, std::int64_t since) {
   std::vector<Activity> all;
-  auto ok = collect(db,
-                    "SELECT created_at, title FROM materials WHERE user_id = ? AND created_at >= ?"
-                    " ORDER BY created_at DESC LIMIT 20",
-                    user_id, since,
-                    [](const Statement& s) {
-                      return Activity{s.int64(0), "material", "新增素材" + quoted(s.text(1))};
-                    },
-                    all);
+  auto ok = collect(
+      db,
+      "SELECT created_at, title FROM materials WHERE user_id = ? AND created_at >= ?"
+      " ORDER BY created_at DESC LIMIT 20",
+      user_id, since,
+      [](const Statement& s) {
+        return Activity{s.int64(0), "material", "新增素材" + quoted(s.text(1))};
+      },
+      all);
   if (!ok) return fail(ok.error());
-  ok = collect(db,
-               "SELECT created_at, provider_name, model, total_tokens, success FROM token_usage"
-               " WHERE user_id = ? AND created_at >= ? ORDER BY created_at DESC LIMIT 20",
-               user_id, since,
-               [](const Statement& s) {
-                 std::string text = s.int64(4) != 0 ? "AI创作完成（" : "AI创作失败（";
-                 text += s.text(1) + " · " + s.text(2) + "），消耗 " +
-                         std::to_string(s.int64(3)) + " tokens";
-                 return Activity{s.int64(0), "ai", text};
-               },
-               all);
+  ok = collect(
+      db,
+      "SELECT created_at, provider_name, model, total_tokens, success FROM token_usage"
+      " WHERE user_id = ? AND created_at >= ? ORDER BY created_at DESC LIMIT 20",
+      user_id, since,
+      [](const Statement& s) {
+        std::string text = s.int64(4) != 0 ? "AI创作完成（" : "AI创作失败（";
+        text +=
+            s.text(1) + " · " + s.text(2) + "），消耗 " + std::to_string(s.int64(3)) + " tokens";
+        return Activity{s.int64(0), "ai", text};
+      },
+      all);
   if (!ok) return fail(ok.error());
-  ok = collect(db,
-               "SELECT created_at, title FROM tickets WHERE user_id = ? AND created_at >= ?"
-               " ORDER BY created_at DESC LIMIT 20",
-               user_id, since,
-               [](const Statement& s) {
-                 return Activity{s.int64(0), "ticket", "提交工单" + quoted(s.text(1))};
-               },
-               all);
+  ok = collect(
+      db,
+      "SELECT created_at, title FROM tickets WHERE user_id = ? AND created_at >= ?"
+      " ORDER BY created_at DESC LIMIT 20",
+      user_id, since,
+      [](const Statement& s) {
+        return Activity{s.int64(0), "ticket", "提交工单" + quoted(s.text(1))};
+      },
+      all);
   if (!ok) return fail(ok.error());
-  ok = collect(db,
-               "SELECT r.created_at, t.title FROM ticket_responses r JOIN tickets t ON t.id = r.ticket_id"
-               " WHERE t.user_id = ?1 AND r.created_at >= ?2 AND r.is_internal = 0"
-               " AND (r.user_id IS NULL OR r.user_id <> ?1) ORDER BY r.created_at DESC LIMIT 20",
-               user_id, since,
-               [](const Statement& s) {
-                 return Activity{s.int64(0), "ticket", "工单" + quoted(s.text(1)) + "收到新回复"};
-               },
-               all);
+  ok = collect(
+      db,
+      "SELECT r.created_at, t.title FROM ticket_responses r JOIN tickets t ON t.id = r.ticket_id"
+      " WHERE t.user_id = ?1 AND r.created_at >= ?2 AND r.is_internal = 0"
+      " AND (r.user_id IS NULL OR r.user_id <> ?1) ORDER BY r.created_at DESC LIMIT 20",
+      user_id, since,
+      [](const Statement& s) {
+        return Activity{s.int64(0), "ticket", "工单" + quoted(s.text(1)) + "收到新回复"};
+      },
+      all);
   if (!ok) return fail(ok.error());
-  ok = collect(db,
-               "SELECT created_at, action, status, browser, os FROM login_logs"
-               " WHERE user_id = ? AND created_at >= ? ORDER BY created_at DESC LIMIT 20",
-               user_id, since,
-               [](const Statement& s) {
-                 std::string what = s.text(1) == "login" ? "登录" : "退出登录";
-                 what += s.text(2) == "success" ? "成功" : "失败";
-                 return Activity{s.int64(0), "login", what + "（" + s.text(3) + " / " + s.text(4) + "）"};
-               },
-               all);
+  ok = collect(
+      db,
+      "SELECT created_at, action, status, browser, os FROM login_logs"
+      " WHERE user_id = ? AND created_at >= ? ORDER BY created_at DESC LIMIT 20",
+      user_id, since,
+      [](const Statement& s) {
+        std::string what = s.text(1) == "login" ? "登录" : "退出登录";
+        what += s.text(2) == "success" ? "成功" : "失败";
+        return Activity{s.int64(0), "login", what + "（" + s.text(3) + " / " + s.text(4) + "）"};
+      },
+      all);
   if (!ok) return fail(ok.error());
   std::stable_sort(all.begin(), all.end(),
                    [](const Activity& a, const Activity& b) { return a.at > b.at; });
@@ -446,19 +451,23 @@ Reply customer_summary(Ctx& ctx) {
   auto materials = count(db, "SELECT COUNT(*) FROM materials WHERE user_id = ?", me);
   auto materials_week =
       count(db, "SELECT COUNT(*) FROM materials WHERE user_id = ? AND created_at >= ?", me, week);
-  auto materials_before = count(
-      db, "SELECT COUNT(*) FROM materials WHERE user_id = ?1 AND created_at >= ?2"
-          " AND created_at < ?2 + 604800",
-      me, two_weeks);
+  auto materials_before =
+      count(db,
+            "SELECT COUNT(*) FROM materials WHERE user_id = ?1 AND created_at >= ?2"
+            " AND created_at < ?2 + 604800",
+            me, two_weeks);
   auto pending = count(db,
                        "SELECT COUNT(*) FROM tickets WHERE user_id = ?"
                        " AND status IN ('pending', 'processing')",
                        me);
-  auto creations = count(db, "SELECT COUNT(*) FROM token_usage WHERE user_id = ? AND success = 1", me);
-  auto week_tokens = count(
-      db, "SELECT COALESCE(SUM(total_tokens), 0) FROM token_usage WHERE user_id = ? AND created_at >= ?",
-      me, week);
-  for (auto* r : {&materials, &materials_week, &materials_before, &pending, &creations, &week_tokens}) {
+  auto creations =
+      count(db, "SELECT COUNT(*) FROM token_usage WHERE user_id = ? AND success = 1", me);
+  auto week_tokens = count(db,
+                           "SELECT COALESCE(SUM(total_tokens), 0) FROM token_usage WHERE user_id = "
+                           "? AND created_at >= ?",
+                           me, week);
+  for (auto* r :
+       {&materials, &materials_week, &materials_before, &pending, &creations, &week_tokens}) {
     if (!*r) return server_error(r->error());
   }
 
@@ -471,9 +480,7 @@ Reply customer_summary(Ctx& ctx) {
   if (!stmt) return server_error(stmt.error());
   stmt->bind(1, me).bind(2, trend_since);
   std::map<std::string, std::int64_t> per_day;
-  auto walked = for_each_row(*stmt, [&] {
-    per_day[stmt->text(0)] = stmt->int64(1);
-  });
+  auto walked = for_each_row(*stmt, [&] { per_day[stmt->text(0)] = stmt->int64(1); });
   if (!walked) return server_error(walked.error());
   json trend = json::array();
   for (int back = kTrendDays - 1; back >= 0; --back) {
@@ -487,7 +494,9 @@ Reply customer_summary(Ctx& ctx) {
   // Leads, sharing and recruitment report zero until their areas keep records here.
   json kpi = {
       {"materials",
-       {{"total", *materials}, {"weekNew", *materials_week}, {"trend", week_trend(*materials_week, *materials_before)}}},
+       {{"total", *materials},
+        {"weekNew", *materials_week},
+        {"trend", week_trend(*materials_week, *materials_before)}}},
       {"pendingTickets", *pending},
       {"aiUsage", {{"total", *creations}, {"weekTokens", *week_tokens}}},
       {"leads", {{"total", 0}, {"weekNew", 0}, {"converted", 0}, {"trend", 0}}},
@@ -495,9 +504,9 @@ Reply customer_summary(Ctx& ctx) {
       {"candidates", {{"total", 0}, {"weekNew", 0}, {"hired", 0}}},
   };
   return answer({{"kpi", std::move(kpi)},
-                     {"trend", std::move(trend)},
-                     {"recentActivities", std::move(*activities)},
-                     {"generatedAt", iso_time(now)}});
+                 {"trend", std::move(trend)},
+                 {"recentActivities", std::move(*activities)},
+                 {"generatedAt", iso_time(now)}});
 }
 
 }  // namespace
@@ -521,6 +530,7 @@ void register_routes(Router& router, App&) {
 }
 
 constexpr Migration kSchema[] = {{2, schema::kWorkspace}};
-extern const Area kArea{.name = "workspace", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
+extern const Area kArea{
+    .name = "workspace", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::workspace

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "areas/tickets/seed.hpp"
-#include "core/records.hpp"
 #include "areas/workspace/store.hpp"
+#include "core/records.hpp"
 
 namespace lumora::platform {
 namespace {
@@ -266,5 +266,7 @@ Result<void> seed_workspace_demo(Connection& db, const WorkspaceDemoUsers& users
 }  // namespace lumora::platform
 
 namespace lumora::platform::workspace {
-Result<void> seed_demo(Connection& db, const DemoUsers& u) { return seed_workspace_demo(db, {u.agent, u.customer, u.direct_customer}, u.now); }
+Result<void> seed_demo(Connection& db, const DemoUsers& u) {
+  return seed_workspace_demo(db, {u.agent, u.customer, u.direct_customer}, u.now);
+}
 }  // namespace lumora::platform::workspace
