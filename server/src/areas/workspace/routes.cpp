@@ -20,9 +20,6 @@
 namespace lumora::platform::workspace {
 namespace {
 
-using workspace::kMaterialColumns;
-using workspace::material_json;
-
 constexpr std::int64_t kDay = 86400;
 
 // Local wall-clock text; the workspace pages show these as they come.
@@ -66,53 +63,28 @@ Result<std::int64_t> count(Connection& db, const char* sql, std::int64_t user_id
 
 // ---- materials -------------------------------------------------------------
 
-Reply list_materials(Ctx& ctx) {
+Reply get_materials(Ctx& ctx) {
   auto page = read_page(ctx.req);
   if (!page) return refuse(400, page.error());
   auto type = query(ctx.req, "type");
-  std::optional<std::string> keyword;
-  if (auto text = query(ctx.req, "keyword")) keyword = sql::like_contains(*text);
-  std::optional<std::int64_t> downloaded;
+  std::optional<bool> downloaded;
   if (auto state = query(ctx.req, "status")) {
     if (*state == "downloaded")
-      downloaded = 1;
+      downloaded = true;
     else if (*state == "undownloaded")
-      downloaded = 0;
+      downloaded = false;
     else
       return refuse(400, "参数 status 无效（可选 downloaded、undownloaded）");
   }
-  constexpr const char* kFilter =
-      " WHERE user_id = ?1 AND (?2 IS NULL OR type = ?2)"
-      " AND (?3 IS NULL OR title LIKE ?3 ESCAPE '\\' OR content LIKE ?3 ESCAPE '\\')"
-      " AND (?4 IS NULL OR (downloaded_at IS NOT NULL) = ?4)";
-  auto bind_filter = [&](Statement& stmt) {
-    stmt.bind(1, ctx.me().id).bind(2, type).bind(3, keyword).bind(4, downloaded);
-  };
-  auto total_stmt = ctx.db().prepare(std::string("SELECT COUNT(*) FROM materials") + kFilter);
-  if (!total_stmt) return server_error(total_stmt.error());
-  bind_filter(*total_stmt);
-  auto total = scalar(*total_stmt);
-  if (!total) return server_error(total.error());
-
-  auto stmt = ctx.db().prepare(std::string(kMaterialColumns) + kFilter +
-                               " ORDER BY created_at DESC, id DESC LIMIT ?5 OFFSET ?6");
-  if (!stmt) return server_error(stmt.error());
-  bind_filter(*stmt);
-  stmt->bind(5, page->size).bind(6, page->offset());
-  json list = json::array();
-  auto walked = for_each_row(*stmt, [&] { list.push_back(material_json(*stmt)); });
-  if (!walked) return server_error(walked.error());
-  return paged(std::move(list), *page, *total);
+  auto found = workspace::list_materials(ctx.db(), ctx.me().id,
+                                         {type, query(ctx.req, "keyword"), downloaded}, page->size,
+                                         page->offset());
+  if (!found) return server_error(found.error());
+  return paged(json(std::move(found->rows)), *page, found->total);
 }
 
 Result<std::optional<json>> load_material(Ctx& ctx, std::int64_t id) {
-  auto stmt = ctx.db().prepare(std::string(kMaterialColumns) + " WHERE id = ? AND user_id = ?");
-  if (!stmt) return fail(stmt.error());
-  stmt->bind(1, id).bind(2, ctx.me().id);
-  auto row = stmt->step();
-  if (!row) return fail(row.error());
-  if (!*row) return std::optional<json>();
-  return std::optional<json>(material_json(*stmt));
+  return workspace::load_material(ctx.db(), ctx.me().id, id);
 }
 
 Reply material_detail(Ctx& ctx) {
@@ -517,7 +489,7 @@ void register_routes(Router& router, App&) {
   router.get("/api/token-stats/stats", anyone, token_stats);
   router.get("/api/token-stats/daily", anyone, token_daily);
 
-  router.get("/api/materials", anyone, list_materials);
+  router.get("/api/materials", anyone, get_materials);
   router.post("/api/materials", anyone, create_material);
   router.get(R"(/api/materials/(\d+))", anyone, material_detail);
   router.put(R"(/api/materials/(\d+))", anyone, update_material);

@@ -117,29 +117,56 @@ Result<std::int64_t> insert_material(Connection& db, std::int64_t user_id, const
   return db.last_insert_id();
 }
 
-const char* const kMaterialColumns =
-    "SELECT id, user_id, type, title, content, images, usage_platforms, file_url, file_type,"
-    " thumbnail, downloaded_at, created_at, updated_at FROM materials";
+namespace {
 
-json material_json(const Statement& s) {
+constexpr const char* kMaterialColumns =
+    "id, user_id, type, title, content, images, usage_platforms, file_url, file_type,"
+    " thumbnail, downloaded_at, created_at, updated_at";
+
+json material_json(sql::Row& r) {
   json images = nullptr;
-  if (auto text = s.optional_text(5)) {
+  if (auto text = r.optional_text("images")) {
     images = json::parse(*text, nullptr, false);
     if (images.is_discarded()) images = nullptr;
   }
-  return {{"id", s.int64(0)},
-          {"userId", s.int64(1)},
-          {"type", s.text(2)},
-          {"title", s.text(3)},
-          {"content", s.text(4)},
+  return {{"id", r.int64("id")},
+          {"userId", r.int64("user_id")},
+          {"type", r.text("type")},
+          {"title", r.text("title")},
+          {"content", r.text("content")},
           {"images", std::move(images)},
-          {"usagePlatforms", s.is_null(6) ? json(nullptr) : json(s.text(6))},
-          {"fileUrl", s.text(7)},
-          {"fileType", s.text(8)},
-          {"thumbnail", s.text(9)},
-          {"downloadedAt", iso_time_or_null(s.optional_int64(10))},
-          {"createdAt", iso_time(s.int64(11))},
-          {"updatedAt", iso_time(s.int64(12))}};
+          {"usagePlatforms", r.text_or_null("usage_platforms")},
+          {"fileUrl", r.text("file_url")},
+          {"fileType", r.text("file_type")},
+          {"thumbnail", r.text("thumbnail")},
+          {"downloadedAt", iso_time_or_null(r.optional_int64("downloaded_at"))},
+          {"createdAt", iso_time(r.int64("created_at"))},
+          {"updatedAt", iso_time(r.int64("updated_at"))}};
+}
+
+}  // namespace
+
+Result<sql::PageOf<json>> list_materials(Connection& db, std::int64_t owner,
+                                         const MaterialFilter& filter, std::int64_t limit,
+                                         std::int64_t offset) {
+  std::optional<std::string> keyword;
+  if (filter.keyword) keyword = sql::like_contains(*filter.keyword);
+  std::optional<std::int64_t> downloaded;
+  if (filter.downloaded) downloaded = *filter.downloaded ? 1 : 0;
+  return sql::page(db,
+                   {kMaterialColumns,
+                    "FROM materials WHERE user_id = ?1 AND (?2 IS NULL OR type = ?2)"
+                    " AND (?3 IS NULL OR title LIKE ?3 ESCAPE '\\' OR content LIKE ?3 ESCAPE '\\')"
+                    " AND (?4 IS NULL OR (downloaded_at IS NOT NULL) = ?4)",
+                    "ORDER BY created_at DESC, id DESC"},
+                   limit, offset, material_json, owner, filter.type, keyword, downloaded);
+}
+
+Result<std::optional<json>> load_material(Connection& db, std::int64_t owner, std::int64_t id) {
+  return sql::one(
+      db,
+      std::string("SELECT ") + kMaterialColumns + " FROM materials WHERE id = ? AND user_id = ?",
+      material_json, id, owner);
 }
 
 Result<std::int64_t> add_notification(Connection& db, std::int64_t user_id,

@@ -9,6 +9,7 @@
 
 #include "core/database.hpp"
 #include "core/http_api.hpp"
+#include "core/query.hpp"
 
 namespace lumora::platform::workspace {
 
@@ -29,9 +30,18 @@ Result<MaterialInput> read_material(const json& body);
 Result<std::int64_t> insert_material(Connection& db, std::int64_t user_id, const MaterialInput& in,
                                      std::int64_t created_at);
 
-// The public form of one material row, selected with kMaterialColumns.
-extern const char* const kMaterialColumns;
-json material_json(const Statement& row);
+// The owner's materials, newest first: `type` exact, `keyword` anywhere in title or content,
+// `downloaded` whether a download time is set.
+struct MaterialFilter {
+  std::optional<std::string> type;
+  std::optional<std::string> keyword;
+  std::optional<bool> downloaded;
+};
+Result<sql::PageOf<json>> list_materials(Connection& db, std::int64_t owner,
+                                         const MaterialFilter& filter, std::int64_t limit,
+                                         std::int64_t offset);
+// The public form of one of the owner's materials, or nothing.
+Result<std::optional<json>> load_material(Connection& db, std::int64_t owner, std::int64_t id);
 
 struct NotificationInput {
   std::string type;  // system, message, recruitment, content, chat, payment
