@@ -7,15 +7,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <chrono>
 #include <thread>
 
-#include "app.hpp"
+#include "core/app.hpp"
+#include "core/settings.hpp"
 #include "platform/build_config.hpp"
-#include "settings.hpp"
 
 using namespace lumora::platform;
 
@@ -82,12 +82,14 @@ int main(int argc, char** argv) {
   spdlog::info("lumora_platform {} 正在监听 http://{}:{}，数据目录 {}", build::kVersion, host, port,
                s.data_dir.string());
   if (s.initial_password_is_default) {
-    spdlog::info("演示账号 13800000001（管理员）/ 13800000002（代理）/ 13800000003（客户），"
-                 "初始密码 {}（可用 LUMORA_DEMO_PASSWORD 修改）",
-                 s.initial_password);
+    spdlog::info(
+        "演示账号 13800000001（管理员）/ 13800000002（代理）/ 13800000003（客户），"
+        "初始密码 {}（可用 LUMORA_DEMO_PASSWORD 修改）",
+        s.initial_password);
   } else {
-    spdlog::info("演示账号 13800000001 / 13800000002 / 13800000003，初始密码由 "
-                 "LUMORA_DEMO_PASSWORD 设定");
+    spdlog::info(
+        "演示账号 13800000001 / 13800000002 / 13800000003，初始密码由 "
+        "LUMORA_DEMO_PASSWORD 设定");
   }
   if (s.dev_outbox) spdlog::warn("开发用短信发件箱已开启（LUMORA_DEV_OUTBOX），请勿用于生产环境");
 
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
   // The waiter still sits in sigwait when the server stopped for another reason.
   if (!stopping.exchange(true)) kill(getpid(), SIGTERM);
   waiter.join();
+  // Workers and schedulers end before the database they write to closes.
+  (*app)->services.stop();
   spdlog::info("lumora_platform 已停止");
   return ok ? 0 : 1;
 }

@@ -370,5 +370,33 @@ TEST_F(VideoTest, AiMarkRunsThroughTheSameFfmpegRunner) {
   EXPECT_GT(tool_runs(), 0u);
 }
 
+// The mark's failures are the operator's to mend: the user reads a plain text, the font and
+// program paths stay in the log.
+TEST_F(VideoTest, AiMarkFailuresNameNoServerPath) {
+  std::string video = clip(customer_, "own.mp4", "testsrc");
+  const std::string font = (media_.path() / "no-such-font.ttc").string();
+  const std::string ffmpeg = (media_.path() / "nowhere" / "ffmpeg").string();
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> env;
+    std::string hidden;
+  };
+  const std::vector<Case> cases{
+      {"font missing",
+       {{"LUMORA_FFMPEG", (tools_ / "ffmpeg").string()}, {"LUMORA_BADGE_FONT", font}},
+       font},
+      {"ffmpeg missing", {{"LUMORA_FFMPEG", ffmpeg}}, ffmpeg},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.env);
+    customer_ = api().login(kCustomerPhone, "user");
+    Answer answer = api().post("/api/video-edit/aigc-badge", {{"videoUrl", video}}, customer_);
+    expect_error(answer, 422, "视频角标处理失败");
+    EXPECT_EQ(answer.raw.find(c.hidden), std::string::npos) << answer.raw;
+    EXPECT_EQ(answer.raw.find(data_dir().string()), std::string::npos) << answer.raw;
+  }
+}
+
 }  // namespace
 }  // namespace lumora::test

@@ -1,0 +1,39 @@
+// Requests to the AI providers' OpenAI-compatible APIs.
+#pragma once
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "areas/ai/provider_keys.hpp"
+#include "core/settings.hpp"
+#include "lib/result.hpp"
+
+namespace lumora::platform::ai {
+
+// Paths under the provider's origin.
+std::string_view chat_path(Provider provider);
+std::string_view models_path(Provider provider);
+std::string_view image_path(Provider provider);
+
+struct ProviderReply {
+  int status = 0;
+  std::string body;
+  // The body as JSON, or discarded when it is not JSON.
+  nlohmann::json json;
+  bool ok() const { return status >= 200 && status < 300; }
+};
+
+// One request with `Authorization: Bearer <api_key>`; `body` null means GET.
+// A transport failure (refused, timed out) is an error value; any HTTP answer is a reply.
+Result<ProviderReply> provider_request(const Settings& settings, Provider provider,
+                                       std::string_view path, const std::string& api_key,
+                                       const std::optional<nlohmann::json>& body,
+                                       std::chrono::seconds time_limit);
+
+// "<label> (HTTP 500): <first 300 characters of the body>" for a failed reply.
+std::string reply_failure(Provider provider, const ProviderReply& reply);
+
+}  // namespace lumora::platform::ai

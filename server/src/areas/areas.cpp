@@ -1,0 +1,63 @@
+#include "areas/areas.hpp"
+
+#include <array>
+
+namespace lumora::platform {
+
+// Each area's folder defines its entry.
+namespace auth {
+extern const Area kArea;
+}
+namespace features {
+extern const Area kArea;
+}
+namespace announcements {
+extern const Area kArea;
+}
+namespace tickets {
+extern const Area kArea;
+}
+namespace versions {
+extern const Area kArea;
+}
+namespace support {
+extern const Area kArea;
+}
+namespace desktop {
+extern const Area kArea;
+}
+namespace dev {
+extern const Area kArea;
+}
+namespace workspace {
+extern const Area kArea;
+}
+namespace ai {
+extern const Area kArea;
+}
+namespace media {
+extern const Area kArea;
+}
+namespace humans {
+extern const Area kArea;
+}
+namespace account {
+extern const Area kArea;
+}
+namespace factory {
+extern const Area kArea;
+}
+
+namespace areas {
+
+std::span<const Area* const> all() {
+  static constexpr std::array<const Area*, 14> kAll{
+      &auth::kArea,    &features::kArea, &announcements::kArea, &tickets::kArea,   &versions::kArea,
+      &support::kArea, &desktop::kArea,  &dev::kArea,           &workspace::kArea, &ai::kArea,
+      &media::kArea,   &humans::kArea,   &account::kArea,       &factory::kArea,
+  };
+  return kAll;
+}
+
+}  // namespace areas
+}  // namespace lumora::platform

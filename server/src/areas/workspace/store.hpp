@@ -1,0 +1,57 @@
+// Writes into the workspace tables, shared by the routes, the demo data and other areas
+// (a finished AI job saving its result, a ticket reply telling its owner).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/database.hpp"
+#include "core/http_api.hpp"
+#include "core/query.hpp"
+
+namespace lumora::platform::workspace {
+
+struct MaterialInput {
+  std::string type;
+  std::string title;
+  std::string content;
+  std::optional<std::vector<std::string>> images;
+  std::optional<std::string> usage_platforms;
+  std::string file_url;
+  std::string file_type;
+  std::string thumbnail;
+};
+
+// Reads and checks a material body as the content factory sends it; the message names the member.
+Result<MaterialInput> read_material(const json& body);
+
+Result<std::int64_t> insert_material(Connection& db, std::int64_t user_id, const MaterialInput& in,
+                                     std::int64_t created_at);
+
+// The owner's materials, newest first: `type` exact, `keyword` anywhere in title or content,
+// `downloaded` whether a download time is set.
+struct MaterialFilter {
+  std::optional<std::string> type;
+  std::optional<std::string> keyword;
+  std::optional<bool> downloaded;
+};
+Result<sql::PageOf<json>> list_materials(Connection& db, std::int64_t owner,
+                                         const MaterialFilter& filter, std::int64_t limit,
+                                         std::int64_t offset);
+// The public form of one of the owner's materials, or nothing.
+Result<std::optional<json>> load_material(Connection& db, std::int64_t owner, std::int64_t id);
+
+struct NotificationInput {
+  std::string type;  // system, message, recruitment, content, chat, payment
+  std::string title;
+  std::string content;
+  std::optional<json> metadata;
+};
+
+Result<std::int64_t> add_notification(Connection& db, std::int64_t user_id,
+                                      const NotificationInput& in, std::int64_t created_at,
+                                      bool read = false);
+
+}  // namespace lumora::platform::workspace

@@ -1,0 +1,81 @@
+#include "core/app.hpp"
+
+#include <sodium.h>
+#include <spdlog/spdlog.h>
+
+#include <system_error>
+
+#include "areas/areas.hpp"
+#include "core/http_api.hpp"
+#include "core/migrations.hpp"
+#include "core/records.hpp"
+#include "core/seed.hpp"
+
+namespace lumora::platform {
+
+void Outbox::push(OutboxMessage message) {
+  std::lock_guard lock(mutex_);
+  messages_.push_back(std::move(message));
+  while (messages_.size() > 200) messages_.pop_front();
+}
+
+std::vector<OutboxMessage> Outbox::for_phone(const std::string& phone) {
+  std::lock_guard lock(mutex_);
+  std::vector<OutboxMessage> out;
+  for (const auto& message : messages_) {
+    if (message.phone == phone) out.push_back(message);
+  }
+  return out;
+}
+
+Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> clock) {
+  if (sodium_init() < 0) return fail("无法初始化 libsodium");
+  if (auto ok = private_dir(settings.data_dir); !ok) return fail(ok.error());
+  if (auto ok = private_dir(settings.uploads_dir() / "support"); !ok) return fail(ok.error());
+
+  if (!clock) clock = std::make_unique<SystemClock>();
+  auto app = std::make_unique<App>(std::move(settings), std::move(clock));
+  {
+    auto setup = Connection::open(app->settings.database_path());
+    if (!setup) return fail(setup.error());
+    std::vector<Migration> steps;
+    for (const Area* area : areas::all())
+      steps.insert(steps.end(), area->schema.begin(), area->schema.end());
+    if (auto ok = migrate(*setup, steps); !ok) return fail(ok.error());
+    auto seeded = seed_demo_data(*setup, app->hasher, app->settings, areas::all());
+    if (!seeded) return fail("写入演示数据失败: " + seeded.error());
+    if (*seeded) spdlog::info("新数据库已写入演示数据");
+    // Old sessions and codes serve no one; drop them at start.
+    auto prune = setup->prepare(
+        "DELETE FROM sessions WHERE expires_at < ? OR revoked_at IS NOT NULL AND revoked_at < ?");
+    if (prune) {
+      std::int64_t cutoff = now_seconds() - 30 * 86400;
+      prune->bind(1, cutoff).bind(2, cutoff);
+      (void)prune->run();
+    }
+    auto codes = setup->prepare("DELETE FROM reset_codes WHERE expires_at < ?");
+    if (codes) {
+      codes->bind(1, now_seconds() - 86400);
+      (void)codes->run();
+    }
+  }
+  auto pool = ConnectionPool::open(app->settings.database_path(), app->settings.worker_threads);
+  if (!pool) return fail(pool.error());
+  app->pool = std::move(*pool);
+  for (const Area* area : areas::all()) {
+    if (!area->services) continue;
+    // A service that cannot start leaves its area's routes working without it.
+    if (auto ok = area->services(app->services, *app); !ok) spdlog::error("{}", ok.error());
+  }
+  return app;
+}
+
+void register_routes(httplib::Server& server, App& app) {
+  install_common_handlers(server);
+  Router router(server, app);
+  for (const Area* area : areas::all()) {
+    if (area->routes) area->routes(router, app);
+  }
+}
+
+}  // namespace lumora::platform

@@ -1,0 +1,40 @@
+// What a business area hands the app: its schema steps, its demo data, its routes and its
+// background work. Every area folder defines one; areas/areas.cpp lists them all.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "core/database.hpp"
+#include "core/migrations.hpp"
+
+namespace lumora::platform {
+
+struct App;
+class Router;
+class Services;
+
+// The demo accounts every new database starts with, for the areas' own demo data.
+struct DemoUsers {
+  std::int64_t admin = 0;
+  std::int64_t agent = 0;
+  std::int64_t customer = 0;         // the agent's customer with a living workspace
+  std::int64_t second_customer = 0;  // the agent's customer with an empty workspace
+  std::int64_t direct_customer = 0;  // a customer without an agent
+  std::string_view agent_name;
+  std::int64_t now = 0;
+};
+
+struct Area {
+  std::string_view name;
+  // Schema steps with their global version numbers (each area takes the next free one).
+  std::span<const Migration> schema = {};
+  // Demo rows for a new database, written in the seeding transaction.
+  Result<void> (*seed)(Connection& db, const DemoUsers& users) = nullptr;
+  void (*routes)(Router& router, App& app) = nullptr;
+  // Workers and schedulers, handed to the app's services object when the app opens.
+  Result<void> (*services)(Services& services, App& app) = nullptr;
+};
+
+}  // namespace lumora::platform

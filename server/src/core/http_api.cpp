@@ -1,0 +1,351 @@
+#include "core/http_api.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <exception>
+
+#include "core/app.hpp"
+#include "core/security.hpp"
+
+namespace lumora::platform {
+namespace {
+
+constexpr const char* kJson = "application/json; charset=utf-8";
+
+bool is_digits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<std::int64_t> to_int(std::string_view text) {
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool iequals_prefix(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::expected<AuthUser, ApiError> authenticate(Ctx& ctx) {
+  std::string header = ctx.req.get_header_value("Authorization");
+  if (!iequals_prefix(header, "Bearer ")) return refuse(401, "未登录，请先登录");
+  std::string token = header.substr(7);
+  while (!token.empty() && token.front() == ' ') token.erase(token.begin());
+  while (!token.empty() && token.back() == ' ') token.pop_back();
+  if (token.empty()) return refuse(401, "未登录，请先登录");
+
+  auto stmt = ctx.db().prepare(
+      "SELECT s.id, u.id, u.role, u.phone, u.name, u.agent_id, u.status"
+      " FROM sessions s JOIN users u ON u.id = s.user_id"
+      " WHERE s.token_hash = ? AND s.revoked_at IS NULL AND s.expires_at > ?");
+  if (!stmt) return server_error(stmt.error());
+  stmt->bind(1, digest(token)).bind(2, now_seconds());
+  auto row = stmt->step();
+  if (!row) return server_error(row.error());
+  if (!*row) return refuse(401, "登录已过期，请重新登录");
+  if (stmt->text(6) != "active") {
+    return refuse(401, "账号已被冻结，请联系管理员");
+  }
+  auto role = parse_role(stmt->text(2));
+  if (!role) return server_error("unknown role in users table");
+  AuthUser user;
+  user.session_id = stmt->int64(0);
+  user.id = stmt->int64(1);
+  user.role = *role;
+  user.phone = stmt->text(3);
+  user.name = stmt->text(4);
+  user.agent_id = stmt->optional_int64(5);
+  return user;
+}
+
+std::string type_name(const json& value) {
+  if (value.is_string()) return "string";
+  if (value.is_boolean()) return "boolean";
+  if (value.is_number()) return "number";
+  return "other";
+}
+
+void write_answer(httplib::Response& res, Answer answer) {
+  json body = {{"success", true},
+               {"code", 200},
+               {"message", std::move(answer.message)},
+               {"data", std::move(answer.data)}};
+  for (auto& [key, value] : answer.top.items()) body[key] = std::move(value);
+  res.status = answer.status;
+  res.set_content(body.dump(), kJson);
+}
+
+void write_error(httplib::Response& res, int status, std::string_view message) {
+  // `error` repeats the text for pages that read it instead of `message`.
+  json body = {{"success", false},
+               {"code", status},
+               {"message", message},
+               {"error", message},
+               {"data", nullptr}};
+  res.status = status;
+  res.set_content(body.dump(), kJson);
+}
+
+// The one place where failures are logged and answered.
+void write_failure(const httplib::Request& req, httplib::Response& res, const ApiError& error) {
+  if (error.status >= 500) {
+    spdlog::error("{} {} failed ({}): {}", req.method, req.path, error.status,
+                  error.detail.empty() ? error.message : error.detail);
+  } else if (!error.detail.empty()) {
+    spdlog::warn("{} {} refused ({}): {}", req.method, req.path, error.status, error.detail);
+  }
+  write_error(res, error.status, error.message.empty() ? kServerErrorText : error.message);
+}
+
+}  // namespace
+
+std::string_view role_name(Role role) {
+  switch (role) {
+    case Role::Admin:
+      return "admin";
+    case Role::Agent:
+      return "agent";
+    case Role::Customer:
+      return "customer";
+  }
+  return "customer";
+}
+
+std::optional<Role> parse_role(std::string_view text) {
+  if (text == "admin") return Role::Admin;
+  if (text == "agent") return Role::Agent;
+  if (text == "customer") return Role::Customer;
+  return std::nullopt;
+}
+
+bool Access::allows(Role role) const {
+  return open_ || std::find(roles_.begin(), roles_.end(), role) != roles_.end();
+}
+
+Connection& Ctx::db() {
+  if (!lease_) lease_.emplace(app.pool->acquire());
+  return **lease_;
+}
+
+std::int64_t Ctx::id_param(std::size_t index) const {
+  if (req.matches.size() <= index) return 0;
+  return to_int(req.matches[index].str()).value_or(0);
+}
+
+Result<Page> read_page(const httplib::Request& req, std::int64_t default_size) {
+  Page page;
+  page.size = default_size;
+  if (auto text = query(req, "page")) {
+    auto value = to_int(*text);
+    if (!value || *value < 1 || *value > 1000000) return fail("分页参数 page 无效");
+    page.page = *value;
+  }
+  if (auto text = query(req, "pageSize")) {
+    auto value = to_int(*text);
+    if (!value || *value < 1) return fail("分页参数 pageSize 无效");
+    page.size = std::min<std::int64_t>(*value, 1000);
+  }
+  return page;
+}
+
+Answer paged(json list, const Page& page, std::int64_t total) {
+  std::int64_t pages = total == 0 ? 0 : (total + page.size - 1) / page.size;
+  Answer out = answer(
+      {{"list", std::move(list)}, {"total", total}, {"page", page.page}, {"pageSize", page.size}});
+  out.top["pagination"] = {
+      {"page", page.page}, {"pageSize", page.size}, {"total", total}, {"totalPages", pages}};
+  return out;
+}
+
+Result<json> parse_body(const httplib::Request& req) {
+  std::string_view text = req.body;
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return json::object();
+  json body = json::parse(text, nullptr, false);
+  if (body.is_discarded()) return fail("请求数据不是有效的 JSON");
+  if (!body.is_object()) return fail("请求数据必须是 JSON 对象");
+  return body;
+}
+
+std::string Fields::text(const char* key, const char* label) {
+  if (!body_.contains(key) || body_.at(key).is_null()) {
+    reject(std::string("缺少必填字段：") + label + "（" + key + "）");
+    return {};
+  }
+  const json& value = body_.at(key);
+  if (!value.is_string()) {
+    reject(std::string(label) + "（" + key + "）应为文本，实际为 " + type_name(value));
+    return {};
+  }
+  return value.get<std::string>();
+}
+
+std::optional<std::string> Fields::optional_text(const char* key, const char* label) {
+  if (!has(key)) return std::nullopt;
+  return text(key, label);
+}
+
+std::optional<std::int64_t> Fields::optional_integer(const char* key, const char* label) {
+  if (!has(key)) return std::nullopt;
+  const json& value = body_.at(key);
+  if (value.is_number_integer()) return value.get<std::int64_t>();
+  // Form fields often arrive as digit strings.
+  if (value.is_string() && is_digits(value.get<std::string>())) {
+    if (auto number = to_int(value.get<std::string>())) return number;
+  }
+  reject(std::string(label) + "（" + key + "）应为整数");
+  return std::nullopt;
+}
+
+std::optional<bool> Fields::optional_flag(const char* key, const char* label) {
+  if (!has(key)) return std::nullopt;
+  const json& value = body_.at(key);
+  if (value.is_boolean()) return value.get<bool>();
+  if (value.is_number_integer() && (value.get<int>() == 0 || value.get<int>() == 1)) {
+    return value.get<int>() == 1;
+  }
+  reject(std::string(label) + "（" + key + "）应为布尔值");
+  return std::nullopt;
+}
+
+std::optional<std::string> query(const httplib::Request& req, const char* key) {
+  if (!req.has_param(key)) return std::nullopt;
+  std::string value = req.get_param_value(key);
+  if (value.empty()) return std::nullopt;
+  return value;
+}
+
+Result<std::optional<std::int64_t>> query_id(const httplib::Request& req, const char* key) {
+  auto text = query(req, key);
+  if (!text) return std::optional<std::int64_t>();
+  auto value = to_int(*text);
+  if (!value || *value < 1) return fail(std::string("参数 ") + key + " 无效");
+  return std::optional<std::int64_t>(*value);
+}
+
+bool origin_allowed(std::string_view origin) {
+  if (origin == "lumora://app") return true;
+  for (std::string_view host :
+       {std::string_view("http://127.0.0.1"), std::string_view("http://localhost")}) {
+    if (origin.substr(0, host.size()) != host) continue;
+    std::string_view rest = origin.substr(host.size());
+    if (rest.empty()) return true;
+    if (rest.front() != ':') return false;
+    std::string_view port = rest.substr(1);
+    if (!is_digits(port) || port.size() > 5) return false;
+    auto number = to_int(port);
+    return number && *number >= 1 && *number <= 65535;
+  }
+  return false;
+}
+
+httplib::Server::Handler Router::wrap(Access access, Handler handler) {
+  // The router only lives while routes are registered; the handlers keep the app itself.
+  return [&app = app_, access = std::move(access), handler = std::move(handler)](
+             const httplib::Request& req, httplib::Response& res) {
+    Ctx ctx(req, res, app);
+    Reply reply = run(ctx, access, handler);
+    if (!reply) return write_failure(req, res, reply.error());
+    if (!reply->written) write_answer(res, std::move(*reply));
+  };
+}
+
+Reply Router::run(Ctx& ctx, const Access& access, const Handler& handler) {
+  // The server reads bodies up to the media-upload limit; only multipart uploads may use
+  // it (each upload route checks its own limit), everything else keeps the small one.
+  if (!ctx.req.is_multipart_form_data() &&
+      ctx.req.body.size() > ctx.app.settings.upload_max_bytes + 1024 * 1024) {
+    return refuse(413, "请求内容过大");
+  }
+  if (!access.is_open()) {
+    auto user = authenticate(ctx);
+    if (!user) return std::unexpected(std::move(user.error()));
+    if (!access.allows(user->role)) return refuse(403, "没有权限访问");
+    ctx.user = std::move(*user);
+  }
+  return handler(ctx);
+}
+
+void Router::get(const std::string& pattern, Access access, Handler handler) {
+  server_.Get(pattern, wrap(std::move(access), std::move(handler)));
+}
+void Router::post(const std::string& pattern, Access access, Handler handler) {
+  server_.Post(pattern, wrap(std::move(access), std::move(handler)));
+}
+void Router::put(const std::string& pattern, Access access, Handler handler) {
+  server_.Put(pattern, wrap(std::move(access), std::move(handler)));
+}
+void Router::patch(const std::string& pattern, Access access, Handler handler) {
+  server_.Patch(pattern, wrap(std::move(access), std::move(handler)));
+}
+void Router::del(const std::string& pattern, Access access, Handler handler) {
+  server_.Delete(pattern, wrap(std::move(access), std::move(handler)));
+}
+
+void install_common_handlers(httplib::Server& server) {
+  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    std::string origin = req.get_header_value("Origin");
+    bool granted = !origin.empty() && origin_allowed(origin);
+    if (granted) {
+      res.set_header("Access-Control-Allow-Origin", origin);
+      res.set_header("Vary", "Origin");
+    }
+    if (req.method == "OPTIONS") {
+      if (granted) {
+        res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
+        res.set_header("Access-Control-Allow-Headers",
+                       "Authorization, Content-Type, Accept, x-user-id");
+        res.set_header("Access-Control-Max-Age", "600");
+      }
+      res.status = 204;
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+
+  server.set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        // Handlers write their own envelopes; only answers the library made itself are filled in.
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        switch (res.status) {
+          case 404:
+            write_error(res, 404, "接口不存在");
+            break;
+          case 413:
+            write_error(res, 413, "请求内容过大");
+            break;
+          case 400:
+            write_error(res, 400, "请求格式错误");
+            break;
+          default:
+            write_error(res, res.status, res.status >= 500 ? "服务器错误，请稍后重试" : "请求失败");
+            break;
+        }
+        return httplib::Server::HandlerResponse::Handled;
+      }));
+
+  server.set_exception_handler(
+      [](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
+        std::string what = "unknown exception";
+        try {
+          if (error) std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+          what = e.what();
+        } catch (...) {
+        }
+        write_failure(req, res, ApiError{500, kServerErrorText, what});
+      });
+}
+
+}  // namespace lumora::platform

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/database.hpp"
+#include "lib/result.hpp"
+
+namespace lumora::platform {
+
+using json = nlohmann::json;
+struct App;
+
+enum class Role { Admin, Agent, Customer };
+std::string_view role_name(Role role);
+std::optional<Role> parse_role(std::string_view text);
+
+// The signed-in caller, known only from the bearer token (never from x-user-id).
+struct AuthUser {
+  std::int64_t id = 0;
+  Role role = Role::Customer;
+  std::string phone;
+  std::string name;
+  std::optional<std::int64_t> agent_id;
+  std::int64_t session_id = 0;
+};
+
+// Who may call a route.
+class Access {
+ public:
+  static Access open() { return Access(true, {}); }
+  static Access signed_in() { return Access(false, {Role::Admin, Role::Agent, Role::Customer}); }
+  static Access only(std::initializer_list<Role> roles) { return Access(false, roles); }
+  bool is_open() const { return open_; }
+  bool allows(Role role) const;
+
+ private:
+  Access(bool open, std::vector<Role> roles) : open_(open), roles_(std::move(roles)) {}
+  bool open_;
+  std::vector<Role> roles_;
+};
+
+// One request on its way through a handler.
+class Ctx {
+ public:
+  Ctx(const httplib::Request& request, httplib::Response& response, App& app)
+      : req(request), res(response), app(app) {}
+  const httplib::Request& req;
+  httplib::Response& res;
+  App& app;
+  std::optional<AuthUser> user;
+
+  Connection& db();
+  const AuthUser& me() const { return *user; }
+  // The numeric id captured by the route pattern.
+  std::int64_t id_param(std::size_t index = 1) const;
+
+ private:
+  std::optional<ConnectionPool::Lease> lease_;
+};
+
+// A refusal or failure on its way to the client. `message` is what the user reads; `detail`
+// only reaches the log, so paths, SQL and library texts stay on this machine.
+struct ApiError {
+  int status = 500;
+  std::string message;
+  std::string detail;
+};
+
+// A handler's answer; the router wraps it in the envelope.
+struct Answer {
+  json data = nullptr;
+  std::string message = "操作成功";
+  int status = 200;
+  // Members beside `data` at the top of the envelope (`pagination`, `valid`).
+  json top = json::object();
+  // The handler wrote a file or stream into the response itself.
+  bool written = false;
+};
+
+using Reply = std::expected<Answer, ApiError>;
+// A value a handler's helper produces, or the refusal the handler passes on.
+template <class T>
+using ApiResult = std::expected<T, ApiError>;
+using Handler = std::function<Reply(Ctx&)>;
+
+inline Answer answer(json data, std::string_view message = "操作成功", int status = 200) {
+  return Answer{std::move(data), std::string(message), status, json::object(), false};
+}
+// For handlers that already set the body (files, streams).
+inline Answer written() {
+  Answer out;
+  out.written = true;
+  return out;
+}
+inline std::unexpected<ApiError> refuse(int status, std::string_view message,
+                                        std::string detail = {}) {
+  return std::unexpected(ApiError{status, std::string(message), std::move(detail)});
+}
+inline constexpr const char* kServerErrorText = "服务器错误，请稍后重试";
+// A failure the user cannot mend: a generic text for them, the detail for the log.
+inline std::unexpected<ApiError> server_error(std::string detail) {
+  return refuse(500, kServerErrorText, std::move(detail));
+}
+
+struct Page {
+  std::int64_t page = 1;
+  std::int64_t size = 20;
+  std::int64_t offset() const { return (page - 1) * size; }
+};
+Result<Page> read_page(const httplib::Request& req, std::int64_t default_size = 20);
+// Paged lists: `data` holds `list`, `total`, `page` and `pageSize`; `pagination` repeats the
+// numbers.
+Answer paged(json list, const Page& page, std::int64_t total);
+
+// Request bodies: a JSON object, else a 400 answer with a Chinese message.
+Result<json> parse_body(const httplib::Request& req);
+
+// Reads members of a body, remembering the first problem.
+class Fields {
+ public:
+  explicit Fields(const json& body) : body_(body) {}
+  std::string text(const char* key, const char* label);
+  std::optional<std::string> optional_text(const char* key, const char* label);
+  std::optional<std::int64_t> optional_integer(const char* key, const char* label);
+  std::optional<bool> optional_flag(const char* key, const char* label);
+  bool has(const char* key) const { return body_.contains(key) && !body_.at(key).is_null(); }
+  void reject(std::string message) {
+    if (error_.empty()) error_ = std::move(message);
+  }
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
+
+ private:
+  const json& body_;
+  std::string error_;
+};
+
+// Query parameters: absent and empty are the same.
+std::optional<std::string> query(const httplib::Request& req, const char* key);
+Result<std::optional<std::int64_t>> query_id(const httplib::Request& req, const char* key);
+
+bool origin_allowed(std::string_view origin);
+
+// Registers handlers with their access rule; the rule is checked before the handler runs.
+class Router {
+ public:
+  Router(httplib::Server& server, App& app) : server_(server), app_(app) {}
+  void get(const std::string& pattern, Access access, Handler handler);
+  void post(const std::string& pattern, Access access, Handler handler);
+  void put(const std::string& pattern, Access access, Handler handler);
+  void patch(const std::string& pattern, Access access, Handler handler);
+  void del(const std::string& pattern, Access access, Handler handler);
+
+ private:
+  httplib::Server::Handler wrap(Access access, Handler handler);
+  static Reply run(Ctx& ctx, const Access& access, const Handler& handler);
+  httplib::Server& server_;
+  App& app_;
+};
+
+// Installs CORS, the not-found/oversize envelopes and the exception guard.
+void install_common_handlers(httplib::Server& server);
+
+}  // namespace lumora::platform

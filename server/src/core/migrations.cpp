@@ -1,0 +1,192 @@
+#include "core/migrations.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace lumora::platform {
+namespace {
+
+constexpr std::string_view kInitialSchema = R"sql(
+CREATE TABLE meta (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+
+CREATE TABLE users (
+  id INTEGER PRIMARY KEY,
+  phone TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL DEFAULT '',
+  email TEXT NOT NULL DEFAULT '',
+  company TEXT NOT NULL DEFAULT '',
+  role TEXT NOT NULL CHECK (role IN ('admin', 'agent', 'customer')),
+  target_role TEXT CHECK (target_role IS NULL OR target_role IN ('admin', 'agent', 'customer')),
+  status TEXT NOT NULL DEFAULT 'active',
+  agent_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  password_hash TEXT NOT NULL,
+  password_changed_at INTEGER NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX users_by_agent ON users(agent_id);
+
+CREATE TABLE sessions (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  token_hash TEXT NOT NULL UNIQUE,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL,
+  revoked_at INTEGER
+);
+CREATE INDEX sessions_by_user ON sessions(user_id);
+
+CREATE TABLE reset_codes (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  code_hash TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  used_at INTEGER
+);
+CREATE INDEX reset_codes_by_user ON reset_codes(user_id);
+
+CREATE TABLE login_logs (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER REFERENCES users(id) ON DELETE CASCADE,
+  action TEXT NOT NULL CHECK (action IN ('login', 'logout')),
+  status TEXT NOT NULL CHECK (status IN ('success', 'failed')),
+  device TEXT NOT NULL DEFAULT 'desktop',
+  browser TEXT NOT NULL DEFAULT '',
+  os TEXT NOT NULL DEFAULT '',
+  ip TEXT NOT NULL DEFAULT '',
+  location TEXT NOT NULL DEFAULT '',
+  fail_reason TEXT,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX login_logs_by_user ON login_logs(user_id, created_at);
+
+CREATE TABLE features (
+  code TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  sort_order INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO features (code, name, description, sort_order) VALUES
+  ('factory', 'AI创作工厂', 'AI图文、图片、视频创作', 1),
+  ('recruit', '智能招聘', '职位发布、简历筛选、面试管理、智能沟通', 2),
+  ('leads', '智能获客', '获客任务、获客看板、数据统计', 3),
+  ('referral', '推荐分享', '推荐奖励、佣金结算', 4);
+
+CREATE TABLE user_features (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  code TEXT NOT NULL REFERENCES features(code) ON DELETE CASCADE,
+  enabled INTEGER NOT NULL,
+  PRIMARY KEY (user_id, code)
+);
+
+CREATE TABLE announcements (
+  id INTEGER PRIMARY KEY,
+  title TEXT NOT NULL,
+  content TEXT NOT NULL,
+  type TEXT NOT NULL CHECK (type IN ('info', 'warning', 'important')),
+  target TEXT NOT NULL CHECK (target IN ('all', 'agent', 'user')),
+  status TEXT NOT NULL CHECK (status IN ('draft', 'published', 'archived')),
+  published_at INTEGER,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX announcements_by_status ON announcements(status, published_at);
+
+CREATE TABLE tickets (
+  id INTEGER PRIMARY KEY,
+  ticket_no TEXT UNIQUE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  agent_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  title TEXT NOT NULL,
+  content TEXT NOT NULL,
+  category TEXT NOT NULL,
+  priority TEXT NOT NULL,
+  status TEXT NOT NULL,
+  assignee_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  assignee_name TEXT,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX tickets_by_user ON tickets(user_id, created_at);
+CREATE INDEX tickets_by_agent ON tickets(agent_id, created_at);
+
+CREATE TABLE ticket_responses (
+  id INTEGER PRIMARY KEY,
+  ticket_id INTEGER NOT NULL REFERENCES tickets(id) ON DELETE CASCADE,
+  user_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  user_name TEXT NOT NULL,
+  user_role TEXT NOT NULL,
+  content TEXT NOT NULL,
+  is_internal INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX ticket_responses_by_ticket ON ticket_responses(ticket_id, created_at);
+
+CREATE TABLE app_versions (
+  id INTEGER PRIMARY KEY,
+  platform TEXT NOT NULL CHECK (platform IN ('android', 'ios')),
+  version_name TEXT NOT NULL,
+  version_code INTEGER NOT NULL,
+  download_url TEXT NOT NULL DEFAULT '',
+  update_content TEXT NOT NULL DEFAULT '',
+  force_update INTEGER NOT NULL DEFAULT 0,
+  status TEXT NOT NULL DEFAULT 'active' CHECK (status IN ('active', 'inactive')),
+  size TEXT NOT NULL DEFAULT '',
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+)sql";
+
+}  // namespace
+
+Migration base_schema() { return {1, kInitialSchema}; }
+
+Result<void> migrate(Connection& connection, std::span<const Migration> area_steps) {
+  std::vector<Migration> steps(area_steps.begin(), area_steps.end());
+  steps.push_back(base_schema());
+  std::sort(steps.begin(), steps.end(),
+            [](const Migration& a, const Migration& b) { return a.version < b.version; });
+  for (std::size_t i = 1; i < steps.size(); ++i) {
+    if (steps[i].version == steps[i - 1].version) {
+      return fail("数据库迁移版本重复: " + std::to_string(steps[i].version));
+    }
+  }
+  if (auto ok =
+          connection.execute_script("CREATE TABLE IF NOT EXISTS schema_migrations ("
+                                    " version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
+      !ok) {
+    return ok;
+  }
+  for (const Migration& step : steps) {
+    auto tx = Transaction::begin(connection);
+    if (!tx) return fail(tx.error());
+    auto check = connection.prepare("SELECT 1 FROM schema_migrations WHERE version = ?");
+    if (!check) return fail(check.error());
+    check->bind(1, step.version);
+    auto applied = check->step();
+    if (!applied) return fail(applied.error());
+    if (*applied) continue;
+    if (auto ok = connection.execute_script(step.script); !ok) {
+      return fail("数据库迁移 " + std::to_string(step.version) + " 失败: " + ok.error());
+    }
+    auto record =
+        connection.prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)");
+    if (!record) return fail(record.error());
+    record->bind(1, step.version)
+        .bind(2, static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                               std::chrono::system_clock::now().time_since_epoch())
+                                               .count()));
+    if (auto ok = record->run(); !ok) return ok;
+    if (auto ok = tx->commit(); !ok) return ok;
+  }
+  return {};
+}
+
+}  // namespace lumora::platform

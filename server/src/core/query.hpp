@@ -1,0 +1,195 @@
+// The data helper every store uses: statements run with their values bound in order, rows read
+// by column name, and paged lists whose count and page share one filter and one set of values.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "core/database.hpp"
+
+namespace lumora::platform::sql {
+
+// The current row of a statement, read by the names the SELECT gave its columns. A name the
+// SELECT does not have is remembered and turns the whole query into a failure, so a column list
+// and its reader cannot drift apart unnoticed.
+class Row {
+ public:
+  explicit Row(const Statement& stmt);
+
+  std::int64_t int64(std::string_view column);
+  std::string text(std::string_view column);
+  bool flag(std::string_view column) { return int64(column) != 0; }
+  std::optional<std::int64_t> optional_int64(std::string_view column);
+  std::optional<std::string> optional_text(std::string_view column);
+  bool is_null(std::string_view column);
+  // JSON null for SQL NULL, else the integer or the text.
+  nlohmann::json int64_or_null(std::string_view column);
+  nlohmann::json text_or_null(std::string_view column);
+
+  // The first unknown column name, empty while every name was found.
+  const std::string& error() const { return error_; }
+
+ private:
+  int index(std::string_view column);
+  const Statement& stmt_;
+  std::vector<std::string_view> names_;
+  std::string error_;
+};
+
+inline void bind_value(Statement& stmt, int index, std::nullptr_t) { stmt.bind_null(index); }
+template <class T>
+void bind_value(Statement& stmt, int index, const T& value) {
+  stmt.bind(index, value);
+}
+
+template <class... Args>
+Result<Statement> prepare(Connection& db, std::string_view text, const Args&... args) {
+  auto stmt = db.prepare(text);
+  if (!stmt) return fail(stmt.error());
+  int index = 0;
+  (bind_value(*stmt, ++index, args), ...);
+  return stmt;
+}
+
+// Runs a statement that returns no rows; answers the number of rows it changed.
+template <class... Args>
+Result<int> exec(Connection& db, std::string_view text, const Args&... args) {
+  auto stmt = prepare(db, text, args...);
+  if (!stmt) return fail(stmt.error());
+  if (auto ok = stmt->run(); !ok) return fail(ok.error());
+  return db.changes();
+}
+
+// Runs an INSERT and answers the new row's id.
+template <class... Args>
+Result<std::int64_t> insert(Connection& db, std::string_view text, const Args&... args) {
+  auto changed = exec(db, text, args...);
+  if (!changed) return fail(changed.error());
+  return db.last_insert_id();
+}
+
+// Calls `each(row)` for every row; stops at the first failure or unknown column.
+template <class Each>
+Result<void> walk(Statement& stmt, Each&& each) {
+  Row row(stmt);
+  for (;;) {
+    auto more = stmt.step();
+    if (!more) return fail(more.error());
+    if (!*more) return {};
+    each(row);
+    if (!row.error().empty()) return fail(row.error());
+  }
+}
+
+// Every row, each made into a record by `map(row)`.
+template <class Map, class... Args>
+auto all(Connection& db, std::string_view text, Map&& map, const Args&... args)
+    -> Result<std::vector<std::invoke_result_t<Map&, Row&>>> {
+  std::vector<std::invoke_result_t<Map&, Row&>> out;
+  auto stmt = prepare(db, text, args...);
+  if (!stmt) return fail(stmt.error());
+  auto walked = walk(*stmt, [&](Row& row) { out.push_back(map(row)); });
+  if (!walked) return fail(walked.error());
+  return out;
+}
+
+// Every row as one JSON array, for answers that hand the list on as it is.
+template <class Map, class... Args>
+Result<nlohmann::json> json_rows(Connection& db, std::string_view text, Map&& map,
+                                 const Args&... args) {
+  auto rows = all(db, text, std::forward<Map>(map), args...);
+  if (!rows) return fail(rows.error());
+  nlohmann::json out = nlohmann::json::array();
+  for (auto& row : *rows) out.push_back(std::move(row));
+  return out;
+}
+
+// The first row, or nothing when there is none.
+template <class Map, class... Args>
+auto one(Connection& db, std::string_view text, Map&& map, const Args&... args)
+    -> Result<std::optional<std::invoke_result_t<Map&, Row&>>> {
+  using T = std::invoke_result_t<Map&, Row&>;
+  auto stmt = prepare(db, text, args...);
+  if (!stmt) return fail(stmt.error());
+  auto found = stmt->step();
+  if (!found) return fail(found.error());
+  if (!*found) return std::optional<T>();
+  Row row(*stmt);
+  std::optional<T> out(map(row));
+  if (!row.error().empty()) return fail(row.error());
+  return out;
+}
+
+template <class T>
+T column_value(const Statement& stmt);
+template <>
+inline std::int64_t column_value<std::int64_t>(const Statement& stmt) {
+  return stmt.int64(0);
+}
+template <>
+inline std::string column_value<std::string>(const Statement& stmt) {
+  return stmt.text(0);
+}
+
+// The first column of the first row (a count, an id), or nothing when there is no row.
+template <class T, class... Args>
+Result<std::optional<T>> value(Connection& db, std::string_view text, const Args&... args) {
+  auto stmt = prepare(db, text, args...);
+  if (!stmt) return fail(stmt.error());
+  auto found = stmt->step();
+  if (!found) return fail(found.error());
+  if (!*found || stmt->is_null(0)) return std::optional<T>();
+  return std::optional<T>(column_value<T>(*stmt));
+}
+
+// A LIKE pattern matching `text` anywhere, its wildcards escaped (use with ESCAPE '\\').
+inline std::string like_contains(const std::string& text) {
+  std::string out = "%";
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "%";
+}
+
+// One page of a list and the number of rows the whole filter matches.
+template <class T>
+struct PageOf {
+  std::vector<T> rows;
+  std::int64_t total = 0;
+};
+
+// `from` is the FROM … WHERE … part both statements share; the count runs
+// "SELECT COUNT(*) <from>", the page "SELECT <columns> <from> <order> LIMIT … OFFSET …",
+// both with the same values.
+struct PagedQuery {
+  std::string_view columns;
+  std::string_view from;
+  std::string_view order;
+};
+
+template <class Map, class... Args>
+auto page(Connection& db, const PagedQuery& query, std::int64_t limit, std::int64_t offset,
+          Map&& map, const Args&... args) -> Result<PageOf<std::invoke_result_t<Map&, Row&>>> {
+  PageOf<std::invoke_result_t<Map&, Row&>> out;
+  auto count = value<std::int64_t>(db, "SELECT COUNT(*) " + std::string(query.from), args...);
+  if (!count) return fail(count.error());
+  out.total = count->value_or(0);
+  std::string text = "SELECT " + std::string(query.columns) + " " + std::string(query.from) + " " +
+                     std::string(query.order) + " LIMIT ? OFFSET ?";
+  auto stmt = prepare(db, text, args...);
+  if (!stmt) return fail(stmt.error());
+  // The two trailing parameters come after any numbered ones the filter uses.
+  int last = stmt->parameter_count();
+  stmt->bind(last - 1, limit).bind(last, offset);
+  auto walked = walk(*stmt, [&](Row& row) { out.rows.push_back(map(row)); });
+  if (!walked) return fail(walked.error());
+  return out;
+}
+
+}  // namespace lumora::platform::sql

@@ -1,0 +1,134 @@
+#include "core/security.hpp"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <thread>
+
+namespace lumora::platform {
+namespace {
+
+std::string to_hex(const unsigned char* data, std::size_t size) {
+  std::string out(size * 2 + 1, '\0');
+  sodium_bin2hex(out.data(), out.size(), data, size);
+  out.pop_back();
+  return out;
+}
+
+std::ptrdiff_t hashing_slots() {
+  unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<std::ptrdiff_t>(std::clamp(cores, 1u, 8u));
+}
+
+}  // namespace
+
+PasswordHasher::PasswordHasher(HashCost cost)
+    : ops_(cost == HashCost::Fast ? crypto_pwhash_OPSLIMIT_MIN
+                                  : crypto_pwhash_OPSLIMIT_INTERACTIVE),
+      mem_(cost == HashCost::Fast ? crypto_pwhash_MEMLIMIT_MIN
+                                  : crypto_pwhash_MEMLIMIT_INTERACTIVE),
+      slots_(hashing_slots()) {
+  auto dummy = hash(random_hex(16));
+  dummy_hash_ = dummy ? *dummy : std::string();
+}
+
+Result<std::string> PasswordHasher::hash(std::string_view password) {
+  std::array<char, crypto_pwhash_STRBYTES> out{};
+  slots_.acquire();
+  int rc = crypto_pwhash_str(out.data(), password.data(), password.size(), ops_, mem_);
+  slots_.release();
+  if (rc != 0) return fail("密码处理失败: 内存不足");
+  return std::string(out.data());
+}
+
+bool PasswordHasher::verify(std::string_view stored_hash, std::string_view password) {
+  std::string stored(stored_hash);
+  slots_.acquire();
+  int rc = crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size());
+  slots_.release();
+  return rc == 0;
+}
+
+void PasswordHasher::verify_dummy(std::string_view password) {
+  if (!dummy_hash_.empty()) (void)verify(dummy_hash_, password);
+}
+
+std::string random_hex(std::size_t bytes) {
+  std::string raw(bytes, '\0');
+  randombytes_buf(raw.data(), raw.size());
+  return to_hex(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
+}
+
+std::string new_token() { return random_hex(32); }
+
+std::string digest(std::string_view secret) {
+  std::array<unsigned char, crypto_hash_sha256_BYTES> out{};
+  crypto_hash_sha256(out.data(), reinterpret_cast<const unsigned char*>(secret.data()),
+                     secret.size());
+  return to_hex(out.data(), out.size());
+}
+
+std::string new_reset_code() {
+  std::uint32_t value = randombytes_uniform(1000000);
+  std::string text = std::to_string(value);
+  return std::string(6 - text.size(), '0') + text;
+}
+
+bool constant_time_equal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::int64_t LoginLimiter::locked_for(const std::string& phone, std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  auto it = entries_.find(phone);
+  if (it == entries_.end() || it->second.locked_until <= now) return 0;
+  return it->second.locked_until - now;
+}
+
+void LoginLimiter::record_failure(const std::string& phone, std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  if (entries_.size() > 10000) prune(now);
+  Entry& entry = entries_[phone];
+  if (entry.window_start + lock_seconds_ <= now) {
+    entry.failures = 0;
+    entry.window_start = now;
+  }
+  if (++entry.failures >= max_failures_) {
+    entry.locked_until = now + lock_seconds_;
+    entry.failures = 0;
+    entry.window_start = now;
+  }
+}
+
+void LoginLimiter::record_success(const std::string& phone) {
+  std::lock_guard lock(mutex_);
+  entries_.erase(phone);
+}
+
+void LoginLimiter::prune(std::int64_t now) {
+  std::erase_if(entries_, [&](const auto& item) {
+    return item.second.locked_until <= now && item.second.window_start + lock_seconds_ <= now;
+  });
+}
+
+bool IntervalGate::try_pass(const std::string& key, std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  if (last_.size() > 10000) {
+    std::erase_if(last_, [&](const auto& item) { return item.second + interval_ <= now; });
+  }
+  auto it = last_.find(key);
+  if (it != last_.end() && now < it->second + interval_) return false;
+  last_[key] = now;
+  return true;
+}
+
+std::int64_t now_seconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace lumora::platform

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <semaphore>
+#include <string>
+#include <string_view>
+
+#include "core/settings.hpp"
+#include "lib/result.hpp"
+
+namespace lumora::platform {
+
+// Argon2id through libsodium. Hashing is memory-hungry, so at most a few run at once.
+class PasswordHasher {
+ public:
+  explicit PasswordHasher(HashCost cost);
+  Result<std::string> hash(std::string_view password);
+  bool verify(std::string_view stored_hash, std::string_view password);
+  // Spends the same effort as a real check, so an unknown phone answers as slowly as a known one.
+  void verify_dummy(std::string_view password);
+
+ private:
+  unsigned long long ops_;
+  std::size_t mem_;
+  std::counting_semaphore<64> slots_;
+  std::string dummy_hash_;
+};
+
+// 256-bit random bearer token, hex.
+std::string new_token();
+// Tokens and codes are stored only as this digest.
+std::string digest(std::string_view secret);
+// Six decimal digits, uniformly drawn.
+std::string new_reset_code();
+// Random hex name for stored uploads.
+std::string random_hex(std::size_t bytes);
+bool constant_time_equal(std::string_view a, std::string_view b);
+
+// Slows password guessing per phone: after `max_failures` failures within the
+// lock period the phone is refused until the period has passed.
+class LoginLimiter {
+ public:
+  LoginLimiter(int max_failures, std::int64_t lock_seconds)
+      : max_failures_(max_failures), lock_seconds_(lock_seconds) {}
+  // Seconds the phone is still locked, 0 when it may try.
+  std::int64_t locked_for(const std::string& phone, std::int64_t now);
+  void record_failure(const std::string& phone, std::int64_t now);
+  void record_success(const std::string& phone);
+
+ private:
+  struct Entry {
+    int failures = 0;
+    std::int64_t window_start = 0;
+    std::int64_t locked_until = 0;
+  };
+  void prune(std::int64_t now);
+  std::mutex mutex_;
+  std::map<std::string, Entry> entries_;
+  int max_failures_;
+  std::int64_t lock_seconds_;
+};
+
+// Answers "may this key act now?" once per interval (reset-code sending).
+class IntervalGate {
+ public:
+  explicit IntervalGate(std::int64_t interval_seconds) : interval_(interval_seconds) {}
+  bool try_pass(const std::string& key, std::int64_t now);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::int64_t> last_;
+  std::int64_t interval_;
+};
+
+std::int64_t now_seconds();
+
+}  // namespace lumora::platform

@@ -1,0 +1,73 @@
+#include "core/seed.hpp"
+
+#include <array>
+
+#include "core/query.hpp"
+#include "core/records.hpp"
+
+namespace lumora::platform {
+namespace {
+
+struct DemoUser {
+  const char* phone;
+  const char* name;
+  const char* company;
+  const char* role;
+  int agent_index;  // index into the list, -1 for none
+};
+
+constexpr std::array<DemoUser, 5> kUsers{{
+    {"13800000001", "平台管理员", "LumoraAI", "admin", -1},
+    {"13800000002", "演示代理商", "星海科技代理", "agent", -1},
+    {"13800000003", "演示客户", "晨光文化传媒", "customer", 1},
+    {"13800000004", "演示客户二", "青禾餐饮", "customer", 1},
+    {"13800000005", "直属客户", "远山教育", "customer", -1},
+}};
+
+}  // namespace
+
+Result<bool> seed_demo_data(Connection& db, PasswordHasher& hasher, const Settings& settings,
+                            std::span<const Area* const> areas) {
+  auto seeded = sql::value<std::int64_t>(db, "SELECT 1 FROM meta WHERE key = 'seeded'");
+  if (!seeded) return fail(seeded.error());
+  if (*seeded) return false;
+
+  // Hash before taking the write lock: each hash takes a noticeable moment.
+  std::vector<std::string> hashes;
+  for (std::size_t i = 0; i < kUsers.size(); ++i) {
+    auto hash = hasher.hash(settings.initial_password);
+    if (!hash) return fail(hash.error());
+    hashes.push_back(*hash);
+  }
+
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  std::int64_t now = now_seconds();
+  std::vector<std::int64_t> ids;
+  for (std::size_t i = 0; i < kUsers.size(); ++i) {
+    const DemoUser& user = kUsers[i];
+    std::optional<std::int64_t> agent;
+    if (user.agent_index >= 0) agent = ids[static_cast<std::size_t>(user.agent_index)];
+    auto id = sql::insert(db,
+                          "INSERT INTO users (phone, name, email, company, role, status, agent_id,"
+                          " password_hash, password_changed_at, created_at, updated_at)"
+                          " VALUES (?, ?, '', ?, ?, 'active', ?, ?, ?, ?, ?)",
+                          user.phone, user.name, user.company, user.role, agent, hashes[i], now,
+                          now - 30 * 86400, now);
+    if (!id) return fail(id.error());
+    ids.push_back(*id);
+  }
+  DemoUsers users{ids[0], ids[1], ids[2], ids[3], ids[4], kUsers[1].name, now};
+  for (const Area* area : areas) {
+    if (!area->seed) continue;
+    if (auto ok = area->seed(db, users); !ok) {
+      return fail(std::string(area->name) + ": " + ok.error());
+    }
+  }
+  auto mark = sql::exec(db, "INSERT INTO meta (key, value) VALUES ('seeded', ?)", iso_time(now));
+  if (!mark) return fail(mark.error());
+  if (auto ok = tx->commit(); !ok) return fail(ok.error());
+  return true;
+}
+
+}  // namespace lumora::platform

@@ -1,0 +1,181 @@
+#include "core/settings.hpp"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "platform/build_config.hpp"
+
+namespace lumora::platform {
+namespace {
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+Result<std::int64_t> parse_int(const std::string& text, const char* what, std::int64_t min,
+                               std::int64_t max) {
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+    return fail(std::string("设置 ") + what + " 的值无效: " + text);
+  }
+  return value;
+}
+
+Result<std::int64_t> env_int(const char* name, std::int64_t fallback, std::int64_t min,
+                             std::int64_t max) {
+  std::string text = env(name);
+  if (text.empty()) return fallback;
+  return parse_int(text, name, min, max);
+}
+
+Result<void> parse_listen(const std::string& text, Settings& out) {
+  std::string host;
+  std::string port;
+  if (!text.empty() && text.front() == '[') {
+    auto close = text.find(']');
+    if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':') {
+      return fail("监听地址无效: " + text);
+    }
+    host = text.substr(1, close - 1);
+    port = text.substr(close + 2);
+  } else {
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos) return fail("监听地址无效: " + text);
+    host = text.substr(0, colon);
+    port = text.substr(colon + 1);
+  }
+  if (host.empty()) return fail("监听地址无效: " + text);
+  auto number = parse_int(port, "--listen", 0, 65535);
+  if (!number) return fail("监听地址无效: " + text);
+  out.host = host;
+  out.port = static_cast<int>(*number);
+  return {};
+}
+
+std::filesystem::path default_data_dir() {
+  std::string xdg = env("XDG_DATA_HOME");
+  if (!xdg.empty()) return std::filesystem::path(xdg) / "lumora-platform";
+  std::string home = env("HOME");
+  if (!home.empty()) return std::filesystem::path(home) / ".local" / "share" / "lumora-platform";
+  return std::filesystem::path("lumora-platform-data");
+}
+
+Result<std::string> env_origin(const char* name, const char* fallback) {
+  std::string text = env(name);
+  if (text.empty()) text = fallback;
+  while (!text.empty() && text.back() == '/') text.pop_back();
+  if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0) {
+    return fail(std::string("设置 ") + name +
+                " 的值无效（需要 http:// 或 https:// 开头）: " + text);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string usage_text() {
+  return "用法: lumora_platform [--listen 127.0.0.1:8787] [--data-dir 目录]\n";
+}
+
+Result<Settings> load_settings(const std::vector<std::string>& args) {
+  Settings s;
+  bool data_dir_given = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    // Both "--name value" and "--name=value".
+    std::string name = arg.substr(0, arg.find('='));
+    std::string value;
+    if (name != "--listen" && name != "--data-dir") return fail("未知参数: " + arg);
+    if (name.size() < arg.size()) {
+      value = arg.substr(name.size() + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return fail("缺少参数值: " + name);
+    }
+    if (name == "--listen") {
+      if (auto ok = parse_listen(value, s); !ok) return fail(ok.error());
+    } else {
+      if (value.empty()) return fail("数据目录不能为空");
+      s.data_dir = value;
+      data_dir_given = true;
+    }
+  }
+  if (!data_dir_given) s.data_dir = default_data_dir();
+
+  std::string releases = env("LUMORA_RELEASES_DIR");
+  s.releases_dir = releases.empty() ? s.data_dir / "releases" : std::filesystem::path(releases);
+
+  std::string password = env("LUMORA_DEMO_PASSWORD");
+  s.initial_password_is_default = password.empty();
+  s.initial_password = password.empty() ? std::string(build::kDemoPassword) : password;
+  if (s.initial_password.size() < 6) return fail("初始密码至少6位 (LUMORA_DEMO_PASSWORD)");
+
+  std::string cost = env("LUMORA_PWHASH");
+  if (cost.empty() || cost == "interactive") {
+    s.hash_cost = HashCost::Interactive;
+  } else if (cost == "fast") {
+    s.hash_cost = HashCost::Fast;
+  } else {
+    return fail("设置 LUMORA_PWHASH 的值无效: " + cost + "（可选 interactive 或 fast）");
+  }
+
+  auto ttl = env_int("LUMORA_TOKEN_TTL_SECONDS", s.token_ttl_seconds, 60, 365LL * 24 * 3600);
+  if (!ttl) return fail(ttl.error());
+  s.token_ttl_seconds = *ttl;
+  auto code_ttl = env_int("LUMORA_RESET_CODE_TTL_SECONDS", s.reset_code_ttl_seconds, 60, 24 * 3600);
+  if (!code_ttl) return fail(code_ttl.error());
+  s.reset_code_ttl_seconds = *code_ttl;
+  auto interval =
+      env_int("LUMORA_RESET_CODE_INTERVAL_SECONDS", s.reset_code_interval_seconds, 0, 3600);
+  if (!interval) return fail(interval.error());
+  s.reset_code_interval_seconds = *interval;
+  auto failures = env_int("LUMORA_LOGIN_MAX_FAILURES", s.login_max_failures, 1, 1000);
+  if (!failures) return fail(failures.error());
+  s.login_max_failures = static_cast<int>(*failures);
+  auto lock = env_int("LUMORA_LOGIN_LOCK_SECONDS", s.login_lock_seconds, 1, 24 * 3600);
+  if (!lock) return fail(lock.error());
+  s.login_lock_seconds = *lock;
+  auto threads = env_int("LUMORA_WORKER_THREADS", s.worker_threads, 1, 256);
+  if (!threads) return fail(threads.error());
+  s.worker_threads = static_cast<int>(*threads);
+
+  auto media =
+      env_int("LUMORA_MEDIA_UPLOAD_MAX_BYTES", static_cast<std::int64_t>(s.media_upload_max_bytes),
+              1024, 4LL * 1024 * 1024 * 1024);
+  if (!media) return fail(media.error());
+  s.media_upload_max_bytes = static_cast<std::size_t>(*media);
+  auto tencent = env_origin("LUMORA_TENCENT_ORIGIN", build::kTencentOrigin);
+  if (!tencent) return fail(tencent.error());
+  s.tencent_origin = *tencent;
+  auto alibaba = env_origin("LUMORA_ALIBABA_ORIGIN", build::kAlibabaOrigin);
+  if (!alibaba) return fail(alibaba.error());
+  s.alibaba_origin = *alibaba;
+  auto volcano = env_origin("LUMORA_VOLCANO_ORIGIN", build::kVolcanoOrigin);
+  if (!volcano) return fail(volcano.error());
+  s.volcano_origin = *volcano;
+  if (std::string ffmpeg = env("LUMORA_FFMPEG"); !ffmpeg.empty()) s.ffmpeg = ffmpeg;
+  if (std::string font = env("LUMORA_BADGE_FONT"); !font.empty()) s.badge_font = font;
+  auto compose_limit =
+      env_int("LUMORA_COMPOSE_TIME_LIMIT_SECONDS", s.compose_time_limit_seconds, 1, 24 * 3600);
+  if (!compose_limit) return fail(compose_limit.error());
+  s.compose_time_limit_seconds = *compose_limit;
+  auto merge_limit = env_int("LUMORA_VOICE_MERGE_TIME_LIMIT_SECONDS",
+                             s.voice_merge_time_limit_seconds, 1, 24 * 3600);
+  if (!merge_limit) return fail(merge_limit.error());
+  s.voice_merge_time_limit_seconds = *merge_limit;
+
+  if (!env("LUMORA_CLONE_POLL_MS").empty()) {
+    auto poll = env_int("LUMORA_CLONE_POLL_MS", 0, 1, 600000);
+    if (!poll) return fail(poll.error());
+    s.clone_poll_interval = std::chrono::milliseconds(*poll);
+  }
+
+  std::string outbox = env("LUMORA_DEV_OUTBOX");
+  s.dev_outbox = outbox == "1" || outbox == "true";
+  return s;
+}
+
+}  // namespace lumora::platform
