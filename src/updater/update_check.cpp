@@ -1,7 +1,7 @@
 #include "updater/update_check.hpp"
 
 #include <nlohmann/json.hpp>
-
+#include <system_error>
 #include <thread>
 
 #include "lib/build_settings.hpp"
@@ -58,7 +58,8 @@ void check_for_update(const UpdateContext& context) {
   }
   std::string remote_version(strip_leading_v(*remote));
   if (!is_newer(version_parts(remote_version), version_parts(settings.current_version))) return;
-  emit_update_log(context.emit, UpdateLogLevel::info, "发现新版本 " + remote_version + "，开始更新");
+  emit_update_log(context.emit, UpdateLogLevel::info,
+                  "发现新版本 " + remote_version + "，开始更新");
   run_installer_update(context);
 }
 
@@ -95,13 +96,17 @@ void start_update_check(EmitUpdateLog emit, ExitProcess exit_process) {
       .emit = std::move(emit),
       .exit_process = std::move(exit_process),
   };
-  std::thread([context = std::move(context)] {
-    // Nothing may escape a detached task; its failures never reach the host.
-    try {
-      check_for_update(context);
-    } catch (...) {
-    }
-  }).detach();
+  try {
+    std::thread([context = std::move(context)] {
+      // Nothing may escape a detached task; its failures never reach the host.
+      try {
+        check_for_update(context);
+      } catch (...) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread for the check: this start goes without it, the next one tries again.
+  }
 }
 
 }  // namespace lumora::updater

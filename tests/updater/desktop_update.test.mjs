@@ -6,9 +6,9 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
-import { writeFileSync, readFileSync, existsSync, chmodSync, mkdirSync } from 'node:fs';
+import { writeFileSync, readFileSync, existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { Display, Driver, Profile, Session, appBinary, waitFor, sleep } from '../desktop/harness.mjs';
+import { Display, Driver, Profile, Session, launchApp, statusRecorder, waitFor, sleep } from '../desktop/harness.mjs';
 
 let display;
 let profile;
@@ -90,18 +90,13 @@ async function runScenario({ latest, files = {}, pubkey = keys.release.pubkey })
     };
   }
 
-  // A wrapper records the host's exit status.
-  const status = join(profile.root, `status-${Date.now()}`);
-  const wrapper = join(profile.bin, 'lumora_desktop_recorded');
-  writeFileSync(wrapper, `#!/bin/sh\n"${appBinary}" "$@"\necho $? > "${status}"\n`);
-  chmodSync(wrapper, 0o755);
-
+  const recorder = statusRecorder(profile);
   const driver = await Driver.start(display, profile, {
     LUMORA_UPDATE_ENDPOINT: `${origin}/latest.json`,
     LUMORA_UPDATE_PUBKEY: pubkey,
   });
   const created = await driver.request('POST', '/session', {
-    capabilities: { alwaysMatch: { browserName: 'LumoraAI', 'webkitgtk:browserOptions': { binary: wrapper, args: ['--automation'] } } },
+    capabilities: { alwaysMatch: { browserName: 'LumoraAI', 'webkitgtk:browserOptions': { binary: recorder.binary, args: ['--automation'] } } },
   });
   const session = new Session(driver, created.sessionId);
   await session.waitForPath('/login/');
@@ -116,7 +111,7 @@ async function runScenario({ latest, files = {}, pubkey = keys.release.pubkey })
   return {
     session,
     log: () => session.run('return window.__updateLog'),
-    exitStatus: () => (existsSync(status) ? readFileSync(status, 'utf8').trim() : null),
+    exitStatus: recorder.exitStatus,
     async stop() {
       await session.close();
       await driver.stop();
@@ -164,6 +159,24 @@ test('a newer version with a valid signature starts the installer with --passive
     assert.equal(run.exitStatus(), '0');
   } finally {
     await run.stop();
+  }
+});
+
+test('an update answered at once, before the window is up, still ends the host with status 0', async () => {
+  const inst = installer(join(profile.root, 'at-once'));
+  const signature = keys.release.sign(inst.file);
+  routes = {
+    '/latest.json': (req, res) => res.writeHead(200).end(manifest('3.6.3', signature)),
+    '/files/installer.sh': (req, res) => res.writeHead(200, { 'Content-Length': inst.bytes.length }).end(inst.bytes),
+  };
+  const app = launchApp(display, profile, [], { LUMORA_UPDATE_ENDPOINT: `${origin}/latest.json`, LUMORA_UPDATE_PUBKEY: keys.release.pubkey });
+  try {
+    await waitFor(() => app.exitCode !== null, { what: 'host exit', timeout: 60000 });
+    assert.equal(app.exitCode, 0, app.output);
+    await waitFor(() => existsSync(inst.marker), { what: 'installer run' });
+    assert.equal(readFileSync(inst.marker, 'utf8'), '--passive\n');
+  } finally {
+    await profile.killApps();
   }
 });
 

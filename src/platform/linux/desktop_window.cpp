@@ -44,12 +44,15 @@ DesktopWindow::DesktopWindow(Key, WindowSettings settings, WindowHandlers handle
     : settings_(std::move(settings)), handlers_(std::move(handlers)) {}
 
 DesktopWindow::~DesktopWindow() {
-  if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+  if (window_) {
+    if (!destroyed_) gtk_widget_destroy(GTK_WIDGET(window_));
+    g_object_unref(window_);
+  }
   if (context_) g_object_unref(context_);
 }
 
 Result<std::unique_ptr<DesktopWindow>> DesktopWindow::create(WindowSettings settings,
-                                                            WindowHandlers handlers) {
+                                                             WindowHandlers handlers) {
   auto window = std::make_unique<DesktopWindow>(Key{}, std::move(settings), std::move(handlers));
   if (auto built = window->build(); !built) return fail(built.error());
   return window;
@@ -81,9 +84,9 @@ Result<void> DesktopWindow::build() {
   ObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   std::string allow = settings_.origin() + "/*";
   const char* allow_list[] = {allow.c_str(), nullptr};
-  WebKitUserScript* script = webkit_user_script_new(
-      settings_.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(settings_.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   webkit_user_content_manager_add_script(content.get(), script);
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
@@ -103,9 +106,11 @@ Result<void> DesktopWindow::build() {
 
   // One window only: a page of our own asking for a new window opens in this one.
   g_signal_connect(view_, "create",
-                   G_CALLBACK(+[](WebKitWebView* view, WebKitNavigationAction* action, gpointer data) -> GtkWidget* {
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitNavigationAction* action,
+                                  gpointer data) -> GtkWidget* {
                      auto* self = static_cast<DesktopWindow*>(data);
-                     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                     const char* uri =
+                         webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
                      if (uri && request_path(uri, self->settings_.scheme, self->settings_.host)) {
                        webkit_web_view_load_uri(view, uri);
                      }
@@ -113,7 +118,8 @@ Result<void> DesktopWindow::build() {
                    }),
                    this);
 
-  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  window_ = GTK_WINDOW(g_object_ref(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
+  g_signal_connect(window_, "destroy", G_CALLBACK(&on_destroy), this);
   gtk_window_set_title(window_, settings_.title.c_str());
   gtk_window_set_default_size(window_, settings_.width, settings_.height);
   GdkGeometry hints{};
@@ -133,18 +139,26 @@ void DesktopWindow::load_start_page() {
   webkit_web_view_load_uri(view_, start.c_str());
 }
 
-void DesktopWindow::show() { gtk_widget_show_all(GTK_WIDGET(window_)); }
+void DesktopWindow::show() {
+  if (!destroyed_) gtk_widget_show_all(GTK_WIDGET(window_));
+}
 
-void DesktopWindow::hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
+void DesktopWindow::hide() {
+  if (!destroyed_) gtk_widget_hide(GTK_WIDGET(window_));
+}
 
 void DesktopWindow::focus() {
+  if (destroyed_) return;
   gtk_window_present(window_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
 
-bool DesktopWindow::is_visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+bool DesktopWindow::is_visible() const {
+  return !destroyed_ && gtk_widget_get_visible(GTK_WIDGET(window_));
+}
 
 bool DesktopWindow::shows_embedded_page() const {
+  if (destroyed_) return false;
   const char* uri = webkit_web_view_get_uri(view_);
   if (!uri) return false;
   return request_path(uri, settings_.scheme, settings_.host).has_value();
@@ -168,8 +182,8 @@ void DesktopWindow::on_scheme_request(WebKitURISchemeRequest* request, gpointer 
   BytesPtr bytes(g_bytes_new_with_free_func(
       body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body));
   ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
-  ObjectPtr<WebKitURISchemeResponse> response(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
+  ObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(
+      stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
   webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
   webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -194,15 +208,16 @@ gboolean DesktopWindow::on_script_message(WebKitUserContentManager*, JSCValue* v
   g_object_ref(js);
   webkit_script_message_reply_ref(reply);
   auto answered = std::make_shared<std::atomic<bool>>(false);
-  self->handlers_.message(text.get(), [js, reply, answered](std::string answer) {
-    if (answered->exchange(true)) return;
-    gtk::post_to_ui([js, reply, answer = std::move(answer)] {
-      ObjectPtr<JSCValue> result(jsc_value_new_string(js, answer.c_str()));
-      webkit_script_message_reply_return_value(reply, result.get());
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(js);
-    });
-  });
+  self->handlers_.message(text.get(),
+                          [js, reply, answered, post = self->handlers_.post](std::string answer) {
+                            if (answered->exchange(true)) return;
+                            post([js, reply, answer = std::move(answer)] {
+                              ObjectPtr<JSCValue> result(jsc_value_new_string(js, answer.c_str()));
+                              webkit_script_message_reply_return_value(reply, result.get());
+                              webkit_script_message_reply_unref(reply);
+                              g_object_unref(js);
+                            });
+                          });
   return TRUE;
 }
 
@@ -210,6 +225,12 @@ gboolean DesktopWindow::on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   auto* self = static_cast<DesktopWindow*>(data);
   bool allow = !self->handlers_.close_requested || self->handlers_.close_requested();
   return allow ? FALSE : TRUE;
+}
+
+void DesktopWindow::on_destroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  self->destroyed_ = true;
+  self->view_ = nullptr;
 }
 
 void DesktopWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,

@@ -12,7 +12,7 @@
 
 #include "bundle/serve.hpp"
 #include "lib/result.hpp"
-
+#include "platform/linux/ui_thread.hpp"
 
 namespace lumora::desktop {
 
@@ -22,12 +22,12 @@ struct WindowSettings {
   int height = 0;
   int min_width = 0;
   int min_height = 0;
-  std::filesystem::path data_dir;   // persistent web storage
+  std::filesystem::path data_dir;  // persistent web storage
   std::filesystem::path cache_dir;
-  std::string scheme;               // "lumora"
-  std::string host;                 // "app"
-  std::string page_script;          // runs first in every page of the embedded origin
-  bool automation = false;          // let WebKitWebDriver drive this window
+  std::string scheme;       // "lumora"
+  std::string host;         // "app"
+  std::string page_script;  // runs first in every page of the embedded origin
+  bool automation = false;  // let WebKitWebDriver drive this window
   std::string app_name;
   std::string app_version;
 
@@ -41,6 +41,8 @@ struct WindowHandlers {
   std::function<void(std::string message, std::function<void(std::string)> reply)> message;
   // The window manager or a page asks to close; true lets the window close.
   std::function<bool()> close_requested;
+  // Brings replies made on other threads back to the UI thread.
+  gtk::UiThread::Post post;
 };
 
 // The main window: a GTK window holding one WebKit web view that shows the embedded
@@ -79,14 +81,18 @@ class DesktopWindow {
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                                     WebKitScriptMessageReply* reply, gpointer self);
   static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                     gpointer self);
 
   WindowSettings settings_;
   WindowHandlers handlers_;
   WebKitWebContext* context_ = nullptr;  // owned
-  GtkWindow* window_ = nullptr;          // owned by GTK once shown; destroyed in the destructor
-  WebKitWebView* view_ = nullptr;        // child of window_
+  // We hold a reference of our own: GTK destroys the window when a close goes through,
+  // and the pointer must stay valid until the destructor lets go of it.
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;  // child of window_, gone once the window is destroyed
+  bool destroyed_ = false;
 };
 
 }  // namespace lumora::desktop
