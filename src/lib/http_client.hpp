@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ struct HttpRequest {
   std::string url;
   HttpHeaders headers;  // sent in this order, exactly as given
   std::string body;
+  std::size_t max_body_bytes = 0;  // 0: no limit; a longer answer fails
+  bool https_only = false;         // also for redirects
 };
 
 struct HttpResponse {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/http_client.hpp"
@@ -23,8 +25,19 @@ struct UpdaterConfig {
   std::string pubkey;                  // base64 of the minisign public-key text
   std::string install_mode = "passive";
   std::string current_version;
-  std::string target;  // e.g. "linux-x86_64"
+  std::string target;                  // e.g. "linux-x86_64"
+  bool https_only = false;             // manifest and installer over https (loopback aside)
+  std::size_t max_download_bytes = 0;  // a larger installer is refused; 0: no limit
 };
+
+// Where the updater may fetch from: with `https_only`, https or loopback addresses only;
+// otherwise http as well. Never a local file or another scheme.
+Result<void> check_update_address(std::string_view url, bool https_only);
+
+// A signature is only good for the release it was made for: its trusted comment must read
+// "lumora-desktop <version> <target>" with the manifest's version, newer than the running one.
+Result<void> check_trusted_comment(std::string_view comment, const Release& release,
+                                   std::string_view target, const SemVer& current);
 
 // The arguments that run our installer package without questions for the given mode.
 Result<std::vector<std::string>> installer_arguments(const std::string& install_mode);

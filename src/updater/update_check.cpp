@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "lib/build_settings.hpp"
+#include "lib/url_policy.hpp"
 #include "lib/utf8.hpp"
 
 namespace lumora::updater {
@@ -21,13 +22,21 @@ void emit_update_log(const EmitUpdateLog& emit, UpdateLogLevel level, std::strin
 }
 
 UpdateSettings update_settings(const EnvReader& env) {
+  return update_settings(env, settings::kReleaseBuild);
+}
+
+UpdateSettings update_settings(const EnvReader& env, bool release_build) {
   UpdateSettings settings{
       .endpoint = settings::kUpdateEndpoint,
       .public_key = settings::kUpdatePublicKey,
       .install_mode = "passive",
       .current_version = settings::kVersion,
       .target = current_target(),
+      .https_only = release_build,
+      .max_download_bytes = static_cast<std::size_t>(settings::kUpdateMaxBytes),
   };
+  // The trust anchor of a shipped program cannot be swapped from outside.
+  if (release_build) return settings;
   if (auto endpoint = env("LUMORA_UPDATE_ENDPOINT"); endpoint && !endpoint->empty()) {
     settings.endpoint = *endpoint;
   }
@@ -37,11 +46,16 @@ UpdateSettings update_settings(const EnvReader& env) {
 
 void check_for_update(const UpdateContext& context) {
   const auto& settings = context.settings;
+  if (auto allowed = check_update_address(settings.endpoint, settings.https_only); !allowed) {
+    emit_update_log(context.emit, UpdateLogLevel::warn, "初始化更新器失败: 更新" + allowed.error());
+    return;
+  }
   // A client of its own with no overall time limit, and no headers of ours.
   auto client = HttpClient::create({.total_timeout = std::chrono::milliseconds(0)});
   if (!client) return;
   HttpRequest request;
   request.url = settings.endpoint;
+  request.https_only = settings.https_only && !is_loopback_http(settings.endpoint);
   auto receipt = (*client)->receive(request);
   // Unreachable server or a non-success answer: silent, the next start tries again.
   if (!receipt || receipt->response.status < 200 || receipt->response.status > 299) return;
@@ -71,6 +85,8 @@ void run_installer_update(const UpdateContext& context) {
       .install_mode = settings.install_mode,
       .current_version = settings.current_version,
       .target = settings.target,
+      .https_only = settings.https_only,
+      .max_download_bytes = settings.max_download_bytes,
   });
   if (!updater) {
     emit_update_log(context.emit, UpdateLogLevel::warn, "初始化更新器失败: " + updater.error());

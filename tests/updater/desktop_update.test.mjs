@@ -23,9 +23,9 @@ function minisignKeys(name) {
   execFileSync('minisign', ['-G', '-W', '-p', pub, '-s', key], { stdio: 'ignore' });
   return {
     pubkey: Buffer.from(readFileSync(pub)).toString('base64'),
-    sign(file) {
+    sign(file, comment = 'lumora-desktop 3.6.3 linux-x86_64') {
       const sig = `${file}.${name}.minisig`;
-      execFileSync('minisign', ['-S', '-s', key, '-m', file, '-x', sig, '-t', 'lumora-desktop 3.6.3'], { stdio: 'ignore' });
+      execFileSync('minisign', ['-S', '-s', key, '-m', file, '-x', sig, '-t', comment], { stdio: 'ignore' });
       return Buffer.from(readFileSync(sig)).toString('base64');
     },
   };
@@ -188,6 +188,20 @@ test('a wrong signature or a missing installer is reported and nothing is instal
       manifest: (inst) => manifest('3.6.3', keys.other.sign(inst.file)),
       files: (inst) => ({ '/files/installer.sh': inst.bytes }),
       warn: '[WARN] 更新失败: 签名使用的密钥 ',
+    },
+    {
+      name: 'genuine signature of an older release (roll-back)',
+      dir: 'rollback',
+      manifest: (inst) => manifest('3.6.3', keys.release.sign(inst.file, 'lumora-desktop 3.6.1 linux-x86_64')),
+      files: (inst) => ({ '/files/installer.sh': inst.bytes }),
+      warn: '[WARN] 更新失败: 安装包签名的可信注释不符: "lumora-desktop 3.6.1 linux-x86_64"，应为 "lumora-desktop 3.6.3 linux-x86_64"',
+    },
+    {
+      name: 'genuine signature for another target',
+      dir: 'other-target',
+      manifest: (inst) => manifest('3.6.3', keys.release.sign(inst.file, 'lumora-desktop 3.6.3 windows-x86_64')),
+      files: (inst) => ({ '/files/installer.sh': inst.bytes }),
+      warn: '[WARN] 更新失败: 安装包签名的可信注释不符: "lumora-desktop 3.6.3 windows-x86_64"',
     },
     {
       name: 'installer URL answers 404',
