@@ -28,6 +28,10 @@
 
 extern const unsigned char lumora_app_icon_png[];
 extern const std::size_t lumora_app_icon_png_size;
+extern const unsigned char lumora_app_icon_128_png[];
+extern const std::size_t lumora_app_icon_128_png_size;
+extern const unsigned char lumora_app_icon_256_png[];
+extern const std::size_t lumora_app_icon_256_png_size;
 
 namespace lumora {
 namespace {
@@ -141,6 +145,9 @@ int run_desktop(int argc, char** argv) {
       .automation = automation,
       .app_name = std::string(app_config::kProductName),
       .app_version = std::string(app_config::kVersion),
+      .icons_png = {{lumora_app_icon_png, lumora_app_icon_png_size},
+                    {lumora_app_icon_128_png, lumora_app_icon_128_png_size},
+                    {lumora_app_icon_256_png, lumora_app_icon_256_png_size}},
   };
   desktop::WindowHandlers handlers{
       .serve =

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/linux/glib_ptr.hpp"
+#include "platform/linux/png_image.hpp"
 
 namespace lumora::desktop {
 
@@ -129,6 +130,18 @@ Result<void> DesktopWindow::build() {
   gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(window_, TRUE);
   gtk_window_set_decorated(window_, TRUE);
+  // Every size we have: the window manager picks the one it draws.
+  GList* icons = nullptr;
+  for (auto png : settings_.icons_png) {
+    auto icon = decode_png(png);
+    if (!icon) {
+      g_list_free_full(icons, g_object_unref);
+      return fail("读取窗口图标失败: " + icon.error());
+    }
+    if (*icon) icons = g_list_append(icons, icon->release());
+  }
+  gtk_window_set_icon_list(window_, icons);
+  g_list_free_full(icons, g_object_unref);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(window_, "delete-event", G_CALLBACK(&on_delete_event), this);
   return {};

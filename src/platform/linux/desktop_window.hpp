@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bundle/serve.hpp"
 #include "lib/result.hpp"
@@ -30,6 +32,7 @@ struct WindowSettings {
   bool automation = false;  // let WebKitWebDriver drive this window
   std::string app_name;
   std::string app_version;
+  std::vector<std::span<const unsigned char>> icons_png;  // PNG bytes, the default size first
 
   std::string origin() const { return scheme + "://" + host; }
 };
