@@ -6,15 +6,49 @@ namespace lumora::bundle {
 namespace {
 
 // Placeholders are JSON values substituted as a whole, so no text can break out of them.
+// The bridge runs in a script world of its own, out of reach of the page's scripts: only
+// it sees the host's message channel and the token. Pages hand it requests as DOM events
+// carrying JSON text and get the host's answer text back the same way.
+constexpr std::string_view kBridgeScript = R"JS((() => {
+  const token = __LUMORA_TOKEN__;
+  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumora;
+  if (!channel) return;
+  const answer = (id, text) =>
+    document.dispatchEvent(new CustomEvent('lumora:answer', { detail: JSON.stringify({ id, text }) }));
+  document.addEventListener('lumora:request', (e) => {
+    let request;
+    try { request = JSON.parse(String(e.detail)); } catch { return; }
+    if (!request || typeof request.message !== 'object' || request.message === null) return;
+    channel.postMessage(JSON.stringify({ ...request.message, token }))
+      .then((text) => answer(request.id, String(text)),
+        (error) => answer(request.id, JSON.stringify({ ok: false, error: String(error && error.message || error) })));
+  });
+})();
+)JS";
+
 constexpr std::string_view kScript = R"JS((() => {
   if (window.__LUMORA__) return;
   const config = __LUMORA_CONFIG__;
-  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumora;
-  if (!channel) return;
 
-  // Every request travels as JSON text; the host answers {ok, value} or {ok: false, error}.
+  // Every request travels as JSON text through the bridge; the host answers {ok, value}
+  // or {ok: false, error}.
+  const pending = new Map();
+  let nextRequest = 1;
+  document.addEventListener('lumora:answer', (e) => {
+    let reply;
+    try { reply = JSON.parse(String(e.detail)); } catch { return; }
+    const settle = pending.get(reply.id);
+    if (!settle) return;
+    pending.delete(reply.id);
+    settle(reply.text);
+  });
   const send = async (message) => {
-    const answer = JSON.parse(await channel.postMessage(JSON.stringify({ ...message, token: config.token })));
+    const id = `${Date.now().toString(36)}-${nextRequest++}-${Math.random().toString(36).slice(2)}`;
+    const text = await new Promise((resolve) => {
+      pending.set(id, resolve);
+      document.dispatchEvent(new CustomEvent('lumora:request', { detail: JSON.stringify({ id, message }) }));
+    });
+    const answer = JSON.parse(text);
     if (answer.ok) return answer.value;
     throw answer.error;
   };
@@ -112,9 +146,15 @@ constexpr std::string_view kScript = R"JS((() => {
 
 }  // namespace
 
+std::string bridge_script(std::string_view token) {
+  std::string script(kBridgeScript);
+  constexpr std::string_view placeholder = "__LUMORA_TOKEN__";
+  script.replace(script.find(placeholder), placeholder.size(), nlohmann::json(token).dump());
+  return script;
+}
+
 std::string page_script(const PageScriptValues& values) {
   nlohmann::json config = {
-      {"token", values.token},
       {"appName", values.app_name},
       {"appVersion", values.app_version},
       {"identifier", values.identifier},

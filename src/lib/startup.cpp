@@ -15,6 +15,7 @@
 #include "lib/command_table.hpp"
 #include "lib/logging.hpp"
 #include "lib/page_bridge.hpp"
+#include "lib/page_services.hpp"
 #include "platform/linux/desktop_window.hpp"
 #include "platform/linux/glib_ptr.hpp"
 #include "platform/linux/media_server.hpp"
@@ -137,11 +138,11 @@ int run_desktop(int argc, char** argv) {
       .scheme = std::string(app_config::kPageScheme),
       .host = std::string(app_config::kPageHost),
       .page_script =
-          bundle::page_script({.token = token,
-                               .app_name = std::string(app_config::kProductName),
+          bundle::page_script({.app_name = std::string(app_config::kProductName),
                                .app_version = std::string(app_config::kVersion),
                                .identifier = std::string(app_config::kIdentifier),
                                .media_base = media_server ? (*media_server)->base() : ""}),
+      .bridge_script = bundle::bridge_script(token),
       .automation = automation,
       .app_name = std::string(app_config::kProductName),
       .app_version = std::string(app_config::kVersion),
@@ -157,6 +158,11 @@ int run_desktop(int argc, char** argv) {
             bridge.handle(message, std::move(reply));
           },
       .close_requested = close_requested,
+      .open_outside =
+          [](const std::string& uri) {
+            // Through the opener's rules: web, mail and telephone addresses only.
+            if (opener_allows(uri)) (void)desktop::open_with_desktop(uri);
+          },
       .post = ui.poster(),
   };
   auto created = desktop::DesktopWindow::create(std::move(settings), std::move(handlers));

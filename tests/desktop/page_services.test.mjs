@@ -132,12 +132,48 @@ test('a page asking to close the window hides it like the close button', async (
   await waitFor(() => display.isViewable(main.id), { what: 'window shown again' });
 });
 
-test('a page of another origin gets no bridge and no API object', async () => {
+test('the window stays on the app: a link elsewhere opens through the opener, a frame elsewhere never loads', async () => {
+  const start = await session.url();
+  const before = opened().length;
   await addLink('inside', siteUrl);
-  await waitFor(async () => (await session.url()) === siteUrl, { what: 'navigation inside the window' });
-  const there = await session.run(`return { api: typeof window.__LUMORA__, alertNative: String(window.alert).includes('native code') }`);
-  assert.deepEqual(there, { api: 'undefined', alertNative: true });
-  // Even a hand-made message to the host is refused there.
-  const forged = await session.runAsync(`return await window.webkit.messageHandlers.lumora.postMessage(JSON.stringify({ kind: 'invoke', cmd: 'video_edit_probe', token: 'x' }))`);
-  assert.equal(forged.rejected, 'forbidden');
+  await waitFor(() => opened().length === before + 1, { what: 'xdg-open call' });
+  assert.deepEqual(opened().at(-1), [siteUrl]);
+  await sleep(500);
+  assert.equal(await session.url(), start, 'the app keeps its page');
+  await addLink('ftp', 'ftp://files.test/a');
+  await sleep(500);
+  assert.equal(opened().length, before + 1, 'ftp: is not for the opener');
+  assert.equal(await session.url(), start);
+
+  // Nor does another site get in through a frame, and nothing is opened for it.
+  await session.run(`const f = document.createElement('iframe'); f.id = 'outside'; f.src = arguments[0];
+    document.body.appendChild(f);`, siteUrl);
+  await sleep(1000);
+  const frame = await session.cmd('POST', '/element', { using: 'css selector', value: '#outside' });
+  await session.cmd('POST', '/frame', { id: frame });
+  try {
+    assert.notEqual(await session.run('return document.title'), 'elsewhere');
+  } finally {
+    await session.cmd('POST', '/frame', { id: null });
+  }
+  assert.equal(opened().length, before + 1);
+  await session.run("document.getElementById('outside').remove()");
+});
+
+test('the bridge and its token are out of reach of page scripts', async () => {
+  const seen = await session.runAsync(`
+    const channel = typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumora);
+    let replaced = true;
+    try { window.__LUMORA__ = {}; } catch { replaced = false; }
+    // A request with a made-up token is sent with the bridge's own token instead.
+    let forged;
+    document.dispatchEvent(new CustomEvent('lumora:request', { detail: JSON.stringify({ id: 'forged',
+      message: { kind: 'invoke', cmd: 'nope', token: 'x' } }) }));
+    await new Promise((r) => document.addEventListener('lumora:answer', (e) => { forged = JSON.parse(e.detail); r(); }, { once: true }));
+    return { channel, replaced: replaced && window.__LUMORA__.invoke === undefined,
+      globals: Object.getOwnPropertyNames(window).filter((n) => {
+        try { return typeof window[n] === 'string' && /^[0-9a-f]{64}$/.test(window[n]); } catch { return false; }
+      }), forged: JSON.parse(forged.text) };`);
+  assert.deepEqual(seen.value, { channel: 'undefined', replaced: false, globals: [],
+    forged: { ok: false, error: '未找到命令: nope' } });
 });

@@ -19,6 +19,8 @@ using gtk::ObjectPtr;
 namespace {
 
 constexpr const char* kMessageChannel = "lumora";
+// The script world of the bridge: page scripts run in another one and never see it.
+constexpr const char* kBridgeWorld = "lumora-bridge";
 
 // "lumora://app/login/?_rsc=1#x" → "/login/"; nullopt for another host.
 std::optional<std::string> request_path(std::string_view uri, std::string_view scheme,
@@ -90,8 +92,13 @@ Result<void> DesktopWindow::build() {
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   webkit_user_content_manager_add_script(content.get(), script);
   webkit_user_script_unref(script);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
-                                                                         kMessageChannel, nullptr);
+  WebKitUserScript* bridge = webkit_user_script_new_for_world(
+      settings_.bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content.get(), bridge);
+  webkit_user_script_unref(bridge);
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      content.get(), kMessageChannel, kBridgeWorld);
   std::string signal = std::string("script-message-with-reply-received::") + kMessageChannel;
   g_signal_connect(content.get(), signal.c_str(), G_CALLBACK(&on_script_message), this);
 
@@ -106,18 +113,23 @@ Result<void> DesktopWindow::build() {
   g_object_unref(web_settings);
 
   // One window only: a page of our own asking for a new window opens in this one.
+  // One window only: a page of our own asking for a new window opens in this one, any
+  // other address leaves the app.
   g_signal_connect(view_, "create",
                    G_CALLBACK(+[](WebKitWebView* view, WebKitNavigationAction* action,
                                   gpointer data) -> GtkWidget* {
                      auto* self = static_cast<DesktopWindow*>(data);
                      const char* uri =
                          webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-                     if (uri && request_path(uri, self->settings_.scheme, self->settings_.host)) {
+                     if (self->is_embedded(uri)) {
                        webkit_web_view_load_uri(view, uri);
+                     } else if (uri && self->handlers_.open_outside) {
+                       self->handlers_.open_outside(uri);
                      }
                      return nullptr;
                    }),
                    this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&on_decide_policy), this);
 
   window_ = GTK_WINDOW(g_object_ref(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
   g_signal_connect(window_, "destroy", G_CALLBACK(&on_destroy), this);
@@ -170,11 +182,12 @@ bool DesktopWindow::is_visible() const {
   return !destroyed_ && gtk_widget_get_visible(GTK_WIDGET(window_));
 }
 
+bool DesktopWindow::is_embedded(const char* uri) const {
+  return uri && request_path(uri, settings_.scheme, settings_.host).has_value();
+}
+
 bool DesktopWindow::shows_embedded_page() const {
-  if (destroyed_) return false;
-  const char* uri = webkit_web_view_get_uri(view_);
-  if (!uri) return false;
-  return request_path(uri, settings_.scheme, settings_.host).has_value();
+  return !destroyed_ && is_embedded(webkit_web_view_get_uri(view_));
 }
 
 void DesktopWindow::run_in_embedded_page(const std::string& script) {
@@ -238,6 +251,27 @@ gboolean DesktopWindow::on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   auto* self = static_cast<DesktopWindow*>(data);
   bool allow = !self->handlers_.close_requested || self->handlers_.close_requested();
   return allow ? FALSE : TRUE;
+}
+
+gboolean DesktopWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                         WebKitPolicyDecisionType type, gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  auto* self = static_cast<DesktopWindow*>(data);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // The window shows the app and nothing else, in no frame: another address that the user
+  // followed goes to the system's handler (the opener decides which), and the app stays
+  // where it was. Empty frames are harmless.
+  if (self->is_embedded(uri) || (uri && (std::string_view(uri) == "about:blank" ||
+                                         std::string_view(uri) == "about:srcdoc"))) {
+    return FALSE;
+  }
+  webkit_policy_decision_ignore(decision);
+  if (uri && webkit_navigation_action_is_user_gesture(action) && self->handlers_.open_outside) {
+    self->handlers_.open_outside(uri);
+  }
+  return TRUE;
 }
 
 void DesktopWindow::on_destroy(GtkWidget*, gpointer data) {

@@ -26,10 +26,11 @@ struct WindowSettings {
   int min_height = 0;
   std::filesystem::path data_dir;  // persistent web storage
   std::filesystem::path cache_dir;
-  std::string scheme;       // "lumora"
-  std::string host;         // "app"
-  std::string page_script;  // runs first in every page of the embedded origin
-  bool automation = false;  // let WebKitWebDriver drive this window
+  std::string scheme;         // "lumora"
+  std::string host;           // "app"
+  std::string page_script;    // runs first in every page of the embedded origin
+  std::string bridge_script;  // the same pages, in an isolated world: their only way to the host
+  bool automation = false;    // let WebKitWebDriver drive this window
   std::string app_name;
   std::string app_version;
   std::vector<std::span<const unsigned char>> icons_png;  // PNG bytes, the default size first
@@ -44,6 +45,8 @@ struct WindowHandlers {
   std::function<void(std::string message, std::function<void(std::string)> reply)> message;
   // The window manager or a page asks to close; true lets the window close.
   std::function<bool()> close_requested;
+  // An address the window will not show: it leaves the app, for the system's handler.
+  std::function<void(const std::string& uri)> open_outside;
   // Brings replies made on other threads back to the UI thread.
   gtk::UiThread::Post post;
 };
@@ -79,11 +82,14 @@ class DesktopWindow {
 
  private:
   Result<void> build();
+  bool is_embedded(const char* uri) const;
 
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                                     WebKitScriptMessageReply* reply, gpointer self);
   static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                     gpointer self);
