@@ -158,6 +158,16 @@ int run_desktop(int argc, char** argv) {
             bridge.handle(message, std::move(reply));
           },
       .close_requested = close_requested,
+      .file_drag =
+          [&emit](const desktop::FileDrag& drag) {
+            static constexpr const char* kNames[] = {"desktop:drag-enter", "desktop:drag-over",
+                                                     "desktop:drag-drop", "desktop:drag-leave"};
+            Json payload = Json::object();
+            if (drag.kind != desktop::FileDrag::Kind::leave)
+              payload["position"] = {{"x", drag.x}, {"y", drag.y}};
+            if (drag.kind == desktop::FileDrag::Kind::drop) payload["paths"] = drag.paths;
+            emit(kNames[static_cast<int>(drag.kind)], payload);
+          },
       .open_outside =
           [](const std::string& uri) {
             // Through the opener's rules: web, mail and telephone addresses only.

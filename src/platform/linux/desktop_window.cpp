@@ -130,6 +130,11 @@ Result<void> DesktopWindow::build() {
                    }),
                    this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&on_decide_policy), this);
+  // File drags are ours: ahead of the web view's own handlers, which would open the file.
+  g_signal_connect(view_, "drag-motion", G_CALLBACK(&on_drag_motion), this);
+  g_signal_connect(view_, "drag-leave", G_CALLBACK(&on_drag_leave), this);
+  g_signal_connect(view_, "drag-drop", G_CALLBACK(&on_drag_drop), this);
+  g_signal_connect(view_, "drag-data-received", G_CALLBACK(&on_drag_data_received), this);
 
   window_ = GTK_WINDOW(g_object_ref(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
   g_signal_connect(window_, "destroy", G_CALLBACK(&on_destroy), this);
@@ -272,6 +277,88 @@ gboolean DesktopWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d
     self->handlers_.open_outside(uri);
   }
   return TRUE;
+}
+
+namespace {
+
+bool carries_files(GdkDragContext* context) {
+  GdkAtom uri_list = gdk_atom_intern_static_string("text/uri-list");
+  for (GList* t = gdk_drag_context_list_targets(context); t; t = t->next) {
+    if (GDK_POINTER_TO_ATOM(t->data) == uri_list) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void DesktopWindow::report_drag(FileDrag drag) {
+  if (handlers_.file_drag) handlers_.file_drag(drag);
+}
+
+gboolean DesktopWindow::on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
+                                       guint time, gpointer data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  if (!carries_files(context)) return FALSE;  // a drag inside the page: the web view's
+  gdk_drag_status(context, GDK_ACTION_COPY, time);
+  if (self->file_drag_ != context) {
+    self->file_drag_ = context;
+    self->dropping_ = false;
+    self->report_drag({.kind = FileDrag::Kind::enter, .x = x, .y = y});
+  }
+  self->report_drag({.kind = FileDrag::Kind::over, .x = x, .y = y});
+  g_signal_stop_emission_by_name(widget, "drag-motion");
+  return TRUE;
+}
+
+void DesktopWindow::on_drag_leave(GtkWidget* widget, GdkDragContext* context, guint,
+                                  gpointer data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  if (self->file_drag_ != context) return;
+  g_signal_stop_emission_by_name(widget, "drag-leave");
+  // GTK sends a leave right before a drop as well: only a leave without a drop counts.
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer d) -> gboolean {
+        auto* w = static_cast<DesktopWindow*>(d);
+        if (w->file_drag_ && !w->dropping_) {
+          w->file_drag_ = nullptr;
+          w->report_drag({.kind = FileDrag::Kind::leave});
+        }
+        return G_SOURCE_REMOVE;
+      },
+      self, nullptr);
+}
+
+gboolean DesktopWindow::on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
+                                     guint time, gpointer data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  if (self->file_drag_ != context) return FALSE;
+  self->dropping_ = true;
+  self->drop_x_ = x;
+  self->drop_y_ = y;
+  gtk_drag_get_data(widget, context, gdk_atom_intern_static_string("text/uri-list"), time);
+  g_signal_stop_emission_by_name(widget, "drag-drop");
+  return TRUE;
+}
+
+void DesktopWindow::on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint,
+                                          GtkSelectionData* selection, guint, guint time,
+                                          gpointer data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  if (self->file_drag_ != context || !self->dropping_) return;
+  g_signal_stop_emission_by_name(widget, "drag-data-received");
+  FileDrag drop{.kind = FileDrag::Kind::drop, .x = self->drop_x_, .y = self->drop_y_};
+  gchar** uris = gtk_selection_data_get_uris(selection);
+  for (gchar** u = uris; u && *u; ++u) {
+    // Local files only, as absolute paths; other addresses are not files to take.
+    CharPtr path(g_filename_from_uri(*u, nullptr, nullptr));
+    if (path && g_path_is_absolute(path.get())) drop.paths.emplace_back(path.get());
+  }
+  g_strfreev(uris);
+  gtk_drag_finish(context, TRUE, FALSE, time);
+  self->file_drag_ = nullptr;
+  self->dropping_ = false;
+  self->report_drag(std::move(drop));
 }
 
 void DesktopWindow::on_destroy(GtkWidget*, gpointer data) {

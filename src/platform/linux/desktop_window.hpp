@@ -38,6 +38,15 @@ struct WindowSettings {
   std::string origin() const { return scheme + "://" + host; }
 };
 
+// Files dragged over the window from another program, as the page hears of them.
+struct FileDrag {
+  enum class Kind { enter, over, drop, leave };
+  Kind kind = Kind::enter;
+  std::vector<std::string> paths;  // absolute paths; only on drop
+  int x = 0;                       // position in the page, logical pixels (not on leave)
+  int y = 0;
+};
+
 struct WindowHandlers {
   // The embedded file for a request path, or nullopt to fail the request.
   std::function<std::optional<bundle::Asset>(std::string_view path)> serve;
@@ -45,6 +54,8 @@ struct WindowHandlers {
   std::function<void(std::string message, std::function<void(std::string)> reply)> message;
   // The window manager or a page asks to close; true lets the window close.
   std::function<bool()> close_requested;
+  // Files dragged over the window; the window never navigates to them.
+  std::function<void(const FileDrag&)> file_drag;
   // An address the window will not show: it leaves the app, for the system's handler.
   std::function<void(const std::string& uri)> open_outside;
   // Brings replies made on other threads back to the UI thread.
@@ -91,6 +102,14 @@ class DesktopWindow {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
+  static gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time,
+                                 gpointer self);
+  static void on_drag_leave(GtkWidget*, GdkDragContext* context, guint time, gpointer self);
+  static gboolean on_drag_drop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time,
+                               gpointer self);
+  static void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint x, gint y,
+                                    GtkSelectionData* data, guint info, guint time, gpointer self);
+  void report_drag(FileDrag drag);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                     gpointer self);
 
@@ -102,6 +121,11 @@ class DesktopWindow {
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;  // child of window_, gone once the window is destroyed
   bool destroyed_ = false;
+  // A file drag that the host handles instead of the page's web view.
+  GdkDragContext* file_drag_ = nullptr;  // the drag in progress, not owned
+  bool dropping_ = false;
+  int drop_x_ = 0;
+  int drop_y_ = 0;
 };
 
 }  // namespace lumora::desktop
