@@ -71,16 +71,43 @@ constexpr std::string_view kScript = R"JS((() => {
       listeners.get(name).set(id, handler);
       return () => { const handlers = listeners.get(name); if (handlers) handlers.delete(id); };
     },
+    unlisten: async (name, handler) => {
+      const handlers = listeners.get(name);
+      if (!handlers) return;
+      for (const [id, h] of handlers) if (h === handler) handlers.delete(id);
+    },
     emit: (name, payload) => send({ kind: 'event', name: String(name), payload: payload === undefined ? null : payload }),
-  });
-
-  const app = Object.freeze({
-    getName: async () => config.appName,
-    getVersion: async () => config.appVersion,
-    getIdentifier: async () => config.identifier,
+    emitTo: (target, name, payload) => send({ kind: 'event', target: String(target), name: String(name),
+      payload: payload === undefined ? null : payload }),
   });
 
   const service = (name, op, args) => send({ kind: 'service', service: name, op, args: args || {} });
+
+  const app = Object.freeze({
+    getName: () => service('app', 'name'),
+    getVersion: () => service('app', 'version'),
+    getIdentifier: () => service('app', 'identifier'),
+    getHostVersion: () => service('app', 'hostVersion'),
+    getBundleType: () => service('app', 'bundleType'),
+    supportsMultipleWindows: () => service('app', 'supportsMultipleWindows'),
+    listen: (name, handler) => event.listen(name, handler),
+    unlisten: (name, handler) => event.unlisten(name, handler),
+  });
+
+  const folders = ['appDataDir', 'appConfigDir', 'appCacheDir', 'appLogDir', 'downloadDir', 'documentDir',
+    'homeDir', 'pictureDir', 'videoDir', 'tempDir'];
+  const pathApi = {};
+  for (const op of folders) pathApi[op] = () => service('path', op);
+  pathApi.join = (...paths) => service('path', 'join', { paths: paths.map(String) });
+  pathApi.resolve = (...paths) => service('path', 'resolve', { paths: paths.map(String) });
+  for (const op of ['normalize', 'dirname', 'extname', 'isAbsolute']) pathApi[op] = (p) => service('path', op, { path: String(p) });
+  pathApi.basename = (p, ext) => service('path', 'basename', ext === undefined ? { path: String(p) } : { path: String(p), ext: String(ext) });
+
+  const webview = Object.freeze({
+    getAll: () => service('webview', 'getAll'),
+    position: () => service('webview', 'position'),
+    size: () => service('webview', 'size'),
+  });
 
   // Every window operation goes to the host, which refuses what the window is not granted.
   const windowOps = ['show', 'hide', 'close', 'minimize', 'maximize', 'unmaximize', 'toggleMaximize',
@@ -137,7 +164,8 @@ constexpr std::string_view kScript = R"JS((() => {
       : null),
   });
 
-  const api = Object.freeze({ invoke, event, app, window: Object.freeze(windowApi), dialog, opener, localMedia });
+  const api = Object.freeze({ invoke, event, app, path: Object.freeze(pathApi), webview, window: Object.freeze(windowApi),
+    dialog, opener, localMedia });
   Object.defineProperty(window, '__LUMORA__', { value: api, enumerable: false, configurable: false, writable: false });
   // The host delivers application events through this entry point.
   Object.defineProperty(window, '__LUMORA_DELIVER__', { value: deliver, enumerable: false, configurable: false, writable: false });

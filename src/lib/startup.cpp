@@ -185,7 +185,9 @@ int run_desktop(int argc, char** argv) {
         // A page's close request takes the same way as the window's close button.
         if (tray::on_close_requested(control, exit_flag)) window->hide(), gtk_main_quit();
       },
-      std::string(app_config::kProductName));
+      desktop::GtkPageServices::AppInfo{.name = std::string(app_config::kProductName),
+                                        .version = std::string(app_config::kVersion),
+                                        .identifier = std::string(app_config::kIdentifier)});
 
   // Setup: the environment is read once; the shared client serves every AI request.
   auto state = build_app_state(read_process_env);

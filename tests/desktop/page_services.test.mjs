@@ -177,3 +177,41 @@ test('the bridge and its token are out of reach of page scripts', async () => {
   assert.deepEqual(seen.value, { channel: 'undefined', replaced: false, globals: [],
     forged: { ok: false, error: '未找到命令: nope' } });
 });
+
+test('application, event, path and webview groups answer the page; what is not granted is refused', async () => {
+  const answer = await session.runAsync(`const { app, event, path, webview } = window.__LUMORA__;
+    const got = [];
+    const handler = (e) => got.push(e.payload);
+    await app.listen('demo:to-main', handler);
+    await event.emitTo('main', 'demo:to-main', 1);
+    await new Promise((r) => setTimeout(r, 300));
+    await event.unlisten('demo:to-main', handler);
+    await event.emit('demo:to-main', 2);
+    let otherTarget;
+    try { await event.emitTo('settings', 'demo:to-main', 3); } catch (e) { otherTarget = e; }
+    let ungranted;
+    document.dispatchEvent(new CustomEvent('lumora:request', { detail: JSON.stringify({ id: 'raw',
+      message: { kind: 'service', service: 'path', op: 'readTextFile', args: { path: '/etc/passwd' } } }) }));
+    await new Promise((r) => document.addEventListener('lumora:answer', (e) => { ungranted = JSON.parse(JSON.parse(e.detail).text); r(); }, { once: true }));
+    return {
+      app: [await app.getHostVersion(), await app.getBundleType(), await app.supportsMultipleWindows()],
+      events: got, otherTarget, ungranted,
+      home: await path.homeDir(), data: await path.appDataDir(),
+      joined: await path.join(await path.videoDir().catch(() => '/v'), 'clips', '..', '成片.mp4'),
+      parts: [await path.dirname('/a/b.mp4'), await path.extname('/a/b.mp4'), await path.basename('/a/b.mp4', '.mp4'),
+        await path.isAbsolute('a/b'), await path.normalize('/a/./b/../c')],
+      webviews: await webview.getAll(), size: await webview.size(),
+    };`);
+  const v = answer.value;
+  assert.match(v.app[0], /^WebKitGTK \d+\.\d+\.\d+$/);
+  assert.deepEqual(v.app.slice(1), ['sh', false]);
+  assert.deepEqual(v.events, [1]);
+  assert.equal(v.otherTarget, '未找到事件目标: settings');
+  assert.deepEqual(v.ungranted, { ok: false, error: '权限不足: 窗口未被授予 path.readTextFile' });
+  assert.equal(v.home, profile.home);
+  assert.equal(v.data, `${profile.home}/.local/share/com.lumora.desktop`);
+  assert.match(v.joined, /\/成片\.mp4$/);
+  assert.deepEqual(v.parts, ['/a', 'mp4', 'b', false, '/a/c']);
+  assert.deepEqual(v.webviews, [{ label: 'main', windowLabel: 'main' }]);
+  assert.ok(v.size.width >= 1024 && v.size.height >= 600, JSON.stringify(v.size));
+});

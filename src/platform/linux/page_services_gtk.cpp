@@ -31,8 +31,7 @@ GtkMessageType message_type(const std::string& kind) {
 void on_response(GtkDialog* dialog, std::function<void(gint)> done) {
   auto* owned = std::make_unique<std::function<void(gint)>>(std::move(done)).release();
   g_signal_connect_data(
-      dialog, "response",
-      G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+      dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
         (*static_cast<std::function<void(gint)>*>(data))(response);
         gtk_widget_destroy(GTK_WIDGET(d));
       }),
@@ -64,7 +63,8 @@ void add_filters(GtkFileChooser* chooser, const Json& args) {
     gtk_file_filter_set_name(filter, text_arg(f, "name").c_str());
     if (auto ext = f.find("extensions"); ext != f.end() && ext->is_array()) {
       for (const auto& e : *ext) {
-        if (e.is_string()) gtk_file_filter_add_pattern(filter, ("*." + e.get<std::string>()).c_str());
+        if (e.is_string())
+          gtk_file_filter_add_pattern(filter, ("*." + e.get<std::string>()).c_str());
       }
     }
     gtk_file_chooser_add_filter(chooser, filter);
@@ -76,18 +76,55 @@ void add_filters(GtkFileChooser* chooser, const Json& args) {
 Result<void> open_with_desktop(const std::string& target) {
   const char* argv[] = {"xdg-open", target.c_str(), nullptr};
   GError* raw = nullptr;
-  gboolean ok = g_spawn_async(nullptr, const_cast<char**>(argv), nullptr,
-                              GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                          G_SPAWN_STDERR_TO_DEV_NULL),
-                              nullptr, nullptr, nullptr, &raw);
+  gboolean ok = g_spawn_async(
+      nullptr, const_cast<char**>(argv), nullptr,
+      GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+      nullptr, nullptr, nullptr, &raw);
   gtk::ErrorPtr error(raw);
   if (!ok) return fail(std::string("无法打开: ") + (error ? error->message : target));
   return {};
 }
 
+namespace {
+
+std::filesystem::path special_dir(GUserDirectory which) {
+  const char* dir = g_get_user_special_dir(which);
+  return dir ? std::filesystem::path(dir) : std::filesystem::path();
+}
+
+PathDirs desktop_dirs(const std::string& identifier) {
+  std::error_code ec;
+  std::filesystem::path data = std::filesystem::path(g_get_user_data_dir()) / identifier;
+  return {
+      .app_data = data,
+      .app_config = std::filesystem::path(g_get_user_config_dir()) / identifier,
+      .app_cache = std::filesystem::path(g_get_user_cache_dir()) / identifier,
+      .app_log = data / "logs",
+      .download = special_dir(G_USER_DIRECTORY_DOWNLOAD),
+      .document = special_dir(G_USER_DIRECTORY_DOCUMENTS),
+      .home = g_get_home_dir(),
+      .picture = special_dir(G_USER_DIRECTORY_PICTURES),
+      .video = special_dir(G_USER_DIRECTORY_VIDEOS),
+      .temp = g_get_tmp_dir(),
+      .cwd = std::filesystem::current_path(ec),
+  };
+}
+
+}  // namespace
+
+GtkPageServices::GtkPageServices(DesktopWindow& window, std::function<void()> request_close,
+                                 AppInfo app)
+    : window_(window),
+      request_close_(std::move(request_close)),
+      app_(std::move(app)),
+      dirs_(desktop_dirs(app_.identifier)) {}
+
 void GtkPageServices::handle(const std::string& service, const std::string& op, const Json& args,
                              Reply reply) {
   if (service == "window") return reply(window_op(op, args));
+  if (service == "app") return reply(app_op(op));
+  if (service == "path") return reply(path_op(op, args, dirs_));
+  if (service == "webview") return reply(webview_op(op));
   if (service == "dialog") return dialog_op(op, args, std::move(reply));
   if (service == "opener") return reply(opener_op(op, args));
   reply(fail("未知服务: " + service));
@@ -157,21 +194,26 @@ Result<Json> GtkPageServices::window_op(const std::string& op, const Json& args)
 
 void GtkPageServices::dialog_op(const std::string& op, const Json& args, Reply reply) {
   GtkWindow* parent = window_.is_visible() ? window_.gtk_window() : nullptr;
-  std::string title = text_arg(args, "title", app_name_);
+  std::string title = text_arg(args, "title", app_.name);
 
   if (op == "message" || op == "ask" || op == "confirm") {
-    GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT,
-                                               message_type(text_arg(args, "kind")), GTK_BUTTONS_NONE, "%s",
-                                               text_arg(args, "message").c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(
+        parent, GTK_DIALOG_DESTROY_WITH_PARENT, message_type(text_arg(args, "kind")),
+        GTK_BUTTONS_NONE, "%s", text_arg(args, "message").c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
     if (op == "message") {
-      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "okLabel", "确定").c_str(), GTK_RESPONSE_OK);
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "okLabel", "确定").c_str(),
+                            GTK_RESPONSE_OK);
     } else if (op == "ask") {
-      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "cancelLabel", "否").c_str(), GTK_RESPONSE_NO);
-      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "okLabel", "是").c_str(), GTK_RESPONSE_YES);
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "cancelLabel", "否").c_str(),
+                            GTK_RESPONSE_NO);
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "okLabel", "是").c_str(),
+                            GTK_RESPONSE_YES);
     } else {
-      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "cancelLabel", "取消").c_str(), GTK_RESPONSE_CANCEL);
-      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "okLabel", "确定").c_str(), GTK_RESPONSE_OK);
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "cancelLabel", "取消").c_str(),
+                            GTK_RESPONSE_CANCEL);
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "okLabel", "确定").c_str(),
+                            GTK_RESPONSE_OK);
     }
     on_response(GTK_DIALOG(dialog), [op, reply](gint response) {
       if (op == "message") return reply(Json());
@@ -188,8 +230,9 @@ void GtkPageServices::dialog_op(const std::string& op, const Json& args, Reply r
     GtkFileChooserAction action = save        ? GTK_FILE_CHOOSER_ACTION_SAVE
                                   : directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                               : GTK_FILE_CHOOSER_ACTION_OPEN;
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), parent, action, "取消", GTK_RESPONSE_CANCEL,
-                                                    save ? "保存" : "打开", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* dialog =
+        gtk_file_chooser_dialog_new(title.c_str(), parent, action, "取消", GTK_RESPONSE_CANCEL,
+                                    save ? "保存" : "打开", GTK_RESPONSE_ACCEPT, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, multiple);
     if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
@@ -200,7 +243,8 @@ void GtkPageServices::dialog_op(const std::string& op, const Json& args, Reply r
       if (std::filesystem::is_directory(p, ec)) {
         gtk_file_chooser_set_current_folder(chooser, p.c_str());
       } else {
-        if (p.has_parent_path()) gtk_file_chooser_set_current_folder(chooser, p.parent_path().c_str());
+        if (p.has_parent_path())
+          gtk_file_chooser_set_current_folder(chooser, p.parent_path().c_str());
         if (save) gtk_file_chooser_set_current_name(chooser, p.filename().c_str());
       }
     }
@@ -211,6 +255,33 @@ void GtkPageServices::dialog_op(const std::string& op, const Json& args, Reply r
     return;
   }
   reply(fail("未知对话框操作: " + op));
+}
+
+Result<Json> GtkPageServices::app_op(const std::string& op) {
+  if (op == "name") return Json(app_.name);
+  if (op == "version") return Json(app_.version);
+  if (op == "identifier") return Json(app_.identifier);
+  if (op == "hostVersion") {
+    // The web view that renders the pages, as the host's framework version.
+    return Json("WebKitGTK " + std::to_string(webkit_get_major_version()) + "." +
+                std::to_string(webkit_get_minor_version()) + "." +
+                std::to_string(webkit_get_micro_version()));
+  }
+  if (op == "bundleType") return Json("sh");  // the self-extracting installer of `make package`
+  if (op == "supportsMultipleWindows") return Json(false);
+  return fail("未知应用操作: " + op);
+}
+
+Result<Json> GtkPageServices::webview_op(const std::string& op) {
+  GtkWidget* view = GTK_WIDGET(window_.web_view());
+  if (!view) return fail("网页视图已关闭");
+  int scale = gtk_widget_get_scale_factor(view);
+  GtkAllocation area{};
+  gtk_widget_get_allocation(view, &area);
+  if (op == "getAll") return Json::array({Json{{"label", "main"}, {"windowLabel", "main"}}});
+  if (op == "position") return position_json(area.x, area.y, scale);
+  if (op == "size") return size_json(area.width, area.height, scale);
+  return fail("未知网页视图操作: " + op);
 }
 
 Result<Json> GtkPageServices::opener_op(const std::string& op, const Json& args) {

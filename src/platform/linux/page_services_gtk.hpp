@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lib/command_registry.hpp"
+#include "lib/path_service.hpp"
 #include "platform/linux/desktop_window.hpp"
 
 namespace lumora::desktop {
@@ -14,8 +15,13 @@ class GtkPageServices {
  public:
   using Reply = std::function<void(Result<Json>)>;
 
-  GtkPageServices(DesktopWindow& window, std::function<void()> request_close, std::string app_name)
-      : window_(window), request_close_(std::move(request_close)), app_name_(std::move(app_name)) {}
+  struct AppInfo {
+    std::string name;
+    std::string version;
+    std::string identifier;
+  };
+
+  GtkPageServices(DesktopWindow& window, std::function<void()> request_close, AppInfo app);
 
   void handle(const std::string& service, const std::string& op, const Json& args, Reply reply);
 
@@ -23,10 +29,13 @@ class GtkPageServices {
   Result<Json> window_op(const std::string& op, const Json& args);
   void dialog_op(const std::string& op, const Json& args, Reply reply);
   Result<Json> opener_op(const std::string& op, const Json& args);
+  Result<Json> app_op(const std::string& op);
+  Result<Json> webview_op(const std::string& op);
 
   DesktopWindow& window_;
   std::function<void()> request_close_;
-  std::string app_name_;
+  AppInfo app_;
+  PathDirs dirs_;
 };
 
 // Starts `xdg-open target` without a shell and without waiting for it.
