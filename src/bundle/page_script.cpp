@@ -103,6 +103,27 @@ constexpr std::string_view kScript = R"JS((() => {
   for (const op of ['normalize', 'dirname', 'extname', 'isAbsolute']) pathApi[op] = (p) => service('path', op, { path: String(p) });
   pathApi.basename = (p, ext) => service('path', 'basename', ext === undefined ? { path: String(p) } : { path: String(p), ext: String(ext) });
 
+  // Bytes travel as base64 text; an image is a host resource until it is closed.
+  const toBase64 = (bytes) => {
+    const view = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes instanceof ArrayBuffer ? bytes : Array.from(bytes));
+    let text = '';
+    for (let i = 0; i < view.length; i += 0x8000) text += String.fromCharCode(...view.subarray(i, i + 0x8000));
+    return btoa(text);
+  };
+  const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  const resources = Object.freeze({ close: (rid) => service('resources', 'close', { rid }) });
+  const imageOf = (rid) => Object.freeze({
+    rid,
+    rgba: async () => fromBase64(await service('image', 'rgba', { rid })),
+    size: () => service('image', 'size', { rid }),
+    close: () => resources.close(rid),
+  });
+  const image = Object.freeze({
+    new: async (rgba, width, height) => imageOf(await service('image', 'new', { rgba: toBase64(rgba), width, height })),
+    fromBytes: async (bytes) => imageOf(await service('image', 'fromBytes', { bytes: toBase64(bytes) })),
+    fromPath: async (p) => imageOf(await service('image', 'fromPath', { path: String(p) })),
+  });
+
   const webview = Object.freeze({
     getAll: () => service('webview', 'getAll'),
     position: () => service('webview', 'position'),
@@ -164,7 +185,8 @@ constexpr std::string_view kScript = R"JS((() => {
       : null),
   });
 
-  const api = Object.freeze({ invoke, event, app, path: Object.freeze(pathApi), webview, window: Object.freeze(windowApi),
+  const api = Object.freeze({ invoke, event, app, path: Object.freeze(pathApi), image, resources, webview,
+    window: Object.freeze(windowApi),
     dialog, opener, localMedia });
   Object.defineProperty(window, '__LUMORA__', { value: api, enumerable: false, configurable: false, writable: false });
   // The host delivers application events through this entry point.

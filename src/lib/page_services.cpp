@@ -78,6 +78,13 @@ constexpr std::array kGranted{
     Grant{"webview"sv, "getAll"sv},
     Grant{"webview"sv, "position"sv},
     Grant{"webview"sv, "size"sv},
+    // images and the resources that hold them
+    Grant{"image"sv, "new"sv},
+    Grant{"image"sv, "fromBytes"sv},
+    Grant{"image"sv, "fromPath"sv},
+    Grant{"image"sv, "rgba"sv},
+    Grant{"image"sv, "size"sv},
+    Grant{"resources"sv, "close"sv},
 };
 
 }  // namespace

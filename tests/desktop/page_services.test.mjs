@@ -2,7 +2,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { Display, Driver, Profile, waitFor, sleep } from './harness.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { Display, Driver, Profile, repoRoot, waitFor, sleep } from './harness.mjs';
 
 let display;
 let profile;
@@ -214,4 +216,23 @@ test('application, event, path and webview groups answer the page; what is not g
   assert.deepEqual(v.parts, ['/a', 'mp4', 'b', false, '/a/c']);
   assert.deepEqual(v.webviews, [{ label: 'main', windowLabel: 'main' }]);
   assert.ok(v.size.width >= 1024 && v.size.height >= 600, JSON.stringify(v.size));
+});
+
+test('images made from pixels, bytes or a file live as resources until closed', async () => {
+  const icon = join(repoRoot, 'icons/32x32.png');
+  const answer = await session.runAsync(`const { image } = window.__LUMORA__;
+    const made = await image.new(new Uint8Array([255, 0, 0, 255, 0, 0, 255, 128]), 2, 1);
+    const fromFile = await image.fromPath(args[0]);
+    const fromBytes = await image.fromBytes(args[1]);
+    const result = { made: [...await made.rgba()], madeSize: await made.size(), file: await fromFile.size(),
+      bytes: (await fromBytes.rgba()).length };
+    await made.close();
+    try { await made.size(); } catch (e) { result.closed = e; }
+    try { await image.new([1, 2, 3], 2, 1); } catch (e) { result.short = e; }
+    return result;`, icon, [...readFileSync(icon)]);
+  assert.ok(answer.value, JSON.stringify(answer));
+  assert.deepEqual(answer.value, {
+    made: [255, 0, 0, 255, 0, 0, 255, 128], madeSize: { width: 2, height: 1 }, file: { width: 32, height: 32 },
+    bytes: 32 * 32 * 4, closed: '图像资源不存在或已关闭', short: '图像数据与尺寸不符: 需要 宽 × 高 × 4 字节 RGBA',
+  });
 });

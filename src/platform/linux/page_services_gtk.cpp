@@ -125,6 +125,8 @@ void GtkPageServices::handle(const std::string& service, const std::string& op, 
   if (service == "app") return reply(app_op(op));
   if (service == "path") return reply(path_op(op, args, dirs_));
   if (service == "webview") return reply(webview_op(op));
+  if (service == "image") return reply(image_op(op, args));
+  if (service == "resources") return reply(resources_op(op, args));
   if (service == "dialog") return dialog_op(op, args, std::move(reply));
   if (service == "opener") return reply(opener_op(op, args));
   reply(fail("未知服务: " + service));
@@ -282,6 +284,93 @@ Result<Json> GtkPageServices::webview_op(const std::string& op) {
   if (op == "position") return position_json(area.x, area.y, scale);
   if (op == "size") return size_json(area.width, area.height, scale);
   return fail("未知网页视图操作: " + op);
+}
+
+namespace {
+
+std::string base64_of(const guchar* data, std::size_t size) {
+  gtk::CharPtr text(g_base64_encode(data, size));
+  return text.get();
+}
+
+std::string base64_arg(const Json& args, const char* name) {
+  std::string text = text_arg(args, name);
+  gsize size = 0;
+  gtk::CharPtr bytes(reinterpret_cast<char*>(g_base64_decode(text.c_str(), &size)));
+  return std::string(bytes.get(), size);
+}
+
+// Every image as 8-bit RGBA, whatever it was decoded from.
+gtk::ObjectPtr<GdkPixbuf> as_rgba(GdkPixbuf* pixbuf) {
+  if (gdk_pixbuf_get_has_alpha(pixbuf))
+    return gtk::ObjectPtr<GdkPixbuf>(GDK_PIXBUF(g_object_ref(pixbuf)));
+  return gtk::ObjectPtr<GdkPixbuf>(gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0));
+}
+
+}  // namespace
+
+Result<GdkPixbuf*> GtkPageServices::image_of(const Json& args) {
+  auto it = args.find("rid");
+  auto found = it != args.end() && it->is_number_integer() ? images_.find(it->get<std::int64_t>())
+                                                           : images_.end();
+  if (found == images_.end()) return fail("图像资源不存在或已关闭");
+  return found->second.get();
+}
+
+Result<Json> GtkPageServices::image_op(const std::string& op, const Json& args) {
+  gtk::ObjectPtr<GdkPixbuf> made;
+  if (op == "new") {
+    std::string rgba = base64_arg(args, "rgba");
+    int width = args.value("width", 0);
+    int height = args.value("height", 0);
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+      return fail("图像数据与尺寸不符: 需要 宽 × 高 × 4 字节 RGBA");
+    }
+    auto* copy = static_cast<guchar*>(g_memdup2(rgba.data(), rgba.size()));
+    made.reset(gdk_pixbuf_new_from_data(
+        copy, GDK_COLORSPACE_RGB, TRUE, 8, width, height, width * 4,
+        [](guchar* pixels, gpointer) { g_free(pixels); }, nullptr));
+  } else if (op == "fromBytes" || op == "fromPath") {
+    GError* raw = nullptr;
+    gtk::ObjectPtr<GdkPixbuf> decoded;
+    if (op == "fromPath") {
+      decoded.reset(gdk_pixbuf_new_from_file(text_arg(args, "path").c_str(), &raw));
+    } else {
+      std::string bytes = base64_arg(args, "bytes");
+      gtk::ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_data(
+          bytes.data(), static_cast<gssize>(bytes.size()), nullptr));
+      decoded.reset(gdk_pixbuf_new_from_stream(stream.get(), nullptr, &raw));
+    }
+    gtk::ErrorPtr error(raw);
+    if (!decoded) return fail(std::string("无法读取图像: ") + (error ? error->message : ""));
+    made = as_rgba(decoded.get());
+  } else if (op == "rgba" || op == "size") {
+    auto image = image_of(args);
+    if (!image) return fail(image.error());
+    int width = gdk_pixbuf_get_width(*image);
+    int height = gdk_pixbuf_get_height(*image);
+    if (op == "size") return Json{{"width", width}, {"height", height}};
+    // Rows may be padded; the page gets them packed.
+    std::string packed;
+    int stride = gdk_pixbuf_get_rowstride(*image);
+    const guchar* pixels = gdk_pixbuf_read_pixels(*image);
+    for (int y = 0; y < height; ++y)
+      packed.append(reinterpret_cast<const char*>(pixels + y * stride), width * 4);
+    return Json(base64_of(reinterpret_cast<const guchar*>(packed.data()), packed.size()));
+  } else {
+    return fail("未知图像操作: " + op);
+  }
+  std::int64_t rid = next_resource_++;
+  images_.emplace(rid, std::move(made));
+  return Json(rid);
+}
+
+Result<Json> GtkPageServices::resources_op(const std::string& op, const Json& args) {
+  if (op != "close") return fail("未知资源操作: " + op);
+  auto image = image_of(args);
+  if (!image) return fail(image.error());
+  images_.erase(args["rid"].get<std::int64_t>());
+  return Json();
 }
 
 Result<Json> GtkPageServices::opener_op(const std::string& op, const Json& args) {
