@@ -124,6 +124,19 @@ constexpr std::string_view kScript = R"JS((() => {
     fromPath: async (p) => imageOf(await service('image', 'fromPath', { path: String(p) })),
   });
 
+  // Download progress arrives as events while the call runs.
+  const withProgress = async (onEvent, run) => {
+    const stop = typeof onEvent === 'function'
+      ? await event.listen('desktop:update-download', (e) => onEvent(e.payload)) : null;
+    try { return await run(); } finally { if (stop) stop(); }
+  };
+  const updater = Object.freeze({
+    check: () => service('updater', 'check'),
+    download: (onEvent) => withProgress(onEvent, () => service('updater', 'download')),
+    install: () => service('updater', 'install'),
+    downloadAndInstall: (onEvent) => withProgress(onEvent, () => service('updater', 'downloadAndInstall')),
+  });
+
   const webview = Object.freeze({
     getAll: () => service('webview', 'getAll'),
     position: () => service('webview', 'position'),
@@ -185,7 +198,7 @@ constexpr std::string_view kScript = R"JS((() => {
       : null),
   });
 
-  const api = Object.freeze({ invoke, event, app, path: Object.freeze(pathApi), image, resources, webview,
+  const api = Object.freeze({ invoke, event, app, path: Object.freeze(pathApi), image, resources, updater, webview,
     window: Object.freeze(windowApi),
     dialog, opener, localMedia });
   Object.defineProperty(window, '__LUMORA__', { value: api, enumerable: false, configurable: false, writable: false });

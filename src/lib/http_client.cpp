@@ -22,6 +22,8 @@ struct BodySink {
   std::string* body;
   std::size_t limit = 0;  // 0: none
   bool over = false;
+  const std::function<void(std::size_t, std::size_t)>* on_body = nullptr;
+  CURL* handle = nullptr;
 };
 
 size_t append_body(char* data, size_t size, size_t count, void* user) {
@@ -31,6 +33,11 @@ size_t append_body(char* data, size_t size, size_t count, void* user) {
     return 0;  // stops the transfer
   }
   sink->body->append(data, size * count);
+  if (sink->on_body && *sink->on_body) {
+    curl_off_t total = -1;
+    curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    (*sink->on_body)(size * count, total > 0 ? static_cast<std::size_t>(total) : 0);
+  }
   return size * count;
 }
 
@@ -166,7 +173,7 @@ Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error.data());
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &append_body);
-  BodySink sink{&response.body, request.max_body_bytes};
+  BodySink sink{&response.body, request.max_body_bytes, false, &request.on_body, h};
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   if (request.max_body_bytes != 0) {
     // An announced length over the limit stops before the body.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ struct HttpRequest {
   std::string body;
   std::size_t max_body_bytes = 0;  // 0: no limit; a longer answer fails
   bool https_only = false;         // also for redirects
+  // Called as body bytes arrive: the bytes of this piece and the announced length (0: none).
+  std::function<void(std::size_t piece, std::size_t total)> on_body;
 };
 
 struct HttpResponse {

@@ -85,6 +85,11 @@ constexpr std::array kGranted{
     Grant{"image"sv, "rgba"sv},
     Grant{"image"sv, "size"sv},
     Grant{"resources"sv, "close"sv},
+    // updates
+    Grant{"updater"sv, "check"sv},
+    Grant{"updater"sv, "download"sv},
+    Grant{"updater"sv, "install"sv},
+    Grant{"updater"sv, "downloadAndInstall"sv},
 };
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/linux/ui_thread.hpp"
 #include "tray/app_exit_flag.hpp"
 #include "tray/handlers.hpp"
+#include "updater/page_updater.hpp"
 #include "updater/update_check.hpp"
 
 extern const unsigned char lumora_app_icon_png[];
@@ -121,11 +122,18 @@ int run_desktop(int argc, char** argv) {
   auto media_server = desktop::LocalMediaServer::start(
       [composed](const std::filesystem::path& file) { return composed->contains(file); },
       make_bridge_token());
-  PageBridge bridge(registry, token, emit,
-                    [&services](const std::string& service, const std::string& op, const Json& a,
-                                std::function<void(Result<OrderedJson>)> reply) {
-                      services->handle(service, op, a, std::move(reply));
-                    });
+  // Leaving the loop from any thread, for an installer that took over.
+  auto exit_process = [post = ui.poster(), &control](int code) {
+    post([&control, code] { control.exit_loop(code); });
+  };
+  updater::PageUpdater page_updater(updater::update_settings(read_process_env), emit, exit_process);
+  PageBridge bridge(
+      registry, token, emit,
+      [&services, &page_updater](const std::string& service, const std::string& op, const Json& a,
+                                 std::function<void(Result<OrderedJson>)> reply) {
+        if (service == "updater") return page_updater.handle(op, std::move(reply));
+        services->handle(service, op, a, std::move(reply));
+      });
 
   desktop::WindowSettings settings{
       .title = std::string(app_config::kMainWindowTitle),
@@ -207,10 +215,7 @@ int run_desktop(int argc, char** argv) {
 
   // Detached: start-up never waits for the check, and its outcome never comes back here.
   updater::start_update_check(
-      [emit](const std::string& line) { emit("desktop:update-log", Json(line)); },
-      [post = ui.poster(), &control](int code) {
-        post([&control, code] { control.exit_loop(code); });
-      });
+      [emit](const std::string& line) { emit("desktop:update-log", Json(line)); }, exit_process);
 
   if (instance)
     instance->listen([&control](const desktop::SecondStart&) { tray::on_second_start(control); });

@@ -249,8 +249,7 @@ Result<std::optional<Release>> Updater::check() const {
   return fail(last_error);
 }
 
-Result<void> Updater::download_and_install(const Release& release,
-                                           const ExitProcess& exit_process) const {
+Result<std::string> Updater::download(const Release& release, const Progress& progress) const {
   // The signature guards the bytes; the scheme check keeps the download off local files.
   if (auto allowed = check_update_address(release.url, config_.https_only); !allowed) {
     return fail("下载安装包失败: 下载" + allowed.error());
@@ -260,6 +259,7 @@ Result<void> Updater::download_and_install(const Release& release,
   request.headers = {{"Accept", "application/octet-stream"}};
   request.https_only = config_.https_only && !is_loopback_http(release.url);
   request.max_body_bytes = config_.max_download_bytes;
+  request.on_body = progress;
   auto response = http_->send(request);
   if (!response) return fail("下载安装包失败: " + response.error());
   if (!is_success(response->status)) {
@@ -277,17 +277,28 @@ Result<void> Updater::download_and_install(const Release& release,
   auto comment = verify_release_signature(key_, response->body, release.signature);
   if (!comment) return fail(comment.error());
   // A genuine but older installer offered as this release would roll the program back.
-  if (auto meant = check_trusted_comment(*comment, release, config_.target, current_); !meant)
-    return meant;
+  if (auto meant = check_trusted_comment(*comment, release, config_.target, current_); !meant) {
+    return fail(meant.error());
+  }
+  return std::move(response->body);
+}
 
+Result<void> Updater::install(const std::string& verified, const ExitProcess& exit_process) const {
   auto dir = PrivateDir::create();
   if (!dir) return fail(dir.error());
   fs::path installer = dir->path() / "lumora-desktop-installer";
-  if (auto saved = write_private_file(installer, response->body); !saved) return saved;
+  if (auto saved = write_private_file(installer, verified); !saved) return saved;
   if (auto started = launch_installer(installer, installer_args_); !started) return started;
   dir->hand_over();  // the installer's wrapper removes the folder when it is done
   if (exit_process) exit_process(0);
   return {};
+}
+
+Result<void> Updater::download_and_install(const Release& release,
+                                           const ExitProcess& exit_process) const {
+  auto verified = download(release);
+  if (!verified) return fail(verified.error());
+  return install(*verified, exit_process);
 }
 
 }  // namespace lumora::updater

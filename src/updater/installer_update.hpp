@@ -56,9 +56,15 @@ class Updater {
   // A release newer than the running version, or nullopt when there is none.
   Result<std::optional<Release>> check() const;
 
-  // Downloads, verifies, saves to a private file and starts the installer, then calls
+  // Downloads the installer and verifies it in memory: the bytes that may be installed.
+  using Progress = std::function<void(std::size_t piece, std::size_t total)>;
+  Result<std::string> download(const Release& release, const Progress& progress = {}) const;
+
+  // Saves verified installer bytes to a private file and starts the installer, then calls
   // `exit_process(0)`. Returns only a failure, or success once `exit_process` returned
   // (which the host's own exit never does).
+  Result<void> install(const std::string& verified, const ExitProcess& exit_process) const;
+
   Result<void> download_and_install(const Release& release, const ExitProcess& exit_process) const;
 
  private:

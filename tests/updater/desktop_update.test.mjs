@@ -229,3 +229,42 @@ test('a wrong signature or a missing installer is reported and nothing is instal
     }
   }
 });
+
+test('the page checks, downloads with progress and installs through the same verified path', async () => {
+  const inst = installer(join(profile.root, 'from-page'));
+  const signature = keys.release.sign(inst.file);
+  let asked = 0;
+  const run = await runScenario({
+    // The start-up check is told there is nothing; the page asks later and finds 3.6.3.
+    latest: (res) => res.writeHead(404).end(),
+    files: { '/files/installer.sh': inst.bytes },
+  });
+  routes['/latest.json'] = (req, res) => {
+    asked += 1;
+    res.writeHead(200).end(manifest('3.6.3', signature));
+  };
+  try {
+    const before = await run.session.runAsync(`let refused;
+      try { await window.__LUMORA__.updater.install(); } catch (e) { refused = e; }
+      const found = await window.__LUMORA__.updater.check();
+      const progress = [];
+      await window.__LUMORA__.updater.download((e) => progress.push(e));
+      return { refused, found, progress };`);
+    assert.equal(before.value.refused, '没有已校验的安装包: 请先下载更新');
+    assert.deepEqual(before.value.found, { version: '3.6.3', currentVersion: '3.6.2', notes: '修复问题', pubDate: '2026-12-15T08:00:00Z' });
+    const progress = before.value.progress;
+    assert.deepEqual(progress[0], { event: 'Started', contentLength: inst.bytes.length });
+    assert.deepEqual(progress.at(-1), { event: 'Finished' });
+    assert.equal(progress.filter((e) => e.event === 'Progress').reduce((n, e) => n + e.chunkLength, 0), inst.bytes.length);
+    assert.equal(existsSync(inst.marker), false, 'downloading alone installs nothing');
+    assert.ok(asked >= 1);
+
+    run.session.runAsync('await window.__LUMORA__.updater.install(); return true').catch(() => {});
+    await waitFor(() => existsSync(inst.marker), { what: 'installer run' });
+    assert.equal(readFileSync(inst.marker, 'utf8'), '--passive\n');
+    await waitFor(() => run.exitStatus() !== null, { what: 'host exit' });
+    assert.equal(run.exitStatus(), '0');
+  } finally {
+    await run.stop();
+  }
+});
