@@ -20,15 +20,7 @@ struct PageUpdater::State {
   std::optional<std::string> verified;  // installer bytes the last download verified
 
   Result<Updater> updater() const {
-    auto built = Updater::build({
-        .endpoints = {settings.endpoint},
-        .pubkey = settings.public_key,
-        .install_mode = settings.install_mode,
-        .current_version = settings.current_version,
-        .target = settings.target,
-        .https_only = settings.https_only,
-        .max_download_bytes = settings.max_download_bytes,
-    });
+    auto built = Updater::build(updater_config(settings));
     if (!built) return fail("初始化更新器失败: " + built.error());
     return built;
   }

@@ -77,9 +77,8 @@ void check_for_update(const UpdateContext& context) {
   run_installer_update(context);
 }
 
-void run_installer_update(const UpdateContext& context) {
-  const auto& settings = context.settings;
-  auto updater = Updater::build({
+UpdaterConfig updater_config(const UpdateSettings& settings) {
+  return {
       .endpoints = {settings.endpoint},
       .pubkey = settings.public_key,
       .install_mode = settings.install_mode,
@@ -87,7 +86,11 @@ void run_installer_update(const UpdateContext& context) {
       .target = settings.target,
       .https_only = settings.https_only,
       .max_download_bytes = settings.max_download_bytes,
-  });
+  };
+}
+
+void run_installer_update(const UpdateContext& context) {
+  auto updater = Updater::build(updater_config(context.settings));
   if (!updater) {
     emit_update_log(context.emit, UpdateLogLevel::warn, "初始化更新器失败: " + updater.error());
     return;

@@ -35,6 +35,9 @@ struct UpdateSettings {
 UpdateSettings update_settings(const EnvReader& env, bool release_build);
 UpdateSettings update_settings(const EnvReader& env);
 
+// The update component's settings for these update settings.
+UpdaterConfig updater_config(const UpdateSettings& settings);
+
 // What the update task holds instead of the framework's application handle.
 struct UpdateContext {
   UpdateSettings settings;
