@@ -21,11 +21,14 @@ run: build
 test: build
 	@scripts/test
 
-package: build
-	@cd $(BUILD_DIR) && cpack
+# A build of its own: the shipped program ignores the test overrides of the update settings.
+package: setup
+	@cmake -S . -B $(BUILD_DIR)-release -G Ninja -DLUMORA_WERROR=$(WERROR) -DLUMORA_RELEASE_BUILD=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD_DIR)-release -j $(JOBS) --target lumora_desktop
+	@cd $(BUILD_DIR)-release && cpack
 
 bench: build
 	@scripts/bench
 
 clean:
-	rm -rf $(BUILD_DIR) frontend/.next frontend/out
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-release frontend/.next frontend/out

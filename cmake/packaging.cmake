@@ -6,10 +6,16 @@ get_filename_component(lumora_source_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUT
 if(TARGET lumora_desktop)
   install(TARGETS lumora_desktop RUNTIME DESTINATION bin)
 endif()
-if(EXISTS "${lumora_source_root}/icons/128x128.png")
-  install(FILES "${lumora_source_root}/icons/128x128.png"
-          DESTINATION share/icons/hicolor/128x128/apps RENAME lumora-desktop.png)
-endif()
+# The window's own icons, for the desktop entry and the menus that list it.
+foreach(icon IN ITEMS "32x32:32x32" "128x128:128x128" "128x128@2x:256x256")
+  string(REPLACE ":" ";" parts "${icon}")
+  list(GET parts 0 file)
+  list(GET parts 1 size)
+  if(EXISTS "${lumora_source_root}/icons/${file}.png")
+    install(FILES "${lumora_source_root}/icons/${file}.png"
+            DESTINATION share/icons/hicolor/${size}/apps RENAME lumora-desktop.png)
+  endif()
+endforeach()
 
 string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" lumora_cpu)
 set(CPACK_GENERATOR "STGZ")

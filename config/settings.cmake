@@ -8,6 +8,16 @@ set(PLATFORM_ORIGIN "http://127.0.0.1:8787" CACHE STRING "Origin of the platform
 set(LUMORA_UPDATE_ENDPOINT "${PLATFORM_ORIGIN}/api/version/desktop/latest.json" CACHE STRING "Desktop version manifest")
 set(LUMORA_UPDATE_PUBKEY "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgMTI4QzBEOTFBMTEzOUVDNQpSV1RGbmhPaGtRMk1FbWVOTzJvT25oUFBCb0xLUWxwcGl1VVhWdTlCRC9YWjYybHhPUzVMUlo4dwo=" CACHE STRING "minisign public key (base64 of the .pub file, key id 128C0D91A1139EC5) that signs released installers")
 
+set(LUMORA_UPDATE_MAX_BYTES "536870912" CACHE STRING "Largest installer the updater downloads (bytes; 512 MB)")
+# A release build takes the update address and key from the settings above only and speaks
+# https to anything but loopback; other builds let tests point the updater elsewhere.
+option(LUMORA_RELEASE_BUILD "Build shipped to users (make package)" OFF)
+if(LUMORA_RELEASE_BUILD)
+  set(LUMORA_RELEASE_BUILD_VALUE true)
+else()
+  set(LUMORA_RELEASE_BUILD_VALUE false)
+endif()
+
 set(LUMORA_TENCENT_ORIGIN "https://tokenhub.tencentmaas.com" CACHE STRING "Tencent Cloud TokenHub origin")
 set(LUMORA_ALIBABA_ORIGIN "https://dashscope.aliyuncs.com" CACHE STRING "Alibaba Cloud DashScope origin")
 set(LUMORA_VOLCANO_ORIGIN "https://ark.cn-beijing.volces.com" CACHE STRING "Volcano Engine Ark origin")

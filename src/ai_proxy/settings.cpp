@@ -1,7 +1,10 @@
 #include "ai_proxy/settings.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include "ai_proxy/text.hpp"
 #include "lib/build_settings.hpp"
+#include "lib/url_policy.hpp"
 #include "lib/utf8.hpp"
 
 namespace lumora::ai_proxy {
@@ -14,7 +17,12 @@ std::string without_trailing_slashes(std::string origin) {
 
 std::string origin_setting(const EnvReader& env, const char* name, const char* built_in) {
   auto value = env(name);
-  if (value && !value->empty() && is_valid_utf8(*value)) return without_trailing_slashes(*value);
+  if (value && !value->empty() && is_valid_utf8(*value)) {
+    // Keys travel to this origin: plain http is only for a stand-in on this machine.
+    if (is_https_or_loopback(*value)) return without_trailing_slashes(*value);
+    spdlog::error("{} 已忽略: 服务商地址必须使用 https（本机回环地址除外），继续使用 {}", name,
+                  built_in);
+  }
   return without_trailing_slashes(built_in);
 }
 

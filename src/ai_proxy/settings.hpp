@@ -23,13 +23,13 @@ struct ProviderOrigins {
 };
 
 ProviderOrigins build_provider_origins();
-// Unset, empty or non-UTF-8 variables keep the build setting; trailing slashes are dropped.
+// Unset, empty or non-UTF-8 variables keep the build setting, and so does an address that
+// is neither https nor loopback (with an error record); trailing slashes are dropped.
 ProviderOrigins read_provider_origins(const EnvReader& env);
 
 std::string effective_provider(const std::optional<std::string>& payload_provider,
                                const AppState& state);
-std::string effective_model(const std::optional<std::string>& payload_model,
-                            const AppState& state);
+std::string effective_model(const std::optional<std::string>& payload_model, const AppState& state);
 
 // The credential-store account of a provider: "provider:" + name.
 std::string credential_account(std::string_view provider);
@@ -39,8 +39,7 @@ std::optional<std::string> resolve_api_key(const AppState& state, std::string_vi
                                            const std::optional<std::string>& payload_key,
                                            CredentialStore& store);
 
-Result<void> store_api_key(std::string_view provider, std::string_view key,
-                           CredentialStore& store);
+Result<void> store_api_key(std::string_view provider, std::string_view key, CredentialStore& store);
 
 // Exact, case-sensitive lookup; any other name gets the "tencent" base URL.
 std::string provider_base_url(std::string_view provider, const ProviderOrigins& origins);

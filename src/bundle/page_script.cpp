@@ -6,15 +6,49 @@ namespace lumora::bundle {
 namespace {
 
 // Placeholders are JSON values substituted as a whole, so no text can break out of them.
+// The bridge runs in a script world of its own, out of reach of the page's scripts: only
+// it sees the host's message channel and the token. Pages hand it requests as DOM events
+// carrying JSON text and get the host's answer text back the same way.
+constexpr std::string_view kBridgeScript = R"JS((() => {
+  const token = __LUMORA_TOKEN__;
+  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumora;
+  if (!channel) return;
+  const answer = (id, text) =>
+    document.dispatchEvent(new CustomEvent('lumora:answer', { detail: JSON.stringify({ id, text }) }));
+  document.addEventListener('lumora:request', (e) => {
+    let request;
+    try { request = JSON.parse(String(e.detail)); } catch { return; }
+    if (!request || typeof request.message !== 'object' || request.message === null) return;
+    channel.postMessage(JSON.stringify({ ...request.message, token }))
+      .then((text) => answer(request.id, String(text)),
+        (error) => answer(request.id, JSON.stringify({ ok: false, error: String(error && error.message || error) })));
+  });
+})();
+)JS";
+
 constexpr std::string_view kScript = R"JS((() => {
   if (window.__LUMORA__) return;
   const config = __LUMORA_CONFIG__;
-  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumora;
-  if (!channel) return;
 
-  // Every request travels as JSON text; the host answers {ok, value} or {ok: false, error}.
+  // Every request travels as JSON text through the bridge; the host answers {ok, value}
+  // or {ok: false, error}.
+  const pending = new Map();
+  let nextRequest = 1;
+  document.addEventListener('lumora:answer', (e) => {
+    let reply;
+    try { reply = JSON.parse(String(e.detail)); } catch { return; }
+    const settle = pending.get(reply.id);
+    if (!settle) return;
+    pending.delete(reply.id);
+    settle(reply.text);
+  });
   const send = async (message) => {
-    const answer = JSON.parse(await channel.postMessage(JSON.stringify({ ...message, token: config.token })));
+    const id = `${Date.now().toString(36)}-${nextRequest++}-${Math.random().toString(36).slice(2)}`;
+    const text = await new Promise((resolve) => {
+      pending.set(id, resolve);
+      document.dispatchEvent(new CustomEvent('lumora:request', { detail: JSON.stringify({ id, message }) }));
+    });
+    const answer = JSON.parse(text);
     if (answer.ok) return answer.value;
     throw answer.error;
   };
@@ -37,16 +71,77 @@ constexpr std::string_view kScript = R"JS((() => {
       listeners.get(name).set(id, handler);
       return () => { const handlers = listeners.get(name); if (handlers) handlers.delete(id); };
     },
+    unlisten: async (name, handler) => {
+      const handlers = listeners.get(name);
+      if (!handlers) return;
+      for (const [id, h] of handlers) if (h === handler) handlers.delete(id);
+    },
     emit: (name, payload) => send({ kind: 'event', name: String(name), payload: payload === undefined ? null : payload }),
-  });
-
-  const app = Object.freeze({
-    getName: async () => config.appName,
-    getVersion: async () => config.appVersion,
-    getIdentifier: async () => config.identifier,
+    emitTo: (target, name, payload) => send({ kind: 'event', target: String(target), name: String(name),
+      payload: payload === undefined ? null : payload }),
   });
 
   const service = (name, op, args) => send({ kind: 'service', service: name, op, args: args || {} });
+
+  const app = Object.freeze({
+    getName: () => service('app', 'name'),
+    getVersion: () => service('app', 'version'),
+    getIdentifier: () => service('app', 'identifier'),
+    getHostVersion: () => service('app', 'hostVersion'),
+    getBundleType: () => service('app', 'bundleType'),
+    supportsMultipleWindows: () => service('app', 'supportsMultipleWindows'),
+    listen: (name, handler) => event.listen(name, handler),
+    unlisten: (name, handler) => event.unlisten(name, handler),
+  });
+
+  const folders = ['appDataDir', 'appConfigDir', 'appCacheDir', 'appLogDir', 'downloadDir', 'documentDir',
+    'homeDir', 'pictureDir', 'videoDir', 'tempDir'];
+  const pathApi = {};
+  for (const op of folders) pathApi[op] = () => service('path', op);
+  pathApi.join = (...paths) => service('path', 'join', { paths: paths.map(String) });
+  pathApi.resolve = (...paths) => service('path', 'resolve', { paths: paths.map(String) });
+  for (const op of ['normalize', 'dirname', 'extname', 'isAbsolute']) pathApi[op] = (p) => service('path', op, { path: String(p) });
+  pathApi.basename = (p, ext) => service('path', 'basename', ext === undefined ? { path: String(p) } : { path: String(p), ext: String(ext) });
+
+  // Bytes travel as base64 text; an image is a host resource until it is closed.
+  const toBase64 = (bytes) => {
+    const view = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes instanceof ArrayBuffer ? bytes : Array.from(bytes));
+    let text = '';
+    for (let i = 0; i < view.length; i += 0x8000) text += String.fromCharCode(...view.subarray(i, i + 0x8000));
+    return btoa(text);
+  };
+  const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  const resources = Object.freeze({ close: (rid) => service('resources', 'close', { rid }) });
+  const imageOf = (rid) => Object.freeze({
+    rid,
+    rgba: async () => fromBase64(await service('image', 'rgba', { rid })),
+    size: () => service('image', 'size', { rid }),
+    close: () => resources.close(rid),
+  });
+  const image = Object.freeze({
+    new: async (rgba, width, height) => imageOf(await service('image', 'new', { rgba: toBase64(rgba), width, height })),
+    fromBytes: async (bytes) => imageOf(await service('image', 'fromBytes', { bytes: toBase64(bytes) })),
+    fromPath: async (p) => imageOf(await service('image', 'fromPath', { path: String(p) })),
+  });
+
+  // Download progress arrives as events while the call runs.
+  const withProgress = async (onEvent, run) => {
+    const stop = typeof onEvent === 'function'
+      ? await event.listen('desktop:update-download', (e) => onEvent(e.payload)) : null;
+    try { return await run(); } finally { if (stop) stop(); }
+  };
+  const updater = Object.freeze({
+    check: () => service('updater', 'check'),
+    download: (onEvent) => withProgress(onEvent, () => service('updater', 'download')),
+    install: () => service('updater', 'install'),
+    downloadAndInstall: (onEvent) => withProgress(onEvent, () => service('updater', 'downloadAndInstall')),
+  });
+
+  const webview = Object.freeze({
+    getAll: () => service('webview', 'getAll'),
+    position: () => service('webview', 'position'),
+    size: () => service('webview', 'size'),
+  });
 
   // Every window operation goes to the host, which refuses what the window is not granted.
   const windowOps = ['show', 'hide', 'close', 'minimize', 'maximize', 'unmaximize', 'toggleMaximize',
@@ -103,7 +198,9 @@ constexpr std::string_view kScript = R"JS((() => {
       : null),
   });
 
-  const api = Object.freeze({ invoke, event, app, window: Object.freeze(windowApi), dialog, opener, localMedia });
+  const api = Object.freeze({ invoke, event, app, path: Object.freeze(pathApi), image, resources, updater, webview,
+    window: Object.freeze(windowApi),
+    dialog, opener, localMedia });
   Object.defineProperty(window, '__LUMORA__', { value: api, enumerable: false, configurable: false, writable: false });
   // The host delivers application events through this entry point.
   Object.defineProperty(window, '__LUMORA_DELIVER__', { value: deliver, enumerable: false, configurable: false, writable: false });
@@ -112,9 +209,15 @@ constexpr std::string_view kScript = R"JS((() => {
 
 }  // namespace
 
+std::string bridge_script(std::string_view token) {
+  std::string script(kBridgeScript);
+  constexpr std::string_view placeholder = "__LUMORA_TOKEN__";
+  script.replace(script.find(placeholder), placeholder.size(), nlohmann::json(token).dump());
+  return script;
+}
+
 std::string page_script(const PageScriptValues& values) {
   nlohmann::json config = {
-      {"token", values.token},
       {"appName", values.app_name},
       {"appVersion", values.app_version},
       {"identifier", values.identifier},

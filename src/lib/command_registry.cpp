@@ -1,6 +1,7 @@
 #include "lib/command_registry.hpp"
 
 #include <exception>
+#include <system_error>
 #include <thread>
 
 namespace lumora {
@@ -14,8 +15,8 @@ bool CommandRegistry::dispatch(std::string_view name, Json args, CommandReply re
   if (it == commands_.end()) return false;
   // One thread per invocation: no queue and no limit, as a slow composition must
   // never hold back a chat request. The task owns copies of everything it reads.
-  std::thread([body = it->second, command = it->first, args = std::move(args), state = state_,
-               reply = std::move(reply)]() mutable {
+  auto task = [body = it->second, command = it->first, args = std::move(args), state = state_,
+               reply]() mutable {
     CommandCall call{command, args, std::move(state)};
     // A failure never leaves a command as an exception: it would end the whole host.
     Result<OrderedJson> result = fail("命令 " + command + " 执行异常");
@@ -25,7 +26,13 @@ bool CommandRegistry::dispatch(std::string_view name, Json args, CommandReply re
       result = fail("命令 " + command + " 执行异常: " + e.what());
     }
     reply(std::move(result));
-  }).detach();
+  };
+  try {
+    std::thread(std::move(task)).detach();
+  } catch (const std::system_error& e) {
+    // Out of threads: this command fails, the host carries on.
+    reply(fail("命令 " + std::string(name) + " 无法启动: " + e.what()));
+  }
   return true;
 }
 
@@ -35,8 +42,8 @@ std::string missing_argument_error(std::string_view command, std::string_view pa
 
 std::string invalid_argument_error(std::string_view command, std::string_view parameter,
                                    std::string_view detail) {
-  return "命令 " + std::string(command) + " 的参数 " + std::string(parameter) + " 无效: " +
-         std::string(detail);
+  return "命令 " + std::string(command) + " 的参数 " + std::string(parameter) +
+         " 无效: " + std::string(detail);
 }
 
 std::string unknown_command_error(std::string_view command) {

@@ -1,7 +1,6 @@
 #include "lib/http_client.hpp"
 
 #include <curl/curl.h>
-
 #include <strings.h>
 
 #include <array>
@@ -19,8 +18,26 @@ struct SlistDeleter {
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 
+struct BodySink {
+  std::string* body;
+  std::size_t limit = 0;  // 0: none
+  bool over = false;
+  const std::function<void(std::size_t, std::size_t)>* on_body = nullptr;
+  CURL* handle = nullptr;
+};
+
 size_t append_body(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
+  auto* sink = static_cast<BodySink*>(user);
+  if (sink->limit != 0 && sink->body->size() + size * count > sink->limit) {
+    sink->over = true;
+    return 0;  // stops the transfer
+  }
+  sink->body->append(data, size * count);
+  if (sink->on_body && *sink->on_body) {
+    curl_off_t total = -1;
+    curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    (*sink->on_body)(size * count, total > 0 ? static_cast<std::size_t>(total) : 0);
+  }
   return size * count;
 }
 
@@ -42,7 +59,8 @@ size_t append_header(char* data, size_t size, size_t count, void* user) {
     auto space = line.find(' ');
     auto code = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1, 3);
     collector->interim = code.starts_with('1');
-    collector->redirect = code == "301" || code == "302" || code == "303" || code == "307" || code == "308";
+    collector->redirect =
+        code == "301" || code == "302" || code == "303" || code == "307" || code == "308";
     return size * count;
   }
   if (line == "\r\n" || line == "\n") {
@@ -60,7 +78,8 @@ size_t append_header(char* data, size_t size, size_t count, void* user) {
   if (colon != std::string_view::npos) {
     auto trim = [](std::string_view s) {
       while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-      while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.remove_suffix(1);
+      while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' '))
+        s.remove_suffix(1);
       return std::string(s);
     };
     headers->emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
@@ -98,7 +117,8 @@ Result<std::shared_ptr<HttpClient>> HttpClient::create(Options options) {
   curl_share_setopt(shared->handle, CURLSHOPT_UNLOCKFUNC, &Shared::unlock);
   curl_share_setopt(shared->handle, CURLSHOPT_USERDATA, shared.get());
   for (auto data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
-    if (CURLSHcode rc = curl_share_setopt(shared->handle, CURLSHOPT_SHARE, data); rc != CURLSHE_OK) {
+    if (CURLSHcode rc = curl_share_setopt(shared->handle, CURLSHOPT_SHARE, data);
+        rc != CURLSHE_OK) {
       return fail(curl_share_strerror(rc));
     }
   }
@@ -153,7 +173,16 @@ Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error.data());
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &append_body);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+  BodySink sink{&response.body, request.max_body_bytes, false, &request.on_body, h};
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  if (request.max_body_bytes != 0) {
+    // An announced length over the limit stops before the body.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
+  }
+  if (request.https_only) {
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  }
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &append_header);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &head);
   if (options_.total_timeout.count() > 0) {
@@ -162,7 +191,8 @@ Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
   if (request.method == "GET") {
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   } else {
-    if (request.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    if (request.method != "POST")
+      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     curl_easy_setopt(h, CURLOPT_POST, 1L);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
@@ -173,6 +203,10 @@ Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
   if (rc != CURLE_OK) {
     std::string text = curl_easy_strerror(rc);
     if (error[0] != '\0') text += ": " + std::string(error.data());
+    if (sink.over || rc == CURLE_FILESIZE_EXCEEDED) {
+      text = "响应超过大小上限 " + std::to_string(request.max_body_bytes) + " 字节";
+      response.body.clear();
+    }
     if (!head.complete) return fail(text);
     receipt.body_error = std::move(text);
   }

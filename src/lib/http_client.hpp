@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,10 @@ struct HttpRequest {
   std::string url;
   HttpHeaders headers;  // sent in this order, exactly as given
   std::string body;
+  std::size_t max_body_bytes = 0;  // 0: no limit; a longer answer fails
+  bool https_only = false;         // also for redirects
+  // Called as body bytes arrive: the bytes of this piece and the announced length (0: none).
+  std::function<void(std::size_t piece, std::size_t total)> on_body;
 };
 
 struct HttpResponse {

@@ -39,15 +39,24 @@ void PageBridge::handle(const std::string& message, Reply reply) const {
     return;
   }
   if (kind == "event" && !string_member(request, "name").empty()) {
-    if (emit_) emit_(string_member(request, "name"), request.contains("payload") ? request["payload"] : Json());
+    // One window: a target names it ("main") or no one.
+    if (request.contains("target") && string_member(request, "target") != "main") {
+      return reply(answer(fail("未找到事件目标: " + string_member(request, "target"))));
+    }
+    if (emit_)
+      emit_(string_member(request, "name"),
+            request.contains("payload") ? request["payload"] : Json());
     return reply(answer(OrderedJson()));
   }
   if (kind == "service" && services_) {
     std::string service = string_member(request, "service");
     std::string op = string_member(request, "op");
-    if (auto granted = check_page_permission(service, op); !granted) return reply(answer(fail(granted.error())));
-    Json args = request.contains("args") && request["args"].is_object() ? request["args"] : Json::object();
-    return services_(service, op, args, [reply](Result<OrderedJson> result) { reply(answer(result)); });
+    if (auto granted = check_page_permission(service, op); !granted)
+      return reply(answer(fail(granted.error())));
+    Json args =
+        request.contains("args") && request["args"].is_object() ? request["args"] : Json::object();
+    return services_(service, op, args,
+                     [reply](Result<OrderedJson> result) { reply(answer(result)); });
   }
   reply(answer(fail("unsupported request: " + kind)));
 }

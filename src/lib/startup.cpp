@@ -15,18 +15,25 @@
 #include "lib/command_table.hpp"
 #include "lib/logging.hpp"
 #include "lib/page_bridge.hpp"
+#include "lib/page_services.hpp"
 #include "platform/linux/desktop_window.hpp"
 #include "platform/linux/glib_ptr.hpp"
 #include "platform/linux/media_server.hpp"
 #include "platform/linux/page_services_gtk.hpp"
 #include "platform/linux/single_instance.hpp"
 #include "platform/linux/tray_icon.hpp"
+#include "platform/linux/ui_thread.hpp"
 #include "tray/app_exit_flag.hpp"
 #include "tray/handlers.hpp"
+#include "updater/page_updater.hpp"
 #include "updater/update_check.hpp"
 
 extern const unsigned char lumora_app_icon_png[];
 extern const std::size_t lumora_app_icon_png_size;
+extern const unsigned char lumora_app_icon_128_png[];
+extern const std::size_t lumora_app_icon_128_png_size;
+extern const unsigned char lumora_app_icon_256_png[];
+extern const std::size_t lumora_app_icon_256_png_size;
 
 namespace lumora {
 namespace {
@@ -75,13 +82,13 @@ desktop::SecondStart this_start(std::span<char*> args) {
 int run_desktop(int argc, char** argv) {
   init_logging();
   std::span<char*> args(argv, static_cast<std::size_t>(argc));
-  bool automation = std::ranges::any_of(args.subspan(1), [](const char* a) {
-    return std::string_view(a) == "--automation";
-  });
+  bool automation = std::ranges::any_of(
+      args.subspan(1), [](const char* a) { return std::string_view(a) == "--automation"; });
 
   // The single-instance guard comes first: a later start hands over and leaves before it
   // creates a window, a tray icon or any state.
-  auto guard = desktop::SingleInstance::acquire(std::string(app_config::kIdentifier), this_start(args));
+  auto guard =
+      desktop::SingleInstance::acquire(std::string(app_config::kIdentifier), this_start(args));
   if (!guard) return fatal("LumoraAI 桌面版启动失败: " + guard.error());
   if (std::holds_alternative<desktop::SingleInstance::Forwarded>(*guard)) return 0;
   std::unique_ptr<desktop::SingleInstance> instance =
@@ -91,6 +98,8 @@ int run_desktop(int argc, char** argv) {
     return fatal("LumoraAI 桌面版启动失败: 无法连接图形显示 (DISPLAY)");
   }
 
+  // First in, last out: nothing posted from a worker thread runs once the loop has ended.
+  gtk::UiThread ui;
   CommandRegistry registry;
   auto composed = std::make_shared<local_media::ComposedOutputs>();
   register_host_commands(registry, composed);
@@ -98,23 +107,33 @@ int run_desktop(int argc, char** argv) {
   MainControl control;
 
   std::unique_ptr<desktop::DesktopWindow> window;
-  auto emit = [&window](const std::string& name, const Json& payload) {
-    gtk::post_to_ui([&window, script = event_script(name, payload)] {
+  auto emit = [post = ui.poster(), &window](const std::string& name, const Json& payload) {
+    post([&window, script = event_script(name, payload)] {
       if (window) window->run_in_embedded_page(script);
     });
   };
-  auto close_requested = [&control, &exit_flag] { return tray::on_close_requested(control, exit_flag); };
+  auto close_requested = [&control, &exit_flag] {
+    return tray::on_close_requested(control, exit_flag);
+  };
 
   std::unique_ptr<desktop::GtkPageServices> services;
   std::string token = make_bridge_token();
   // Without it the page still gets the composed file's path, just no preview.
   auto media_server = desktop::LocalMediaServer::start(
-      [composed](const std::filesystem::path& file) { return composed->contains(file); }, make_bridge_token());
-  PageBridge bridge(registry, token, emit,
-                    [&services](const std::string& service, const std::string& op, const Json& a,
-                                std::function<void(Result<OrderedJson>)> reply) {
-                      services->handle(service, op, a, std::move(reply));
-                    });
+      [composed](const std::filesystem::path& file) { return composed->contains(file); },
+      make_bridge_token());
+  // Leaving the loop from any thread, for an installer that took over.
+  auto exit_process = [post = ui.poster(), &control](int code) {
+    post([&control, code] { control.exit_loop(code); });
+  };
+  updater::PageUpdater page_updater(updater::update_settings(read_process_env), emit, exit_process);
+  PageBridge bridge(
+      registry, token, emit,
+      [&services, &page_updater](const std::string& service, const std::string& op, const Json& a,
+                                 std::function<void(Result<OrderedJson>)> reply) {
+        if (service == "updater") return page_updater.handle(op, std::move(reply));
+        services->handle(service, op, a, std::move(reply));
+      });
 
   desktop::WindowSettings settings{
       .title = std::string(app_config::kMainWindowTitle),
@@ -126,21 +145,43 @@ int run_desktop(int argc, char** argv) {
       .cache_dir = app_config::cache_dir(),
       .scheme = std::string(app_config::kPageScheme),
       .host = std::string(app_config::kPageHost),
-      .page_script = bundle::page_script({.token = token,
-                                          .app_name = std::string(app_config::kProductName),
-                                          .app_version = std::string(app_config::kVersion),
-                                          .identifier = std::string(app_config::kIdentifier),
-                                          .media_base = media_server ? (*media_server)->base() : ""}),
+      .page_script =
+          bundle::page_script({.app_name = std::string(app_config::kProductName),
+                               .app_version = std::string(app_config::kVersion),
+                               .identifier = std::string(app_config::kIdentifier),
+                               .media_base = media_server ? (*media_server)->base() : ""}),
+      .bridge_script = bundle::bridge_script(token),
       .automation = automation,
       .app_name = std::string(app_config::kProductName),
       .app_version = std::string(app_config::kVersion),
+      .icons_png = {{lumora_app_icon_png, lumora_app_icon_png_size},
+                    {lumora_app_icon_128_png, lumora_app_icon_128_png_size},
+                    {lumora_app_icon_256_png, lumora_app_icon_256_png_size}},
   };
   desktop::WindowHandlers handlers{
-      .serve = [](std::string_view path) { return bundle::serve_asset(bundle::embedded_table(), path); },
-      .message = [&bridge](std::string message, std::function<void(std::string)> reply) {
-        bridge.handle(message, std::move(reply));
-      },
+      .serve =
+          [](std::string_view path) { return bundle::serve_asset(bundle::embedded_table(), path); },
+      .message =
+          [&bridge](std::string message, std::function<void(std::string)> reply) {
+            bridge.handle(message, std::move(reply));
+          },
       .close_requested = close_requested,
+      .file_drag =
+          [&emit](const desktop::FileDrag& drag) {
+            static constexpr const char* kNames[] = {"desktop:drag-enter", "desktop:drag-over",
+                                                     "desktop:drag-drop", "desktop:drag-leave"};
+            Json payload = Json::object();
+            if (drag.kind != desktop::FileDrag::Kind::leave)
+              payload["position"] = {{"x", drag.x}, {"y", drag.y}};
+            if (drag.kind == desktop::FileDrag::Kind::drop) payload["paths"] = drag.paths;
+            emit(kNames[static_cast<int>(drag.kind)], payload);
+          },
+      .open_outside =
+          [](const std::string& uri) {
+            // Through the opener's rules: web, mail and telephone addresses only.
+            if (opener_allows(uri)) (void)desktop::open_with_desktop(uri);
+          },
+      .post = ui.poster(),
   };
   auto created = desktop::DesktopWindow::create(std::move(settings), std::move(handlers));
   if (!created) return fatal("LumoraAI 桌面版启动失败: " + created.error());
@@ -152,7 +193,9 @@ int run_desktop(int argc, char** argv) {
         // A page's close request takes the same way as the window's close button.
         if (tray::on_close_requested(control, exit_flag)) window->hide(), gtk_main_quit();
       },
-      std::string(app_config::kProductName));
+      desktop::GtkPageServices::AppInfo{.name = std::string(app_config::kProductName),
+                                        .version = std::string(app_config::kVersion),
+                                        .identifier = std::string(app_config::kIdentifier)});
 
   // Setup: the environment is read once; the shared client serves every AI request.
   auto state = build_app_state(read_process_env);
@@ -165,22 +208,24 @@ int run_desktop(int argc, char** argv) {
        .icon_png = std::span<const unsigned char>(lumora_app_icon_png, lumora_app_icon_png_size),
        .menu = {{std::string(tray::kShowItemId), std::string(tray::kShowItemText)},
                 {std::string(tray::kQuitItemId), std::string(tray::kQuitItemText)}}},
-      {.menu_item = [&control, &exit_flag](std::string_view id) { tray::on_menu_item(control, exit_flag, id); },
+      {.menu_item = [&control, &exit_flag](
+                        std::string_view id) { tray::on_menu_item(control, exit_flag, id); },
        .mouse = [&control](const tray::TrayMouseEvent& e) { tray::on_tray_event(control, e); }});
   if (!tray_icon) return fatal("LumoraAI 桌面版启动失败: " + tray_icon.error());
 
   // Detached: start-up never waits for the check, and its outcome never comes back here.
   updater::start_update_check(
-      [emit](const std::string& line) { emit("desktop:update-log", Json(line)); },
-      [&control](int code) { gtk::post_to_ui([&control, code] { control.exit_loop(code); }); });
+      [emit](const std::string& line) { emit("desktop:update-log", Json(line)); }, exit_process);
 
-  if (instance) instance->listen([&control](const desktop::SecondStart&) { tray::on_second_start(control); });
+  if (instance)
+    instance->listen([&control](const desktop::SecondStart&) { tray::on_second_start(control); });
 
   window->load_start_page();
   window->show();
   window->focus();
   gtk_main();
-  // Tasks still running may post to the loop; nothing of it runs after this point.
+  // Commands and the update task may still be running; what they post from now on is dropped.
+  ui.close();
   return control.exit_code();
 }
 

@@ -13,12 +13,16 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "lib/url_policy.hpp"
+
 extern char** environ;
 
 namespace lumora::updater {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::string_view kProductPackage = "lumora-desktop";
 
 std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
 
@@ -27,7 +31,8 @@ bool is_success(long status) { return status >= 200 && status <= 299; }
 std::optional<std::string> header_value(const HttpHeaders& headers, std::string_view name) {
   for (const auto& [key, value] : headers) {
     if (std::ranges::equal(key, name, [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
         })) {
       return value;
     }
@@ -115,7 +120,8 @@ Result<std::vector<std::string>> installer_arguments(const std::string& install_
   return fail("不支持的安装模式 " + install_mode);
 }
 
-Result<void> launch_installer(const fs::path& installer, const std::vector<std::string>& arguments) {
+Result<void> launch_installer(const fs::path& installer,
+                              const std::vector<std::string>& arguments) {
   std::vector<std::string> argv_text = {"/bin/sh", "-c", kInstallerWrapper, "lumora-installer",
                                         installer.string()};
   argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
@@ -150,8 +156,8 @@ Result<void> launch_installer(const fs::path& installer, const std::vector<std::
   if (rc == 0) rc = posix_spawnattr_setsigmask(attr.get(), &none);
   if (rc == 0) rc = posix_spawnattr_setsigdefault(attr.get(), &all);
   if (rc == 0) {
-    rc = posix_spawnattr_setflags(attr.get(),
-                                  POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    rc = posix_spawnattr_setflags(
+        attr.get(), POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   }
   if (rc != 0) return fail("启动安装程序失败: " + errno_text(rc));
 
@@ -161,11 +167,45 @@ Result<void> launch_installer(const fs::path& installer, const std::vector<std::
   return {};
 }
 
+Result<void> check_update_address(std::string_view url, bool https_only) {
+  if (!url.starts_with("https://") && !url.starts_with("http://"))
+    return fail("地址无效 " + std::string(url));
+  if (https_only && !is_https_or_loopback(url))
+    return fail("地址必须使用 https: " + std::string(url));
+  return {};
+}
+
+Result<void> check_trusted_comment(std::string_view comment, const Release& release,
+                                   std::string_view target, const SemVer& current) {
+  std::string expected = std::string(kProductPackage) + " " +
+                         std::string(strip_leading_v(release.version)) + " " + std::string(target);
+  std::vector<std::string_view> words;
+  for (std::size_t start = 0; start <= comment.size();) {
+    std::size_t space = comment.find(' ', start);
+    if (space == std::string_view::npos) space = comment.size();
+    words.push_back(comment.substr(start, space - start));
+    start = space + 1;
+  }
+  std::optional<SemVer> signed_version;
+  if (words.size() == 3) {
+    if (auto parsed = parse_semver(words[1])) signed_version = std::move(*parsed);
+  }
+  if (!signed_version || words[0] != kProductPackage || words[2] != target ||
+      compare_semver(*signed_version, release.semver) != 0) {
+    return fail("安装包签名的可信注释不符: \"" + std::string(comment) + "\"，应为 \"" + expected +
+                "\"");
+  }
+  if (compare_semver(*signed_version, current) <= 0) {
+    return fail("安装包版本 " + std::string(words[1]) + " 不高于当前版本，拒绝回退");
+  }
+  return {};
+}
+
 Result<Updater> Updater::build(UpdaterConfig config) {
   if (config.endpoints.empty()) return fail("未配置更新地址");
   for (const auto& endpoint : config.endpoints) {
-    if (!endpoint.starts_with("https://") && !endpoint.starts_with("http://")) {
-      return fail("更新地址无效: " + endpoint);
+    if (auto allowed = check_update_address(endpoint, config.https_only); !allowed) {
+      return fail("更新" + allowed.error());
     }
   }
   Updater updater;
@@ -191,6 +231,7 @@ Result<std::optional<Release>> Updater::check() const {
     HttpRequest request;
     request.url = endpoint;
     request.headers = {{"Accept", "application/json"}};
+    request.https_only = config_.https_only && !is_loopback_http(endpoint);
     auto response = http_->send(request);
     if (!response) {
       last_error = "请求更新清单失败: " + response.error();
@@ -208,15 +249,17 @@ Result<std::optional<Release>> Updater::check() const {
   return fail(last_error);
 }
 
-Result<void> Updater::download_and_install(const Release& release,
-                                           const ExitProcess& exit_process) const {
+Result<std::string> Updater::download(const Release& release, const Progress& progress) const {
   // The signature guards the bytes; the scheme check keeps the download off local files.
-  if (!release.url.starts_with("https://") && !release.url.starts_with("http://")) {
-    return fail("下载安装包失败: 下载地址无效 " + release.url);
+  if (auto allowed = check_update_address(release.url, config_.https_only); !allowed) {
+    return fail("下载安装包失败: 下载" + allowed.error());
   }
   HttpRequest request;
   request.url = release.url;
   request.headers = {{"Accept", "application/octet-stream"}};
+  request.https_only = config_.https_only && !is_loopback_http(release.url);
+  request.max_body_bytes = config_.max_download_bytes;
+  request.on_body = progress;
   auto response = http_->send(request);
   if (!response) return fail("下载安装包失败: " + response.error());
   if (!is_success(response->status)) {
@@ -231,18 +274,31 @@ Result<void> Updater::download_and_install(const Release& release,
   if (response->body.empty()) return fail("下载安装包失败: 安装包为空");
 
   // Verified in memory first: nothing unverified ever reaches the disk as an executable.
-  if (auto verified = verify_release_signature(key_, response->body, release.signature); !verified) {
-    return fail(verified.error());
+  auto comment = verify_release_signature(key_, response->body, release.signature);
+  if (!comment) return fail(comment.error());
+  // A genuine but older installer offered as this release would roll the program back.
+  if (auto meant = check_trusted_comment(*comment, release, config_.target, current_); !meant) {
+    return fail(meant.error());
   }
+  return std::move(response->body);
+}
 
+Result<void> Updater::install(const std::string& verified, const ExitProcess& exit_process) const {
   auto dir = PrivateDir::create();
   if (!dir) return fail(dir.error());
   fs::path installer = dir->path() / "lumora-desktop-installer";
-  if (auto saved = write_private_file(installer, response->body); !saved) return saved;
+  if (auto saved = write_private_file(installer, verified); !saved) return saved;
   if (auto started = launch_installer(installer, installer_args_); !started) return started;
   dir->hand_over();  // the installer's wrapper removes the folder when it is done
   if (exit_process) exit_process(0);
   return {};
+}
+
+Result<void> Updater::download_and_install(const Release& release,
+                                           const ExitProcess& exit_process) const {
+  auto verified = download(release);
+  if (!verified) return fail(verified.error());
+  return install(*verified, exit_process);
 }
 
 }  // namespace lumora::updater

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/http_client.hpp"
@@ -23,8 +25,19 @@ struct UpdaterConfig {
   std::string pubkey;                  // base64 of the minisign public-key text
   std::string install_mode = "passive";
   std::string current_version;
-  std::string target;  // e.g. "linux-x86_64"
+  std::string target;                  // e.g. "linux-x86_64"
+  bool https_only = false;             // manifest and installer over https (loopback aside)
+  std::size_t max_download_bytes = 0;  // a larger installer is refused; 0: no limit
 };
+
+// Where the updater may fetch from: with `https_only`, https or loopback addresses only;
+// otherwise http as well. Never a local file or another scheme.
+Result<void> check_update_address(std::string_view url, bool https_only);
+
+// A signature is only good for the release it was made for: its trusted comment must read
+// "lumora-desktop <version> <target>" with the manifest's version, newer than the running one.
+Result<void> check_trusted_comment(std::string_view comment, const Release& release,
+                                   std::string_view target, const SemVer& current);
 
 // The arguments that run our installer package without questions for the given mode.
 Result<std::vector<std::string>> installer_arguments(const std::string& install_mode);
@@ -43,9 +56,15 @@ class Updater {
   // A release newer than the running version, or nullopt when there is none.
   Result<std::optional<Release>> check() const;
 
-  // Downloads, verifies, saves to a private file and starts the installer, then calls
+  // Downloads the installer and verifies it in memory: the bytes that may be installed.
+  using Progress = std::function<void(std::size_t piece, std::size_t total)>;
+  Result<std::string> download(const Release& release, const Progress& progress = {}) const;
+
+  // Saves verified installer bytes to a private file and starts the installer, then calls
   // `exit_process(0)`. Returns only a failure, or success once `exit_process` returned
   // (which the host's own exit never does).
+  Result<void> install(const std::string& verified, const ExitProcess& exit_process) const;
+
   Result<void> download_and_install(const Release& release, const ExitProcess& exit_process) const;
 
  private:

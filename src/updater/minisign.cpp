@@ -72,7 +72,8 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text) {
   }
   auto raw = decode_base64(key_line);
   if (!raw) return fail("公钥格式无效: " + raw.error());
-  if (raw->size() != 42 || !raw->starts_with("Ed")) return fail("公钥格式无效: 不是 Ed25519 minisign 公钥");
+  if (raw->size() != 42 || !raw->starts_with("Ed"))
+    return fail("公钥格式无效: 不是 Ed25519 minisign 公钥");
   MinisignPublicKey key;
   copy_into(key.key_id, std::string_view(*raw).substr(2, 8));
   copy_into(key.key, std::string_view(*raw).substr(10, 32));
@@ -131,7 +132,8 @@ Result<void> verify_minisign(const MinisignPublicKey& key, std::string_view data
     rc = crypto_sign_verify_detached(signature.signature.data(), digest.data(), digest.size(),
                                      key.key.data());
   } else {
-    rc = crypto_sign_verify_detached(signature.signature.data(), bytes, data.size(), key.key.data());
+    rc =
+        crypto_sign_verify_detached(signature.signature.data(), bytes, data.size(), key.key.data());
   }
   if (rc != 0) return fail("签名校验失败: 文件内容与签名不符");
 
@@ -155,13 +157,15 @@ Result<MinisignPublicKey> decode_public_key_setting(std::string_view base64_text
   return key;
 }
 
-Result<void> verify_release_signature(const MinisignPublicKey& key, std::string_view data,
-                                      std::string_view signature_base64) {
+Result<std::string> verify_release_signature(const MinisignPublicKey& key, std::string_view data,
+                                             std::string_view signature_base64) {
   auto text = decode_base64(signature_base64);
   if (!text) return fail("签名格式无效: " + text.error());
   auto signature = parse_minisign_signature(*text);
   if (!signature) return fail(signature.error());
-  return verify_minisign(key, data, *signature);
+  if (auto verified = verify_minisign(key, data, *signature); !verified)
+    return fail(verified.error());
+  return std::move(signature->trusted_comment);
 }
 
 }  // namespace lumora::updater

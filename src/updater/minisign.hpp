@@ -43,9 +43,10 @@ Result<void> verify_minisign(const MinisignPublicKey& key, std::string_view data
                              const MinisignSignature& signature);
 
 // The forms the update settings and the release manifest use: the public key and the
-// signature are each the base64 of the whole minisign text.
+// signature are each the base64 of the whole minisign text. A verified signature gives its
+// trusted comment.
 Result<MinisignPublicKey> decode_public_key_setting(std::string_view base64_text);
-Result<void> verify_release_signature(const MinisignPublicKey& key, std::string_view data,
-                                      std::string_view signature_base64);
+Result<std::string> verify_release_signature(const MinisignPublicKey& key, std::string_view data,
+                                             std::string_view signature_base64);
 
 }  // namespace lumora::updater

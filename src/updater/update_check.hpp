@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,16 +20,23 @@ enum class UpdateLogLevel { info, warn };
 void emit_update_log(const EmitUpdateLog& emit, UpdateLogLevel level, std::string_view message);
 
 struct UpdateSettings {
-  std::string endpoint;          // the version endpoint; also the update component's only endpoint
-  std::string public_key;        // base64 minisign public-key text
+  std::string endpoint;    // the version endpoint; also the update component's only endpoint
+  std::string public_key;  // base64 minisign public-key text
   std::string install_mode = "passive";
-  std::string current_version;   // this build's version
-  std::string target;            // e.g. "linux-x86_64"
+  std::string current_version;  // this build's version
+  std::string target;           // e.g. "linux-x86_64"
+  bool https_only = false;      // no plain http beyond loopback
+  std::size_t max_download_bytes = 0;
 };
 
-// The build's settings; LUMORA_UPDATE_ENDPOINT and LUMORA_UPDATE_PUBKEY, when set and not
-// empty, replace the endpoint and the key (used by tests and staging servers).
+// The build's settings. In a release build they are final, and only https (or loopback)
+// is spoken. In other builds LUMORA_UPDATE_ENDPOINT and LUMORA_UPDATE_PUBKEY, when set and
+// not empty, replace the endpoint and the key (used by tests and staging servers).
+UpdateSettings update_settings(const EnvReader& env, bool release_build);
 UpdateSettings update_settings(const EnvReader& env);
+
+// The update component's settings for these update settings.
+UpdaterConfig updater_config(const UpdateSettings& settings);
 
 // What the update task holds instead of the framework's application handle.
 struct UpdateContext {

@@ -27,7 +27,8 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
   size_t start = 0;
   while (true) {
     size_t at = s.find(sep, start);
-    pieces.push_back(s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    pieces.push_back(
+        s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
     if (at == std::string_view::npos) break;
     start = at + 1;
   }
@@ -91,7 +92,8 @@ Result<SemVer> parse_semver(std::string_view text) {
   if (size_t dash = text.find('-'); dash != std::string_view::npos) {
     for (std::string_view id : split(text.substr(dash + 1), '.')) {
       if (!is_identifier(id)) return invalid("预发布标识无效");
-      if (all_digits(id) && id.size() > 1 && id.front() == '0') return invalid("预发布数字标识不能以 0 开头");
+      if (all_digits(id) && id.size() > 1 && id.front() == '0')
+        return invalid("预发布数字标识不能以 0 开头");
       version.pre.emplace_back(id);
     }
     text = text.substr(0, dash);
@@ -100,7 +102,8 @@ Result<SemVer> parse_semver(std::string_view text) {
   if (core.size() != 3) return invalid("需要 主版本.次版本.修订号 三段");
   std::uint64_t* fields[] = {&version.major, &version.minor, &version.patch};
   for (size_t i = 0; i < 3; ++i) {
-    if (!parse_numeric(core[i], *fields[i])) return invalid("版本段 \"" + std::string(core[i]) + "\" 无效");
+    if (!parse_numeric(core[i], *fields[i]))
+      return invalid("版本段 \"" + std::string(core[i]) + "\" 无效");
   }
   return version;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "video_edit/color_filter.hpp"
 #include "video_edit/locate.hpp"
 #include "video_edit/text.hpp"
 
@@ -16,11 +17,12 @@ namespace {
 using nlohmann::json;
 
 constexpr std::array<std::string_view, 10> kKeys = {
-    "inputFiles", "targetDuration", "width",        "height",     "fps",
-    "colorFilter", "bgmPath",       "subtitlePath", "outputPath", "transition"};
+    "inputFiles",  "targetDuration", "width",        "height",     "fps",
+    "colorFilter", "bgmPath",        "subtitlePath", "outputPath", "transition"};
 
 std::string field_error(std::string_view key, std::string_view expected, const json& got) {
-  return "字段 " + std::string(key) + " 应为" + std::string(expected) + "，实际为 " + got.type_name();
+  return "字段 " + std::string(key) + " 应为" + std::string(expected) + "，实际为 " +
+         got.type_name();
 }
 
 Result<std::optional<std::string>> optional_text(std::string_view key, const json* v) {
@@ -58,7 +60,8 @@ Result<std::vector<std::string>> text_list(std::string_view key, const json* v) 
   std::vector<std::string> list;
   list.reserve(v->size());
   for (const auto& item : *v) {
-    if (!item.is_string()) return fail(field_error(key, "文本数组", *v) + "（含 " + item.type_name() + "）");
+    if (!item.is_string())
+      return fail(field_error(key, "文本数组", *v) + "（含 " + item.type_name() + "）");
     list.push_back(item.get<std::string>());
   }
   return list;
@@ -74,11 +77,11 @@ Result<std::string> required_text(std::string_view key, const json* v) {
 // members names inputFiles.
 Result<ComposePayload> decode_members(const std::array<const json*, 10>& m) {
   ComposePayload p;
-#define LUMORA_TAKE(target, expr)        \
-  do {                                   \
-    auto taken = (expr);                 \
+#define LUMORA_TAKE(target, expr)           \
+  do {                                      \
+    auto taken = (expr);                    \
     if (!taken) return fail(taken.error()); \
-    target = std::move(*taken);          \
+    target = std::move(*taken);             \
   } while (false)
   LUMORA_TAKE(p.input_files, text_list(kKeys[0], m[0]));
   LUMORA_TAKE(p.target_duration, optional_number(kKeys[1], m[1]));
@@ -193,11 +196,16 @@ std::optional<std::string> output_directory(const std::string& output_path) {
 Result<ValidationOutcome> validate_compose_request(const ComposePayload& p) {
   if (p.input_files.empty()) return ValidationOutcome{compose_failure("未提供任何视频素材")};
   for (const auto& clip : p.input_files) {
-    if (!is_regular_file(clip)) return ValidationOutcome{compose_failure("素材文件不存在: " + clip)};
+    if (!is_regular_file(clip))
+      return ValidationOutcome{compose_failure("素材文件不存在: " + clip)};
   }
   auto dir = output_directory(p.output_path);
   if (!dir) return fail("输出路径无效");
   if (!is_directory(*dir)) return ValidationOutcome{compose_failure("输出目录不存在: " + *dir)};
+  if (p.color_filter && !trim_space(*p.color_filter).empty() &&
+      !is_offered_color_filter(*p.color_filter)) {
+    return ValidationOutcome{compose_failure("不支持的调色滤镜: " + *p.color_filter)};
+  }
   return ValidationOutcome{};
 }
 

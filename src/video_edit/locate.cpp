@@ -27,7 +27,8 @@ bool is_regular_file(const std::string& path) {
 
 Result<std::string> locate_ffmpeg() {
   for (auto& candidate : platform::ffmpeg_candidates()) {
-    if (is_regular_file(candidate)) return candidate;
+    if (fs_path(candidate).is_absolute() && platform::is_executable_file(candidate))
+      return candidate;
   }
   auto lookup = platform::lookup_ffmpeg_on_search_path();
   if (!lookup) return fail("无法定位 ffmpeg: " + lookup.error());

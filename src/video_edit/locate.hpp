@@ -1,9 +1,8 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "lib/result.hpp"
 
@@ -16,9 +15,9 @@ std::filesystem::path fs_path(const std::string& utf8);
 // paths we may not inspect do not count.
 bool is_regular_file(const std::string& path);
 
-// The FFmpeg executable as found: the first fixed place holding a regular file,
-// written as listed, else the first match on the search path. Searched afresh on
-// every call.
+// The FFmpeg executable as found: the first fixed place holding an executable file,
+// written as listed, else the first match on the search path. Only absolute places
+// count. Searched afresh on every call.
 Result<std::string> locate_ffmpeg();
 
 std::string ffmpeg_install_hint();

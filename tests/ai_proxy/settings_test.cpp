@@ -1,8 +1,13 @@
+#include "ai_proxy/settings.hpp"
+
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <map>
+#include <memory>
+#include <sstream>
 
-#include "ai_proxy/settings.hpp"
 #include "ai_proxy/text.hpp"
 #include "lib/build_settings.hpp"
 
@@ -10,7 +15,9 @@ namespace lumora::ai_proxy {
 namespace {
 
 AppState state_with(std::string provider, std::string model) {
-  return AppState{.provider = std::move(provider), .model = std::move(model), .api_key = {},
+  return AppState{.provider = std::move(provider),
+                  .model = std::move(model),
+                  .api_key = {},
                   .http_client = nullptr};
 }
 
@@ -52,21 +59,59 @@ TEST(ProviderBaseUrl, ExactCaseSensitiveLookupWithTencentFallback) {
   }
 }
 
-TEST(ProviderOrigins, RunTimeOverridesReplaceBuildSettingsWhenUsable) {
-  std::map<std::string, std::string> env{
-      {"LUMORA_TENCENT_ORIGIN", "http://127.0.0.1:9/"},
-      {"LUMORA_ALIBABA_ORIGIN", ""},
-      {"LUMORA_VOLCANO_ORIGIN", "http://\xff"},
-  };
-  auto origins = read_provider_origins([&](const char* name) -> std::optional<std::string> {
+ProviderOrigins origins_from(std::map<std::string, std::string> env) {
+  return read_provider_origins([&](const char* name) -> std::optional<std::string> {
     auto it = env.find(name);
     if (it == env.end()) return std::nullopt;
     return it->second;
+  });
+}
+
+TEST(ProviderOrigins, RunTimeOverridesReplaceBuildSettingsWhenUsable) {
+  auto origins = origins_from({
+      {"LUMORA_TENCENT_ORIGIN", "http://127.0.0.1:9/"},
+      {"LUMORA_ALIBABA_ORIGIN", ""},
+      {"LUMORA_VOLCANO_ORIGIN", "http://\xff"},
   });
   EXPECT_EQ(origins.tencent, "http://127.0.0.1:9");
   EXPECT_EQ(origins.alibaba, settings::kAlibabaOrigin);
   EXPECT_EQ(origins.volcano, settings::kVolcanoOrigin);
   EXPECT_EQ(build_provider_origins().tencent, settings::kTencentOrigin);
+}
+
+TEST(ProviderOrigins, OnlyHttpsOrLoopbackIsTakenAndARefusalIsLogged) {
+  struct Case {
+    const char* value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"https://proxy.example", true},
+      {"HTTPS://proxy.example", true},
+      {"http://localhost:8080", true},
+      {"http://127.0.0.2", true},
+      {"http://[::1]:9", true},
+      {"http://proxy.example", false},
+      {"http://127.0.0.1.example", false},
+      {"http://127.0.0.1@proxy.example", false},
+      {"ftp://127.0.0.1", false},
+      {"proxy.example", false},
+  };
+  auto log = std::make_shared<std::ostringstream>();
+  auto previous = spdlog::default_logger();
+  spdlog::set_default_logger(std::make_shared<spdlog::logger>(
+      "test", std::make_shared<spdlog::sinks::ostream_sink_mt>(*log)));
+  for (const auto& c : cases) {
+    log->str("");
+    auto origins = origins_from({{"LUMORA_VOLCANO_ORIGIN", c.value}});
+    EXPECT_EQ(origins.volcano,
+              c.taken ? std::string(c.value) : std::string(settings::kVolcanoOrigin))
+        << c.value;
+    EXPECT_EQ(log->str().find("LUMORA_VOLCANO_ORIGIN 已忽略: 服务商地址必须使用 https") !=
+                  std::string::npos,
+              !c.taken)
+        << c.value << ": " << log->str();
+  }
+  spdlog::set_default_logger(previous);
 }
 
 TEST(TrimUnicodeWhitespace, TrimsWhiteSpacePropertyOnly) {

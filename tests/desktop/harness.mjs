@@ -135,6 +135,26 @@ export class Display {
     return icons;
   }
 
+  // The tray's popup menu: an unnamed override-redirect window of the app, taller than a
+  // tray icon.
+  trayMenu() {
+    for (const line of this.tree().split('\n')) {
+      const m = line.match(/^\s+(0x[0-9a-f]+) "lumora_desktop": \("lumora_desktop" "Lumora_desktop"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
+      if (m && +m[3] > 40 && +m[2] > 40 && +m[2] < 400 && this.isViewable(m[1])) {
+        return { id: m[1], width: +m[2], height: +m[3], x: +m[4], y: +m[5] };
+      }
+    }
+    return null;
+  }
+
+  // 退出 from the XEmbed tray icon's menu: the second of its two items.
+  async quitFromTray() {
+    const icon = await waitFor(() => this.trayIcons('lumora-tray')[0], { what: 'tray icon' });
+    this.click(icon.x, icon.y, 3);
+    const menu = await waitFor(() => this.trayMenu(), { what: 'tray menu' });
+    this.click(menu.x + 30, menu.y + Math.floor((menu.height * 3) / 4), 1);
+  }
+
   click(x, y, button = 1) {
     this.x('xdotool', ['mousemove', '--sync', String(x), String(y), 'click', String(button)]);
   }
@@ -230,6 +250,16 @@ export function launchApp(display, profile, args = [], extraEnv = {}) {
   return startProcess(appBinary, args, { env: { ...profile.env(extraEnv), DISPLAY: display.name } });
 }
 
+// A wrapper that starts the app and records its exit status, for runs the driver starts.
+export function statusRecorder(profile) {
+  const name = `app-${Date.now()}-${Math.floor(Math.random() * 1e6)}`;
+  const status = join(profile.root, `${name}.status`);
+  const binary = join(profile.bin, name);
+  writeFileSync(binary, `#!/bin/sh\n"${appBinary}" "$@"\necho $? > "${status}"\n`);
+  chmodSync(binary, 0o755);
+  return { binary, exitStatus: () => (existsSync(status) ? readFileSync(status, 'utf8').trim() : null) };
+}
+
 // The W3C WebDriver protocol, just what the suites use.
 export class Driver {
   static async start(display, profile, extraEnv = {}) {
@@ -258,13 +288,13 @@ export class Driver {
     return json.value;
   }
 
-  // Starts lumora_desktop in automation mode; resolves with a session.
-  async launch(args = []) {
+  // Starts lumora_desktop (or a wrapper around it) in automation mode; resolves with a session.
+  async launch(args = [], { binary = appBinary } = {}) {
     const value = await this.request('POST', '/session', {
       capabilities: {
         alwaysMatch: {
           browserName: 'LumoraAI',
-          'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation', ...args] },
+          'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
         },
       },
     });

@@ -2,7 +2,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { Display, Driver, Profile, waitFor, sleep } from './harness.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { Display, Driver, Profile, repoRoot, waitFor, sleep } from './harness.mjs';
 
 let display;
 let profile;
@@ -132,12 +134,105 @@ test('a page asking to close the window hides it like the close button', async (
   await waitFor(() => display.isViewable(main.id), { what: 'window shown again' });
 });
 
-test('a page of another origin gets no bridge and no API object', async () => {
+test('the window stays on the app: a link elsewhere opens through the opener, a frame elsewhere never loads', async () => {
+  const start = await session.url();
+  const before = opened().length;
   await addLink('inside', siteUrl);
-  await waitFor(async () => (await session.url()) === siteUrl, { what: 'navigation inside the window' });
-  const there = await session.run(`return { api: typeof window.__LUMORA__, alertNative: String(window.alert).includes('native code') }`);
-  assert.deepEqual(there, { api: 'undefined', alertNative: true });
-  // Even a hand-made message to the host is refused there.
-  const forged = await session.runAsync(`return await window.webkit.messageHandlers.lumora.postMessage(JSON.stringify({ kind: 'invoke', cmd: 'video_edit_probe', token: 'x' }))`);
-  assert.equal(forged.rejected, 'forbidden');
+  await waitFor(() => opened().length === before + 1, { what: 'xdg-open call' });
+  assert.deepEqual(opened().at(-1), [siteUrl]);
+  await sleep(500);
+  assert.equal(await session.url(), start, 'the app keeps its page');
+  await addLink('ftp', 'ftp://files.test/a');
+  await sleep(500);
+  assert.equal(opened().length, before + 1, 'ftp: is not for the opener');
+  assert.equal(await session.url(), start);
+
+  // Nor does another site get in through a frame, and nothing is opened for it.
+  await session.run(`const f = document.createElement('iframe'); f.id = 'outside'; f.src = arguments[0];
+    document.body.appendChild(f);`, siteUrl);
+  await sleep(1000);
+  const frame = await session.cmd('POST', '/element', { using: 'css selector', value: '#outside' });
+  await session.cmd('POST', '/frame', { id: frame });
+  try {
+    assert.notEqual(await session.run('return document.title'), 'elsewhere');
+  } finally {
+    await session.cmd('POST', '/frame', { id: null });
+  }
+  assert.equal(opened().length, before + 1);
+  await session.run("document.getElementById('outside').remove()");
+});
+
+test('the bridge and its token are out of reach of page scripts', async () => {
+  const seen = await session.runAsync(`
+    const channel = typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumora);
+    let replaced = true;
+    try { window.__LUMORA__ = {}; } catch { replaced = false; }
+    // A request with a made-up token is sent with the bridge's own token instead.
+    let forged;
+    document.dispatchEvent(new CustomEvent('lumora:request', { detail: JSON.stringify({ id: 'forged',
+      message: { kind: 'invoke', cmd: 'nope', token: 'x' } }) }));
+    await new Promise((r) => document.addEventListener('lumora:answer', (e) => { forged = JSON.parse(e.detail); r(); }, { once: true }));
+    return { channel, replaced: replaced && window.__LUMORA__.invoke === undefined,
+      globals: Object.getOwnPropertyNames(window).filter((n) => {
+        try { return typeof window[n] === 'string' && /^[0-9a-f]{64}$/.test(window[n]); } catch { return false; }
+      }), forged: JSON.parse(forged.text) };`);
+  assert.deepEqual(seen.value, { channel: 'undefined', replaced: false, globals: [],
+    forged: { ok: false, error: '未找到命令: nope' } });
+});
+
+test('application, event, path and webview groups answer the page; what is not granted is refused', async () => {
+  const answer = await session.runAsync(`const { app, event, path, webview } = window.__LUMORA__;
+    const got = [];
+    const handler = (e) => got.push(e.payload);
+    await app.listen('demo:to-main', handler);
+    await event.emitTo('main', 'demo:to-main', 1);
+    await new Promise((r) => setTimeout(r, 300));
+    await event.unlisten('demo:to-main', handler);
+    await event.emit('demo:to-main', 2);
+    let otherTarget;
+    try { await event.emitTo('settings', 'demo:to-main', 3); } catch (e) { otherTarget = e; }
+    let ungranted;
+    document.dispatchEvent(new CustomEvent('lumora:request', { detail: JSON.stringify({ id: 'raw',
+      message: { kind: 'service', service: 'path', op: 'readTextFile', args: { path: '/etc/passwd' } } }) }));
+    await new Promise((r) => document.addEventListener('lumora:answer', (e) => { ungranted = JSON.parse(JSON.parse(e.detail).text); r(); }, { once: true }));
+    return {
+      app: [await app.getHostVersion(), await app.getBundleType(), await app.supportsMultipleWindows()],
+      events: got, otherTarget, ungranted,
+      home: await path.homeDir(), data: await path.appDataDir(),
+      joined: await path.join(await path.videoDir().catch(() => '/v'), 'clips', '..', '成片.mp4'),
+      parts: [await path.dirname('/a/b.mp4'), await path.extname('/a/b.mp4'), await path.basename('/a/b.mp4', '.mp4'),
+        await path.isAbsolute('a/b'), await path.normalize('/a/./b/../c')],
+      webviews: await webview.getAll(), size: await webview.size(),
+    };`);
+  const v = answer.value;
+  assert.match(v.app[0], /^WebKitGTK \d+\.\d+\.\d+$/);
+  assert.deepEqual(v.app.slice(1), ['sh', false]);
+  assert.deepEqual(v.events, [1]);
+  assert.equal(v.otherTarget, '未找到事件目标: settings');
+  assert.deepEqual(v.ungranted, { ok: false, error: '权限不足: 窗口未被授予 path.readTextFile' });
+  assert.equal(v.home, profile.home);
+  assert.equal(v.data, `${profile.home}/.local/share/com.lumora.desktop`);
+  assert.match(v.joined, /\/成片\.mp4$/);
+  assert.deepEqual(v.parts, ['/a', 'mp4', 'b', false, '/a/c']);
+  assert.deepEqual(v.webviews, [{ label: 'main', windowLabel: 'main' }]);
+  assert.ok(v.size.width >= 1024 && v.size.height >= 600, JSON.stringify(v.size));
+});
+
+test('images made from pixels, bytes or a file live as resources until closed', async () => {
+  const icon = join(repoRoot, 'icons/32x32.png');
+  const answer = await session.runAsync(`const { image } = window.__LUMORA__;
+    const made = await image.new(new Uint8Array([255, 0, 0, 255, 0, 0, 255, 128]), 2, 1);
+    const fromFile = await image.fromPath(args[0]);
+    const fromBytes = await image.fromBytes(args[1]);
+    const result = { made: [...await made.rgba()], madeSize: await made.size(), file: await fromFile.size(),
+      bytes: (await fromBytes.rgba()).length };
+    await made.close();
+    try { await made.size(); } catch (e) { result.closed = e; }
+    try { await image.new([1, 2, 3], 2, 1); } catch (e) { result.short = e; }
+    return result;`, icon, [...readFileSync(icon)]);
+  assert.ok(answer.value, JSON.stringify(answer));
+  assert.deepEqual(answer.value, {
+    made: [255, 0, 0, 255, 0, 0, 255, 128], madeSize: { width: 2, height: 1 }, file: { width: 32, height: 32 },
+    bytes: 32 * 32 * 4, closed: '图像资源不存在或已关闭', short: '图像数据与尺寸不符: 需要 宽 × 高 × 4 字节 RGBA',
+  });
 });

@@ -56,7 +56,7 @@ test('the right button opens the two-item menu without showing the window; 显�
   await waitFor(() => !viewable(), { what: 'window hidden' });
   const icon = trayIcon();
   display.click(icon.x, icon.y, 3);
-  const menu = await waitFor(() => findMenu(), { what: 'tray menu' });
+  const menu = await waitFor(() => display.trayMenu(), { what: 'tray menu' });
   await sleep(300);
   assert.equal(viewable(), false, 'a right click does not show the window');
   // Two items of equal height: the first is 显示主界面.
@@ -80,10 +80,7 @@ test('a second start brings the hidden window forward and exits 0, with or witho
 test('退出 ends the process with code 0 even while the window is hidden', async () => {
   display.closeWindow(mainWindow().id);
   await waitFor(() => !viewable(), { what: 'window hidden' });
-  const icon = trayIcon();
-  display.click(icon.x, icon.y, 3);
-  const menu = await waitFor(() => findMenu(), { what: 'tray menu' });
-  display.click(menu.x + 30, menu.y + Math.floor((menu.height * 3) / 4), 1);
+  await display.quitFromTray();
   const { code } = await app.exited;
   assert.equal(code, 0);
   await waitFor(() => display.trayIcons('lumora-tray').length === 0, { what: 'tray icon gone' });
@@ -97,15 +94,3 @@ test('a killed instance leaves a stale key; the next start comes up normally', a
   await startFirst();
   assert.equal(app.exitCode, null);
 });
-
-// The popup menu: an unnamed override-redirect window of the app, taller than a tray icon.
-function findMenu() {
-  const tree = display.tree();
-  for (const line of tree.split('\n')) {
-    const m = line.match(/^\s+(0x[0-9a-f]+) "lumora_desktop": \("lumora_desktop" "Lumora_desktop"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
-    if (m && +m[3] > 40 && +m[2] > 40 && +m[2] < 400 && display.isViewable(m[1])) {
-      return { id: m[1], width: +m[2], height: +m[3], x: +m[4], y: +m[5] };
-    }
-  }
-  return null;
-}

@@ -27,6 +27,10 @@ test('opens one 1440 × 900 window titled LumoraAI showing the embedded start pa
     assert.deepEqual([win.width, win.height], [1440, 900]);
     // Centred on the 1920 × 1080 screen (the frame may shift it by its border).
     assert.ok(Math.abs(win.x + win.width / 2 - 960) <= 20, `x ${win.x}`);
+    // The application icon, the default size first, a larger one for bigger views (GDK
+    // leaves out what X would find too large).
+    const icons = display.x('xprop', ['-id', win.id, '_NET_WM_ICON']).match(/Icon \(\d+ x \d+\)/g);
+    assert.deepEqual(icons?.slice(0, 2), ['Icon (32 x 32)', 'Icon (128 x 128)']);
 
     const url = new URL(await session.url());
     assert.equal(url.protocol, 'lumora:');

@@ -1,5 +1,7 @@
 // The loopback server that shows the page the videos the host composed: which
 // files it gives out, and how it answers a media player's byte ranges.
+#include "lib/local_media.hpp"
+
 #include <curl/curl.h>
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -7,11 +9,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <thread>
+#include <utility>
 
-#include "lib/local_media.hpp"
 #include "platform/linux/media_server.hpp"
 
 namespace lumora::local_media {
@@ -70,35 +73,77 @@ struct Answer {
   std::string content_type;
 };
 
+struct Receiver {
+  std::string& body;
+  std::function<void()> on_first_data;
+};
+
 // One request with libcurl, exactly as written (no path normalisation).
-Answer fetch(const std::string& url, const std::string& range = {}, bool post = false) {
+Answer fetch(const std::string& url, const std::string& range = {}, bool post = false,
+             std::function<void()> on_first_data = {}) {
   Answer answer;
+  Receiver receiver{answer.body, std::move(on_first_data)};
   CURL* curl = curl_easy_init();
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
   if (!range.empty()) curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
   if (post) curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "x");
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* p, size_t s, size_t n, void* out) {
-    static_cast<std::string*>(out)->append(p, s * n);
-    return s * n;
-  });
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &receiver);
+  curl_easy_setopt(
+      curl, CURLOPT_WRITEFUNCTION, +[](char* p, size_t s, size_t n, void* out) {
+        auto* r = static_cast<Receiver*>(out);
+        if (r->on_first_data) std::exchange(r->on_first_data, {})();
+        r->body.append(p, s * n);
+        return s * n;
+      });
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answer);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, +[](char* p, size_t s, size_t n, void* out) {
-    std::string line(p, s * n);
-    auto* a = static_cast<Answer*>(out);
-    auto value = [&](std::string_view name) {
-      std::string v = line.substr(name.size());
-      while (!v.empty() && (v.back() == '\r' || v.back() == '\n')) v.pop_back();
-      return v;
-    };
-    if (line.starts_with("Content-Range: ")) a->content_range = value("Content-Range: ");
-    if (line.starts_with("Content-Type: ")) a->content_type = value("Content-Type: ");
-    return s * n;
-  });
-  if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
+  curl_easy_setopt(
+      curl, CURLOPT_HEADERFUNCTION, +[](char* p, size_t s, size_t n, void* out) {
+        std::string line(p, s * n);
+        auto* a = static_cast<Answer*>(out);
+        auto value = [&](std::string_view name) {
+          std::string v = line.substr(name.size());
+          while (!v.empty() && (v.back() == '\r' || v.back() == '\n')) v.pop_back();
+          return v;
+        };
+        if (line.starts_with("Content-Range: ")) a->content_range = value("Content-Range: ");
+        if (line.starts_with("Content-Type: ")) a->content_type = value("Content-Type: ");
+        return s * n;
+      });
+  if (curl_easy_perform(curl) == CURLE_OK)
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
   curl_easy_cleanup(curl);
   return answer;
+}
+
+// Runs the server on a private main context of this thread (as on the UI thread) while
+// `requests` run on another thread with the server's base address.
+struct Served {
+  std::string base;
+  std::vector<Answer> answers;
+};
+
+Served serve(const ComposedOutputs& outputs,
+             const std::function<std::vector<Answer>(const std::string&)>& requests) {
+  Served served;
+  GMainContext* context = g_main_context_new();
+  g_main_context_push_thread_default(context);
+  {
+    auto server = desktop::LocalMediaServer::start(
+        [&outputs](const fs::path& file) { return outputs.contains(file); }, "s3cret");
+    if (server) {
+      served.base = (*server)->base();
+      auto done = std::async(std::launch::async, [&] { return requests(served.base); });
+      while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        g_main_context_iteration(context, FALSE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      served.answers = done.get();
+    }
+  }
+  g_main_context_pop_thread_default(context);
+  g_main_context_unref(context);
+  return served;
 }
 
 TEST(LocalMedia, ServerGivesOutComposedFilesOnlyWithRanges) {
@@ -113,52 +158,62 @@ TEST(LocalMedia, ServerGivesOutComposedFilesOnlyWithRanges) {
   ComposedOutputs outputs;
   outputs.add(composed);
 
-  // The server lives on this thread's main context, as on the UI thread.
-  GMainContext* context = g_main_context_new();
-  g_main_context_push_thread_default(context);
-  {
-    auto server = desktop::LocalMediaServer::start(
-        [&outputs](const fs::path& file) { return outputs.contains(file); }, "s3cret");
-    ASSERT_TRUE(server) << server.error();
-    const std::string base = (*server)->base();
-    ASSERT_TRUE(base.starts_with("http://127.0.0.1:") && base.ends_with("/media/s3cret")) << base;
+  auto served = serve(outputs, [&](const std::string& base) {
     const std::string dir_url = base + dir.path().string() + "/my%20clips/";
     const std::string other_base = base.substr(0, base.size() - 6) + "other!";
-
-    auto answers = std::async(std::launch::async, [&] {
-      return std::vector<Answer>{
-          fetch(dir_url + "%E5%90%88%E6%88%90%201.mp4"),
-          fetch(dir_url + "%E5%90%88%E6%88%90%201.mp4", "100-199"),
-          fetch(dir_url + "%E5%90%88%E6%88%90%201.mp4", "4990-"),
-          fetch(dir_url + "a.mp4"),
-          fetch(other_base + dir.path().string() + "/my%20clips/%E5%90%88%E6%88%90%201.mp4"),
-          fetch(base + "x" + dir.path().string() + "/my%20clips/%E5%90%88%E6%88%90%201.mp4"),
-          fetch(base + "/%2E%2E" + dir.path().string() + "/my%20clips/%E5%90%88%E6%88%90%201.mp4"),
-          fetch(dir_url + "%E5%90%88%E6%88%90%201.mp4", "", true),
-      };
-    });
-    while (answers.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-      g_main_context_iteration(context, FALSE);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    auto got = answers.get();
-    EXPECT_EQ(got[0].status, 200);
-    EXPECT_TRUE(got[0].body == video);
-    EXPECT_EQ(got[0].content_type, "video/mp4");
-    EXPECT_EQ(got[1].status, 206);
-    EXPECT_TRUE(got[1].body == video.substr(100, 100));
-    EXPECT_EQ(got[1].content_range, "bytes 100-199/5000");
-    EXPECT_EQ(got[2].status, 206);
-    EXPECT_TRUE(got[2].body == video.substr(4990));
-    const char* refused[] = {"a clip that was chosen, not composed", "another secret", "a longer prefix",
-                             "a .. that leaves the secret path", "a POST"};
-    for (int i = 3; i < 8; ++i) {
-      EXPECT_GE(got[i].status, 400) << refused[i - 3];
-      EXPECT_FALSE(got[i].body == video) << refused[i - 3];
-    }
+    return std::vector<Answer>{
+        fetch(dir_url + "%E5%90%88%E6%88%90%201.mp4"),
+        fetch(dir_url + "%E5%90%88%E6%88%90%201.mp4", "100-199"),
+        fetch(dir_url + "%E5%90%88%E6%88%90%201.mp4", "4990-"),
+        fetch(dir_url + "a.mp4"),
+        fetch(other_base + dir.path().string() + "/my%20clips/%E5%90%88%E6%88%90%201.mp4"),
+        fetch(base + "x" + dir.path().string() + "/my%20clips/%E5%90%88%E6%88%90%201.mp4"),
+        fetch(base + "/%2E%2E" + dir.path().string() + "/my%20clips/%E5%90%88%E6%88%90%201.mp4"),
+        fetch(dir_url + "%E5%90%88%E6%88%90%201.mp4", "", true),
+    };
+  });
+  ASSERT_TRUE(served.base.starts_with("http://127.0.0.1:") &&
+              served.base.ends_with("/media/s3cret"))
+      << served.base;
+  const auto& got = served.answers;
+  ASSERT_EQ(got.size(), 8u);
+  EXPECT_EQ(got[0].status, 200);
+  EXPECT_TRUE(got[0].body == video);
+  EXPECT_EQ(got[0].content_type, "video/mp4");
+  EXPECT_EQ(got[1].status, 206);
+  EXPECT_TRUE(got[1].body == video.substr(100, 100));
+  EXPECT_EQ(got[1].content_range, "bytes 100-199/5000");
+  EXPECT_EQ(got[2].status, 206);
+  EXPECT_TRUE(got[2].body == video.substr(4990));
+  const char* refused[] = {"a clip that was chosen, not composed", "another secret",
+                           "a longer prefix", "a .. that leaves the secret path", "a POST"};
+  for (int i = 3; i < 8; ++i) {
+    EXPECT_GE(got[i].status, 400) << refused[i - 3];
+    EXPECT_FALSE(got[i].body == video) << refused[i - 3];
   }
-  g_main_context_pop_thread_default(context);
-  g_main_context_unref(context);
+}
+
+TEST(LocalMedia, AFileRewrittenWhilePlayingEndsThatAnswerOnly) {
+  TempDir dir;
+  const fs::path composed = dir.path() / "out.mp4";
+  std::ofstream(composed, std::ios::binary) << std::string(8 << 20, 'v');
+  ComposedOutputs outputs;
+  outputs.add(composed);
+
+  // A second composition truncates the file while the first answer is on its way.
+  auto served = serve(outputs, [&](const std::string& base) {
+    const std::string url = base + composed.string();
+    Answer playing = fetch(url, "", false, [&] {
+      std::ofstream(composed, std::ios::binary | std::ios::trunc) << "new";
+    });
+    return std::vector<Answer>{playing, fetch(url)};
+  });
+  const auto& got = served.answers;
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].status, 200);
+  EXPECT_EQ(got[0].body.size(), std::size_t{8 << 20});  // the announced length, the rest zeros
+  EXPECT_EQ(got[1].status, 200);
+  EXPECT_EQ(got[1].body, "new");
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ test(`the installed ${kFrom} updates itself to ${kTo} and the next start is ${kT
   const pub = join(profile.root, 'release.pub');
   const key = join(profile.root, 'release.key');
   run('minisign', ['-G', '-W', '-p', pub, '-s', key]);
-  run('minisign', ['-S', '-s', key, '-m', toPackage, '-x', join(profile.root, 'to.minisig'), '-t', `lumora-desktop ${kTo}`]);
+  run('minisign', ['-S', '-s', key, '-m', toPackage, '-x', join(profile.root, 'to.minisig'), '-t', `lumora-desktop ${kTo} linux-x86_64`]);
   const bytes = readFileSync(toPackage);
   // The manifest waits until the driver's session stands: an app that updates and leaves
   // before that would take the session down with it.

@@ -6,9 +6,9 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
-import { writeFileSync, readFileSync, existsSync, chmodSync, mkdirSync } from 'node:fs';
+import { writeFileSync, readFileSync, existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { Display, Driver, Profile, Session, appBinary, waitFor, sleep } from '../desktop/harness.mjs';
+import { Display, Driver, Profile, Session, launchApp, statusRecorder, waitFor, sleep } from '../desktop/harness.mjs';
 
 let display;
 let profile;
@@ -23,9 +23,9 @@ function minisignKeys(name) {
   execFileSync('minisign', ['-G', '-W', '-p', pub, '-s', key], { stdio: 'ignore' });
   return {
     pubkey: Buffer.from(readFileSync(pub)).toString('base64'),
-    sign(file) {
+    sign(file, comment = 'lumora-desktop 3.6.3 linux-x86_64') {
       const sig = `${file}.${name}.minisig`;
-      execFileSync('minisign', ['-S', '-s', key, '-m', file, '-x', sig, '-t', 'lumora-desktop 3.6.3'], { stdio: 'ignore' });
+      execFileSync('minisign', ['-S', '-s', key, '-m', file, '-x', sig, '-t', comment], { stdio: 'ignore' });
       return Buffer.from(readFileSync(sig)).toString('base64');
     },
   };
@@ -90,18 +90,13 @@ async function runScenario({ latest, files = {}, pubkey = keys.release.pubkey })
     };
   }
 
-  // A wrapper records the host's exit status.
-  const status = join(profile.root, `status-${Date.now()}`);
-  const wrapper = join(profile.bin, 'lumora_desktop_recorded');
-  writeFileSync(wrapper, `#!/bin/sh\n"${appBinary}" "$@"\necho $? > "${status}"\n`);
-  chmodSync(wrapper, 0o755);
-
+  const recorder = statusRecorder(profile);
   const driver = await Driver.start(display, profile, {
     LUMORA_UPDATE_ENDPOINT: `${origin}/latest.json`,
     LUMORA_UPDATE_PUBKEY: pubkey,
   });
   const created = await driver.request('POST', '/session', {
-    capabilities: { alwaysMatch: { browserName: 'LumoraAI', 'webkitgtk:browserOptions': { binary: wrapper, args: ['--automation'] } } },
+    capabilities: { alwaysMatch: { browserName: 'LumoraAI', 'webkitgtk:browserOptions': { binary: recorder.binary, args: ['--automation'] } } },
   });
   const session = new Session(driver, created.sessionId);
   await session.waitForPath('/login/');
@@ -116,7 +111,7 @@ async function runScenario({ latest, files = {}, pubkey = keys.release.pubkey })
   return {
     session,
     log: () => session.run('return window.__updateLog'),
-    exitStatus: () => (existsSync(status) ? readFileSync(status, 'utf8').trim() : null),
+    exitStatus: recorder.exitStatus,
     async stop() {
       await session.close();
       await driver.stop();
@@ -167,6 +162,24 @@ test('a newer version with a valid signature starts the installer with --passive
   }
 });
 
+test('an update answered at once, before the window is up, still ends the host with status 0', async () => {
+  const inst = installer(join(profile.root, 'at-once'));
+  const signature = keys.release.sign(inst.file);
+  routes = {
+    '/latest.json': (req, res) => res.writeHead(200).end(manifest('3.6.3', signature)),
+    '/files/installer.sh': (req, res) => res.writeHead(200, { 'Content-Length': inst.bytes.length }).end(inst.bytes),
+  };
+  const app = launchApp(display, profile, [], { LUMORA_UPDATE_ENDPOINT: `${origin}/latest.json`, LUMORA_UPDATE_PUBKEY: keys.release.pubkey });
+  try {
+    await waitFor(() => app.exitCode !== null, { what: 'host exit', timeout: 60000 });
+    assert.equal(app.exitCode, 0, app.output);
+    await waitFor(() => existsSync(inst.marker), { what: 'installer run' });
+    assert.equal(readFileSync(inst.marker, 'utf8'), '--passive\n');
+  } finally {
+    await profile.killApps();
+  }
+});
+
 test('a wrong signature or a missing installer is reported and nothing is installed', async () => {
   const cases = [
     {
@@ -175,6 +188,20 @@ test('a wrong signature or a missing installer is reported and nothing is instal
       manifest: (inst) => manifest('3.6.3', keys.other.sign(inst.file)),
       files: (inst) => ({ '/files/installer.sh': inst.bytes }),
       warn: '[WARN] 更新失败: 签名使用的密钥 ',
+    },
+    {
+      name: 'genuine signature of an older release (roll-back)',
+      dir: 'rollback',
+      manifest: (inst) => manifest('3.6.3', keys.release.sign(inst.file, 'lumora-desktop 3.6.1 linux-x86_64')),
+      files: (inst) => ({ '/files/installer.sh': inst.bytes }),
+      warn: '[WARN] 更新失败: 安装包签名的可信注释不符: "lumora-desktop 3.6.1 linux-x86_64"，应为 "lumora-desktop 3.6.3 linux-x86_64"',
+    },
+    {
+      name: 'genuine signature for another target',
+      dir: 'other-target',
+      manifest: (inst) => manifest('3.6.3', keys.release.sign(inst.file, 'lumora-desktop 3.6.3 windows-x86_64')),
+      files: (inst) => ({ '/files/installer.sh': inst.bytes }),
+      warn: '[WARN] 更新失败: 安装包签名的可信注释不符: "lumora-desktop 3.6.3 windows-x86_64"',
     },
     {
       name: 'installer URL answers 404',
@@ -200,5 +227,44 @@ test('a wrong signature or a missing installer is reported and nothing is instal
     } finally {
       await run.stop();
     }
+  }
+});
+
+test('the page checks, downloads with progress and installs through the same verified path', async () => {
+  const inst = installer(join(profile.root, 'from-page'));
+  const signature = keys.release.sign(inst.file);
+  let asked = 0;
+  const run = await runScenario({
+    // The start-up check is told there is nothing; the page asks later and finds 3.6.3.
+    latest: (res) => res.writeHead(404).end(),
+    files: { '/files/installer.sh': inst.bytes },
+  });
+  routes['/latest.json'] = (req, res) => {
+    asked += 1;
+    res.writeHead(200).end(manifest('3.6.3', signature));
+  };
+  try {
+    const before = await run.session.runAsync(`let refused;
+      try { await window.__LUMORA__.updater.install(); } catch (e) { refused = e; }
+      const found = await window.__LUMORA__.updater.check();
+      const progress = [];
+      await window.__LUMORA__.updater.download((e) => progress.push(e));
+      return { refused, found, progress };`);
+    assert.equal(before.value.refused, '没有已校验的安装包: 请先下载更新');
+    assert.deepEqual(before.value.found, { version: '3.6.3', currentVersion: '3.6.2', notes: '修复问题', pubDate: '2026-12-15T08:00:00Z' });
+    const progress = before.value.progress;
+    assert.deepEqual(progress[0], { event: 'Started', contentLength: inst.bytes.length });
+    assert.deepEqual(progress.at(-1), { event: 'Finished' });
+    assert.equal(progress.filter((e) => e.event === 'Progress').reduce((n, e) => n + e.chunkLength, 0), inst.bytes.length);
+    assert.equal(existsSync(inst.marker), false, 'downloading alone installs nothing');
+    assert.ok(asked >= 1);
+
+    run.session.runAsync('await window.__LUMORA__.updater.install(); return true').catch(() => {});
+    await waitFor(() => existsSync(inst.marker), { what: 'installer run' });
+    assert.equal(readFileSync(inst.marker, 'utf8'), '--passive\n');
+    await waitFor(() => run.exitStatus() !== null, { what: 'host exit' });
+    assert.equal(run.exitStatus(), '0');
+  } finally {
+    await run.stop();
   }
 });

@@ -43,9 +43,10 @@ TEST_F(MinisignTest, AcceptsPrehashedAndLegacySignaturesOfTheRightKey) {
     auto parsed = parse_minisign_signature(sig);
     ASSERT_TRUE(parsed) << parsed.error();
     EXPECT_EQ(parsed->prehashed, !legacy);
-    EXPECT_EQ(parsed->trusted_comment, "lumora release");
+    EXPECT_EQ(parsed->trusted_comment, "lumora-desktop 3.6.3 linux-x86_64");
     auto ok = verify_release_signature(release_key(), payload_, encode_base64(sig));
-    EXPECT_TRUE(ok) << (legacy ? "legacy: " : "prehashed: ") << ok.error();
+    ASSERT_TRUE(ok) << (legacy ? "legacy: " : "prehashed: ") << ok.error();
+    EXPECT_EQ(*ok, "lumora-desktop 3.6.3 linux-x86_64");  // what the updater then checks
   }
 }
 
@@ -56,8 +57,8 @@ TEST_F(MinisignTest, RejectsEveryTamperedForm) {
 
   // Replace the trusted comment but keep the global signature.
   std::string tampered_comment = good;
-  auto at = tampered_comment.find("lumora release");
-  tampered_comment.replace(at, 14, "lumora release!");
+  auto at = tampered_comment.find("lumora-desktop 3.6.3");
+  tampered_comment.replace(at, 20, "lumora-desktop 3.6.9");
 
   std::string truncated = good.substr(0, good.find("trusted comment:"));
 

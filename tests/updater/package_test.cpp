@@ -51,19 +51,20 @@ class PackageTest : public ::testing::Test {
     work_ = new TempDir();
     fs::create_directories(*work_ / "src");
     testing::write_file(*work_ / "src/main.c", kProgram);
-    testing::write_file(*work_ / "src/CMakeLists.txt",
-                        "cmake_minimum_required(VERSION 3.25)\n"
-                        "project(lumora_package_check C)\n"
-                        "set(LUMORA_PRODUCT_NAME LumoraAI)\n"
-                        "add_executable(lumora_desktop main.c)\n"
-                        "target_compile_definitions(lumora_desktop PRIVATE APP_VERSION=\"${LUMORA_VERSION}\")\n"
-                        "include(" LUMORA_SOURCE_DIR "/cmake/packaging.cmake)\n");
+    testing::write_file(
+        *work_ / "src/CMakeLists.txt",
+        "cmake_minimum_required(VERSION 3.25)\n"
+        "project(lumora_package_check C)\n"
+        "set(LUMORA_PRODUCT_NAME LumoraAI)\n"
+        "add_executable(lumora_desktop main.c)\n"
+        "target_compile_definitions(lumora_desktop PRIVATE APP_VERSION=\"${LUMORA_VERSION}\")\n"
+        "include(" LUMORA_SOURCE_DIR "/cmake/packaging.cmake)\n");
     for (const char* version : {"3.6.2", "3.6.3"}) {
       std::string build = (*work_ / (std::string("build-") + version)).string();
       int rc = testing::run("cmake -S " + (*work_ / "src").string() + " -B " + build +
-                            " -DLUMORA_VERSION=" + version + " >" + build + ".log 2>&1 && cmake --build " +
-                            build + " >>" + build + ".log 2>&1 && cd " + build + " && cpack >>" + build +
-                            ".log 2>&1");
+                            " -DLUMORA_VERSION=" + version + " >" + build +
+                            ".log 2>&1 && cmake --build " + build + " >>" + build +
+                            ".log 2>&1 && cd " + build + " && cpack >>" + build + ".log 2>&1");
       ASSERT_EQ(rc, 0) << testing::read_file(build + ".log");
     }
   }
@@ -114,7 +115,18 @@ TEST_F(PackageTest, InstallsPerUserAndReplacesARunningVersion) {
 
   ASSERT_EQ(testing::run(package("3.6.2").string() + " --passive >/dev/null"), 0);
   EXPECT_EQ(output_of(launcher().string()), "3.6.2\n");
-  EXPECT_TRUE(fs::exists(home_ / "share/applications/lumora-desktop.desktop"));
+  // The desktop entry names the application icon that the package installed.
+  std::string entry = testing::read_file(home_ / "share/applications/lumora-desktop.desktop");
+  auto icon_at = entry.find("\nIcon=");
+  ASSERT_NE(icon_at, std::string::npos) << entry;
+  fs::path icon = entry.substr(icon_at + 6, entry.find('\n', icon_at + 1) - icon_at - 6);
+  EXPECT_EQ(icon.filename(), "lumora-desktop.png");
+  EXPECT_TRUE(testing::read_file(icon).starts_with("\x89PNG")) << icon;
+  for (const char* size : {"32x32", "128x128", "256x256"}) {
+    EXPECT_TRUE(fs::exists(install_root() / "current/share/icons/hicolor" / size /
+                           "apps/lumora-desktop.png"))
+        << size;
+  }
 
   // The old version keeps running while the new one is installed over it.
   FILE* running = popen((launcher().string() + " --wait >/dev/null").c_str(), "w");
@@ -130,7 +142,8 @@ TEST_F(PackageTest, InstallsPerUserAndReplacesARunningVersion) {
   std::string damaged = testing::read_file(package("3.6.2"));
   damaged.resize(damaged.size() - 200);
   testing::write_file(home_ / "damaged.sh", damaged);
-  std::string refused = output_of("sh " + (home_ / "damaged.sh").string() + " --passive; echo status=$?");
+  std::string refused =
+      output_of("sh " + (home_ / "damaged.sh").string() + " --passive; echo status=$?");
   EXPECT_NE(refused.find("安装失败: 安装包已损坏"), std::string::npos) << refused;
   EXPECT_TRUE(refused.ends_with("status=1\n")) << refused;
   EXPECT_EQ(output_of(launcher().string()), "3.6.3\n");
@@ -148,14 +161,15 @@ TEST_F(PackageTest, UpdaterInstallsTheSignedNewerPackage) {
   httplib::Server server;
   int port = server.bind_to_any_port("127.0.0.1");
   std::string origin = "http://127.0.0.1:" + std::to_string(port);
-  nlohmann::json manifest = {
-      {"version", "3.6.3"},
-      {"platforms",
-       {{"linux-x86_64",
-         {{"url", origin + "/releases/lumora-desktop-3.6.3-linux-x86_64.sh"}, {"signature", signature}}}}}};
-  server.Get("/api/version/desktop/latest.json", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content(manifest.dump(), "application/json");
-  });
+  nlohmann::json manifest = {{"version", "3.6.3"},
+                             {"platforms",
+                              {{"linux-x86_64",
+                                {{"url", origin + "/releases/lumora-desktop-3.6.3-linux-x86_64.sh"},
+                                 {"signature", signature}}}}}};
+  server.Get("/api/version/desktop/latest.json",
+             [&](const httplib::Request&, httplib::Response& res) {
+               res.set_content(manifest.dump(), "application/json");
+             });
   server.Get("/releases/lumora-desktop-3.6.3-linux-x86_64.sh",
              [&](const httplib::Request&, httplib::Response& res) {
                res.set_content(bytes, "application/octet-stream");
@@ -181,7 +195,8 @@ TEST_F(PackageTest, UpdaterInstallsTheSignedNewerPackage) {
   // The installer runs on its own; wait (bounded) until the new version is in place.
   std::string version;
   auto deadline = std::chrono::steady_clock::now() + 120s;
-  while ((version = output_of(launcher().string())) != "3.6.3\n" && std::chrono::steady_clock::now() < deadline) {
+  while ((version = output_of(launcher().string())) != "3.6.3\n" &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(50ms);
   }
   EXPECT_EQ(version, "3.6.3\n");

@@ -56,8 +56,8 @@ struct MinisignKeys {
 
   static MinisignKeys generate(const fs::path& dir, const std::string& name) {
     MinisignKeys keys{dir / (name + ".pub"), dir / (name + ".key")};
-    int rc = run("minisign -G -W -p " + keys.public_key.string() + " -s " + keys.secret_key.string() +
-                 " </dev/null >/dev/null 2>&1");
+    int rc = run("minisign -G -W -p " + keys.public_key.string() + " -s " +
+                 keys.secret_key.string() + " </dev/null >/dev/null 2>&1");
     if (rc != 0) throw std::runtime_error("minisign -G failed");
     return keys;
   }
@@ -66,7 +66,7 @@ struct MinisignKeys {
 
   // Signs `file` and gives the text of the .minisig file.
   std::string sign(const fs::path& file, bool legacy = false,
-                   const std::string& trusted_comment = "lumora release") const {
+                   const std::string& trusted_comment = "lumora-desktop 3.6.3 linux-x86_64") const {
     fs::path sig = file.string() + ".minisig";
     int rc = run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + secret_key.string() +
                  " -m " + file.string() + " -x " + sig.string() + " -t '" + trusted_comment +

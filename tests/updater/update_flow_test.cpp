@@ -32,10 +32,11 @@ class ReleaseServer {
   ReleaseServer() {
     // A success answer whose body breaks off before its announced length.
     server_.Get("/broken.json", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(/*length=*/200, "application/json", [](size_t, size_t, httplib::DataSink& sink) {
-        sink.write("{\"version\":", 11);
-        return false;
-      });
+      res.set_content_provider(/*length=*/200, "application/json",
+                               [](size_t, size_t, httplib::DataSink& sink) {
+                                 sink.write("{\"version\":", 11);
+                                 return false;
+                               });
     });
     server_.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(mutex_);
@@ -97,16 +98,18 @@ class UpdateFlowTest : public ::testing::Test {
 
   void SetUp() override {
     // Downloads land in this test's own temporary folder, so leftovers can be seen.
-    old_tmpdir_ = std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
+    old_tmpdir_ =
+        std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
     setenv("TMPDIR", (work_ / "tmp").c_str(), 1);
     fs::create_directory(work_ / "tmp");
 
     // The stand-in installer records its arguments and the mode of its own folder.
-    installer_ = "#!/bin/sh\n"
-                 "dir=$(dirname \"$0\")\n"
-                 "{ printf '%s\\n' \"$@\"; stat -c 'mode=%a' \"$dir\"; echo \"dir=$dir\"; } > " +
-                 (work_ / "marker.tmp").string() + "\n" + "mv " + (work_ / "marker.tmp").string() +
-                 " " + (work_ / "marker").string() + "\n";
+    installer_ =
+        "#!/bin/sh\n"
+        "dir=$(dirname \"$0\")\n"
+        "{ printf '%s\\n' \"$@\"; stat -c 'mode=%a' \"$dir\"; echo \"dir=$dir\"; } > " +
+        (work_ / "marker.tmp").string() + "\n" + "mv " + (work_ / "marker.tmp").string() + " " +
+        (work_ / "marker").string() + "\n";
     testing::write_file(work_ / "installer.sh", installer_);
     good_signature_ = encode_base64(release_->sign(work_ / "installer.sh"));
     server_.answer("/files/lumora-desktop-3.6.3.sh", {200, installer_, "application/octet-stream"});
@@ -126,7 +129,8 @@ class UpdateFlowTest : public ::testing::Test {
         {"notes", "修复问题"},
         {"pub_date", "2026-12-15T08:00:00Z"},
         {"platforms",
-         {{target, {{"url", server_.url("/files/lumora-desktop-3.6.3.sh")}, {"signature", signature}}}}}};
+         {{target,
+           {{"url", server_.url("/files/lumora-desktop-3.6.3.sh")}, {"signature", signature}}}}}};
     return doc.dump();
   }
 
@@ -143,7 +147,9 @@ class UpdateFlowTest : public ::testing::Test {
                                                       : public_key,
                      .install_mode = "passive",
                      .current_version = "3.6.2",
-                     .target = "linux-x86_64"},
+                     .target = "linux-x86_64",
+                     .https_only = true,  // loopback is still allowed
+                     .max_download_bytes = kMaxDownload},
         .emit = [&](const std::string& line) { outcome.events.push_back(line); },
         .exit_process = [&](int status) { outcome.exits.push_back(status); },
     };
@@ -166,6 +172,7 @@ class UpdateFlowTest : public ::testing::Test {
     return found;
   }
 
+  static constexpr std::size_t kMaxDownload = 4096;
   static inline TempDir* keys_dir_ = nullptr;
   static inline MinisignKeys* release_ = nullptr;
   static inline MinisignKeys* other_ = nullptr;
@@ -223,7 +230,8 @@ TEST_F(UpdateFlowTest, VerifiedInstallerRunsWithPassiveArgumentsAndTheHostExits)
   auto outcome = run_check("/latest.json");
   EXPECT_EQ(outcome.events, std::vector<std::string>{kFound});
   EXPECT_EQ(outcome.exits, std::vector<int>{0});
-  EXPECT_EQ(server_.installer_accept_headers(), std::vector<std::string>{"application/octet-stream"});
+  EXPECT_EQ(server_.installer_accept_headers(),
+            std::vector<std::string>{"application/octet-stream"});
 
   std::string marker = wait_for_marker();
   ASSERT_FALSE(marker.empty()) << "installer never ran";
@@ -235,7 +243,8 @@ TEST_F(UpdateFlowTest, VerifiedInstallerRunsWithPassiveArgumentsAndTheHostExits)
   EXPECT_EQ(fs::path(dir).parent_path(), work_ / "tmp");
   EXPECT_TRUE(fs::path(dir).filename().string().starts_with("lumora-update-"));
   auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (fs::exists(dir) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  while (fs::exists(dir) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
   EXPECT_FALSE(fs::exists(dir));
 }
 
@@ -256,10 +265,31 @@ TEST_F(UpdateFlowTest, FailuresAreReportedAndTheInstallerNeverRuns) {
   local_file["platforms"]["linux-x86_64"]["url"] = "file://" + (work_ / "installer.sh").string();
   server_.answer("/local-file.json", {200, local_file.dump()});
   // Signed installer, but a different file is served under its name.
-  server_.answer("/files/swapped.sh", {200, installer_ + "rm -rf \"$HOME\"\n", "application/octet-stream"});
+  server_.answer("/files/swapped.sh",
+                 {200, installer_ + "rm -rf \"$HOME\"\n", "application/octet-stream"});
   nlohmann::json swapped = nlohmann::json::parse(manifest("3.6.3", good_signature_));
   swapped["platforms"]["linux-x86_64"]["url"] = server_.url("/files/swapped.sh");
   server_.answer("/swapped.json", {200, swapped.dump()});
+  // Genuine signatures, but made for another release or another machine.
+  auto signed_as = [&](const std::string& path, const std::string& comment) {
+    fs::path copy = work_ / ("installer-" + comment.substr(15, 5) + comment.substr(21) + ".sh");
+    testing::write_file(copy, installer_);
+    server_.answer(path,
+                   {200, manifest("3.6.3", encode_base64(release_->sign(copy, false, comment)))});
+  };
+  signed_as("/rollback.json", "lumora-desktop 3.6.1 linux-x86_64");
+  signed_as("/other-target.json", "lumora-desktop 3.6.3 windows-x86_64");
+  signed_as("/running-version.json", "lumora-desktop 3.6.2 linux-x86_64");
+  // Over the download limit, whether announced or not.
+  server_.answer("/files/huge.sh",
+                 {200, std::string(kMaxDownload + 1, '#'), "application/octet-stream"});
+  nlohmann::json huge = nlohmann::json::parse(manifest("3.6.3", good_signature_));
+  huge["platforms"]["linux-x86_64"]["url"] = server_.url("/files/huge.sh");
+  server_.answer("/huge.json", {200, huge.dump()});
+  nlohmann::json plain_http = nlohmann::json::parse(manifest("3.6.3", good_signature_));
+  plain_http["platforms"]["linux-x86_64"]["url"] =
+      "http://releases.example/lumora-desktop-3.6.3.sh";
+  server_.answer("/plain-http.json", {200, plain_http.dump()});
 
   struct Case {
     const char* path;
@@ -272,10 +302,28 @@ TEST_F(UpdateFlowTest, FailuresAreReportedAndTheInstallerNeverRuns) {
       {"/swapped.json", "", {kFound, "[WARN] 更新失败: 签名校验失败: 文件内容与签名不符"}},
       {"/gone.json", "", {kFound, "[WARN] 更新失败: 下载安装包失败: 服务器返回状态 404"}},
       {"/local-file.json", "", {kFound, "[WARN] 更新失败: 下载安装包失败: 下载地址无效 file://"}},
-      {"/no-target.json", "", {kFound, "[WARN] 检查更新失败: 更新清单中没有适用于 linux-x86_64 的安装包"}},
+      {"/no-target.json",
+       "",
+       {kFound, "[WARN] 检查更新失败: 更新清单中没有适用于 linux-x86_64 的安装包"}},
       {"/tag-only.json", "", {kFound, "[WARN] 检查更新失败: 更新清单缺少版本号 version"}},
       {"/changed.json", "", {kFound, "[WARN] 版本服务已返回最新版，无需更新"}},
       {"/other-key.json", "bm90IGEga2V5", {kFound, "[WARN] 初始化更新器失败: 更新公钥无效"}},
+      {"/rollback.json",
+       "",
+       {kFound,
+        "[WARN] 更新失败: 安装包签名的可信注释不符: \"lumora-desktop 3.6.1 linux-x86_64\"，应为 "
+        "\"lumora-desktop 3.6.3 linux-x86_64\""}},
+      {"/other-target.json",
+       "",
+       {kFound, "[WARN] 更新失败: 安装包签名的可信注释不符: \"lumora-desktop 3.6.3 windows"}},
+      {"/running-version.json",
+       "",
+       {kFound, "[WARN] 更新失败: 安装包签名的可信注释不符: \"lumora-desktop 3.6.2 "}},
+      {"/huge.json", "", {kFound, "[WARN] 更新失败: 下载安装包失败: 响应超过大小上限 4096 字节"}},
+      {"/plain-http.json",
+       "",
+       {kFound,
+        "[WARN] 更新失败: 下载安装包失败: 下载地址必须使用 https: http://releases.example/"}},
   };
   for (const auto& c : cases) {
     auto outcome = run_check(c.path, c.public_key);
@@ -314,6 +362,44 @@ TEST_F(UpdateFlowTest, StartedTaskReturnsAtOnceAndReportsLater) {
   EXPECT_EQ(events, std::vector<std::string>{"[WARN] 版本信息格式无效"});
 }
 
+TEST(UpdateSettings, AReleaseBuildKeepsItsOwnEndpointAndKey) {
+  auto env = [](const char* name) -> std::optional<std::string> {
+    if (std::string_view(name) == "LUMORA_UPDATE_ENDPOINT") return "http://127.0.0.1:9/v.json";
+    if (std::string_view(name) == "LUMORA_UPDATE_PUBKEY") return "KEY";
+    return std::nullopt;
+  };
+  auto release = update_settings(env, true);
+  auto testing_build = update_settings(env, false);
+  EXPECT_EQ(
+      release.endpoint,
+      update_settings([](const char*) { return std::optional<std::string>(); }, true).endpoint);
+  EXPECT_NE(release.public_key, "KEY");
+  EXPECT_TRUE(release.https_only);
+  EXPECT_EQ(release.max_download_bytes, 512u * 1024 * 1024);
+  EXPECT_EQ(testing_build.public_key, "KEY");
+  EXPECT_FALSE(testing_build.https_only);
+
+  // https only, loopback aside; never a file or another scheme.
+  struct Case {
+    const char* url;
+    bool release_ok;
+    bool testing_ok;
+  };
+  const Case cases[] = {
+      {"https://platform.example/latest.json", true, true},
+      {"http://platform.example/latest.json", false, true},
+      {"http://127.0.0.1:8787/latest.json", true, true},
+      {"http://localhost/latest.json", true, true},
+      {"http://127.0.0.1.example/latest.json", false, true},
+      {"file:///tmp/latest.json", false, false},
+      {"ftp://platform.example/latest.json", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(check_update_address(c.url, true).has_value(), c.release_ok) << c.url;
+    EXPECT_EQ(check_update_address(c.url, false).has_value(), c.testing_ok) << c.url;
+  }
+}
+
 TEST(UpdateSettings, EnvironmentOverridesEndpointAndKey) {
   auto env_of = [](std::map<std::string, std::string> values) -> EnvReader {
     return [values](const char* name) -> std::optional<std::string> {
@@ -322,7 +408,7 @@ TEST(UpdateSettings, EnvironmentOverridesEndpointAndKey) {
       return it->second;
     };
   };
-  auto defaults = update_settings(env_of({}));
+  auto defaults = update_settings(env_of({}), false);
   EXPECT_TRUE(defaults.endpoint.ends_with("/api/version/desktop/latest.json")) << defaults.endpoint;
   EXPECT_EQ(defaults.install_mode, "passive");
   EXPECT_FALSE(defaults.current_version.empty());
@@ -330,12 +416,14 @@ TEST(UpdateSettings, EnvironmentOverridesEndpointAndKey) {
   auto built_in_key = decode_public_key_setting(defaults.public_key);
   EXPECT_TRUE(built_in_key) << built_in_key.error();
 
-  auto overridden = update_settings(
-      env_of({{"LUMORA_UPDATE_ENDPOINT", "http://127.0.0.1:9/v.json"}, {"LUMORA_UPDATE_PUBKEY", "KEY"}}));
+  auto overridden = update_settings(env_of({{"LUMORA_UPDATE_ENDPOINT", "http://127.0.0.1:9/v.json"},
+                                            {"LUMORA_UPDATE_PUBKEY", "KEY"}}),
+                                    false);
   EXPECT_EQ(overridden.endpoint, "http://127.0.0.1:9/v.json");
   EXPECT_EQ(overridden.public_key, "KEY");
 
-  auto empty = update_settings(env_of({{"LUMORA_UPDATE_ENDPOINT", ""}, {"LUMORA_UPDATE_PUBKEY", ""}}));
+  auto empty = update_settings(
+      env_of({{"LUMORA_UPDATE_ENDPOINT", ""}, {"LUMORA_UPDATE_PUBKEY", ""}}), false);
   EXPECT_EQ(empty.endpoint, defaults.endpoint);
   EXPECT_EQ(empty.public_key, defaults.public_key);
 }
@@ -345,8 +433,10 @@ TEST(EmitUpdateLog, FormatsLevelsAndSwallowsSendFailures) {
   EmitUpdateLog record = [&](const std::string& line) { lines.push_back(line); };
   emit_update_log(record, UpdateLogLevel::info, "发现新版本 1.0.0，开始更新");
   emit_update_log(record, UpdateLogLevel::warn, "版本信息格式无效");
-  EXPECT_EQ(lines, (std::vector<std::string>{"[INFO] 发现新版本 1.0.0，开始更新", "[WARN] 版本信息格式无效"}));
-  emit_update_log([](const std::string&) { throw std::runtime_error("no page"); }, UpdateLogLevel::warn, "x");
+  EXPECT_EQ(lines, (std::vector<std::string>{"[INFO] 发现新版本 1.0.0，开始更新",
+                                             "[WARN] 版本信息格式无效"}));
+  emit_update_log([](const std::string&) { throw std::runtime_error("no page"); },
+                  UpdateLogLevel::warn, "x");
   emit_update_log(nullptr, UpdateLogLevel::warn, "x");
 }
 

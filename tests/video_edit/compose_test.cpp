@@ -1,10 +1,10 @@
 // Compositions with Debian's real ffmpeg and ffprobe on small clips made here
 // with lavfi.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support.hpp"
 #include "video_edit/compose_job.hpp"
@@ -98,8 +98,12 @@ TEST_F(Compose, TwoClipsWithColourMusicAndSubtitles) {
 
 TEST_F(Compose, TargetDurationIsSharedByTheClips) {
   const std::string target = out / "short.mp4";
-  Json payload{{"inputFiles", {clip("a.mp4"), clip("b.mp4")}}, {"width", 320}, {"height", 180},
-               {"fps", 15}, {"targetDuration", 1}, {"bgmPath", clip("music.wav")},
+  Json payload{{"inputFiles", {clip("a.mp4"), clip("b.mp4")}},
+               {"width", 320},
+               {"height", 180},
+               {"fps", 15},
+               {"targetDuration", 1},
+               {"bgmPath", clip("music.wav")},
                {"outputPath", target}};
   auto result = invoke("video_edit_compose", Json{{"payload", payload}});
   ASSERT_TRUE(result) << result.error();
@@ -110,8 +114,10 @@ TEST_F(Compose, TargetDurationIsSharedByTheClips) {
 
 TEST_F(Compose, ClipWithoutSoundIsAnFfmpegFailure) {
   const std::string target = out / "x.mp4";
-  Json payload{{"inputFiles", {clip("a.mp4"), clip("silent.mp4")}}, {"width", 320},
-               {"height", 180}, {"outputPath", target}};
+  Json payload{{"inputFiles", {clip("a.mp4"), clip("silent.mp4")}},
+               {"width", 320},
+               {"height", 180},
+               {"outputPath", target}};
   auto outputs = std::make_shared<lumora::local_media::ComposedOutputs>();
   auto result = invoke("video_edit_compose", Json{{"payload", payload}}, outputs);
   ASSERT_TRUE(result) << result.error();
@@ -122,7 +128,8 @@ TEST_F(Compose, ClipWithoutSoundIsAnFfmpegFailure) {
   const std::string message = result->at("message");
   EXPECT_TRUE(message.starts_with("FFmpeg 合成失败（exit ") && message.ends_with("）")) << message;
   EXPECT_NE(message, "FFmpeg 合成失败（exit 0）");
-  EXPECT_NE(result->at("log").get<std::string>().find("1:a:0"), std::string::npos) << result->dump();
+  EXPECT_NE(result->at("log").get<std::string>().find("1:a:0"), std::string::npos)
+      << result->dump();
 }
 
 TEST_F(Compose, MissingFfprobeLeavesTheDurationOpen) {
@@ -131,41 +138,42 @@ TEST_F(Compose, MissingFfprobeLeavesTheDurationOpen) {
   fs::create_symlink(kFfmpeg, out.path() / "bin/ffmpeg");
   ScopedEnv only_ffmpeg("PATH", out / "bin");
   const std::string target = out / "y.mp4";
-  Json payload{{"inputFiles", {clip("a.mp4")}}, {"width", 160}, {"height", 90},
-               {"outputPath", target}};
+  Json payload{
+      {"inputFiles", {clip("a.mp4")}}, {"width", 160}, {"height", 90}, {"outputPath", target}};
   auto result = invoke("video_edit_compose", Json{{"payload", payload}});
   ASSERT_TRUE(result) << result.error();
-  EXPECT_EQ(*result, (Json{{"success", true}, {"outputPath", target}, {"duration", nullptr},
-                           {"message", "合成完成"}, {"log", ""}}));
+  EXPECT_EQ(*result, (Json{{"success", true},
+                           {"outputPath", target},
+                           {"duration", nullptr},
+                           {"message", "合成完成"},
+                           {"log", ""}}));
   EXPECT_TRUE(fs::is_regular_file(target));
 }
 
-TEST_F(Compose, RelativeFfmpegUsesTheRelativeFfprobe) {
-  // Both found only in the working directory: the search path leads nowhere.
+TEST_F(Compose, FfmpegInTheWorkingDirectoryIsNeverRun) {
+  // A folder the app was started from holds an "ffmpeg"; the search path leads nowhere.
   fs::create_symlink(kFfmpeg, out.path() / "ffmpeg");
-  fs::create_symlink(kFfprobe, out.path() / "ffprobe");
   fs::create_directories(out.path() / "empty");
-  ScopedEnv nowhere("PATH", out / "empty");
+  ScopedEnv nowhere("PATH", out / "empty:.:");
   const std::string target = out / "rel.mp4";
-  Json payload{{"inputFiles", {clip("b.mp4")}}, {"width", 90}, {"height", 160}, {"fps", 15},
-               {"outputPath", target}};
+  Json payload{{"inputFiles", {clip("b.mp4")}}, {"outputPath", target}};
   auto result = invoke("video_edit_compose", Json{{"payload", payload}});
-  ASSERT_TRUE(result) << result.error();
-  ASSERT_EQ(result->at("success"), true) << result->dump();
-  ASSERT_TRUE(result->at("duration").is_number()) << result->dump();
-  EXPECT_EQ(result->at("duration").get<double>(), std::stod(measured_duration(target)));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "未找到 ffmpeg 可执行文件");
+  EXPECT_FALSE(fs::exists(target));
 }
 
 TEST_F(Compose, FfmpegThatCannotStart) {
-  auto job = run_compose_job_blocking(prepare_ffmpeg_process("/nonexistent/bin/ffmpeg", {"-version"}),
-                                      "/nonexistent/bin/ffmpeg", out / "z.mp4");
+  auto job =
+      run_compose_job_blocking(prepare_ffmpeg_process("/nonexistent/bin/ffmpeg", {"-version"}),
+                               "/nonexistent/bin/ffmpeg", out / "z.mp4");
   ASSERT_FALSE(job);
   EXPECT_EQ(job.error(),
             "启动 FFmpeg 失败（/nonexistent/bin/ffmpeg）: No such file or directory (os error 2)");
 }
 
 TEST_F(Compose, ProbeDurationReadsOnlyNumbers) {
-  EXPECT_FALSE(probe_duration(kFfmpeg, out / "missing.mp4"));     // ffprobe fails
+  EXPECT_FALSE(probe_duration(kFfmpeg, out / "missing.mp4"));          // ffprobe fails
   EXPECT_FALSE(probe_duration("/nonexistent/ffmpeg", clip("a.mp4")));  // no ffprobe there
   // A subtitle file has streams but no known length: ffprobe prints "N/A".
   EXPECT_FALSE(probe_duration(kFfmpeg, clip("it's subs.srt")));

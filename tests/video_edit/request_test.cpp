@@ -1,10 +1,11 @@
 // Decoding, effective settings and the checks made before FFmpeg is involved.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "support.hpp"
+#include "video_edit/color_filter.hpp"
 #include "video_edit/compose_request.hpp"
 
 namespace {
@@ -82,9 +83,11 @@ TEST(ComposePayloadDecoding, TheBridgeNamesPayloadAndTheCommand) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), lumora::missing_argument_error("video_edit_compose", "payload"));
 
-  auto bad = invoke("video_edit_compose", Json{{"payload", {{"inputFiles", {"/a.mp4"}}, {"fps", 30.0}}}});
+  auto bad =
+      invoke("video_edit_compose", Json{{"payload", {{"inputFiles", {"/a.mp4"}}, {"fps", 30.0}}}});
   ASSERT_FALSE(bad);
-  EXPECT_EQ(bad.error().rfind("命令 video_edit_compose 的参数 payload 无效: ", 0), 0u) << bad.error();
+  EXPECT_EQ(bad.error().rfind("命令 video_edit_compose 的参数 payload 无效: ", 0), 0u)
+      << bad.error();
   EXPECT_NE(bad.error().find("fps"), std::string::npos);
 
   auto wrong_case = invoke("Video_Edit_Probe", Json::object());
@@ -103,9 +106,9 @@ TEST(EffectiveSettings, FrameRateIsClampedAndSizeNeedsBothSides) {
     std::optional<uint32_t> w, h;
     uint32_t want_w, want_h;
   };
-  const Size sizes[] = {{1280, 720, 1280, 720}, {1280, std::nullopt, 1080, 1920},
-                        {1280, 0, 1080, 1920},  {0, 720, 1080, 1920},
-                        {std::nullopt, std::nullopt, 1080, 1920}, {641, 361, 641, 361}};
+  const Size sizes[] = {
+      {1280, 720, 1280, 720}, {1280, std::nullopt, 1080, 1920},         {1280, 0, 1080, 1920},
+      {0, 720, 1080, 1920},   {std::nullopt, std::nullopt, 1080, 1920}, {641, 361, 641, 361}};
   for (const auto& s : sizes) {
     ComposePayload p;
     p.width = s.w;
@@ -123,11 +126,8 @@ TEST(EffectiveSettings, BlankFilterAndMissingFilesAreDropped) {
   std::filesystem::create_directory(dir / "folder");
 
   const std::pair<std::optional<std::string>, std::optional<std::string>> filters[] = {
-      {std::nullopt, std::nullopt},
-      {"", std::nullopt},
-      {" \t\n", std::nullopt},
-      {"\u3000\u00A0", std::nullopt},
-      {" hue=s=0 ", " hue=s=0 "},  // kept with its spaces
+      {std::nullopt, std::nullopt},   {"", std::nullopt},         {" \t\n", std::nullopt},
+      {"\u3000\u00A0", std::nullopt}, {" hue=s=0 ", " hue=s=0 "},  // kept with its spaces
   };
   for (const auto& [given, want] : filters) {
     ComposePayload p;
@@ -172,14 +172,19 @@ TEST(ComposeValidation, FailureResultsAndErrorsInOrder) {
 
   auto run = [](Json payload) { return invoke("video_edit_compose", Json{{"payload", payload}}); };
   auto failure = [](const std::string& message) {
-    return Json{{"success", false}, {"outputPath", nullptr}, {"duration", nullptr},
-                {"message", message}, {"log", ""}};
+    return Json{{"success", false},
+                {"outputPath", nullptr},
+                {"duration", nullptr},
+                {"message", message},
+                {"log", ""}};
   };
   const std::string out = dir / "o.mp4";
 
-  EXPECT_EQ(run({{"inputFiles", Json::array()}, {"outputPath", "/"}}), failure("未提供任何视频素材"));
-  EXPECT_EQ(run({{"inputFiles", {dir / "a.mp4", dir / "x 1.mp4", dir / "x 2.mp4"}}, {"outputPath", out}}),
-            failure("素材文件不存在: " + dir / "x 1.mp4"));
+  EXPECT_EQ(run({{"inputFiles", Json::array()}, {"outputPath", "/"}}),
+            failure("未提供任何视频素材"));
+  EXPECT_EQ(
+      run({{"inputFiles", {dir / "a.mp4", dir / "x 1.mp4", dir / "x 2.mp4"}}, {"outputPath", out}}),
+      failure("素材文件不存在: " + dir / "x 1.mp4"));
   EXPECT_EQ(run({{"inputFiles", {dir.path().string()}}, {"outputPath", out}}),
             failure("素材文件不存在: " + dir.path().string()));
 
@@ -187,12 +192,52 @@ TEST(ComposeValidation, FailureResultsAndErrorsInOrder) {
   ASSERT_FALSE(root);
   EXPECT_EQ(root.error(), "输出路径无效");
 
-  EXPECT_EQ(run({{"inputFiles", {dir / "a.mp4"}}, {"outputPath", "bare.mp4"}}), failure("输出目录不存在: "));
+  EXPECT_EQ(run({{"inputFiles", {dir / "a.mp4"}}, {"outputPath", "bare.mp4"}}),
+            failure("输出目录不存在: "));
   EXPECT_EQ(run({{"inputFiles", {dir / "a.mp4"}}, {"outputPath", dir / "no/o.mp4"}}),
             failure("输出目录不存在: " + dir / "no"));
   EXPECT_EQ(run({{"inputFiles", {dir / "a.mp4"}}, {"outputPath", dir / "file/o.mp4"}}),
             failure("输出目录不存在: " + dir / "file"));
+  EXPECT_EQ(run({{"inputFiles", {dir / "a.mp4"}},
+                 {"outputPath", out},
+                 {"colorFilter", "movie=/etc/passwd"}}),
+            failure("不支持的调色滤镜: movie=/etc/passwd"));
   EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(ColorFilter, OnlyTheOfferedColourFiltersWithPlainNumbers) {
+  const std::pair<const char*, bool> cases[] = {
+      {"hue=s=0", true},
+      {" eq=saturation=1.3 ", true},
+      {"eq=contrast=1.1:brightness=-0.05:saturation=1.2", true},
+      {"colorbalance=rs=0.1:bs=-0.1,vibrance=intensity=0.3", true},
+      {"colorchannelmixer=rr=0.393:rg=0.769:rb=0.189", true},
+      {"colortemperature=temperature=5500", true},
+      {"curves=preset=vintage", true},
+      // Filters that read or write files, or any filter not offered.
+      {"movie=/etc/passwd", false},
+      {"lut3d=file=/tmp/x.cube", false},
+      {"curves=psfile=/tmp/x.acv", false},
+      {"drawtext=textfile=/etc/shadow", false},
+      {"format=gray", false},
+      // Graph syntax of its own: links, labels, more chains, option escapes.
+      {"hue=s=0[x];[x]split", false},
+      {"hue=s=0;movie=a.mp4", false},
+      {"hue=s='0'", false},
+      {"eq=saturation=1.3\\:contrast=2", false},
+      // Expressions FFmpeg would evaluate, unknown options, malformed text.
+      {"hue=h=t*10", false},
+      {"eq=saturation=1e3", false},
+      {"eq=reading=1", false},
+      {"eq", false},
+      {"eq=", false},
+      {"hue=s=0,", false},
+      {"hue=s=.", false},
+      {"curves=preset=../x", false},
+  };
+  for (const auto& [expression, offered] : cases) {
+    EXPECT_EQ(is_offered_color_filter(expression), offered) << expression;
+  }
 }
 
 }  // namespace

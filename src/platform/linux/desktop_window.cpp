@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/linux/glib_ptr.hpp"
+#include "platform/linux/png_image.hpp"
 
 namespace lumora::desktop {
 
@@ -18,6 +19,8 @@ using gtk::ObjectPtr;
 namespace {
 
 constexpr const char* kMessageChannel = "lumora";
+// The script world of the bridge: page scripts run in another one and never see it.
+constexpr const char* kBridgeWorld = "lumora-bridge";
 
 // "lumora://app/login/?_rsc=1#x" → "/login/"; nullopt for another host.
 std::optional<std::string> request_path(std::string_view uri, std::string_view scheme,
@@ -44,12 +47,15 @@ DesktopWindow::DesktopWindow(Key, WindowSettings settings, WindowHandlers handle
     : settings_(std::move(settings)), handlers_(std::move(handlers)) {}
 
 DesktopWindow::~DesktopWindow() {
-  if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+  if (window_) {
+    if (!destroyed_) gtk_widget_destroy(GTK_WIDGET(window_));
+    g_object_unref(window_);
+  }
   if (context_) g_object_unref(context_);
 }
 
 Result<std::unique_ptr<DesktopWindow>> DesktopWindow::create(WindowSettings settings,
-                                                            WindowHandlers handlers) {
+                                                             WindowHandlers handlers) {
   auto window = std::make_unique<DesktopWindow>(Key{}, std::move(settings), std::move(handlers));
   if (auto built = window->build(); !built) return fail(built.error());
   return window;
@@ -81,13 +87,18 @@ Result<void> DesktopWindow::build() {
   ObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   std::string allow = settings_.origin() + "/*";
   const char* allow_list[] = {allow.c_str(), nullptr};
-  WebKitUserScript* script = webkit_user_script_new(
-      settings_.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(settings_.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   webkit_user_content_manager_add_script(content.get(), script);
   webkit_user_script_unref(script);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
-                                                                         kMessageChannel, nullptr);
+  WebKitUserScript* bridge = webkit_user_script_new_for_world(
+      settings_.bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content.get(), bridge);
+  webkit_user_script_unref(bridge);
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      content.get(), kMessageChannel, kBridgeWorld);
   std::string signal = std::string("script-message-with-reply-received::") + kMessageChannel;
   g_signal_connect(content.get(), signal.c_str(), G_CALLBACK(&on_script_message), this);
 
@@ -102,18 +113,31 @@ Result<void> DesktopWindow::build() {
   g_object_unref(web_settings);
 
   // One window only: a page of our own asking for a new window opens in this one.
+  // One window only: a page of our own asking for a new window opens in this one, any
+  // other address leaves the app.
   g_signal_connect(view_, "create",
-                   G_CALLBACK(+[](WebKitWebView* view, WebKitNavigationAction* action, gpointer data) -> GtkWidget* {
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitNavigationAction* action,
+                                  gpointer data) -> GtkWidget* {
                      auto* self = static_cast<DesktopWindow*>(data);
-                     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-                     if (uri && request_path(uri, self->settings_.scheme, self->settings_.host)) {
+                     const char* uri =
+                         webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                     if (self->is_embedded(uri)) {
                        webkit_web_view_load_uri(view, uri);
+                     } else if (uri && self->handlers_.open_outside) {
+                       self->handlers_.open_outside(uri);
                      }
                      return nullptr;
                    }),
                    this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&on_decide_policy), this);
+  // File drags are ours: ahead of the web view's own handlers, which would open the file.
+  g_signal_connect(view_, "drag-motion", G_CALLBACK(&on_drag_motion), this);
+  g_signal_connect(view_, "drag-leave", G_CALLBACK(&on_drag_leave), this);
+  g_signal_connect(view_, "drag-drop", G_CALLBACK(&on_drag_drop), this);
+  g_signal_connect(view_, "drag-data-received", G_CALLBACK(&on_drag_data_received), this);
 
-  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  window_ = GTK_WINDOW(g_object_ref(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
+  g_signal_connect(window_, "destroy", G_CALLBACK(&on_destroy), this);
   gtk_window_set_title(window_, settings_.title.c_str());
   gtk_window_set_default_size(window_, settings_.width, settings_.height);
   GdkGeometry hints{};
@@ -123,6 +147,18 @@ Result<void> DesktopWindow::build() {
   gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(window_, TRUE);
   gtk_window_set_decorated(window_, TRUE);
+  // Every size we have: the window manager picks the one it draws.
+  GList* icons = nullptr;
+  for (auto png : settings_.icons_png) {
+    auto icon = decode_png(png);
+    if (!icon) {
+      g_list_free_full(icons, g_object_unref);
+      return fail("读取窗口图标失败: " + icon.error());
+    }
+    if (*icon) icons = g_list_append(icons, icon->release());
+  }
+  gtk_window_set_icon_list(window_, icons);
+  g_list_free_full(icons, g_object_unref);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(window_, "delete-event", G_CALLBACK(&on_delete_event), this);
   return {};
@@ -133,21 +169,30 @@ void DesktopWindow::load_start_page() {
   webkit_web_view_load_uri(view_, start.c_str());
 }
 
-void DesktopWindow::show() { gtk_widget_show_all(GTK_WIDGET(window_)); }
+void DesktopWindow::show() {
+  if (!destroyed_) gtk_widget_show_all(GTK_WIDGET(window_));
+}
 
-void DesktopWindow::hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
+void DesktopWindow::hide() {
+  if (!destroyed_) gtk_widget_hide(GTK_WIDGET(window_));
+}
 
 void DesktopWindow::focus() {
+  if (destroyed_) return;
   gtk_window_present(window_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
 
-bool DesktopWindow::is_visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+bool DesktopWindow::is_visible() const {
+  return !destroyed_ && gtk_widget_get_visible(GTK_WIDGET(window_));
+}
+
+bool DesktopWindow::is_embedded(const char* uri) const {
+  return uri && request_path(uri, settings_.scheme, settings_.host).has_value();
+}
 
 bool DesktopWindow::shows_embedded_page() const {
-  const char* uri = webkit_web_view_get_uri(view_);
-  if (!uri) return false;
-  return request_path(uri, settings_.scheme, settings_.host).has_value();
+  return !destroyed_ && is_embedded(webkit_web_view_get_uri(view_));
 }
 
 void DesktopWindow::run_in_embedded_page(const std::string& script) {
@@ -168,8 +213,8 @@ void DesktopWindow::on_scheme_request(WebKitURISchemeRequest* request, gpointer 
   BytesPtr bytes(g_bytes_new_with_free_func(
       body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body));
   ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
-  ObjectPtr<WebKitURISchemeResponse> response(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
+  ObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(
+      stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
   webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
   webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -194,15 +239,16 @@ gboolean DesktopWindow::on_script_message(WebKitUserContentManager*, JSCValue* v
   g_object_ref(js);
   webkit_script_message_reply_ref(reply);
   auto answered = std::make_shared<std::atomic<bool>>(false);
-  self->handlers_.message(text.get(), [js, reply, answered](std::string answer) {
-    if (answered->exchange(true)) return;
-    gtk::post_to_ui([js, reply, answer = std::move(answer)] {
-      ObjectPtr<JSCValue> result(jsc_value_new_string(js, answer.c_str()));
-      webkit_script_message_reply_return_value(reply, result.get());
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(js);
-    });
-  });
+  self->handlers_.message(text.get(),
+                          [js, reply, answered, post = self->handlers_.post](std::string answer) {
+                            if (answered->exchange(true)) return;
+                            post([js, reply, answer = std::move(answer)] {
+                              ObjectPtr<JSCValue> result(jsc_value_new_string(js, answer.c_str()));
+                              webkit_script_message_reply_return_value(reply, result.get());
+                              webkit_script_message_reply_unref(reply);
+                              g_object_unref(js);
+                            });
+                          });
   return TRUE;
 }
 
@@ -210,6 +256,115 @@ gboolean DesktopWindow::on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   auto* self = static_cast<DesktopWindow*>(data);
   bool allow = !self->handlers_.close_requested || self->handlers_.close_requested();
   return allow ? FALSE : TRUE;
+}
+
+gboolean DesktopWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                         WebKitPolicyDecisionType type, gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  auto* self = static_cast<DesktopWindow*>(data);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // The window shows the app and nothing else, in no frame: another address that the user
+  // followed goes to the system's handler (the opener decides which), and the app stays
+  // where it was. Empty frames are harmless.
+  if (self->is_embedded(uri) || (uri && (std::string_view(uri) == "about:blank" ||
+                                         std::string_view(uri) == "about:srcdoc"))) {
+    return FALSE;
+  }
+  webkit_policy_decision_ignore(decision);
+  if (uri && webkit_navigation_action_is_user_gesture(action) && self->handlers_.open_outside) {
+    self->handlers_.open_outside(uri);
+  }
+  return TRUE;
+}
+
+namespace {
+
+bool carries_files(GdkDragContext* context) {
+  GdkAtom uri_list = gdk_atom_intern_static_string("text/uri-list");
+  for (GList* t = gdk_drag_context_list_targets(context); t; t = t->next) {
+    if (GDK_POINTER_TO_ATOM(t->data) == uri_list) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void DesktopWindow::report_drag(FileDrag drag) {
+  if (handlers_.file_drag) handlers_.file_drag(drag);
+}
+
+gboolean DesktopWindow::on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
+                                       guint time, gpointer data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  if (!carries_files(context)) return FALSE;  // a drag inside the page: the web view's
+  gdk_drag_status(context, GDK_ACTION_COPY, time);
+  if (self->file_drag_ != context) {
+    self->file_drag_ = context;
+    self->dropping_ = false;
+    self->report_drag({.kind = FileDrag::Kind::enter, .x = x, .y = y});
+  }
+  self->report_drag({.kind = FileDrag::Kind::over, .x = x, .y = y});
+  g_signal_stop_emission_by_name(widget, "drag-motion");
+  return TRUE;
+}
+
+void DesktopWindow::on_drag_leave(GtkWidget* widget, GdkDragContext* context, guint,
+                                  gpointer data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  if (self->file_drag_ != context) return;
+  g_signal_stop_emission_by_name(widget, "drag-leave");
+  // GTK sends a leave right before a drop as well: only a leave without a drop counts.
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer d) -> gboolean {
+        auto* w = static_cast<DesktopWindow*>(d);
+        if (w->file_drag_ && !w->dropping_) {
+          w->file_drag_ = nullptr;
+          w->report_drag({.kind = FileDrag::Kind::leave});
+        }
+        return G_SOURCE_REMOVE;
+      },
+      self, nullptr);
+}
+
+gboolean DesktopWindow::on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
+                                     guint time, gpointer data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  if (self->file_drag_ != context) return FALSE;
+  self->dropping_ = true;
+  self->drop_x_ = x;
+  self->drop_y_ = y;
+  gtk_drag_get_data(widget, context, gdk_atom_intern_static_string("text/uri-list"), time);
+  g_signal_stop_emission_by_name(widget, "drag-drop");
+  return TRUE;
+}
+
+void DesktopWindow::on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint,
+                                          GtkSelectionData* selection, guint, guint time,
+                                          gpointer data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  if (self->file_drag_ != context || !self->dropping_) return;
+  g_signal_stop_emission_by_name(widget, "drag-data-received");
+  FileDrag drop{.kind = FileDrag::Kind::drop, .x = self->drop_x_, .y = self->drop_y_};
+  gchar** uris = gtk_selection_data_get_uris(selection);
+  for (gchar** u = uris; u && *u; ++u) {
+    // Local files only, as absolute paths; other addresses are not files to take.
+    CharPtr path(g_filename_from_uri(*u, nullptr, nullptr));
+    if (path && g_path_is_absolute(path.get())) drop.paths.emplace_back(path.get());
+  }
+  g_strfreev(uris);
+  gtk_drag_finish(context, TRUE, FALSE, time);
+  self->file_drag_ = nullptr;
+  self->dropping_ = false;
+  self->report_drag(std::move(drop));
+}
+
+void DesktopWindow::on_destroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  self->destroyed_ = true;
+  self->view_ = nullptr;
 }
 
 void DesktopWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,

@@ -7,12 +7,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bundle/serve.hpp"
 #include "lib/result.hpp"
-
+#include "platform/linux/ui_thread.hpp"
 
 namespace lumora::desktop {
 
@@ -22,16 +24,27 @@ struct WindowSettings {
   int height = 0;
   int min_width = 0;
   int min_height = 0;
-  std::filesystem::path data_dir;   // persistent web storage
+  std::filesystem::path data_dir;  // persistent web storage
   std::filesystem::path cache_dir;
-  std::string scheme;               // "lumora"
-  std::string host;                 // "app"
-  std::string page_script;          // runs first in every page of the embedded origin
-  bool automation = false;          // let WebKitWebDriver drive this window
+  std::string scheme;         // "lumora"
+  std::string host;           // "app"
+  std::string page_script;    // runs first in every page of the embedded origin
+  std::string bridge_script;  // the same pages, in an isolated world: their only way to the host
+  bool automation = false;    // let WebKitWebDriver drive this window
   std::string app_name;
   std::string app_version;
+  std::vector<std::span<const unsigned char>> icons_png;  // PNG bytes, the default size first
 
   std::string origin() const { return scheme + "://" + host; }
+};
+
+// Files dragged over the window from another program, as the page hears of them.
+struct FileDrag {
+  enum class Kind { enter, over, drop, leave };
+  Kind kind = Kind::enter;
+  std::vector<std::string> paths;  // absolute paths; only on drop
+  int x = 0;                       // position in the page, logical pixels (not on leave)
+  int y = 0;
 };
 
 struct WindowHandlers {
@@ -41,6 +54,12 @@ struct WindowHandlers {
   std::function<void(std::string message, std::function<void(std::string)> reply)> message;
   // The window manager or a page asks to close; true lets the window close.
   std::function<bool()> close_requested;
+  // Files dragged over the window; the window never navigates to them.
+  std::function<void(const FileDrag&)> file_drag;
+  // An address the window will not show: it leaves the app, for the system's handler.
+  std::function<void(const std::string& uri)> open_outside;
+  // Brings replies made on other threads back to the UI thread.
+  gtk::UiThread::Post post;
 };
 
 // The main window: a GTK window holding one WebKit web view that shows the embedded
@@ -74,19 +93,39 @@ class DesktopWindow {
 
  private:
   Result<void> build();
+  bool is_embedded(const char* uri) const;
 
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                                     WebKitScriptMessageReply* reply, gpointer self);
   static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+  static gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time,
+                                 gpointer self);
+  static void on_drag_leave(GtkWidget*, GdkDragContext* context, guint time, gpointer self);
+  static gboolean on_drag_drop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time,
+                               gpointer self);
+  static void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint x, gint y,
+                                    GtkSelectionData* data, guint info, guint time, gpointer self);
+  void report_drag(FileDrag drag);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                     gpointer self);
 
   WindowSettings settings_;
   WindowHandlers handlers_;
   WebKitWebContext* context_ = nullptr;  // owned
-  GtkWindow* window_ = nullptr;          // owned by GTK once shown; destroyed in the destructor
-  WebKitWebView* view_ = nullptr;        // child of window_
+  // We hold a reference of our own: GTK destroys the window when a close goes through,
+  // and the pointer must stay valid until the destructor lets go of it.
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;  // child of window_, gone once the window is destroyed
+  bool destroyed_ = false;
+  // A file drag that the host handles instead of the page's web view.
+  GdkDragContext* file_drag_ = nullptr;  // the drag in progress, not owned
+  bool dropping_ = false;
+  int drop_x_ = 0;
+  int drop_y_ = 0;
 };
 
 }  // namespace lumora::desktop

@@ -18,24 +18,24 @@ std::string join(std::string_view dir, std::string_view tail) {
   return joined;
 }
 
+}  // namespace
+
 bool is_executable_file(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-}  // namespace
-
 std::vector<std::string> ffmpeg_candidates() {
-  std::vector<std::string> list{std::string(kExecutable), "/usr/local/bin/ffmpeg",
-                                "/opt/ffmpeg/bin/ffmpeg"};
+  std::vector<std::string> list{"/usr/local/bin/ffmpeg", "/opt/ffmpeg/bin/ffmpeg"};
   const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') list.push_back(join(home, "ffmpeg/bin/ffmpeg"));
+  if (home != nullptr && home[0] == '/') list.push_back(join(home, "ffmpeg/bin/ffmpeg"));
   return list;
 }
 
 std::expected<PathLookup, std::string> lookup_ffmpeg_on_search_path() {
   // Walks PATH the way `which -a` does and prints the same lines, so the caller
-  // treats both platforms alike. An empty entry stands for the working directory.
+  // treats both platforms alike. Empty and relative entries name the working
+  // directory, which is never searched.
   PathLookup lookup{1, {}};
   const char* path = std::getenv("PATH");
   if (path == nullptr) return lookup;
@@ -43,8 +43,8 @@ std::expected<PathLookup, std::string> lookup_ffmpeg_on_search_path() {
   while (true) {
     size_t colon = rest.find(':');
     std::string_view dir = rest.substr(0, colon);
-    std::string candidate = join(dir.empty() ? std::string_view(".") : dir, kExecutable);
-    if (is_executable_file(candidate)) {
+    std::string candidate = join(dir, kExecutable);
+    if (dir.starts_with('/') && is_executable_file(candidate)) {
       lookup.out += candidate;
       lookup.out.push_back('\n');
       lookup.exit_code = 0;

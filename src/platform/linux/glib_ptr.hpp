@@ -2,7 +2,6 @@
 
 #include <glib-object.h>
 
-#include <functional>
 #include <memory>
 
 namespace lumora::gtk {
@@ -33,8 +32,5 @@ struct BytesUnref {
   }
 };
 using BytesPtr = std::unique_ptr<GBytes, BytesUnref>;
-
-// Runs fn on the thread of the default main context (the UI thread); callable from any thread.
-void post_to_ui(std::function<void()> fn);
 
 }  // namespace lumora::gtk

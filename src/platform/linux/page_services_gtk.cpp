@@ -31,8 +31,7 @@ GtkMessageType message_type(const std::string& kind) {
 void on_response(GtkDialog* dialog, std::function<void(gint)> done) {
   auto* owned = std::make_unique<std::function<void(gint)>>(std::move(done)).release();
   g_signal_connect_data(
-      dialog, "response",
-      G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+      dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
         (*static_cast<std::function<void(gint)>*>(data))(response);
         gtk_widget_destroy(GTK_WIDGET(d));
       }),
@@ -64,7 +63,8 @@ void add_filters(GtkFileChooser* chooser, const Json& args) {
     gtk_file_filter_set_name(filter, text_arg(f, "name").c_str());
     if (auto ext = f.find("extensions"); ext != f.end() && ext->is_array()) {
       for (const auto& e : *ext) {
-        if (e.is_string()) gtk_file_filter_add_pattern(filter, ("*." + e.get<std::string>()).c_str());
+        if (e.is_string())
+          gtk_file_filter_add_pattern(filter, ("*." + e.get<std::string>()).c_str());
       }
     }
     gtk_file_chooser_add_filter(chooser, filter);
@@ -76,18 +76,57 @@ void add_filters(GtkFileChooser* chooser, const Json& args) {
 Result<void> open_with_desktop(const std::string& target) {
   const char* argv[] = {"xdg-open", target.c_str(), nullptr};
   GError* raw = nullptr;
-  gboolean ok = g_spawn_async(nullptr, const_cast<char**>(argv), nullptr,
-                              GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                          G_SPAWN_STDERR_TO_DEV_NULL),
-                              nullptr, nullptr, nullptr, &raw);
+  gboolean ok = g_spawn_async(
+      nullptr, const_cast<char**>(argv), nullptr,
+      GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+      nullptr, nullptr, nullptr, &raw);
   gtk::ErrorPtr error(raw);
   if (!ok) return fail(std::string("无法打开: ") + (error ? error->message : target));
   return {};
 }
 
+namespace {
+
+std::filesystem::path special_dir(GUserDirectory which) {
+  const char* dir = g_get_user_special_dir(which);
+  return dir ? std::filesystem::path(dir) : std::filesystem::path();
+}
+
+PathDirs desktop_dirs(const std::string& identifier) {
+  std::error_code ec;
+  std::filesystem::path data = std::filesystem::path(g_get_user_data_dir()) / identifier;
+  return {
+      .app_data = data,
+      .app_config = std::filesystem::path(g_get_user_config_dir()) / identifier,
+      .app_cache = std::filesystem::path(g_get_user_cache_dir()) / identifier,
+      .app_log = data / "logs",
+      .download = special_dir(G_USER_DIRECTORY_DOWNLOAD),
+      .document = special_dir(G_USER_DIRECTORY_DOCUMENTS),
+      .home = g_get_home_dir(),
+      .picture = special_dir(G_USER_DIRECTORY_PICTURES),
+      .video = special_dir(G_USER_DIRECTORY_VIDEOS),
+      .temp = g_get_tmp_dir(),
+      .cwd = std::filesystem::current_path(ec),
+  };
+}
+
+}  // namespace
+
+GtkPageServices::GtkPageServices(DesktopWindow& window, std::function<void()> request_close,
+                                 AppInfo app)
+    : window_(window),
+      request_close_(std::move(request_close)),
+      app_(std::move(app)),
+      dirs_(desktop_dirs(app_.identifier)) {}
+
 void GtkPageServices::handle(const std::string& service, const std::string& op, const Json& args,
                              Reply reply) {
   if (service == "window") return reply(window_op(op, args));
+  if (service == "app") return reply(app_op(op));
+  if (service == "path") return reply(path_op(op, args, dirs_));
+  if (service == "webview") return reply(webview_op(op));
+  if (service == "image") return reply(image_op(op, args));
+  if (service == "resources") return reply(resources_op(op, args));
   if (service == "dialog") return dialog_op(op, args, std::move(reply));
   if (service == "opener") return reply(opener_op(op, args));
   reply(fail("未知服务: " + service));
@@ -157,21 +196,26 @@ Result<Json> GtkPageServices::window_op(const std::string& op, const Json& args)
 
 void GtkPageServices::dialog_op(const std::string& op, const Json& args, Reply reply) {
   GtkWindow* parent = window_.is_visible() ? window_.gtk_window() : nullptr;
-  std::string title = text_arg(args, "title", app_name_);
+  std::string title = text_arg(args, "title", app_.name);
 
   if (op == "message" || op == "ask" || op == "confirm") {
-    GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT,
-                                               message_type(text_arg(args, "kind")), GTK_BUTTONS_NONE, "%s",
-                                               text_arg(args, "message").c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(
+        parent, GTK_DIALOG_DESTROY_WITH_PARENT, message_type(text_arg(args, "kind")),
+        GTK_BUTTONS_NONE, "%s", text_arg(args, "message").c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
     if (op == "message") {
-      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "okLabel", "确定").c_str(), GTK_RESPONSE_OK);
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "okLabel", "确定").c_str(),
+                            GTK_RESPONSE_OK);
     } else if (op == "ask") {
-      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "cancelLabel", "否").c_str(), GTK_RESPONSE_NO);
-      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "okLabel", "是").c_str(), GTK_RESPONSE_YES);
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "cancelLabel", "否").c_str(),
+                            GTK_RESPONSE_NO);
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "okLabel", "是").c_str(),
+                            GTK_RESPONSE_YES);
     } else {
-      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "cancelLabel", "取消").c_str(), GTK_RESPONSE_CANCEL);
-      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "okLabel", "确定").c_str(), GTK_RESPONSE_OK);
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "cancelLabel", "取消").c_str(),
+                            GTK_RESPONSE_CANCEL);
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_arg(args, "okLabel", "确定").c_str(),
+                            GTK_RESPONSE_OK);
     }
     on_response(GTK_DIALOG(dialog), [op, reply](gint response) {
       if (op == "message") return reply(Json());
@@ -188,8 +232,9 @@ void GtkPageServices::dialog_op(const std::string& op, const Json& args, Reply r
     GtkFileChooserAction action = save        ? GTK_FILE_CHOOSER_ACTION_SAVE
                                   : directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                               : GTK_FILE_CHOOSER_ACTION_OPEN;
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), parent, action, "取消", GTK_RESPONSE_CANCEL,
-                                                    save ? "保存" : "打开", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* dialog =
+        gtk_file_chooser_dialog_new(title.c_str(), parent, action, "取消", GTK_RESPONSE_CANCEL,
+                                    save ? "保存" : "打开", GTK_RESPONSE_ACCEPT, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, multiple);
     if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
@@ -200,7 +245,8 @@ void GtkPageServices::dialog_op(const std::string& op, const Json& args, Reply r
       if (std::filesystem::is_directory(p, ec)) {
         gtk_file_chooser_set_current_folder(chooser, p.c_str());
       } else {
-        if (p.has_parent_path()) gtk_file_chooser_set_current_folder(chooser, p.parent_path().c_str());
+        if (p.has_parent_path())
+          gtk_file_chooser_set_current_folder(chooser, p.parent_path().c_str());
         if (save) gtk_file_chooser_set_current_name(chooser, p.filename().c_str());
       }
     }
@@ -211,6 +257,120 @@ void GtkPageServices::dialog_op(const std::string& op, const Json& args, Reply r
     return;
   }
   reply(fail("未知对话框操作: " + op));
+}
+
+Result<Json> GtkPageServices::app_op(const std::string& op) {
+  if (op == "name") return Json(app_.name);
+  if (op == "version") return Json(app_.version);
+  if (op == "identifier") return Json(app_.identifier);
+  if (op == "hostVersion") {
+    // The web view that renders the pages, as the host's framework version.
+    return Json("WebKitGTK " + std::to_string(webkit_get_major_version()) + "." +
+                std::to_string(webkit_get_minor_version()) + "." +
+                std::to_string(webkit_get_micro_version()));
+  }
+  if (op == "bundleType") return Json("sh");  // the self-extracting installer of `make package`
+  if (op == "supportsMultipleWindows") return Json(false);
+  return fail("未知应用操作: " + op);
+}
+
+Result<Json> GtkPageServices::webview_op(const std::string& op) {
+  GtkWidget* view = GTK_WIDGET(window_.web_view());
+  if (!view) return fail("网页视图已关闭");
+  int scale = gtk_widget_get_scale_factor(view);
+  GtkAllocation area{};
+  gtk_widget_get_allocation(view, &area);
+  if (op == "getAll") return Json::array({Json{{"label", "main"}, {"windowLabel", "main"}}});
+  if (op == "position") return position_json(area.x, area.y, scale);
+  if (op == "size") return size_json(area.width, area.height, scale);
+  return fail("未知网页视图操作: " + op);
+}
+
+namespace {
+
+std::string base64_of(const guchar* data, std::size_t size) {
+  gtk::CharPtr text(g_base64_encode(data, size));
+  return text.get();
+}
+
+std::string base64_arg(const Json& args, const char* name) {
+  std::string text = text_arg(args, name);
+  gsize size = 0;
+  gtk::CharPtr bytes(reinterpret_cast<char*>(g_base64_decode(text.c_str(), &size)));
+  return std::string(bytes.get(), size);
+}
+
+// Every image as 8-bit RGBA, whatever it was decoded from.
+gtk::ObjectPtr<GdkPixbuf> as_rgba(GdkPixbuf* pixbuf) {
+  if (gdk_pixbuf_get_has_alpha(pixbuf))
+    return gtk::ObjectPtr<GdkPixbuf>(GDK_PIXBUF(g_object_ref(pixbuf)));
+  return gtk::ObjectPtr<GdkPixbuf>(gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0));
+}
+
+}  // namespace
+
+Result<GdkPixbuf*> GtkPageServices::image_of(const Json& args) {
+  auto it = args.find("rid");
+  auto found = it != args.end() && it->is_number_integer() ? images_.find(it->get<std::int64_t>())
+                                                           : images_.end();
+  if (found == images_.end()) return fail("图像资源不存在或已关闭");
+  return found->second.get();
+}
+
+Result<Json> GtkPageServices::image_op(const std::string& op, const Json& args) {
+  gtk::ObjectPtr<GdkPixbuf> made;
+  if (op == "new") {
+    std::string rgba = base64_arg(args, "rgba");
+    int width = args.value("width", 0);
+    int height = args.value("height", 0);
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+      return fail("图像数据与尺寸不符: 需要 宽 × 高 × 4 字节 RGBA");
+    }
+    auto* copy = static_cast<guchar*>(g_memdup2(rgba.data(), rgba.size()));
+    made.reset(gdk_pixbuf_new_from_data(
+        copy, GDK_COLORSPACE_RGB, TRUE, 8, width, height, width * 4,
+        [](guchar* pixels, gpointer) { g_free(pixels); }, nullptr));
+  } else if (op == "fromBytes" || op == "fromPath") {
+    GError* raw = nullptr;
+    gtk::ObjectPtr<GdkPixbuf> decoded;
+    if (op == "fromPath") {
+      decoded.reset(gdk_pixbuf_new_from_file(text_arg(args, "path").c_str(), &raw));
+    } else {
+      std::string bytes = base64_arg(args, "bytes");
+      gtk::ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_data(
+          bytes.data(), static_cast<gssize>(bytes.size()), nullptr));
+      decoded.reset(gdk_pixbuf_new_from_stream(stream.get(), nullptr, &raw));
+    }
+    gtk::ErrorPtr error(raw);
+    if (!decoded) return fail(std::string("无法读取图像: ") + (error ? error->message : ""));
+    made = as_rgba(decoded.get());
+  } else if (op == "rgba" || op == "size") {
+    auto image = image_of(args);
+    if (!image) return fail(image.error());
+    int width = gdk_pixbuf_get_width(*image);
+    int height = gdk_pixbuf_get_height(*image);
+    if (op == "size") return Json{{"width", width}, {"height", height}};
+    // Rows may be padded; the page gets them packed.
+    std::string packed;
+    int stride = gdk_pixbuf_get_rowstride(*image);
+    const guchar* pixels = gdk_pixbuf_read_pixels(*image);
+    for (int y = 0; y < height; ++y)
+      packed.append(reinterpret_cast<const char*>(pixels + y * stride), width * 4);
+    return Json(base64_of(reinterpret_cast<const guchar*>(packed.data()), packed.size()));
+  } else {
+    return fail("未知图像操作: " + op);
+  }
+  std::int64_t rid = next_resource_++;
+  images_.emplace(rid, std::move(made));
+  return Json(rid);
+}
+
+Result<Json> GtkPageServices::resources_op(const std::string& op, const Json& args) {
+  if (op != "close") return fail("未知资源操作: " + op);
+  auto image = image_of(args);
+  if (!image) return fail(image.error());
+  images_.erase(args["rid"].get<std::int64_t>());
+  return Json();
 }
 
 Result<Json> GtkPageServices::opener_op(const std::string& op, const Json& args) {

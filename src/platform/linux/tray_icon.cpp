@@ -1,5 +1,6 @@
 #include "platform/linux/tray_icon.hpp"
 
+#include "platform/linux/png_image.hpp"
 #include "platform/linux/tray_sni.hpp"
 #include "platform/linux/tray_xembed.hpp"
 
@@ -18,13 +19,8 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TraySettings settings, TrayHa
 }
 
 Result<gtk::ObjectPtr<GdkPixbuf>> decode_tray_icon(std::span<const unsigned char> png) {
-  if (png.empty()) return gtk::ObjectPtr<GdkPixbuf>();
-  gtk::ObjectPtr<GInputStream> stream(
-      g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr));
-  GError* raw = nullptr;
-  gtk::ObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_stream(stream.get(), nullptr, &raw));
-  gtk::ErrorPtr error(raw);
-  if (!pixbuf) return fail(std::string("读取托盘图标失败: ") + (error ? error->message : ""));
+  auto pixbuf = decode_png(png);
+  if (!pixbuf) return fail("读取托盘图标失败: " + pixbuf.error());
   return pixbuf;
 }
 

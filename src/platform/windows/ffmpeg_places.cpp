@@ -1,11 +1,13 @@
 // Windows places of FFmpeg and the `where` step. Compiled on Windows only.
 #include "platform/ffmpeg_places.hpp"
 
-#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
+#include <windows.h>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "platform/process.hpp"
 
@@ -28,7 +30,7 @@ std::string narrow_lossy(const std::wstring& wide) {
 }  // namespace
 
 std::vector<std::string> ffmpeg_candidates() {
-  std::vector<std::string> list{"ffmpeg.exe", "C:\\ffmpeg\\bin\\ffmpeg.exe",
+  std::vector<std::string> list{"C:\\ffmpeg\\bin\\ffmpeg.exe",
                                 "C:\\Program Files\\ffmpeg\\bin\\ffmpeg.exe"};
   PWSTR raw = nullptr;
   HRESULT hr = SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &raw);
@@ -43,8 +45,15 @@ std::vector<std::string> ffmpeg_candidates() {
   return list;
 }
 
+bool is_executable_file(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(
+      std::filesystem::path(std::u8string(path.begin(), path.end())), ec);
+}
+
 std::expected<PathLookup, std::string> lookup_ffmpeg_on_search_path() {
-  auto run = run_process({"where", {"ffmpeg"}});
+  // "$PATH:" keeps `where` off the working directory, which it would search first.
+  auto run = run_process({"where", {"$PATH:ffmpeg"}});
   if (!run) return std::unexpected(run.error().description);
   return PathLookup{run->exit_code, std::move(run->out)};
 }
