@@ -375,7 +375,7 @@ Reply login_logs(Ctx& ctx) {
   return answer({{"logs", std::move(logs)}});
 }
 
-Reply register_account(Ctx& ctx) {
+Reply register_account(Ctx&) {
   return refuse(403, "暂不支持自主注册，请联系服务代理商或平台管理员开通账号");
 }
 

@@ -203,7 +203,7 @@ Reply remove_clone(Ctx& ctx, CloneTable table) {
 
 }  // namespace
 
-void register_routes(Router& router, App& app) {
+void register_routes(Router& router, App&) {
   const Access anyone = Access::signed_in();
   router.get("/api/digital-human/humans", anyone, get_humans);
   router.post("/api/digital-human/humans", anyone, create_human);
