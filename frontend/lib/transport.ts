@@ -124,7 +124,6 @@ export async function send(config: TransportRequest): Promise<Sent> {
   if (token) headers.Authorization = `Bearer ${token}`;
   const payload = body(config.data, headers);
   const timeout = config.timeout ?? DEFAULT_TIMEOUT_MS;
-  if (config.signal?.aborted) throw new HttpError('canceled', 'ERR_CANCELED', config);
 
   try {
     const answer = await http.request<string>({
