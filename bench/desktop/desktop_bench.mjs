@@ -1,50 +1,92 @@
-// Figures of the real desktop app: cold start to the start page's first paint, resident
-// memory at idle, and bridge round trips from a page. Loopback only, bounded runs.
-import { readFileSync, readdirSync } from 'node:fs';
-import { Display, Driver, Profile, sleep, waitFor } from '../../tests/desktop/harness.mjs';
+// The real desktop app beside Chromium in app mode, on the same static export and display:
+// cold start from a fresh profile at `/` to the first paint and to the sign-in form, the idle
+// proportional memory of each program's whole process tree, and bridge round trips.
+import { resolve } from 'node:path';
+import { Display, Driver, Profile, repoRoot, sleep, waitFor } from '../../tests/desktop/harness.mjs';
+import { serveStatic, startChromium } from './chromium_peer.mjs';
+import { commandOf, tree, treePssMiB, withHome } from './processes.mjs';
 
+const runs = Number(process.env.COLD_STARTS ?? 5);
+const idleMs = 4000;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const rssKiB = (pid) => Number(readFileSync(`/proc/${pid}/status`, 'utf8').match(/VmRSS:\s+(\d+)/)[1]);
-const processes = () => readdirSync('/proc').filter((d) => /^\d+$/.test(d)).map((pid) => {
-  try { return { pid, cmd: readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0'), ppid: readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[1] }; } catch { return null; }
-}).filter(Boolean);
+const fmt = (xs) => `median ${median(xs).toFixed(0)} ms (${xs.map((x) => x.toFixed(0)).join(', ')})`;
 
-const display = await Display.start();
-const runs = Number(process.env.COLD_STARTS ?? 7);
-try {
-  const starts = [];
-  for (let i = 0; i < runs; i++) {
-    const profile = new Profile();
-    const driver = await Driver.start(display, profile);
-    const asked = Date.now();
-    const session = await driver.launch();
-    const paint = await waitFor(() => session.run(`const p = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
-      return p ? performance.timeOrigin + p.startTime : null`), { what: 'first paint' });
-    starts.push(paint - asked);
-    await session.close();
-    await driver.stop();
-    profile.remove();
-  }
-  console.log(`cold start to first paint: median ${median(starts).toFixed(0)} ms over ${runs} starts (${starts.map((s) => s.toFixed(0)).join(', ')})`);
+// Epoch times taken inside the page, so both programs are timed by the same clock.
+const firstPaint = `const p = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
+  return p ? performance.timeOrigin + p.startTime : null;`;
+const signInShown = `return location.pathname.startsWith('/login') && document.getElementById('password-login')
+  ? performance.timeOrigin + performance.now() : null;`;
 
+async function coldStart(start) {
+  const asked = Date.now();
+  const program = await start();
+  // Polled: the figure is late by at most one poll, the same for both programs.
+  const shown = await waitFor(() => program.run(signInShown), { interval: 5, what: 'sign-in form' });
+  const paint = await waitFor(() => program.run(firstPaint), { what: 'first paint' });
+  return { program, paint: paint - asked, shown: shown - asked };
+}
+
+const app = (display) => async () => {
   const profile = new Profile();
   const driver = await Driver.start(display, profile);
   const session = await driver.launch();
-  await session.waitForPath('/login/');
-  await sleep(3000);
-  const host = processes().find((p) => p.cmd[0].endsWith('lumora_desktop'));
-  const children = processes().filter((p) => p.ppid === host.pid);
-  const childRss = children.reduce((sum, p) => sum + rssKiB(p.pid), 0);
-  console.log(`idle resident memory: host process ${(rssKiB(host.pid) / 1024).toFixed(1)} MiB; with its ${children.length} WebKit processes ${((rssKiB(host.pid) + childRss) / 1024).toFixed(1)} MiB`);
+  const pid = tree(driver.process.pid).find((p) => (commandOf(p)[0] ?? '').endsWith('lumora_desktop'));
+  return {
+    pid,
+    session,
+    run: async (body) => session.run(body),
+    async stop() {
+      await session.close();
+      await driver.stop();
+      // Nothing may still write into the profile while it is removed.
+      for (const pid of withHome(profile.home)) {
+        try { process.kill(pid, 'SIGTERM'); } catch { /* already gone */ }
+      }
+      await waitFor(() => withHome(profile.home).length === 0, { what: 'profile processes to end' });
+      profile.remove();
+    },
+  };
+};
 
-  const roundTrips = await session.runAsync(`
+const peer = (display, url) => () => startChromium(display, url);
+
+async function measure(name, start) {
+  const paints = [];
+  const shown = [];
+  for (let i = 0; i < runs; i++) {
+    const run = await coldStart(start);
+    paints.push(run.paint);
+    shown.push(run.shown);
+    if (i < runs - 1) await run.program.stop();
+    else {
+      await sleep(idleMs);
+      run.memory = treePssMiB(run.program.pid);
+      run.processes = tree(run.program.pid).length;
+      return { name, paints, shown, last: run };
+    }
+  }
+}
+
+const display = await Display.start();
+const site = await serveStatic(resolve(repoRoot, 'frontend/out'));
+try {
+  const ours = await measure('LumoraAI desktop', app(display));
+  const roundTrips = await ours.last.program.session.runAsync(`
     const api = window.__LUMORA__;
     const time = async (fn) => { const out = []; for (let i = 0; i < 1000; i++) { const t = performance.now(); await fn().catch(() => {}); out.push(performance.now() - t); } out.sort((a, b) => a - b); return out[500]; };
     return { unknown: await time(() => api.invoke('no_such_command')), emit: await time(() => api.event.emit('bench:noop', 1)) };`);
-  console.log(`bridge round trip, median of 1000: rejected unknown command ${roundTrips.value.unknown.toFixed(3)} ms; event emit ${roundTrips.value.emit.toFixed(3)} ms`);
-  await session.close();
-  await driver.stop();
-  profile.remove();
+  await ours.last.program.stop();
+
+  const chromium = await measure('Chromium --app', peer(display, `${site.origin}/`));
+  await chromium.last.program.stop();
+
+  for (const m of [ours, chromium]) {
+    console.log(`${m.name}: first paint ${fmt(m.paints)}; sign-in form in the page ${fmt(m.shown)}; idle PSS ${m.last.memory.toFixed(0)} MiB over ${m.last.processes} processes`);
+  }
+  const ratio = (a, b) => (a / b).toFixed(2);
+  console.log(`ratio desktop/Chromium (goal ≤ 0.5): first paint ${ratio(median(ours.paints), median(chromium.paints))}, sign-in form ${ratio(median(ours.shown), median(chromium.shown))}, idle PSS ${ratio(ours.last.memory, chromium.last.memory)}`);
+  console.log(`bridge round trip, median of 1000 (goal < 1 ms): rejected unknown command ${roundTrips.value.unknown.toFixed(3)} ms; event emit ${roundTrips.value.emit.toFixed(3)} ms`);
 } finally {
+  await site.close();
   await display.stop();
 }
