@@ -34,8 +34,10 @@ std::array<std::string, 4> candidate_keys(std::string_view request_path);
 // falling back to ".html", "/index.html" and finally the start page.
 std::optional<Asset> serve_asset(const Table& table, std::string_view request_path);
 
-// Decompresses one Brotli stream; nullopt when it is corrupt or truncated.
-std::optional<std::string> decompress(std::span<const unsigned char> compressed);
+// Decompresses one Brotli stream; nullopt when it is corrupt or truncated. `expected_size`,
+// when known, sizes the output once (a stream longer than it still decodes).
+std::optional<std::string> decompress(std::span<const unsigned char> compressed,
+                                      std::size_t expected_size = 0);
 
 std::string content_type_for(std::string_view request_path, std::string_view body);
 

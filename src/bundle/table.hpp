@@ -8,12 +8,13 @@
 
 namespace lumora::bundle {
 
-// One file of the embedded web client: its key ("/index.html") and where its
-// Brotli stream lies in the table's data.
+// One file of the embedded web client: its key ("/index.html"), where its Brotli stream
+// lies in the table's data, and the file's own length (so the output is sized once).
 struct Entry {
   std::string_view key;
   std::uint32_t offset;
   std::uint32_t size;
+  std::uint32_t original_size = 0;
 };
 
 // FNV-1a: the packer places keys with it at build time, lookups probe with it at run time.
@@ -33,16 +34,24 @@ struct Table {
   std::span<const std::int32_t> slots;
   const unsigned char* data = nullptr;
 
-  // Exact, case-sensitive lookup of a key; the compressed bytes.
-  std::optional<std::span<const unsigned char>> find(std::string_view key) const {
-    if (slots.empty()) return std::nullopt;
+  // Exact, case-sensitive lookup of a key.
+  const Entry* lookup(std::string_view key) const {
+    if (slots.empty()) return nullptr;
     const std::size_t mask = slots.size() - 1;
     for (std::size_t i = key_hash(key) & mask;; i = (i + 1) & mask) {
       std::int32_t index = slots[i];
-      if (index < 0) return std::nullopt;
+      if (index < 0) return nullptr;
       const Entry& e = entries[static_cast<std::size_t>(index)];
-      if (e.key == key) return std::span<const unsigned char>(data + e.offset, e.size);
+      if (e.key == key) return &e;
     }
+  }
+
+  std::span<const unsigned char> bytes(const Entry& e) const { return {data + e.offset, e.size}; }
+
+  // The compressed bytes of a key.
+  std::optional<std::span<const unsigned char>> find(std::string_view key) const {
+    if (const Entry* e = lookup(key)) return bytes(*e);
+    return std::nullopt;
   }
 };
 

@@ -138,6 +138,20 @@ TEST(BundleDecompression, CorruptStreamCountsAsMissing) {
   EXPECT_FALSE(decompress(bytes.first(bytes.size() - 1))) << "truncated stream";
 }
 
+// The recorded length only sizes the output: a wrong one must neither cut nor pad the file.
+TEST(BundleDecompression, RecordedLengthNeverChangesTheBytes) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += std::to_string(i * 7919 % 1000);
+  auto stream = packer::pack({{"/a.js", text}}, 5);
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->entries[0].original_size, text.size());
+  std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(stream->data.data()),
+                                       stream->data.size());
+  for (std::size_t recorded : {std::size_t{0}, std::size_t{1}, text.size() - 1, text.size(), text.size() * 3}) {
+    EXPECT_EQ(decompress(bytes, recorded), text) << "recorded length " << recorded;
+  }
+}
+
 TEST(BundleServingEmpty, FailsWhenNothingAnswers) {
   auto packed = packer::pack({{"/login/index.html", "x"}}, 5);
   ASSERT_TRUE(packed);

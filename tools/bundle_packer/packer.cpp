@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 bundle::Table PackedBundle::view() const {
   view_entries_.clear();
-  for (const auto& e : entries) view_entries_.push_back({e.key, e.offset, e.size});
+  for (const auto& e : entries) view_entries_.push_back({e.key, e.offset, e.size, e.original_size});
   return bundle::Table{view_entries_, slots,
                        reinterpret_cast<const unsigned char*>(data.data())};
 }
@@ -77,9 +77,12 @@ Result<PackedBundle> pack(const std::vector<SourceFile>& files, int quality) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     auto compressed = jobs[i].get();
     if (!compressed) return fail(files[i].key + ": " + compressed.error());
-    if (bundle.data.size() + compressed->size() > UINT32_MAX) return fail("bundle too large");
+    if (bundle.data.size() + compressed->size() > UINT32_MAX || files[i].bytes.size() > UINT32_MAX) {
+      return fail("bundle too large");
+    }
     bundle.entries.push_back({files[i].key, static_cast<std::uint32_t>(bundle.data.size()),
-                              static_cast<std::uint32_t>(compressed->size())});
+                              static_cast<std::uint32_t>(compressed->size()),
+                              static_cast<std::uint32_t>(files[i].bytes.size())});
     bundle.data += *compressed;
   }
   // At most half full, so probes stay short.
@@ -109,9 +112,9 @@ std::string emit_source(const PackedBundle& bundle) {
   for (const auto& e : bundle.entries) {
     out << "    {";
     append_literal(out, e.key);
-    out << ", " << e.offset << "u, " << e.size << "u},\n";
+    out << ", " << e.offset << "u, " << e.size << "u, " << e.original_size << "u},\n";
   }
-  if (bundle.entries.empty()) out << "    {\"\", 0u, 0u},\n";
+  if (bundle.entries.empty()) out << "    {\"\", 0u, 0u, 0u},\n";
   out << "};\n\nconstexpr std::int32_t kSlots[] = {";
   for (std::size_t i = 0; i < bundle.slots.size(); ++i) {
     if (i % 16 == 0) out << "\n   ";

@@ -14,6 +14,7 @@ struct PackedEntry {
   std::string key;
   std::uint32_t offset;
   std::uint32_t size;
+  std::uint32_t original_size;
 };
 
 // A table laid out in memory, as the generated source lays it out in the executable.
