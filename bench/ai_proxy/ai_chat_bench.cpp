@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "ai_proxy/commands.hpp"
+#include "lib/cached_credential_store.hpp"
 #include "stand_in_server.hpp"
 
 namespace {
@@ -50,9 +51,10 @@ void BM_DirectRequest(benchmark::State& st) {
 }
 BENCHMARK(BM_DirectRequest)->Unit(benchmark::kMicrosecond);
 
+// As the app calls it: the real keyring behind the store the commands keep for the run.
 void BM_AiChat(benchmark::State& st) {
   auto& f = fixture();
-  CredentialStore& store = system_credential_store();
+  CachedCredentialStore store(system_credential_store());
   for (auto _ : st) {
     auto response = ai_chat(*f.state, store, f.origins, f.payload);
     if (!response) st.SkipWithError(response.error().c_str());
@@ -98,7 +100,8 @@ BENCHMARK(BM_AiChatOwnWork)->Unit(benchmark::kMicrosecond);
 void BM_AiChatThroughRegistry(benchmark::State& st) {
   auto& f = fixture();
   CommandRegistry registry;
-  register_ai_commands(registry, system_credential_store(), f.origins);
+  CachedCredentialStore store(system_credential_store());
+  register_ai_commands(registry, store, f.origins);
   registry.set_state(f.state);
   const nlohmann::json args = {
       {"payload", {{"messages", nlohmann::json::array({{{"role", "user"}, {"content", "你好"}}})}}}};

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "ai_proxy/text.hpp"
+#include "lib/cached_credential_store.hpp"
 
 namespace lumora::ai_proxy {
 namespace {
@@ -190,30 +192,44 @@ Result<AiResponse> ai_generate_script(const AppState& state, CredentialStore& st
   return make_ai_response(with_generated_notice(*reply), settings->model, settings->provider);
 }
 
-void register_ai_commands(CommandRegistry& registry) {
-  register_ai_commands(registry, system_credential_store(), read_provider_origins(read_process_env));
-}
+namespace {
 
-void register_ai_commands(CommandRegistry& registry, CredentialStore& store,
-                          ProviderOrigins origins) {
+void add_commands(CommandRegistry& registry, std::shared_ptr<CredentialStore> store,
+                  ProviderOrigins origins) {
   auto answer = [](Result<AiResponse> response) -> Result<OrderedJson> {
     if (!response) return fail(std::move(response.error()));
     return to_json(*response);
   };
-  registry.add("ai_chat", [&store, origins, answer](const CommandCall& call) -> Result<OrderedJson> {
+  registry.add("ai_chat", [store, origins, answer](const CommandCall& call) -> Result<OrderedJson> {
     auto payload = take_payload<ChatPayload>(call, decode_chat_payload);
     if (!payload) return fail(std::move(payload.error()));
     auto state = take_state(call);
     if (!state) return fail(std::move(state.error()));
-    return answer(ai_chat(**state, store, origins, *payload));
+    return answer(ai_chat(**state, *store, origins, *payload));
   });
-  registry.add("ai_generate_script", [&store, origins, answer](const CommandCall& call) -> Result<OrderedJson> {
+  registry.add("ai_generate_script", [store, origins, answer](const CommandCall& call) -> Result<OrderedJson> {
     auto payload = take_payload<GenerateScriptPayload>(call, decode_generate_script_payload);
     if (!payload) return fail(std::move(payload.error()));
     auto state = take_state(call);
     if (!state) return fail(std::move(state.error()));
-    return answer(ai_generate_script(**state, store, origins, *payload));
+    return answer(ai_generate_script(**state, *store, origins, *payload));
   });
+}
+
+}  // namespace
+
+void register_ai_commands(CommandRegistry& registry) {
+  // The commands keep the keys they have read for the run: each keyring round trip costs
+  // about a millisecond, more than the rest of a loopback call.
+  add_commands(registry, std::make_shared<CachedCredentialStore>(system_credential_store()),
+               read_provider_origins(read_process_env));
+}
+
+void register_ai_commands(CommandRegistry& registry, CredentialStore& store,
+                          ProviderOrigins origins) {
+  // Not owned: the caller keeps the store alive as long as the registry.
+  add_commands(registry, std::shared_ptr<CredentialStore>(std::shared_ptr<void>(), &store),
+               std::move(origins));
 }
 
 }  // namespace lumora::ai_proxy

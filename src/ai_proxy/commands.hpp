@@ -54,8 +54,9 @@ Result<AiResponse> ai_generate_script(const AppState& state, CredentialStore& st
                                       const ProviderOrigins& origins,
                                       const GenerateScriptPayload& payload);
 
-// Adds ai_chat and ai_generate_script backed by the system credential store and the
-// provider origins of this run (read from the environment here, once, at start).
+// Adds ai_chat and ai_generate_script backed by the system credential store (each key read
+// once and kept for the run) and the provider origins of this run (read from the
+// environment here, once, at start).
 void register_ai_commands(CommandRegistry& registry);
 void register_ai_commands(CommandRegistry& registry, CredentialStore& store,
                           ProviderOrigins origins);
