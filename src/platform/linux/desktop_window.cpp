@@ -71,6 +71,8 @@ Result<void> DesktopWindow::build() {
       "base-data-directory", settings_.data_dir.c_str(), "base-cache-directory",
       settings_.cache_dir.c_str(), nullptr));
   context_ = webkit_web_context_new_with_website_data_manager(data_manager.get());
+  // Every page comes from the executable: no memory cache of other sites is worth keeping.
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   webkit_web_context_register_uri_scheme(context_, settings_.scheme.c_str(), &on_scheme_request,
                                          this, nullptr);
@@ -105,6 +107,10 @@ Result<void> DesktopWindow::build() {
   WebKitSettings* web_settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(web_settings, settings_.automation);
   webkit_settings_set_javascript_can_access_clipboard(web_settings, TRUE);
+  // One window of ordinary pages: painting without the compositor's GPU process and
+  // layer buffers halves the memory, and pages and video still draw.
+  webkit_settings_set_hardware_acceleration_policy(web_settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
                                        "user-content-manager", content.get(), "settings",
@@ -112,7 +118,6 @@ Result<void> DesktopWindow::build() {
                                        settings_.automation ? TRUE : FALSE, nullptr));
   g_object_unref(web_settings);
 
-  // One window only: a page of our own asking for a new window opens in this one.
   // One window only: a page of our own asking for a new window opens in this one, any
   // other address leaves the app.
   g_signal_connect(view_, "create",
