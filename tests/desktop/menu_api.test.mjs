@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Display, Driver, Profile, statusRecorder, waitFor } from './harness.mjs';
-import { recordEvents, heard, waitForEvent, runInOutsideFrame, outsideReach, outsideRefusal, screenshot } from './page_helpers.mjs';
+import { recordEvents, heard, waitForEvent, runInOutsideFrame, outsideReach, outsideRefusal, pointAt, clickAt, screenshot } from './page_helpers.mjs';
 
 let display;
 let profile;
@@ -34,7 +34,7 @@ after(async () => {
 // Puts the pointer over the page, pops the menu up there and waits for it on screen.
 async function popupAtPointer(items, dx = 400, dy = 300) {
   const win = mainWindow();
-  display.x('xdotool', ['mousemove', '--sync', String(win.x + dx), String(win.y + dy)]);
+  pointAt(display, win.x + dx, win.y + dy);
   const answer = await session.runAsync(`window.__menu = await window.__LUMORA__.menu.Menu.new({ items: args[0] });
     await window.__menu.popup();`, items);
   assert.equal(answer.rejected, undefined, JSON.stringify(answer));
@@ -53,12 +53,12 @@ test('a context menu opens at the pointer; chosen items reach the page, a check 
   assert.ok(Math.abs(menu.x - pointer.x) <= 16 && Math.abs(menu.y - pointer.y) <= 16,
     `menu at ${menu.x},${menu.y}, pointer at ${pointer.x},${pointer.y}`);
   screenshot(display, 'context-menu');
-  display.click(...firstItem(menu));
+  clickAt(display, ...firstItem(menu));
   await waitForEvent(session, (e) => e.payload.id === 'rename', 'rename chosen');
 
   await session.runAsync('await window.__menu.popup()');
   const again = await waitFor(() => display.trayMenu(), { what: 'context menu again' });
-  display.click(...secondItem(again));
+  clickAt(display, ...secondItem(again));
   await waitForEvent(session, (e) => e.payload.id === 'pin', 'pin chosen');
   const state = await session.runAsync("return await (await window.__menu.get('pin')).isChecked()");
   assert.equal(state.value, true);
@@ -75,15 +75,15 @@ test('the predefined items select, copy and paste in the page', async () => {
     document.getElementById('from').focus();`);
   const editing = [{ item: 'selectAll' }, { item: 'copy' }];
   let { menu } = await popupAtPointer(editing);
-  display.click(...firstItem(menu));
+  clickAt(display, ...firstItem(menu));
   await waitFor(() => session.run(`const i = document.getElementById('from');
     return i.selectionStart === 0 && i.selectionEnd === i.value.length`), { what: '全选 selected the text' });
   ({ menu } = await popupAtPointer(editing));
-  display.click(...secondItem(menu));
+  clickAt(display, ...secondItem(menu));
 
   await session.run("document.getElementById('to').focus()");
   ({ menu } = await popupAtPointer([{ item: 'paste' }, { item: 'undo' }]));
-  display.click(...firstItem(menu));
+  clickAt(display, ...firstItem(menu));
   await waitFor(() => session.run("return document.getElementById('to').value === '复制这段文字'"), { what: '粘贴 pasted' });
   const texts = await session.runAsync('return await Promise.all((await window.__menu.items()).map((i) => i.text()))');
   assert.deepEqual(texts.value, ['粘贴', '撤销']);
@@ -91,22 +91,23 @@ test('the predefined items select, copy and paste in the page', async () => {
 });
 
 test('a menu set as the window menu shows above the page and leaves with it', async () => {
-  const answer = await session.runAsync(`const { menu, webview } = window.__LUMORA__;
+  const shown = await session.runAsync(`const { menu, webview } = window.__LUMORA__;
     const file = await menu.Submenu.new({ text: '文件', items: [{ id: 'export', text: '导出', accelerator: 'CmdOrCtrl+E' }, { item: 'quit' }] });
-    const bar = await menu.Menu.new({ items: [file] });
-    await bar.setAsWindowMenu();
-    await new Promise((r) => setTimeout(r, 200));
-    const withBar = await webview.position();
-    await bar.close();
-    await new Promise((r) => setTimeout(r, 200));
-    return { withBar, without: await webview.position() };`);
-  assert.ok(answer.value.withBar.y > 10, JSON.stringify(answer));
-  assert.deepEqual(answer.value.without, { x: 0, y: 0 });
+    window.__bar = await menu.Menu.new({ items: [file, await menu.MenuItem.new({ id: 'help', text: '帮助' })] });
+    await window.__bar.setAsWindowMenu();
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 100)));
+    return await webview.position();`);
+  assert.ok(shown.value.y > 10, JSON.stringify(shown));
+  screenshot(display, 'window-menu');
+  const gone = await session.runAsync(`await window.__bar.close();
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 100)));
+    return await window.__LUMORA__.webview.position();`);
+  assert.deepEqual(gone.value, { x: 0, y: 0 });
 });
 
 test('window queries and the developer tools of a development build', async () => {
   const win = mainWindow();
-  display.x('xdotool', ['mousemove', '--sync', String(win.x + 100), String(win.y + 120)]);
+  pointAt(display, win.x + 100, win.y + 120);
   const answer = await session.runAsync(`const w = window.__LUMORA__.window;
     const out = {};
     for (const op of ['theme', 'cursorPosition', 'isFullscreen', 'isMaximizable', 'isMinimizable', 'isClosable',
@@ -139,7 +140,7 @@ test('a page of another origin inside the window cannot reach the menus', async 
 
 test('退出 in a page menu ends the app with code 0', async () => {
   const { menu } = await popupAtPointer([{ item: 'quit' }, { item: 'closeWindow' }]);
-  display.click(...firstItem(menu));
+  clickAt(display, ...firstItem(menu));
   await waitFor(() => recorder.exitStatus() !== null, { what: 'app to exit' });
   assert.equal(recorder.exitStatus(), '0');
 });

@@ -56,6 +56,18 @@ export const outsideReach = (call) => `
 // How WebKit refuses the frame's reach into the app's page.
 export const outsideRefusal = /^Sandbox access violation: Blocked a frame at "null" from accessing a cross-origin frame\./;
 
+// xdotool's --sync waits for the pointer to move: a pointer already there would keep it
+// waiting, so it starts a pixel away.
+export function pointAt(display, x, y) {
+  display.x('xdotool', ['mousemove', String(x - 1), String(y)]);
+  display.x('xdotool', ['mousemove', '--sync', String(x), String(y)]);
+}
+
+export function clickAt(display, x, y, button = 1) {
+  pointAt(display, x, y);
+  display.x('xdotool', ['click', String(button)]);
+}
+
 // The display as a PNG, when LUMORA_SCREENSHOT_DIR names a folder for it.
 export function screenshot(display, name) {
   const dir = process.env.LUMORA_SCREENSHOT_DIR;

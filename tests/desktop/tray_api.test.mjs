@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Display, Driver, Profile, SessionBus, repoRoot, waitFor } from './harness.mjs';
-import { recordEvents, heard, waitForEvent, runInOutsideFrame, outsideReach, outsideRefusal, screenshot } from './page_helpers.mjs';
+import { recordEvents, heard, waitForEvent, runInOutsideFrame, outsideReach, outsideRefusal, clickAt, screenshot } from './page_helpers.mjs';
 
 let display;
 let profile;
@@ -52,7 +52,7 @@ test('a page tray icon shows with its menu, reports clicks and chosen items, and
   assert.equal(icons('lumora-tray').length, 1, 'the app icon stays');
 
   // A left click: the page hears it, and no menu opens.
-  display.click(icon.x, icon.y, 1);
+  clickAt(display, icon.x, icon.y, 1);
   await waitForEvent(session, (e) => e.event === 'desktop:tray-event' && e.payload.buttonState === 'Up',
     'tray click event');
   const click = (await heard(session)).filter((e) => e.event === 'desktop:tray-event');
@@ -60,17 +60,17 @@ test('a page tray icon shows with its menu, reports clicks and chosen items, and
   assert.equal(display.trayMenu(), null);
 
   // The right button opens the page's menu; its first item reaches the item's action.
-  display.click(icon.x, icon.y, 3);
+  clickAt(display, icon.x, icon.y, 3);
   const menu = await waitFor(() => display.trayMenu(), { what: 'page tray menu' });
   screenshot(display, 'tray-menu');
-  display.click(menu.x + 30, menu.y + Math.floor(menu.height / 4), 1);
+  clickAt(display, menu.x + 30, menu.y + Math.floor(menu.height / 4));
   await waitFor(async () => (await session.run('return window.__chosen')).includes('open-task'), { what: 'menu action' });
   const events = (await heard(session)).filter((e) => e.event === 'desktop:menu-event');
   assert.deepEqual(events.map((e) => e.payload), [{ id: 'open-task' }]);
 
   // Menu on the left button once asked for.
   await session.runAsync("await (await window.__LUMORA__.tray.getById('demo-tray')).setShowMenuOnLeftClick(true)");
-  display.click(icon.x, icon.y, 1);
+  clickAt(display, icon.x, icon.y, 1);
   const leftMenu = await waitFor(() => display.trayMenu(), { what: 'menu on left click' });
   display.x('xdotool', ['key', 'Escape']);
   await waitFor(() => display.trayMenu() === null || display.trayMenu().id !== leftMenu.id, { what: 'menu closed' });
