@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <string_view>
 #include <utility>
 
@@ -170,30 +169,38 @@ Result<void> SniTrayIcon::take_icon() {
 Result<void> SniTrayIcon::build() {
   if (auto icon = take_icon(); !icon) return fail(icon.error());
 
-  // The first icon is where hosts look by default: /StatusNotifierItem on a name of its own.
-  // Icons that pages add share the connection, so they live at paths of their own and the
-  // watcher learns the path instead of a name.
-  static std::atomic<int> icons{0};
-  const int number = ++icons;
-  item_path_ = number == 1 ? std::string(kItemPath) : std::string(kItemPath) + "/" + std::to_string(number);
-  menu_path_ = number == 1 ? std::string(DbusMenu::kObjectPath)
-                           : std::string(DbusMenu::kObjectPath) + "/" + std::to_string(number);
+  GDBusInterfaceInfo* info = interface_info();
+  if (!info) return fail("创建托盘图标失败");
+  static const GDBusInterfaceVTable vtable{
+      &SniTrayIcon::on_method, &SniTrayIcon::on_property, nullptr, {}};
+  // The first icon sits where hosts look by default: /StatusNotifierItem on a name of its own.
+  // Icons that pages add share the connection, so they live at paths named after their id and
+  // the watcher learns the path instead of a name.
+  item_path_ = kItemPath;
+  menu_path_ = std::string(DbusMenu::kObjectPath);
+  GError* raw = nullptr;
+  registration_ =
+      g_dbus_connection_register_object(bus_.get(), item_path_.c_str(), info, &vtable, this, nullptr, &raw);
+  gtk::ErrorPtr error(raw);
+  const bool beside = !registration_ && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_EXISTS);
+  if (beside) {
+    std::string element;
+    for (char c : settings_.id) element += g_ascii_isalnum(c) ? c : '_';
+    item_path_ += "/" + element;
+    menu_path_ += "/" + element;
+    raw = nullptr;
+    registration_ = g_dbus_connection_register_object(bus_.get(), item_path_.c_str(), info, &vtable,
+                                                      this, nullptr, &raw);
+    error.reset(raw);
+  }
+  if (!registration_) return fail("创建托盘图标失败: " + error_text(error));
 
   auto menu = DbusMenu::export_on(bus_.get(), menu_path_, settings_.menu,
                                   [this](std::string_view id) { handlers_.menu_item(id); });
   if (!menu) return fail(menu.error());
   menu_ = std::move(*menu);
 
-  GDBusInterfaceInfo* info = interface_info();
-  if (!info) return fail("创建托盘图标失败");
-  static const GDBusInterfaceVTable vtable{
-      &SniTrayIcon::on_method, &SniTrayIcon::on_property, nullptr, {}};
-  GError* raw = nullptr;
-  registration_ =
-      g_dbus_connection_register_object(bus_.get(), item_path_.c_str(), info, &vtable, this, nullptr, &raw);
-  gtk::ErrorPtr error(raw);
-  if (!registration_) return fail("创建托盘图标失败: " + error_text(error));
-  if (number > 1) {
+  if (beside) {
     service_ = item_path_;
     return register_and_watch();
   }
