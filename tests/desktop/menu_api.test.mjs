@@ -90,7 +90,7 @@ test('the predefined items select, copy and paste in the page', async () => {
   assert.deepEqual((await heard(session)).map((e) => e.payload.id), ['rename', 'pin'], 'predefined items send no event');
 });
 
-test('a menu set as the window menu shows above the page and leaves with it', async () => {
+test('a menu set as the window menu shows above the page, answers its accelerators and leaves with it', async () => {
   const shown = await session.runAsync(`const { menu, webview } = window.__LUMORA__;
     const file = await menu.Submenu.new({ text: '文件', items: [{ id: 'export', text: '导出', accelerator: 'CmdOrCtrl+E' }, { item: 'quit' }] });
     window.__bar = await menu.Menu.new({ items: [file, await menu.MenuItem.new({ id: 'help', text: '帮助' })] });
@@ -99,6 +99,9 @@ test('a menu set as the window menu shows above the page and leaves with it', as
     return await webview.position();`);
   assert.ok(shown.value.y > 10, JSON.stringify(shown));
   screenshot(display, 'window-menu');
+  // Its accelerator works from the keyboard while the bar shows.
+  display.x('xdotool', ['windowactivate', '--sync', mainWindow().id, 'key', 'ctrl+e']);
+  await waitForEvent(session, (e) => e.payload.id === 'export', '导出 by its accelerator');
   const gone = await session.runAsync(`await window.__bar.close();
     await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 100)));
     return await window.__LUMORA__.webview.position();`);

@@ -65,6 +65,7 @@ GtkPageMenus::GtkPageMenus(DesktopWindow& window, MenuHooks hooks)
 
 GtkPageMenus::~GtkPageMenus() {
   if (popup_) gtk_widget_destroy(popup_), g_object_unref(popup_);
+  if (shortcuts_) g_object_unref(shortcuts_);
 }
 
 GtkWidget* GtkPageMenus::build(std::int64_t rid, bool bar) {
@@ -97,6 +98,10 @@ GtkWidget* GtkPageMenus::build(std::int64_t rid, bool bar) {
       GdkModifierType mods{};
       gtk_accelerator_parse(gtk_accelerator(e->accelerator).c_str(), &key, &mods);
       if (key) gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), key, mods);
+      // In the window's menu bar the shortcut works from the keyboard as well.
+      if (key && bar_shortcuts_on_) {
+        gtk_widget_add_accelerator(item, "activate", shortcuts_, key, mods, GTK_ACCEL_VISIBLE);
+      }
     }
     gtk_box_pack_start(GTK_BOX(box), label, TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(item), box);
@@ -184,8 +189,15 @@ bool GtkPageMenus::close(std::int64_t rid) {
 }
 
 void GtkPageMenus::show_menu_bar(std::int64_t rid) {
+  if (!shortcuts_) {
+    shortcuts_ = gtk_accel_group_new();
+    gtk_window_add_accel_group(window_.gtk_window(), shortcuts_);
+  }
   window_menu_ = rid;
-  window_.set_menu_bar(build(rid, true));
+  bar_shortcuts_on_ = true;
+  GtkWidget* bar = build(rid, true);
+  bar_shortcuts_on_ = false;
+  window_.set_menu_bar(bar);
 }
 
 Result<Json> GtkPageMenus::popup(const Json& args) {

@@ -56,6 +56,9 @@ class GtkPageMenus {
   MenuStore store_;
   GtkWidget* popup_ = nullptr;  // the context menu on screen, owned
   std::int64_t window_menu_ = 0;
+  // The window menu's keyboard shortcuts; the window holds it while a menu bar shows.
+  GtkAccelGroup* shortcuts_ = nullptr;
+  bool bar_shortcuts_on_ = false;  // while the menu bar is built
 };
 
 }  // namespace lumora::desktop
