@@ -124,7 +124,8 @@ Result<std::int64_t> MenuStore::create(MenuKind kind, const Json& options) {
         std::string name = text_of(item, "kind");
         if (name.empty()) name = item.contains("item") ? "PredefinedMenuItem" : "MenuItem";
         auto k = std::ranges::find(kKinds, name, &std::pair<std::string_view, MenuKind>::first);
-        if (k == kKinds.end() || k->second == MenuKind::menu) return fail("未知的菜单项类型: " + name);
+        if (k == kKinds.end() || k->second == MenuKind::menu)
+          return fail("未知的菜单项类型: " + name);
         auto child = create(k->second, item);
         if (!child) return fail(child.error());
         children.push_back(*child);
@@ -185,7 +186,8 @@ Result<Json> MenuStore::handle(std::string_view op, const Json& args) {
     auto k = std::ranges::find(kKinds, name, &std::pair<std::string_view, MenuKind>::first);
     if (k == kKinds.end()) return fail("未知的菜单项类型: " + name);
     auto options = args.find("options");
-    auto rid = create(k->second, options != args.end() && options->is_object() ? *options : Json::object());
+    auto rid = create(k->second,
+                      options != args.end() && options->is_object() ? *options : Json::object());
     if (!rid) return fail(rid.error());
     return describe(*rid);
   }

@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/result.hpp"
 
@@ -21,8 +20,19 @@ enum class MenuKind { menu, submenu, item, check, predefined, icon };
 
 // What a predefined item does when chosen; each has its own text.
 enum class MenuAction {
-  none, separator, copy, cut, paste, select_all, undo, redo, minimize, maximize, hide,
-  close_window, quit
+  none,
+  separator,
+  copy,
+  cut,
+  paste,
+  select_all,
+  undo,
+  redo,
+  minimize,
+  maximize,
+  hide,
+  close_window,
+  quit
 };
 
 struct MenuEntry {
@@ -55,7 +65,9 @@ class MenuStore {
   // The item the page named `id`, searched in every menu.
   std::optional<std::int64_t> find_by_id(std::string_view id) const;
   bool close(std::int64_t rid);
-  void set_icon(std::int64_t rid, std::vector<unsigned char> png) { entries_[rid].icon_png = std::move(png); }
+  void set_icon(std::int64_t rid, std::vector<unsigned char> png) {
+    entries_[rid].icon_png = std::move(png);
+  }
 
   Result<std::int64_t> create(MenuKind kind, const Json& options);
   Result<void> toggle(std::int64_t rid);

@@ -191,18 +191,20 @@ int run_desktop(int argc, char** argv) {
   control.attach(window.get());
   services = std::make_unique<desktop::GtkPageServices>(
       *window,
-      desktop::GtkPageServices::Hooks{
-          .request_close =
-              [&control, &exit_flag, &window] {
-                // A page's close request takes the same way as the window's close button.
-                if (tray::on_close_requested(control, exit_flag)) window->hide(), gtk_main_quit();
-              },
-          .request_quit =
-              [&control, &exit_flag] {
-                // The same way out as the tray menu's "退出".
-                tray::on_menu_item(control, exit_flag, tray::kQuitItemId);
-              },
-          .emit = emit},
+      desktop::GtkPageServices::Hooks{.request_close =
+                                          [&control, &exit_flag, &window] {
+                                            // A page's close request takes the same way as the
+                                            // window's close button.
+                                            if (tray::on_close_requested(control, exit_flag))
+                                              window->hide(), gtk_main_quit();
+                                          },
+                                      .request_quit =
+                                          [&control, &exit_flag] {
+                                            // The same way out as the tray menu's "退出".
+                                            tray::on_menu_item(control, exit_flag,
+                                                               tray::kQuitItemId);
+                                          },
+                                      .emit = emit},
       desktop::GtkPageServices::AppInfo{.name = std::string(app_config::kProductName),
                                         .version = std::string(app_config::kVersion),
                                         .identifier = std::string(app_config::kIdentifier)});

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "lib/menu_model.hpp"
+
+#include <gtest/gtest.h>
 
 namespace lumora {
 namespace {
@@ -32,7 +32,8 @@ TEST_F(Menus, InlineItemsArePredefinedOrPlainWithTheirTexts) {
   Json items = run("items", {{"rid", menu}});
   ASSERT_EQ(items.size(), 5u);
   std::vector<std::string> texts;
-  for (const auto& item : items) texts.push_back(run("text", {{"rid", item["rid"]}}).get<std::string>());
+  for (const auto& item : items)
+    texts.push_back(run("text", {{"rid", item["rid"]}}).get<std::string>());
   EXPECT_EQ(texts, (std::vector<std::string>{"重命名", "复制", "粘贴为纯文本", "", "更多"}));
   EXPECT_EQ(items[3]["kind"], "CheckMenuItem");
   EXPECT_EQ(run("isChecked", {{"rid", items[3]["rid"]}}), Json(true));
@@ -58,13 +59,20 @@ TEST_F(Menus, RefusedOperationsNameTheirReason) {
     const char* error;
   };
   const Case cases[] = {
-      {"unknown predefined", "new", {{"kind", "PredefinedMenuItem"}, {"options", {{"item", "format"}}}},
+      {"unknown predefined",
+       "new",
+       {{"kind", "PredefinedMenuItem"}, {"options", {{"item", "format"}}}},
        "未知的预置菜单项: format"},
       {"unknown kind", "new", {{"kind", "Toolbar"}}, "未知的菜单项类型: Toolbar"},
       {"menu in a menu", "append", {{"rid", sub}, {"items", {menu}}}, "菜单不能放进另一个菜单"},
       {"submenu in itself", "append", {{"rid", sub}, {"items", {sub}}}, "子菜单不能放进它自己"},
-      {"items into an item", "append", {{"rid", item}, {"items", {sub}}}, "只有菜单和子菜单可以包含菜单项"},
-      {"insert past the end", "insert", {{"rid", menu}, {"items", {item}}, {"position", 5}},
+      {"items into an item",
+       "append",
+       {{"rid", item}, {"items", {sub}}},
+       "只有菜单和子菜单可以包含菜单项"},
+      {"insert past the end",
+       "insert",
+       {{"rid", menu}, {"items", {item}}, {"position", 5}},
        "菜单位置超出范围: 5"},
       {"check state of a plain item", "isChecked", {{"rid", item}}, "只有复选菜单项有选中状态"},
       {"closed or unknown", "text", {{"rid", 999}}, "菜单资源不存在或已关闭"},

@@ -111,12 +111,12 @@ GtkWidget* GtkPageMenus::build(std::int64_t rid, bool bar) {
     } else {
       g_object_set_data_full(G_OBJECT(item), "lumora-rid", new std::int64_t(child),
                              [](gpointer p) { delete static_cast<std::int64_t*>(p); });
-      g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* w, gpointer self) {
-                         auto* rid = static_cast<std::int64_t*>(
-                             g_object_get_data(G_OBJECT(w), "lumora-rid"));
-                         static_cast<GtkPageMenus*>(self)->activate(*rid);
-                       }),
-                       this);
+      g_signal_connect(
+          item, "activate", G_CALLBACK(+[](GtkMenuItem* w, gpointer self) {
+            auto* rid = static_cast<std::int64_t*>(g_object_get_data(G_OBJECT(w), "lumora-rid"));
+            static_cast<GtkPageMenus*>(self)->activate(*rid);
+          }),
+          this);
     }
     gtk_menu_shell_append(GTK_MENU_SHELL(shell), item);
   }
@@ -133,7 +133,8 @@ void GtkPageMenus::activate(std::int64_t rid) {
   if (!e || !e->enabled) return;
   GtkWindow* w = window_.gtk_window();
   if (const char* command = editing_command(e->action)) {
-    if (WebKitWebView* view = window_.web_view()) webkit_web_view_execute_editing_command(view, command);
+    if (WebKitWebView* view = window_.web_view())
+      webkit_web_view_execute_editing_command(view, command);
     return;
   }
   switch (e->action) {

@@ -204,7 +204,8 @@ Result<Json> GtkPageServices::window_op(const std::string& op, const Json& args)
   if (op == "isAlwaysOnTop") return Json((state() & GDK_WINDOW_STATE_ABOVE) != 0);
   if (op == "isFullscreen") return Json((state() & GDK_WINDOW_STATE_FULLSCREEN) != 0);
   if (op == "isMaximizable") return Json(static_cast<bool>(gtk_window_get_resizable(w)));
-  if (op == "isMinimizable") return Json(gtk_window_get_type_hint(w) == GDK_WINDOW_TYPE_HINT_NORMAL);
+  if (op == "isMinimizable")
+    return Json(gtk_window_get_type_hint(w) == GDK_WINDOW_TYPE_HINT_NORMAL);
   if (op == "isClosable") return Json(static_cast<bool>(gtk_window_get_deletable(w)));
   if (op == "theme") {
     // The GTK theme's own choice, or the dark variant the desktop asks every program for.

@@ -65,9 +65,8 @@ Result<Json> GtkPageTrays::create(const Json& options) {
   for (const auto& [_, t] : trays_) taken = taken || t.id == id;
   if (taken) return fail("托盘图标已存在: " + id);
 
-  TraySettings settings{.id = id,
-                        .tooltip = text_of(options, "tooltip"),
-                        .title = text_of(options, "title")};
+  TraySettings settings{
+      .id = id, .tooltip = text_of(options, "tooltip"), .title = text_of(options, "title")};
   auto png = hooks_.icon_png(options.contains("icon") ? options["icon"] : Json());
   if (!png) return fail(png.error());
   settings.icon_png = std::move(*png);

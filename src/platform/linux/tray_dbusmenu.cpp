@@ -106,7 +106,10 @@ bool wanted(GVariant* names, std::string_view name) {
 
 DbusMenu::DbusMenu(Key, GDBusConnection* bus, std::string path, std::vector<TrayMenuItem> items,
                    std::function<void(std::string_view)> activated)
-    : bus_(bus), path_(std::move(path)), items_(std::move(items)), activated_(std::move(activated)) {}
+    : bus_(bus),
+      path_(std::move(path)),
+      items_(std::move(items)),
+      activated_(std::move(activated)) {}
 
 void DbusMenu::set_items(std::vector<TrayMenuItem> items) {
   items_ = std::move(items);
@@ -205,7 +208,8 @@ void DbusMenu::on_method(GDBusConnection*, const char*, const char*, const char*
     VariantPtr names_ref(names);
     if (!self->known(parent)) return unknown_item();
     g_dbus_method_invocation_return_value(
-        invocation, g_variant_new("(u@(ia{sv}av))", self->revision_, self->layout(parent, depth, names)));
+        invocation,
+        g_variant_new("(u@(ia{sv}av))", self->revision_, self->layout(parent, depth, names)));
   } else if (name == "GetGroupProperties") {
     GVariant* ids = nullptr;
     GVariant* names = nullptr;

@@ -25,7 +25,7 @@ struct TrayMenuItem {
 struct TraySettings {
   std::string id;
   std::string tooltip;
-  std::string title;                   // empty: the tooltip names the icon
+  std::string title;                    // empty: the tooltip names the icon
   std::vector<unsigned char> icon_png;  // empty: no icon
   std::vector<TrayMenuItem> menu;
   bool visible = true;

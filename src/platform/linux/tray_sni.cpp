@@ -179,8 +179,8 @@ Result<void> SniTrayIcon::build() {
   item_path_ = kItemPath;
   menu_path_ = std::string(DbusMenu::kObjectPath);
   GError* raw = nullptr;
-  registration_ =
-      g_dbus_connection_register_object(bus_.get(), item_path_.c_str(), info, &vtable, this, nullptr, &raw);
+  registration_ = g_dbus_connection_register_object(bus_.get(), item_path_.c_str(), info, &vtable,
+                                                    this, nullptr, &raw);
   gtk::ErrorPtr error(raw);
   const bool beside = !registration_ && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_EXISTS);
   if (beside) {
@@ -307,7 +307,8 @@ GVariant* SniTrayIcon::on_property(GDBusConnection*, const char*, const char*, c
   const TraySettings& s = self->settings_;
   if (property == "Category") return g_variant_new_string("ApplicationStatus");
   if (property == "Id") return g_variant_new_string(s.id.c_str());
-  if (property == "Title") return g_variant_new_string((s.title.empty() ? s.tooltip : s.title).c_str());
+  if (property == "Title")
+    return g_variant_new_string((s.title.empty() ? s.tooltip : s.title).c_str());
   if (property == "Status") return g_variant_new_string(s.visible ? "Active" : "Passive");
   if (property == "WindowId") return g_variant_new_int32(0);
   if (property == "Menu") return g_variant_new_object_path(self->menu_path_.c_str());
@@ -331,8 +332,8 @@ GVariant* SniTrayIcon::on_property(GDBusConnection*, const char*, const char*, c
 namespace lumora::desktop {
 
 void SniTrayIcon::signal(const char* name, GVariant* params) {
-  g_dbus_connection_emit_signal(bus_.get(), nullptr, item_path_.c_str(), kItemInterface, name, params,
-                                nullptr);
+  g_dbus_connection_emit_signal(bus_.get(), nullptr, item_path_.c_str(), kItemInterface, name,
+                                params, nullptr);
 }
 
 Result<void> SniTrayIcon::set_icon(std::vector<unsigned char> png) {

@@ -56,8 +56,8 @@ class SniTrayIcon final : public TrayIcon {
   gtk::ObjectPtr<GDBusConnection> bus_;
   TraySettings settings_;
   TrayHandlers handlers_;
-  std::string bus_name_;    // the first icon's own name on the bus
-  std::string service_;     // what the watcher knows the icon by: that name, or the path
+  std::string bus_name_;  // the first icon's own name on the bus
+  std::string service_;   // what the watcher knows the icon by: that name, or the path
   std::string item_path_;
   std::string menu_path_;
   int icon_width_ = 0;
