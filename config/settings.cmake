@@ -18,6 +18,14 @@ else()
   set(LUMORA_RELEASE_BUILD_VALUE false)
 endif()
 
+# The web inspector, opened from the page API: for development builds only, never shipped.
+option(LUMORA_DEVTOOLS "Let pages open the web inspector (never in a release build)" ON)
+if(LUMORA_DEVTOOLS AND NOT LUMORA_RELEASE_BUILD)
+  set(LUMORA_DEVTOOLS_VALUE true)
+else()
+  set(LUMORA_DEVTOOLS_VALUE false)
+endif()
+
 set(LUMORA_TENCENT_ORIGIN "https://tokenhub.tencentmaas.com" CACHE STRING "Tencent Cloud TokenHub origin")
 set(LUMORA_ALIBABA_ORIGIN "https://dashscope.aliyuncs.com" CACHE STRING "Alibaba Cloud DashScope origin")
 set(LUMORA_VOLCANO_ORIGIN "https://ark.cn-beijing.volces.com" CACHE STRING "Volcano Engine Ark origin")

@@ -141,19 +141,144 @@ constexpr std::string_view kScript = R"JS((() => {
     getAll: () => service('webview', 'getAll'),
     position: () => service('webview', 'position'),
     size: () => service('webview', 'size'),
+    // Refused by builds without developer tools (release builds).
+    toggleDevtools: () => service('webview', 'toggleDevtools'),
+  });
+
+  // Icons go to the host as an image resource, or as bytes; a path is read into an image.
+  const withIcon = async (icon, run) => {
+    if (icon === undefined || icon === null) return run(null);
+    if (typeof icon.rid === 'number') return run(icon.rid);
+    if (typeof icon === 'string') {
+      const read = await image.fromPath(icon);
+      try { return await run(read.rid); } finally { read.close().catch(() => {}); }
+    }
+    return run(toBase64(icon));
+  };
+  // A handler of a chosen item or a tray icon hears the host's event for its id.
+  const onEventFor = (name, id, handler) => (typeof handler === 'function'
+    ? event.listen(name, (e) => { if (e.payload && e.payload.id === id) handler(e.payload); })
+    : Promise.resolve());
+
+  // Menus: records held by the host; each object names its resource.
+  let nextItem = 1;
+  const plainOptions = async (options) => {
+    const out = {};
+    for (const [key, value] of Object.entries(options || {})) {
+      if (typeof value === 'function' || key === 'icon') continue;
+      out[key] = value;
+    }
+    if (typeof (options || {}).action === 'function') {
+      if (!out.id) out.id = `lumora-page-item-${nextItem++}`;
+      await onEventFor('desktop:menu-event', out.id, options.action);
+    }
+    if (Array.isArray(out.items)) {
+      out.items = await Promise.all(out.items.map((item) => (item && typeof item.rid === 'number'
+        ? item.rid : plainOptions(item))));
+    }
+    return out;
+  };
+  const menuObject = (record) => {
+    if (!record) return null;
+    const { rid, kind, id } = record;
+    const call = (op, args) => service('menu', op, { rid, ...(args || {}) });
+    const rids = (items) => (Array.isArray(items) ? items : [items]).map((i) => (typeof i === 'number' ? i : i.rid));
+    const api = { rid, kind, id, close: () => resources.close(rid) };
+    if (kind === 'Menu' || kind === 'Submenu') {
+      Object.assign(api, {
+        append: (items) => call('append', { items: rids(items) }),
+        prepend: (items) => call('prepend', { items: rids(items) }),
+        insert: (items, position) => call('insert', { items: rids(items), position }),
+        remove: (item) => call('remove', { item: typeof item === 'number' ? item : item.rid }),
+        removeAt: async (position) => menuObject(await call('removeAt', { position })),
+        items: async () => (await call('items')).map(menuObject),
+        get: async (itemId) => menuObject(await call('get', { id: String(itemId) })),
+        // At the pointer, or at a position in the page (logical pixels).
+        popup: (at) => call('popup', at ? { position: { x: at.x, y: at.y } } : {}),
+        setAsAppMenu: () => call('setAsAppMenu'),
+        setAsWindowMenu: () => call('setAsWindowMenu'),
+      });
+    }
+    if (kind !== 'Menu') {
+      Object.assign(api, {
+        text: () => call('text'),
+        setText: (text) => call('setText', { text: String(text) }),
+        isEnabled: () => call('isEnabled'),
+        setEnabled: (enabled) => call('setEnabled', { enabled: Boolean(enabled) }),
+        setAccelerator: (accelerator) => call('setAccelerator', { accelerator: accelerator ? String(accelerator) : '' }),
+      });
+    }
+    if (kind === 'CheckMenuItem') {
+      Object.assign(api, {
+        isChecked: () => call('isChecked'),
+        setChecked: (checked) => call('setChecked', { checked: Boolean(checked) }),
+      });
+    }
+    if (kind === 'IconMenuItem' || kind === 'Submenu') {
+      api.setIcon = (icon) => withIcon(icon, (value) => call('setIcon', { icon: value }));
+    }
+    return Object.freeze(api);
+  };
+  const menuKind = (kind) => Object.freeze({
+    new: async (options) => {
+      const made = menuObject(await service('menu', 'new', { kind, options: await plainOptions(options) }));
+      if (options && options.icon !== undefined && made.setIcon) await made.setIcon(options.icon);
+      return made;
+    },
+  });
+  const menu = Object.freeze({
+    Menu: menuKind('Menu'), Submenu: menuKind('Submenu'), MenuItem: menuKind('MenuItem'),
+    CheckMenuItem: menuKind('CheckMenuItem'), PredefinedMenuItem: menuKind('PredefinedMenuItem'),
+    IconMenuItem: menuKind('IconMenuItem'),
+  });
+
+  // Tray icons a page adds beside the application's own.
+  const trayObject = (record) => {
+    if (!record) return null;
+    const { rid, id } = record;
+    const call = (op, args) => service('tray', op, { rid, ...(args || {}) });
+    return Object.freeze({
+      rid, id,
+      setIcon: (icon) => withIcon(icon, (value) => call('setIcon', { icon: value })),
+      setMenu: (m) => call('setMenu', { menu: m ? m.rid : null }),
+      setTooltip: (tooltip) => call('setTooltip', { tooltip: tooltip ? String(tooltip) : '' }),
+      setTitle: (title) => call('setTitle', { title: title ? String(title) : '' }),
+      setVisible: (visible) => call('setVisible', { visible: Boolean(visible) }),
+      setTempDirPath: (path) => call('setTempDirPath', { path: path ? String(path) : null }),
+      setIconAsTemplate: (asTemplate) => call('setIconAsTemplate', { asTemplate: Boolean(asTemplate) }),
+      setShowMenuOnLeftClick: (onLeft) => call('setShowMenuOnLeftClick', { onLeft: Boolean(onLeft) }),
+      close: () => resources.close(rid),
+    });
+  };
+  const tray = Object.freeze({
+    new: async (options) => {
+      const o = options || {};
+      const plain = {};
+      for (const key of ['id', 'tooltip', 'title', 'visible', 'menuOnLeftClick', 'showMenuOnLeftClick']) {
+        if (o[key] !== undefined) plain[key] = o[key];
+      }
+      if (o.menu) plain.menu = o.menu.rid;
+      const made = trayObject(await withIcon(o.icon, (icon) => service('tray', 'new', { options: { ...plain, icon } })));
+      await onEventFor('desktop:tray-event', made.id, o.action);
+      return made;
+    },
+    getById: async (id) => trayObject(await service('tray', 'getById', { id: String(id) })),
+    removeById: (id) => service('tray', 'removeById', { id: String(id) }),
   });
 
   // Every window operation goes to the host, which refuses what the window is not granted.
   const windowOps = ['show', 'hide', 'close', 'minimize', 'maximize', 'unmaximize', 'toggleMaximize',
     'setFocus', 'startDragging', 'title', 'innerSize', 'outerSize', 'innerPosition', 'outerPosition',
     'scaleFactor', 'isVisible', 'isFocused', 'isMinimized', 'isMaximized', 'isDecorated', 'isResizable',
-    'isAlwaysOnTop', 'center', 'setFullscreen', 'setAlwaysOnTop', 'setResizable', 'setDecorations',
+    'isAlwaysOnTop', 'isFullscreen', 'isMaximizable', 'isMinimizable', 'isClosable', 'theme', 'cursorPosition',
+    'currentMonitor', 'primaryMonitor', 'availableMonitors', 'center', 'setFullscreen', 'setAlwaysOnTop', 'setResizable', 'setDecorations',
     'setMinSize', 'setMaxSize'];
   const windowApi = {};
   for (const op of windowOps) windowApi[op] = (value) => service('window', op, value === undefined ? {} : { value });
   windowApi.setTitle = (title) => service('window', 'setTitle', { title: String(title) });
   windowApi.setSize = (size) => service('window', 'setSize', { size });
   windowApi.setPosition = (position) => service('window', 'setPosition', { position });
+  windowApi.monitorFromPoint = (x, y) => service('window', 'monitorFromPoint', { x, y });
 
   const options = (value) => (typeof value === 'string' ? { title: value } : value || {});
   const dialog = Object.freeze({
@@ -199,6 +324,7 @@ constexpr std::string_view kScript = R"JS((() => {
   });
 
   const api = Object.freeze({ invoke, event, app, path: Object.freeze(pathApi), image, resources, updater, webview,
+    menu, tray,
     window: Object.freeze(windowApi),
     dialog, opener, localMedia });
   Object.defineProperty(window, '__LUMORA__', { value: api, enumerable: false, configurable: false, writable: false });

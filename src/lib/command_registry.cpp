@@ -6,6 +6,9 @@
 
 namespace lumora {
 
+CommandRegistry::CommandRegistry()
+    : start_([](std::function<void()> task) { std::thread(std::move(task)).detach(); }) {}
+
 void CommandRegistry::add(std::string name, CommandBody body) {
   commands_.insert_or_assign(std::move(name), std::move(body));
 }
@@ -28,7 +31,7 @@ bool CommandRegistry::dispatch(std::string_view name, Json args, CommandReply re
     reply(std::move(result));
   };
   try {
-    std::thread(std::move(task)).detach();
+    start_(std::move(task));
   } catch (const std::system_error& e) {
     // Out of threads: this command fails, the host carries on.
     reply(fail("命令 " + std::string(name) + " 无法启动: " + e.what()));

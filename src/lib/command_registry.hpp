@@ -28,9 +28,17 @@ struct CommandCall {
 using CommandBody = std::function<Result<OrderedJson>(const CommandCall&)>;
 using CommandReply = std::function<void(Result<OrderedJson>)>;
 
+// Starts a command's task on a thread of its own; throws std::system_error when the system
+// has no thread to give.
+using TaskStarter = std::function<void(std::function<void()> task)>;
+
 // The host's own commands. Filled once at start by the command modules, then only read.
 class CommandRegistry {
  public:
+  CommandRegistry();
+  // Tests hand in their own starter to make the start fail.
+  explicit CommandRegistry(TaskStarter start) : start_(std::move(start)) {}
+
   void add(std::string name, CommandBody body);
 
   // Set by the setup hook on the UI thread before any command is delivered.
@@ -45,6 +53,7 @@ class CommandRegistry {
  private:
   std::unordered_map<std::string, CommandBody> commands_;
   std::shared_ptr<const AppState> state_;
+  TaskStarter start_;
 };
 
 // The bridge's own argument errors; they name the parameter and the command.

@@ -12,6 +12,7 @@
 #include "bundle/serve.hpp"
 #include "lib/app_config.hpp"
 #include "lib/app_state.hpp"
+#include "lib/build_settings.hpp"
 #include "lib/command_table.hpp"
 #include "lib/logging.hpp"
 #include "lib/page_bridge.hpp"
@@ -152,6 +153,7 @@ int run_desktop(int argc, char** argv) {
                                .media_base = media_server ? (*media_server)->base() : ""}),
       .bridge_script = bundle::bridge_script(token),
       .automation = automation,
+      .devtools = settings::kDevtools,
       .app_name = std::string(app_config::kProductName),
       .app_version = std::string(app_config::kVersion),
       .icons_png = {{lumora_app_icon_png, lumora_app_icon_png_size},
@@ -189,10 +191,20 @@ int run_desktop(int argc, char** argv) {
   control.attach(window.get());
   services = std::make_unique<desktop::GtkPageServices>(
       *window,
-      [&control, &exit_flag, &window] {
-        // A page's close request takes the same way as the window's close button.
-        if (tray::on_close_requested(control, exit_flag)) window->hide(), gtk_main_quit();
-      },
+      desktop::GtkPageServices::Hooks{.request_close =
+                                          [&control, &exit_flag, &window] {
+                                            // A page's close request takes the same way as the
+                                            // window's close button.
+                                            if (tray::on_close_requested(control, exit_flag))
+                                              window->hide(), gtk_main_quit();
+                                          },
+                                      .request_quit =
+                                          [&control, &exit_flag] {
+                                            // The same way out as the tray menu's "退出".
+                                            tray::on_menu_item(control, exit_flag,
+                                                               tray::kQuitItemId);
+                                          },
+                                      .emit = emit},
       desktop::GtkPageServices::AppInfo{.name = std::string(app_config::kProductName),
                                         .version = std::string(app_config::kVersion),
                                         .identifier = std::string(app_config::kIdentifier)});
@@ -205,7 +217,7 @@ int run_desktop(int argc, char** argv) {
   auto tray_icon = desktop::TrayIcon::create(
       {.id = std::string(tray::kTrayId),
        .tooltip = std::string(tray::kTrayTooltip),
-       .icon_png = std::span<const unsigned char>(lumora_app_icon_png, lumora_app_icon_png_size),
+       .icon_png = {lumora_app_icon_png, lumora_app_icon_png + lumora_app_icon_png_size},
        .menu = {{std::string(tray::kShowItemId), std::string(tray::kShowItemText)},
                 {std::string(tray::kQuitItemId), std::string(tray::kQuitItemText)}}},
       {.menu_item = [&control, &exit_flag](

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <future>
 #include <latch>
+#include <system_error>
+#include <vector>
 
 #include "lib/command_registry.hpp"
 
@@ -125,6 +127,25 @@ TEST_F(Registry, SlowCommandsRunSideBySide) {
   auto second = call(registry_, "second", Json::object());
   EXPECT_EQ(second, Result<Json>(Json("second")));
   EXPECT_EQ(first.get(), Result<Json>(Json("first")));
+}
+
+TEST(RegistryStart, AThreadThatCannotStartBecomesTheCommandsError) {
+  // As std::thread reports an exhausted system: the command fails, the caller gets its answer.
+  CommandRegistry registry([](std::function<void()>) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  });
+  bool ran = false;
+  registry.add("compose", [&ran](const CommandCall&) -> Result<Json> {
+    ran = true;
+    return Json(true);
+  });
+  std::vector<Result<OrderedJson>> answers;
+  ASSERT_TRUE(registry.dispatch("compose", Json::object(),
+                                [&answers](Result<OrderedJson> r) { answers.push_back(std::move(r)); }));
+  ASSERT_EQ(answers.size(), 1u);
+  ASSERT_FALSE(answers[0].has_value());
+  EXPECT_TRUE(answers[0].error().starts_with("命令 compose 无法启动: ")) << answers[0].error();
+  EXPECT_FALSE(ran);
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ Result<void> DesktopWindow::build() {
   g_signal_connect(content.get(), signal.c_str(), G_CALLBACK(&on_script_message), this);
 
   WebKitSettings* web_settings = webkit_settings_new();
-  webkit_settings_set_enable_developer_extras(web_settings, settings_.automation);
+  webkit_settings_set_enable_developer_extras(web_settings,
+                                              settings_.automation || settings_.devtools);
   webkit_settings_set_javascript_can_access_clipboard(web_settings, TRUE);
   // One window of ordinary pages: painting without the compositor's GPU process and
   // layer buffers halves the memory, and pages and video still draw.
@@ -164,7 +165,9 @@ Result<void> DesktopWindow::build() {
   }
   gtk_window_set_icon_list(window_, icons);
   g_list_free_full(icons, g_object_unref);
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_end(GTK_BOX(box_), GTK_WIDGET(view_), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), box_);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&on_delete_event), this);
   return {};
 }
@@ -190,6 +193,30 @@ void DesktopWindow::focus() {
 
 bool DesktopWindow::is_visible() const {
   return !destroyed_ && gtk_widget_get_visible(GTK_WIDGET(window_));
+}
+
+void DesktopWindow::set_menu_bar(GtkWidget* bar) {
+  if (destroyed_) {
+    if (bar) gtk_widget_destroy(bar);
+    return;
+  }
+  if (menu_bar_) gtk_widget_destroy(menu_bar_);
+  menu_bar_ = bar;
+  if (!bar) return;
+  gtk_box_pack_start(GTK_BOX(box_), bar, FALSE, FALSE, 0);
+  gtk_widget_show_all(bar);
+}
+
+bool DesktopWindow::toggle_devtools() {
+  if (destroyed_ || !settings_.devtools) return false;
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_);
+  // An inspector that shows has a web view of its own.
+  if (webkit_web_inspector_get_web_view(inspector)) {
+    webkit_web_inspector_close(inspector);
+  } else {
+    webkit_web_inspector_show(inspector);
+  }
+  return true;
 }
 
 bool DesktopWindow::is_embedded(const char* uri) const {
@@ -370,6 +397,8 @@ void DesktopWindow::on_destroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<DesktopWindow*>(data);
   self->destroyed_ = true;
   self->view_ = nullptr;
+  self->box_ = nullptr;
+  self->menu_bar_ = nullptr;
 }
 
 void DesktopWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,

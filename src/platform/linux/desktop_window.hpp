@@ -31,6 +31,7 @@ struct WindowSettings {
   std::string page_script;    // runs first in every page of the embedded origin
   std::string bridge_script;  // the same pages, in an isolated world: their only way to the host
   bool automation = false;    // let WebKitWebDriver drive this window
+  bool devtools = false;      // the web inspector may be opened (builds that enable it)
   std::string app_name;
   std::string app_version;
   std::vector<std::span<const unsigned char>> icons_png;  // PNG bytes, the default size first
@@ -84,6 +85,12 @@ class DesktopWindow {
   // True while the main frame shows a page of the embedded origin.
   bool shows_embedded_page() const;
 
+  // A menu bar above the page, replacing the one before; null removes it. Takes the widget.
+  void set_menu_bar(GtkWidget* bar);
+
+  // Opens the web inspector, or closes it when open. False where the build has none.
+  bool toggle_devtools();
+
   // Runs a script in the current page when it is an embedded page; otherwise nothing.
   void run_in_embedded_page(const std::string& script);
 
@@ -120,6 +127,8 @@ class DesktopWindow {
   // and the pointer must stay valid until the destructor lets go of it.
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;  // child of window_, gone once the window is destroyed
+  GtkWidget* box_ = nullptr;       // holds the menu bar and the view
+  GtkWidget* menu_bar_ = nullptr;
   bool destroyed_ = false;
   // A file drag that the host handles instead of the page's web view.
   GdkDragContext* file_drag_ = nullptr;  // the drag in progress, not owned

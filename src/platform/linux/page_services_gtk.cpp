@@ -112,16 +112,27 @@ PathDirs desktop_dirs(const std::string& identifier) {
 
 }  // namespace
 
-GtkPageServices::GtkPageServices(DesktopWindow& window, std::function<void()> request_close,
-                                 AppInfo app)
+GtkPageServices::GtkPageServices(DesktopWindow& window, Hooks hooks, AppInfo app)
     : window_(window),
-      request_close_(std::move(request_close)),
+      hooks_(std::move(hooks)),
       app_(std::move(app)),
-      dirs_(desktop_dirs(app_.identifier)) {}
+      dirs_(desktop_dirs(app_.identifier)),
+      menus_(window, menu_hooks()),
+      trays_(menus_, menu_hooks()) {}
+
+MenuHooks GtkPageServices::menu_hooks() {
+  return {.close_window = hooks_.request_close,
+          .quit = hooks_.request_quit,
+          .emit = hooks_.emit,
+          .next_rid = [this] { return next_resource_++; },
+          .icon_png = [this](const Json& icon) { return icon_png(icon); }};
+}
 
 void GtkPageServices::handle(const std::string& service, const std::string& op, const Json& args,
                              Reply reply) {
   if (service == "window") return reply(window_op(op, args));
+  if (service == "menu") return reply(menus_.handle(op, args));
+  if (service == "tray") return reply(trays_.handle(op, args));
   if (service == "app") return reply(app_op(op));
   if (service == "path") return reply(path_op(op, args, dirs_));
   if (service == "webview") return reply(webview_op(op));
@@ -140,7 +151,7 @@ Result<Json> GtkPageServices::window_op(const std::string& op, const Json& args)
 
   if (op == "show") return window_.show(), Json();
   if (op == "hide") return window_.hide(), Json();
-  if (op == "close") return request_close_(), Json();
+  if (op == "close") return hooks_.request_close(), Json();
   if (op == "minimize") return gtk_window_iconify(w), Json();
   if (op == "maximize") return gtk_window_maximize(w), Json();
   if (op == "unmaximize") return gtk_window_unmaximize(w), Json();
@@ -191,7 +202,84 @@ Result<Json> GtkPageServices::window_op(const std::string& op, const Json& args)
   if (op == "isDecorated") return Json(static_cast<bool>(gtk_window_get_decorated(w)));
   if (op == "isResizable") return Json(static_cast<bool>(gtk_window_get_resizable(w)));
   if (op == "isAlwaysOnTop") return Json((state() & GDK_WINDOW_STATE_ABOVE) != 0);
+  if (op == "isFullscreen") return Json((state() & GDK_WINDOW_STATE_FULLSCREEN) != 0);
+  if (op == "isMaximizable") return Json(static_cast<bool>(gtk_window_get_resizable(w)));
+  if (op == "isMinimizable")
+    return Json(gtk_window_get_type_hint(w) == GDK_WINDOW_TYPE_HINT_NORMAL);
+  if (op == "isClosable") return Json(static_cast<bool>(gtk_window_get_deletable(w)));
+  if (op == "theme") {
+    // The GTK theme's own choice, or the dark variant the desktop asks every program for.
+    gboolean prefer_dark = FALSE;
+    gtk::CharPtr theme;
+    char* theme_raw = nullptr;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark,
+                 "gtk-theme-name", &theme_raw, nullptr);
+    theme.reset(theme_raw);
+    bool dark = prefer_dark || (theme && g_strrstr(theme.get(), "-dark"));
+    return Json(dark ? "dark" : "light");
+  }
+  if (op == "cursorPosition") {
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(w)));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    gint x = 0, y = 0;
+    if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
+    return position_json(x, y, scale);
+  }
+  if (op == "currentMonitor" || op == "primaryMonitor" || op == "availableMonitors" ||
+      op == "monitorFromPoint") {
+    return monitor_op(op, args);
+  }
   return fail("未知窗口操作: " + op);
+}
+
+namespace {
+
+Json monitor_json(GdkMonitor* monitor) {
+  if (!monitor) return nullptr;
+  int scale = gdk_monitor_get_scale_factor(monitor);
+  GdkRectangle area{}, work{};
+  gdk_monitor_get_geometry(monitor, &area);
+  gdk_monitor_get_workarea(monitor, &work);
+  const char* model = gdk_monitor_get_model(monitor);
+  return {{"name", model ? Json(model) : Json()},
+          {"size", size_json(area.width, area.height, scale)},
+          {"position", position_json(area.x, area.y, scale)},
+          {"workArea",
+           {{"size", size_json(work.width, work.height, scale)},
+            {"position", position_json(work.x, work.y, scale)}}},
+          {"scaleFactor", static_cast<double>(scale)}};
+}
+
+}  // namespace
+
+Result<Json> GtkPageServices::monitor_op(const std::string& op, const Json& args) {
+  GtkWidget* widget = GTK_WIDGET(window_.gtk_window());
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  if (op == "availableMonitors") {
+    Json all = Json::array();
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+      all.push_back(monitor_json(gdk_display_get_monitor(display, i)));
+    return all;
+  }
+  if (op == "primaryMonitor") {
+    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+    // X servers without RandR name no primary monitor: the first one is it.
+    if (!primary && gdk_display_get_n_monitors(display) > 0)
+      primary = gdk_display_get_monitor(display, 0);
+    return monitor_json(primary);
+  }
+  if (op == "monitorFromPoint") {
+    // Physical pixels in, as every position the page gets is physical.
+    auto number = [&](const char* name) {
+      auto it = args.find(name);
+      return it != args.end() && it->is_number() ? it->get<double>() : 0.0;
+    };
+    int scale = gtk_widget_get_scale_factor(widget);
+    return monitor_json(gdk_display_get_monitor_at_point(
+        display, static_cast<int>(number("x")) / scale, static_cast<int>(number("y")) / scale));
+  }
+  GdkWindow* gdk = gtk_widget_get_window(widget);
+  return monitor_json(gdk ? gdk_display_get_monitor_at_window(display, gdk) : nullptr);
 }
 
 void GtkPageServices::dialog_op(const std::string& op, const Json& args, Reply reply) {
@@ -283,6 +371,10 @@ Result<Json> GtkPageServices::webview_op(const std::string& op) {
   if (op == "getAll") return Json::array({Json{{"label", "main"}, {"windowLabel", "main"}}});
   if (op == "position") return position_json(area.x, area.y, scale);
   if (op == "size") return size_json(area.width, area.height, scale);
+  if (op == "toggleDevtools") {
+    if (!window_.toggle_devtools()) return fail("此版本未启用开发者工具");
+    return Json();
+  }
   return fail("未知网页视图操作: " + op);
 }
 
@@ -367,10 +459,11 @@ Result<Json> GtkPageServices::image_op(const std::string& op, const Json& args) 
 
 Result<Json> GtkPageServices::resources_op(const std::string& op, const Json& args) {
   if (op != "close") return fail("未知资源操作: " + op);
-  auto image = image_of(args);
-  if (!image) return fail(image.error());
-  images_.erase(args["rid"].get<std::int64_t>());
-  return Json();
+  auto it = args.find("rid");
+  std::int64_t rid = it != args.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
+  // A closed tray icon leaves the tray; a closed menu leaves where it showed.
+  if (images_.erase(rid) || menus_.close(rid) || trays_.close(rid)) return Json();
+  return fail("资源不存在或已关闭");
 }
 
 Result<Json> GtkPageServices::opener_op(const std::string& op, const Json& args) {
@@ -393,6 +486,38 @@ Result<Json> GtkPageServices::opener_op(const std::string& op, const Json& args)
     return Json();
   }
   return fail("未知打开操作: " + op);
+}
+
+// An image resource or image bytes (base64) as PNG bytes; nothing for null.
+Result<std::vector<unsigned char>> GtkPageServices::icon_png(const Json& icon) {
+  if (icon.is_null()) return std::vector<unsigned char>{};
+  gtk::ObjectPtr<GdkPixbuf> decoded;
+  GdkPixbuf* pixbuf = nullptr;
+  if (icon.is_number_integer()) {
+    auto image = image_of(Json{{"rid", icon}});
+    if (!image) return fail(image.error());
+    pixbuf = *image;
+  } else if (icon.is_string()) {
+    std::string bytes = base64_arg(Json{{"bytes", icon}}, "bytes");
+    gtk::ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_data(
+        bytes.data(), static_cast<gssize>(bytes.size()), nullptr));
+    GError* raw = nullptr;
+    decoded.reset(gdk_pixbuf_new_from_stream(stream.get(), nullptr, &raw));
+    gtk::ErrorPtr error(raw);
+    if (!decoded) return fail(std::string("无法读取图像: ") + (error ? error->message : ""));
+    pixbuf = decoded.get();
+  } else {
+    return fail("图标须为图像资源或图像数据");
+  }
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  GError* raw = nullptr;
+  if (!gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", &raw, nullptr)) {
+    gtk::ErrorPtr error(raw);
+    return fail(std::string("无法读取图像: ") + (error ? error->message : ""));
+  }
+  gtk::CharPtr owned(buffer);
+  return std::vector<unsigned char>(buffer, buffer + size);
 }
 
 }  // namespace lumora::desktop

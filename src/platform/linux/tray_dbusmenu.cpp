@@ -68,8 +68,6 @@ constexpr const char* kIntrospection = R"xml(<node>
   </interface>
 </node>)xml";
 
-constexpr unsigned kRevision = 1;
-
 struct VariantUnref {
   void operator()(GVariant* v) const {
     if (v) g_variant_unref(v);
@@ -106,24 +104,34 @@ bool wanted(GVariant* names, std::string_view name) {
 
 }  // namespace
 
-DbusMenu::DbusMenu(Key, GDBusConnection* bus, std::vector<TrayMenuItem> items,
+DbusMenu::DbusMenu(Key, GDBusConnection* bus, std::string path, std::vector<TrayMenuItem> items,
                    std::function<void(std::string_view)> activated)
-    : bus_(bus), items_(std::move(items)), activated_(std::move(activated)) {}
+    : bus_(bus),
+      path_(std::move(path)),
+      items_(std::move(items)),
+      activated_(std::move(activated)) {}
+
+void DbusMenu::set_items(std::vector<TrayMenuItem> items) {
+  items_ = std::move(items);
+  ++revision_;
+  g_dbus_connection_emit_signal(bus_, nullptr, path_.c_str(), kInterface, "LayoutUpdated",
+                                g_variant_new("(ui)", revision_, 0), nullptr);
+}
 
 DbusMenu::~DbusMenu() {
   if (registration_) g_dbus_connection_unregister_object(bus_, registration_);
 }
 
 Result<std::unique_ptr<DbusMenu>> DbusMenu::export_on(
-    GDBusConnection* bus, std::vector<TrayMenuItem> items,
+    GDBusConnection* bus, const std::string& path, std::vector<TrayMenuItem> items,
     std::function<void(std::string_view)> activated) {
   GDBusInterfaceInfo* info = interface_info();
   if (!info) return fail("创建托盘菜单失败");
-  auto menu = std::make_unique<DbusMenu>(Key{}, bus, std::move(items), std::move(activated));
+  auto menu = std::make_unique<DbusMenu>(Key{}, bus, path, std::move(items), std::move(activated));
   static const GDBusInterfaceVTable vtable{
       &DbusMenu::on_method, &DbusMenu::on_property, nullptr, {}};
   GError* raw = nullptr;
-  menu->registration_ = g_dbus_connection_register_object(bus, kObjectPath.data(), info, &vtable,
+  menu->registration_ = g_dbus_connection_register_object(bus, path.c_str(), info, &vtable,
                                                           menu.get(), nullptr, &raw);
   gtk::ErrorPtr error(raw);
   if (!menu->registration_) {
@@ -141,12 +149,17 @@ GVariant* DbusMenu::properties(int id, GVariant* names) const {
     }
   } else {
     const TrayMenuItem& item = items_[static_cast<std::size_t>(id - 1)];
+    if (item.separator) {
+      if (wanted(names, "type"))
+        g_variant_builder_add(&props, "{sv}", "type", g_variant_new_string("separator"));
+      return g_variant_builder_end(&props);
+    }
     if (wanted(names, "label")) {
       g_variant_builder_add(&props, "{sv}", "label",
                             g_variant_new_string(escape_label(item.text).c_str()));
     }
     if (wanted(names, "enabled")) {
-      g_variant_builder_add(&props, "{sv}", "enabled", g_variant_new_boolean(TRUE));
+      g_variant_builder_add(&props, "{sv}", "enabled", g_variant_new_boolean(item.enabled));
     }
     if (wanted(names, "visible")) {
       g_variant_builder_add(&props, "{sv}", "visible", g_variant_new_boolean(TRUE));
@@ -169,8 +182,10 @@ GVariant* DbusMenu::layout(int id, int depth, GVariant* names) const {
 bool DbusMenu::event(int id, std::string_view event_id) {
   if (!known(id)) return false;
   if (id > 0 && event_id == "clicked") {
+    const TrayMenuItem& item = items_[static_cast<std::size_t>(id - 1)];
+    if (!item.enabled || item.separator) return true;
     // A copy: the handler may end the loop, and the menu with it, later on.
-    std::string item_id = items_[static_cast<std::size_t>(id - 1)].id;
+    std::string item_id = item.id;
     activated_(item_id);
   }
   return true;
@@ -193,7 +208,8 @@ void DbusMenu::on_method(GDBusConnection*, const char*, const char*, const char*
     VariantPtr names_ref(names);
     if (!self->known(parent)) return unknown_item();
     g_dbus_method_invocation_return_value(
-        invocation, g_variant_new("(u@(ia{sv}av))", kRevision, self->layout(parent, depth, names)));
+        invocation,
+        g_variant_new("(u@(ia{sv}av))", self->revision_, self->layout(parent, depth, names)));
   } else if (name == "GetGroupProperties") {
     GVariant* ids = nullptr;
     GVariant* names = nullptr;

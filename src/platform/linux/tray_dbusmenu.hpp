@@ -15,18 +15,20 @@ namespace lumora::desktop {
 
 // A flat menu exported as com.canonical.dbusmenu, the menu a StatusNotifier host reads and
 // shows itself. Items get the numbers 1, 2, … in order (0 is the root); "clicked" on an item
-// calls `activated` with its id. The menu never changes, so the layout revision stays 1.
+// calls `activated` with its id. A new list of items is a new layout revision.
 class DbusMenu {
  public:
   static constexpr std::string_view kObjectPath = "/MenuBar";
 
   struct Key {};
   static Result<std::unique_ptr<DbusMenu>> export_on(
-      GDBusConnection* bus, std::vector<TrayMenuItem> items,
+      GDBusConnection* bus, const std::string& path, std::vector<TrayMenuItem> items,
       std::function<void(std::string_view item_id)> activated);
-  DbusMenu(Key, GDBusConnection* bus, std::vector<TrayMenuItem> items,
+  DbusMenu(Key, GDBusConnection* bus, std::string path, std::vector<TrayMenuItem> items,
            std::function<void(std::string_view item_id)> activated);
   ~DbusMenu();
+
+  void set_items(std::vector<TrayMenuItem> items);
   DbusMenu(const DbusMenu&) = delete;
   DbusMenu& operator=(const DbusMenu&) = delete;
 
@@ -44,7 +46,9 @@ class DbusMenu {
   bool event(int id, std::string_view event_id);
 
   GDBusConnection* bus_;
+  std::string path_;
   std::vector<TrayMenuItem> items_;
+  unsigned revision_ = 1;
   std::function<void(std::string_view)> activated_;
   unsigned registration_ = 0;
 };

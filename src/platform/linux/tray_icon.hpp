@@ -18,13 +18,18 @@ namespace lumora::desktop {
 struct TrayMenuItem {
   std::string id;
   std::string text;
+  bool enabled = true;
+  bool separator = false;
 };
 
 struct TraySettings {
   std::string id;
   std::string tooltip;
-  std::span<const unsigned char> icon_png;  // empty: no icon
+  std::string title;                    // empty: the tooltip names the icon
+  std::vector<unsigned char> icon_png;  // empty: no icon
   std::vector<TrayMenuItem> menu;
+  bool visible = true;
+  bool menu_on_left_click = false;  // off: the menu opens on the right button only
 };
 
 struct TrayHandlers {
@@ -32,15 +37,22 @@ struct TrayHandlers {
   std::function<void(const tray::TrayMouseEvent&)> mouse;
 };
 
-// The notification-area icon with its menu, which opens on the right button only. Where a
-// StatusNotifier host runs on the session bus the icon is a StatusNotifierItem; otherwise it
-// sits in the XEmbed tray. The icon lives until this object goes.
+// The notification-area icon with its menu. Where a StatusNotifier host runs on the session
+// bus the icon is a StatusNotifierItem; otherwise it sits in the XEmbed tray. The icon lives
+// until this object goes. The application's own icon never changes; icons that pages make do.
 class TrayIcon {
  public:
   static Result<std::unique_ptr<TrayIcon>> create(TraySettings settings, TrayHandlers handlers);
   virtual ~TrayIcon() = default;
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
+
+  virtual Result<void> set_icon(std::vector<unsigned char> png) = 0;
+  virtual void set_menu(std::vector<TrayMenuItem> menu) = 0;
+  virtual void set_tooltip(std::string text) = 0;
+  virtual void set_title(std::string text) = 0;
+  virtual void set_visible(bool visible) = 0;
+  virtual void set_menu_on_left_click(bool on) = 0;
 
  protected:
   TrayIcon() = default;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <string_view>
+#include <utility>
 
 #include "platform/linux/tray_xembed.hpp"
 
@@ -141,9 +142,12 @@ Result<std::unique_ptr<SniTrayIcon>> SniTrayIcon::create(gtk::ObjectPtr<GDBusCon
   return icon;
 }
 
-Result<void> SniTrayIcon::build() {
+// The icon's pixels as the StatusNotifier host wants them.
+Result<void> SniTrayIcon::take_icon() {
   auto pixbuf = decode_tray_icon(settings_.icon_png);
   if (!pixbuf) return fail(pixbuf.error());
+  icon_argb_.clear();
+  icon_width_ = icon_height_ = 0;
   if (GdkPixbuf* image = pixbuf->get()) {
     icon_width_ = gdk_pixbuf_get_width(image);
     icon_height_ = gdk_pixbuf_get_height(image);
@@ -159,21 +163,47 @@ Result<void> SniTrayIcon::build() {
       }
     }
   }
+  return {};
+}
 
-  auto menu = DbusMenu::export_on(bus_.get(), settings_.menu,
-                                  [this](std::string_view id) { handlers_.menu_item(id); });
-  if (!menu) return fail(menu.error());
-  menu_ = std::move(*menu);
+Result<void> SniTrayIcon::build() {
+  if (auto icon = take_icon(); !icon) return fail(icon.error());
 
   GDBusInterfaceInfo* info = interface_info();
   if (!info) return fail("创建托盘图标失败");
   static const GDBusInterfaceVTable vtable{
       &SniTrayIcon::on_method, &SniTrayIcon::on_property, nullptr, {}};
+  // The first icon sits where hosts look by default: /StatusNotifierItem on a name of its own.
+  // Icons that pages add share the connection, so they live at paths named after their id and
+  // the watcher learns the path instead of a name.
+  item_path_ = kItemPath;
+  menu_path_ = std::string(DbusMenu::kObjectPath);
   GError* raw = nullptr;
-  registration_ =
-      g_dbus_connection_register_object(bus_.get(), kItemPath, info, &vtable, this, nullptr, &raw);
+  registration_ = g_dbus_connection_register_object(bus_.get(), item_path_.c_str(), info, &vtable,
+                                                    this, nullptr, &raw);
   gtk::ErrorPtr error(raw);
+  const bool beside = !registration_ && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_EXISTS);
+  if (beside) {
+    std::string element;
+    for (char c : settings_.id) element += g_ascii_isalnum(c) ? c : '_';
+    item_path_ += "/" + element;
+    menu_path_ += "/" + element;
+    raw = nullptr;
+    registration_ = g_dbus_connection_register_object(bus_.get(), item_path_.c_str(), info, &vtable,
+                                                      this, nullptr, &raw);
+    error.reset(raw);
+  }
   if (!registration_) return fail("创建托盘图标失败: " + error_text(error));
+
+  auto menu = DbusMenu::export_on(bus_.get(), menu_path_, settings_.menu,
+                                  [this](std::string_view id) { handlers_.menu_item(id); });
+  if (!menu) return fail(menu.error());
+  menu_ = std::move(*menu);
+
+  if (beside) {
+    service_ = item_path_;
+    return register_and_watch();
+  }
 
   // The name the watcher knows the item by; the object is in place before it appears.
   std::string name = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
@@ -188,13 +218,17 @@ Result<void> SniTrayIcon::build() {
   g_variant_get(owned.get(), "(u)", &answer);
   if (answer != 1 && answer != 4) return fail("创建托盘图标失败: " + name);
   bus_name_ = name;
+  service_ = name;
+  return register_and_watch();
+}
 
-  raw = nullptr;
+Result<void> SniTrayIcon::register_and_watch() {
+  GError* raw = nullptr;
   VariantPtr registered(g_dbus_connection_call_sync(
       bus_.get(), kWatcher, kWatcherPath, kWatcher, "RegisterStatusNotifierItem",
-      g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
+      g_variant_new("(s)", service_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
       kCallTimeoutMs, nullptr, &raw));
-  error.reset(raw);
+  gtk::ErrorPtr error(raw);
   if (!registered) return fail("创建托盘图标失败: " + error_text(error));
 
   watch_ = g_bus_watch_name_on_connection(bus_.get(), kWatcher, G_BUS_NAME_WATCHER_FLAGS_NONE,
@@ -206,7 +240,7 @@ Result<void> SniTrayIcon::build() {
 void SniTrayIcon::register_with_watcher() {
   g_dbus_connection_call(
       bus_.get(), kWatcher, kWatcherPath, kWatcher, "RegisterStatusNotifierItem",
-      g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
+      g_variant_new("(s)", service_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
       kCallTimeoutMs, cancellable_.get(),
       +[](GObject* bus, GAsyncResult* result, gpointer data) {
         GError* raw = nullptr;
@@ -259,7 +293,7 @@ void SniTrayIcon::on_method(GDBusConnection*, const char*, const char*, const ch
   g_dbus_method_invocation_return_value(invocation, nullptr);
   // The primary activation is the left click of the XEmbed icon. The secondary one and
   // scrolling mean nothing here; the context menu is the host's, drawn from dbusmenu.
-  if (name == "Activate") {
+  if (name == "Activate" && !self->settings_.menu_on_left_click) {
     self->handlers_.mouse({.kind = tray::TrayMouseEvent::Kind::click,
                            .button = tray::MouseButton::left,
                            .state = tray::ClickState::released});
@@ -273,11 +307,13 @@ GVariant* SniTrayIcon::on_property(GDBusConnection*, const char*, const char*, c
   const TraySettings& s = self->settings_;
   if (property == "Category") return g_variant_new_string("ApplicationStatus");
   if (property == "Id") return g_variant_new_string(s.id.c_str());
-  if (property == "Title") return g_variant_new_string(s.tooltip.c_str());
-  if (property == "Status") return g_variant_new_string("Active");
+  if (property == "Title")
+    return g_variant_new_string((s.title.empty() ? s.tooltip : s.title).c_str());
+  if (property == "Status") return g_variant_new_string(s.visible ? "Active" : "Passive");
   if (property == "WindowId") return g_variant_new_int32(0);
-  if (property == "Menu") return g_variant_new_object_path(DbusMenu::kObjectPath.data());
-  if (property == "ItemIsMenu") return g_variant_new_boolean(FALSE);
+  if (property == "Menu") return g_variant_new_object_path(self->menu_path_.c_str());
+  // A host opens the menu on the primary click of an item that is only a menu.
+  if (property == "ItemIsMenu") return g_variant_new_boolean(s.menu_on_left_click);
   if (property == "IconPixmap") return self->icon_pixmaps();
   if (property == "OverlayIconPixmap" || property == "AttentionIconPixmap") return no_pixmaps();
   if (property == "ToolTip") {
@@ -289,6 +325,56 @@ GVariant* SniTrayIcon::on_property(GDBusConnection*, const char*, const char*, c
   }
   g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "unknown property %s", name);
   return nullptr;
+}
+
+}  // namespace lumora::desktop
+
+namespace lumora::desktop {
+
+void SniTrayIcon::signal(const char* name, GVariant* params) {
+  g_dbus_connection_emit_signal(bus_.get(), nullptr, item_path_.c_str(), kItemInterface, name,
+                                params, nullptr);
+}
+
+Result<void> SniTrayIcon::set_icon(std::vector<unsigned char> png) {
+  std::vector<unsigned char> before = std::exchange(settings_.icon_png, std::move(png));
+  if (auto icon = take_icon(); !icon) {
+    settings_.icon_png = std::move(before);
+    return fail(icon.error());
+  }
+  signal("NewIcon");
+  if (fallback_) return fallback_->set_icon(settings_.icon_png);
+  return {};
+}
+
+void SniTrayIcon::set_menu(std::vector<TrayMenuItem> menu) {
+  settings_.menu = menu;
+  if (menu_) menu_->set_items(menu);
+  if (fallback_) fallback_->set_menu(std::move(menu));
+}
+
+void SniTrayIcon::set_tooltip(std::string text) {
+  settings_.tooltip = text;
+  signal("NewToolTip");
+  signal("NewTitle");
+  if (fallback_) fallback_->set_tooltip(std::move(text));
+}
+
+void SniTrayIcon::set_title(std::string text) {
+  settings_.title = text;
+  signal("NewTitle");
+  if (fallback_) fallback_->set_title(std::move(text));
+}
+
+void SniTrayIcon::set_visible(bool visible) {
+  settings_.visible = visible;
+  signal("NewStatus", g_variant_new("(s)", visible ? "Active" : "Passive"));
+  if (fallback_) fallback_->set_visible(visible);
+}
+
+void SniTrayIcon::set_menu_on_left_click(bool on) {
+  settings_.menu_on_left_click = on;
+  if (fallback_) fallback_->set_menu_on_left_click(on);
 }
 
 }  // namespace lumora::desktop

@@ -28,8 +28,18 @@ class SniTrayIcon final : public TrayIcon {
               TrayHandlers handlers);
   ~SniTrayIcon() override;
 
+  Result<void> set_icon(std::vector<unsigned char> png) override;
+  void set_menu(std::vector<TrayMenuItem> menu) override;
+  void set_tooltip(std::string text) override;
+  void set_title(std::string text) override;
+  void set_visible(bool visible) override;
+  void set_menu_on_left_click(bool on) override;
+
  private:
   Result<void> build();
+  Result<void> take_icon();
+  Result<void> register_and_watch();
+  void signal(const char* name, GVariant* params = nullptr);
   void register_with_watcher();
   GVariant* icon_pixmaps() const;
 
@@ -46,7 +56,10 @@ class SniTrayIcon final : public TrayIcon {
   gtk::ObjectPtr<GDBusConnection> bus_;
   TraySettings settings_;
   TrayHandlers handlers_;
-  std::string bus_name_;
+  std::string bus_name_;  // the first icon's own name on the bus
+  std::string service_;   // what the watcher knows the icon by: that name, or the path
+  std::string item_path_;
+  std::string menu_path_;
   int icon_width_ = 0;
   int icon_height_ = 0;
   std::vector<unsigned char> icon_argb_;  // ARGB32, network byte order

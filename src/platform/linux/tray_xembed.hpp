@@ -19,8 +19,17 @@ class XembedTrayIcon final : public TrayIcon {
   XembedTrayIcon(Key, TraySettings settings, TrayHandlers handlers);
   ~XembedTrayIcon() override;
 
+  Result<void> set_icon(std::vector<unsigned char> png) override;
+  void set_menu(std::vector<TrayMenuItem> menu) override;
+  void set_tooltip(std::string text) override;
+  void set_title(std::string text) override;
+  void set_visible(bool visible) override;
+  void set_menu_on_left_click(bool on) override { settings_.menu_on_left_click = on; }
+
  private:
   Result<void> build();
+  void build_menu();
+  void show_title();
   static gboolean on_press(GtkStatusIcon*, GdkEventButton* event, gpointer self);
   static gboolean on_release(GtkStatusIcon*, GdkEventButton* event, gpointer self);
 
