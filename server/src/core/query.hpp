@@ -65,6 +65,14 @@ Result<int> exec(Connection& db, std::string_view text, const Args&... args) {
   return db.changes();
 }
 
+// Runs an UPDATE or DELETE; answers whether it changed any row (false: no such record).
+template <class... Args>
+Result<bool> changed(Connection& db, std::string_view text, const Args&... args) {
+  auto rows = exec(db, text, args...);
+  if (!rows) return fail(rows.error());
+  return *rows > 0;
+}
+
 // Runs an INSERT and answers the new row's id.
 template <class... Args>
 Result<std::int64_t> insert(Connection& db, std::string_view text, const Args&... args) {

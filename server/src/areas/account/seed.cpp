@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/query.hpp"
+
 namespace lumora::platform {
 namespace {
 
@@ -30,32 +32,19 @@ Result<void> seed_account_demo(Connection& db, std::int64_t customer_id, std::in
       {"专业版（年付）", "active", 299900, now - 45 * kDay, now + 320 * kDay},
   };
   for (const Row& r : rows) {
-    auto plan = db.prepare(
-        "INSERT INTO subscriptions (user_id, plan_name, status, amount_cents, start_at,"
-        " expire_at, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    auto plan = sql::exec(db,
+                          "INSERT INTO subscriptions (user_id, plan_name, status, amount_cents,"
+                          " start_at, expire_at, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                          customer_id, r.name, r.status, r.cents, r.start, r.end, r.start);
     if (!plan) return fail(plan.error());
-    plan->bind(1, customer_id)
-        .bind(2, r.name)
-        .bind(3, r.status)
-        .bind(4, r.cents)
-        .bind(5, r.start)
-        .bind(6, r.end)
-        .bind(7, r.start);
-    if (auto ok = plan->run(); !ok) return ok;
   }
   for (const DemoEmployee& e : kEmployees) {
-    auto staff = db.prepare(
-        "INSERT INTO employees (owner_id, name, phone, department, role, status, created_at)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?)");
+    auto staff =
+        sql::exec(db,
+                  "INSERT INTO employees (owner_id, name, phone, department, role,"
+                  " status, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                  customer_id, e.name, e.phone, e.department, e.role, e.status, now - 30 * kDay);
     if (!staff) return fail(staff.error());
-    staff->bind(1, customer_id)
-        .bind(2, e.name)
-        .bind(3, e.phone)
-        .bind(4, e.department)
-        .bind(5, e.role)
-        .bind(6, e.status)
-        .bind(7, now - 30 * kDay);
-    if (auto ok = staff->run(); !ok) return ok;
   }
   return {};
 }

@@ -13,6 +13,7 @@
 #include "areas/ai/provider_http.hpp"
 #include "areas/ai/provider_keys.hpp"
 #include "areas/ai/routes.hpp"
+#include "areas/ai/store.hpp"
 #include "areas/media/uploads.hpp"
 #include "core/app.hpp"
 #include "core/http_api.hpp"
@@ -40,17 +41,34 @@ struct ModelOffer {
   const char* display;
 };
 
-ModelOffer default_chat_model(Provider provider) {
-  switch (provider) {
-    case Provider::Tencent:
-      return {provider, "deepseek-v4-pro-202606", "DeepSeek V4 Pro"};
-    case Provider::Alibaba:
-      return {provider, "qwen3.7-plus", "Qwen 3.7 Plus"};
-    case Provider::Volcano:
-      return {provider, "doubao-seed-2-1-pro-260628", "Doubao Seed 2.1 Pro"};
-  }
-  return {provider, "", ""};
+// Each provider's model for each kind of call, in the order of `Provider`.
+struct ProviderModels {
+  const char* model;
+  const char* display;
+};
+struct ModelsOf {
+  ProviderModels chat, image, vision;
+};
+constexpr ModelsOf kModels[] = {
+    {{"deepseek-v4-pro-202606", "DeepSeek V4 Pro"},
+     {"hy-image-v3.0", "混元 Image 3.0"},
+     {"hy-vision-2.0-instruct", "混元 Vision 2.0"}},
+    {{"qwen3.7-plus", "Qwen 3.7 Plus"},
+     {"qwen-image-max", "千问图像 Max"},
+     {"qwen-vl-max", "千问视觉 Max"}},
+    {{"doubao-seed-2-1-pro-260628", "Doubao Seed 2.1 Pro"},
+     {"doubao-seedream-5-0-pro-260628", "Doubao Seedream 5.0 Pro"},
+     {"doubao-seed-2-1-pro-260628", "Doubao Seed 2.1 Pro"}},
+};
+
+ModelOffer model_for(Provider provider, ProviderModels ModelsOf::*kind) {
+  const ProviderModels& m = kModels[static_cast<std::size_t>(provider)].*kind;
+  return {provider, m.model, m.display};
 }
+
+ModelOffer default_chat_model(Provider provider) { return model_for(provider, &ModelsOf::chat); }
+ModelOffer image_model(Provider provider) { return model_for(provider, &ModelsOf::image); }
+ModelOffer vision_model(Provider provider) { return model_for(provider, &ModelsOf::vision); }
 
 // The chat page's model choices and where each is served.
 std::optional<std::vector<ModelOffer>> chat_offers(const std::string& model_key) {
@@ -73,30 +91,6 @@ std::optional<std::vector<ModelOffer>> chat_offers(const std::string& model_key)
     return std::vector<ModelOffer>{{Provider::Tencent, "hunyuan-turbos-latest", "腾讯混元"}};
   }
   return std::nullopt;
-}
-
-ModelOffer image_model(Provider provider) {
-  switch (provider) {
-    case Provider::Tencent:
-      return {provider, "hy-image-v3.0", "混元 Image 3.0"};
-    case Provider::Alibaba:
-      return {provider, "qwen-image-max", "千问图像 Max"};
-    case Provider::Volcano:
-      return {provider, "doubao-seedream-5-0-pro-260628", "Doubao Seedream 5.0 Pro"};
-  }
-  return {provider, "", ""};
-}
-
-ModelOffer vision_model(Provider provider) {
-  switch (provider) {
-    case Provider::Tencent:
-      return {provider, "hy-vision-2.0-instruct", "混元 Vision 2.0"};
-    case Provider::Alibaba:
-      return {provider, "qwen-vl-max", "千问视觉 Max"};
-    case Provider::Volcano:
-      return {provider, "doubao-seed-2-1-pro-260628", "Doubao Seed 2.1 Pro"};
-  }
-  return {provider, "", ""};
 }
 
 struct Attempt {
@@ -132,8 +126,8 @@ std::int64_t usage_number(const json& usage, std::initializer_list<const char*> 
   return 0;
 }
 
-void record_usage(Connection& db, std::int64_t user_id, const Attempt& attempt,
-                  std::string_view feature, const json& reply, bool success) {
+void note_usage(Connection& db, std::int64_t user_id, const Attempt& attempt,
+                std::string_view feature, const json& reply, bool success) {
   json usage = reply.is_object() && reply.contains("usage") && reply["usage"].is_object()
                    ? reply["usage"]
                    : json::object();
@@ -141,22 +135,12 @@ void record_usage(Connection& db, std::int64_t user_id, const Attempt& attempt,
   std::int64_t completion = usage_number(usage, {"completion_tokens", "output_tokens"});
   std::int64_t total = usage_number(usage, {"total_tokens"});
   if (total == 0) total = prompt + completion;
-  auto stmt = db.prepare(
-      "INSERT INTO token_usage (user_id, provider, provider_name, model, feature, prompt_tokens,"
-      " completion_tokens, total_tokens, success, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-      "?)");
-  if (!stmt) return;
-  stmt->bind(1, user_id)
-      .bind(2, ai::provider_id(attempt.offer.provider))
-      .bind(3, ai::provider_label(attempt.offer.provider))
-      .bind(4, attempt.offer.model)
-      .bind(5, feature)
-      .bind(6, prompt)
-      .bind(7, completion)
-      .bind(8, total)
-      .bind(9, success)
-      .bind(10, now_seconds());
-  if (auto ok = stmt->run(); !ok) spdlog::warn("token usage not recorded: {}", ok.error());
+  UsageRecord record{
+      user_id, attempt.offer.provider, attempt.offer.model, feature, prompt, completion, total,
+      success};
+  if (auto ok = ai::record_usage(db, record, now_seconds()); !ok) {
+    spdlog::warn("token usage not recorded: {}", ok.error());
+  }
 }
 
 struct Served {
@@ -181,8 +165,7 @@ Result<Served> forward(Ctx& ctx, const std::vector<Attempt>& attempts, std::stri
     const Attempt& attempt = attempts[i];
     auto reply = call(attempt, left);
     Result<json> value = reply ? extract(*reply) : Result<json>(fail(reply.error()));
-    record_usage(ctx.db(), ctx.me().id, attempt, feature, reply ? *reply : json(),
-                 value.has_value());
+    note_usage(ctx.db(), ctx.me().id, attempt, feature, reply ? *reply : json(), value.has_value());
     ai::note_key_use(ctx.db(), attempt.key.id, value.has_value());
     if (value) return Served{std::move(*value), &attempt, i > 0};
     last_error = value.error();

@@ -4,41 +4,29 @@
 
 namespace lumora::platform::ai {
 
-std::string_view chat_path(Provider provider) {
-  switch (provider) {
-    case Provider::Tencent:
-      return "/v1/chat/completions";
-    case Provider::Alibaba:
-      return "/compatible-mode/v1/chat/completions";
-    case Provider::Volcano:
-      return "/api/v3/chat/completions";
-  }
-  return "";
+namespace {
+
+struct ProviderPaths {
+  std::string_view chat, models, image;
+};
+
+// In the order of `Provider`.
+constexpr ProviderPaths kPaths[] = {
+    {"/v1/chat/completions", "/v1/models", "/v1/images/generations"},
+    {"/compatible-mode/v1/chat/completions", "/compatible-mode/v1/models",
+     "/api/v1/services/aigc/multimodal-generation/generation"},
+    {"/api/v3/chat/completions", "/api/v3/models", "/api/v3/images/generations"},
+};
+
+const ProviderPaths& paths_of(Provider provider) {
+  return kPaths[static_cast<std::size_t>(provider)];
 }
 
-std::string_view models_path(Provider provider) {
-  switch (provider) {
-    case Provider::Tencent:
-      return "/v1/models";
-    case Provider::Alibaba:
-      return "/compatible-mode/v1/models";
-    case Provider::Volcano:
-      return "/api/v3/models";
-  }
-  return "";
-}
+}  // namespace
 
-std::string_view image_path(Provider provider) {
-  switch (provider) {
-    case Provider::Tencent:
-      return "/v1/images/generations";
-    case Provider::Alibaba:
-      return "/api/v1/services/aigc/multimodal-generation/generation";
-    case Provider::Volcano:
-      return "/api/v3/images/generations";
-  }
-  return "";
-}
+std::string_view chat_path(Provider provider) { return paths_of(provider).chat; }
+std::string_view models_path(Provider provider) { return paths_of(provider).models; }
+std::string_view image_path(Provider provider) { return paths_of(provider).image; }
 
 Result<ProviderReply> provider_request(const Settings& settings, Provider provider,
                                        std::string_view path, const std::string& api_key,

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 
+#include "areas/ai/store.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform::ai {
@@ -53,6 +54,23 @@ Result<void> write_all(int fd, const unsigned char* data, std::size_t size) {
   return {};
 }
 
+struct ProviderNames {
+  std::string_view id;       // canonical id
+  std::string_view label;    // records and statistics
+  std::string_view display;  // the keys page
+};
+
+// In the order of `Provider`.
+constexpr ProviderNames kNames[] = {
+    {"tencent", "腾讯云 TokenHub", "腾讯云TokenHub"},
+    {"alibaba", "阿里云百炼", "阿里云百炼 (DashScope)"},
+    {"volcano", "火山方舟", "火山方舟 (Volcano Ark)"},
+};
+
+const ProviderNames& names_of(Provider provider) {
+  return kNames[static_cast<std::size_t>(provider)];
+}
+
 }  // namespace
 
 std::optional<Provider> parse_provider(std::string_view name) {
@@ -63,52 +81,16 @@ std::optional<Provider> parse_provider(std::string_view name) {
   return std::nullopt;
 }
 
-std::string_view provider_id(Provider provider) {
-  switch (provider) {
-    case Provider::Tencent:
-      return "tencent";
-    case Provider::Alibaba:
-      return "alibaba";
-    case Provider::Volcano:
-      return "volcano";
-  }
-  return "";
-}
+std::string_view provider_id(Provider provider) { return names_of(provider).id; }
 
-std::string_view provider_label(Provider provider) {
-  switch (provider) {
-    case Provider::Tencent:
-      return "腾讯云 TokenHub";
-    case Provider::Alibaba:
-      return "阿里云百炼";
-    case Provider::Volcano:
-      return "火山方舟";
-  }
-  return "";
-}
+std::string_view provider_label(Provider provider) { return names_of(provider).label; }
 
-std::string_view provider_display_name(Provider provider) {
-  switch (provider) {
-    case Provider::Tencent:
-      return "腾讯云TokenHub";
-    case Provider::Alibaba:
-      return "阿里云百炼 (DashScope)";
-    case Provider::Volcano:
-      return "火山方舟 (Volcano Ark)";
-  }
-  return "";
-}
+std::string_view provider_display_name(Provider provider) { return names_of(provider).display; }
 
 const std::string& provider_origin(const Settings& settings, Provider provider) {
-  switch (provider) {
-    case Provider::Tencent:
-      return settings.tencent_origin;
-    case Provider::Alibaba:
-      return settings.alibaba_origin;
-    case Provider::Volcano:
-      return settings.volcano_origin;
-  }
-  return settings.alibaba_origin;
+  static constexpr const std::string Settings::*kOrigins[] = {
+      &Settings::tencent_origin, &Settings::alibaba_origin, &Settings::volcano_origin};
+  return settings.*kOrigins[static_cast<std::size_t>(provider)];
 }
 
 KeyBox::~KeyBox() { sodium_memzero(key_.data(), key_.size()); }
@@ -190,32 +172,18 @@ Result<std::vector<ProviderKey>> provider_keys_of(const Settings& settings, Conn
                                                   std::int64_t user_id) {
   auto box = key_box(settings);
   if (!box) return fail(box.error());
-  auto stmt = db.prepare(
-      "SELECT id, provider, api_key_sealed, secret_key_sealed, is_primary, is_secondary"
-      " FROM provider_keys WHERE user_id = ? AND status = 'active'"
-      " ORDER BY is_primary DESC, is_secondary DESC, created_at DESC, id DESC");
-  if (!stmt) return fail(stmt.error());
-  stmt->bind(1, user_id);
+  auto rows = active_keys(db, user_id);
+  if (!rows) return fail(rows.error());
   std::vector<ProviderKey> keys;
-  while (true) {
-    auto row = stmt->step();
-    if (!row) return fail(row.error());
-    if (!*row) break;
-    auto provider = parse_provider(stmt->text(1));
+  for (auto& row : *rows) {
+    auto provider = parse_provider(row.provider_name);
     if (!provider) continue;
-    auto api_key = (*box)->unseal(stmt->text(2));
-    auto secret_key = (*box)->unseal(stmt->text(3));
+    auto api_key = (*box)->unseal(row.api_key_sealed);
+    auto secret_key = (*box)->unseal(row.secret_key_sealed);
     // A key that cannot be opened is useless to every caller; skip it rather than fail all.
     if (!api_key || !secret_key) continue;
-    ProviderKey key;
-    key.id = stmt->int64(0);
-    key.provider = *provider;
-    key.provider_name = stmt->text(1);
-    key.api_key = std::move(*api_key);
-    key.secret_key = std::move(*secret_key);
-    key.is_primary = stmt->int64(4) != 0;
-    key.is_secondary = stmt->int64(5) != 0;
-    keys.push_back(std::move(key));
+    keys.push_back(ProviderKey{row.id, *provider, std::move(row.provider_name), std::move(*api_key),
+                               std::move(*secret_key), row.primary, row.secondary});
   }
   return keys;
 }
@@ -228,14 +196,7 @@ std::optional<ProviderKey> first_key_for(const std::vector<ProviderKey>& keys, P
 }
 
 void note_key_use(Connection& db, std::int64_t key_id, bool success) {
-  auto stmt = db.prepare(
-      success ? "UPDATE provider_keys SET usage_count = usage_count + 1, last_used_at = ?1"
-                " WHERE id = ?2"
-              : "UPDATE provider_keys SET usage_count = usage_count + 1,"
-                " fail_count = fail_count + 1, last_used_at = ?1 WHERE id = ?2");
-  if (!stmt) return;
-  stmt->bind(1, now_seconds()).bind(2, key_id);
-  (void)stmt->run();
+  (void)count_key_use(db, key_id, success, now_seconds());
 }
 
 }  // namespace lumora::platform::ai

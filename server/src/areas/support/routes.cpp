@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "areas/support/store.hpp"
 #include "core/app.hpp"
 #include "core/area.hpp"
 #include "core/http_api.hpp"
@@ -33,24 +34,12 @@ std::optional<ImageKind> sniff_image(std::string_view data) {
   return std::nullopt;
 }
 
-Result<std::optional<std::pair<std::string, std::int64_t>>> current_code(Connection& db) {
-  auto stmt = db.prepare(
-      "SELECT value, (SELECT value FROM meta WHERE key = 'support_qrcode_at') FROM meta"
-      " WHERE key = 'support_qrcode'");
-  if (!stmt) return fail(stmt.error());
-  auto row = stmt->step();
-  if (!row) return fail(row.error());
-  if (!*row) return std::optional<std::pair<std::string, std::int64_t>>();
-  std::int64_t at = 0;
-  if (auto text = stmt->optional_text(1)) at = std::atoll(text->c_str());
-  return std::optional<std::pair<std::string, std::int64_t>>({stmt->text(0), at});
-}
-
 Reply get_code(Ctx& ctx) {
   auto code = current_code(ctx.db());
   if (!code) return server_error(code.error());
   if (!*code) return answer({{"url", nullptr}, {"updatedAt", nullptr}});
-  return answer({{"url", kUrlPrefix + (*code)->first}, {"updatedAt", iso_time((*code)->second)}});
+  return answer(
+      {{"url", kUrlPrefix + (*code)->name}, {"updatedAt", iso_time((*code)->updated_at)}});
 }
 
 Reply upload_code(Ctx& ctx) {
@@ -85,17 +74,9 @@ Reply upload_code(Ctx& ctx) {
 
   auto previous = current_code(ctx.db());
   std::int64_t now = now_seconds();
-  auto tx = Transaction::begin(ctx.db());
-  if (!tx) return server_error(tx.error());
-  auto stmt = ctx.db().prepare(
-      "INSERT INTO meta (key, value) VALUES ('support_qrcode', ?1), ('support_qrcode_at', ?2)"
-      " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-  if (!stmt) return server_error(stmt.error());
-  stmt->bind(1, name).bind(2, std::to_string(now));
-  if (auto ok = stmt->run(); !ok) return server_error(ok.error());
-  if (auto ok = tx->commit(); !ok) return server_error(ok.error());
-  if (previous && *previous && (*previous)->first != name) {
-    std::filesystem::remove(dir / (*previous)->first, ec);
+  if (auto ok = save_code(ctx.db(), {name, now}); !ok) return server_error(ok.error());
+  if (previous && *previous && (*previous)->name != name) {
+    std::filesystem::remove(dir / (*previous)->name, ec);
   }
   return answer({{"url", kUrlPrefix + name}, {"updatedAt", iso_time(now)}}, "企业微信二维码已更新");
 }

@@ -6,6 +6,7 @@
 
 #include "areas/tickets/seed.hpp"
 #include "areas/workspace/store.hpp"
+#include "core/query.hpp"
 #include "core/records.hpp"
 
 namespace lumora::platform {
@@ -37,10 +38,10 @@ Result<void> add_material(Connection& db, std::int64_t user_id, workspace::Mater
   auto id = workspace::insert_material(db, user_id, in, at);
   if (!id) return fail(id.error());
   if (!downloaded) return {};
-  auto mark = db.prepare("UPDATE materials SET downloaded_at = ? WHERE id = ?");
-  if (!mark) return fail(mark.error());
-  mark->bind(1, at + kHour).bind(2, *id);
-  return mark->run();
+  auto marked =
+      sql::exec(db, "UPDATE materials SET downloaded_at = ? WHERE id = ?", at + kHour, *id);
+  if (!marked) return fail(marked.error());
+  return {};
 }
 
 Result<void> seed_materials(Connection& db, std::int64_t user_id, std::int64_t now) {
@@ -102,18 +103,13 @@ Result<std::int64_t> add_ticket(Connection& db, std::int64_t user_id, std::int64
 
 Result<void> add_response(Connection& db, std::int64_t ticket_id, std::int64_t user_id,
                           const char* role, const char* content, std::int64_t at) {
-  auto stmt = db.prepare(
-      "INSERT INTO ticket_responses (ticket_id, user_id, user_name, user_role, content, "
-      "is_internal,"
-      " created_at) VALUES (?, ?, (SELECT name FROM users WHERE id = ?), ?, ?, 0, ?)");
-  if (!stmt) return fail(stmt.error());
-  stmt->bind(1, ticket_id)
-      .bind(2, user_id)
-      .bind(3, user_id)
-      .bind(4, role)
-      .bind(5, content)
-      .bind(6, at);
-  return stmt->run();
+  auto added = sql::exec(db,
+                         "INSERT INTO ticket_responses (ticket_id, user_id, user_name, user_role,"
+                         " content, is_internal, created_at)"
+                         " VALUES (?1, ?2, (SELECT name FROM users WHERE id = ?2), ?3, ?4, 0, ?5)",
+                         ticket_id, user_id, role, content, at);
+  if (!added) return fail(added.error());
+  return {};
 }
 
 // The states the older demo tickets do not show yet: resolved, closed, rejected.
@@ -232,23 +228,15 @@ Result<void> seed_sign_ins(Connection& db, std::int64_t user_id, std::int64_t no
        kDay - 2 * kHour},
   }};
   for (const Entry& e : entries) {
-    auto stmt = db.prepare(
-        "INSERT INTO login_logs (user_id, action, status, device, browser, os, ip, location,"
-        " fail_reason, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    if (!stmt) return fail(stmt.error());
     std::optional<std::string> reason;
     if (e.fail_reason) reason = e.fail_reason;
-    stmt->bind(1, user_id)
-        .bind(2, e.action)
-        .bind(3, e.status)
-        .bind(4, e.device)
-        .bind(5, e.browser)
-        .bind(6, e.os)
-        .bind(7, e.ip)
-        .bind(8, e.location)
-        .bind(9, reason)
-        .bind(10, now - e.age);
-    if (auto ok = stmt->run(); !ok) return ok;
+    auto logged = sql::exec(db,
+                            "INSERT INTO login_logs (user_id, action, status, device, browser, os,"
+                            " ip, location, fail_reason, created_at)"
+                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                            user_id, e.action, e.status, e.device, e.browser, e.os, e.ip,
+                            e.location, reason, now - e.age);
+    if (!logged) return fail(logged.error());
   }
   return {};
 }

@@ -1,5 +1,6 @@
 #include "areas/workspace/store.hpp"
 
+#include "areas/workspace/local_time.hpp"
 #include "core/records.hpp"
 
 namespace lumora::platform::workspace {
@@ -96,25 +97,14 @@ Result<MaterialInput> read_material(const json& body) {
 
 Result<std::int64_t> insert_material(Connection& db, std::int64_t user_id, const MaterialInput& in,
                                      std::int64_t created_at) {
-  auto stmt = db.prepare(
-      "INSERT INTO materials (user_id, type, title, content, images, usage_platforms, file_url,"
-      " file_type, thumbnail, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  if (!stmt) return fail(stmt.error());
   std::optional<std::string> images;
   if (in.images) images = json(*in.images).dump();
-  stmt->bind(1, user_id)
-      .bind(2, in.type)
-      .bind(3, in.title)
-      .bind(4, in.content)
-      .bind(5, images)
-      .bind(6, in.usage_platforms)
-      .bind(7, in.file_url)
-      .bind(8, in.file_type)
-      .bind(9, in.thumbnail)
-      .bind(10, created_at)
-      .bind(11, created_at);
-  if (auto ok = stmt->run(); !ok) return fail(ok.error());
-  return db.last_insert_id();
+  return sql::insert(
+      db,
+      "INSERT INTO materials (user_id, type, title, content, images, usage_platforms, file_url,"
+      " file_type, thumbnail, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      user_id, in.type, in.title, in.content, images, in.usage_platforms, in.file_url, in.file_type,
+      in.thumbnail, created_at, created_at);
 }
 
 namespace {
@@ -172,21 +162,71 @@ Result<std::optional<json>> load_material(Connection& db, std::int64_t owner, st
 Result<std::int64_t> add_notification(Connection& db, std::int64_t user_id,
                                       const NotificationInput& in, std::int64_t created_at,
                                       bool read) {
-  auto stmt = db.prepare(
-      "INSERT INTO notifications (user_id, type, title, content, metadata, is_read, created_at)"
-      " VALUES (?, ?, ?, ?, ?, ?, ?)");
-  if (!stmt) return fail(stmt.error());
   std::optional<std::string> metadata;
   if (in.metadata) metadata = in.metadata->dump();
-  stmt->bind(1, user_id)
-      .bind(2, in.type)
-      .bind(3, in.title)
-      .bind(4, in.content)
-      .bind(5, metadata)
-      .bind(6, read)
-      .bind(7, created_at);
-  if (auto ok = stmt->run(); !ok) return fail(ok.error());
-  return db.last_insert_id();
+  return sql::insert(
+      db,
+      "INSERT INTO notifications (user_id, type, title, content, metadata, is_read, created_at)"
+      " VALUES (?, ?, ?, ?, ?, ?, ?)",
+      user_id, in.type, in.title, in.content, metadata, read, created_at);
+}
+
+Result<bool> update_material(Connection& db, std::int64_t owner, std::int64_t id,
+                             const MaterialChange& change, std::int64_t now) {
+  return sql::changed(
+      db,
+      "UPDATE materials SET title = COALESCE(?1, title), content = COALESCE(?2, content),"
+      " downloaded_at = CASE WHEN ?3 THEN ?4 ELSE downloaded_at END, updated_at = ?5"
+      " WHERE id = ?6 AND user_id = ?7",
+      change.title, change.content, change.set_downloaded, change.downloaded_at, now, id, owner);
+}
+
+Result<bool> delete_material(Connection& db, std::int64_t owner, std::int64_t id) {
+  return sql::changed(db, "DELETE FROM materials WHERE id = ? AND user_id = ?", id, owner);
+}
+
+Result<json> list_notifications(Connection& db, std::int64_t owner,
+                                const std::optional<std::string>& type) {
+  std::int64_t unread = 0;
+  auto list = sql::json_rows(
+      db,
+      "SELECT id, type, title, content, metadata, is_read, created_at FROM notifications"
+      " WHERE user_id = ?1 AND (?2 IS NULL OR type = ?2)"
+      " ORDER BY created_at DESC, id DESC LIMIT 500",
+      [&unread](sql::Row& r) -> json {
+        json metadata = nullptr;
+        if (auto text = r.optional_text("metadata")) {
+          metadata = json::parse(*text, nullptr, false);
+          if (metadata.is_discarded()) metadata = nullptr;
+        }
+        bool read = r.flag("is_read");
+        if (!read) ++unread;
+        return {{"id", r.int64("id")},
+                {"type", r.text("type")},
+                {"title", r.text("title")},
+                {"content", r.text("content")},
+                {"metadata", std::move(metadata)},
+                {"isRead", read},
+                {"createdAt", local_time(r.int64("created_at"), "%Y-%m-%d %H:%M:%S")}};
+      },
+      owner, type);
+  if (!list) return fail(list.error());
+  std::int64_t total = static_cast<std::int64_t>(list->size());
+  return json{{"list", std::move(*list)}, {"total", total}, {"unreadCount", unread}};
+}
+
+Result<bool> mark_notification_read(Connection& db, std::int64_t owner, std::int64_t id) {
+  return sql::changed(db, "UPDATE notifications SET is_read = 1 WHERE id = ? AND user_id = ?", id,
+                      owner);
+}
+
+Result<int> mark_all_notifications_read(Connection& db, std::int64_t owner) {
+  return sql::exec(db, "UPDATE notifications SET is_read = 1 WHERE user_id = ? AND is_read = 0",
+                   owner);
+}
+
+Result<bool> delete_notification(Connection& db, std::int64_t owner, std::int64_t id) {
+  return sql::changed(db, "DELETE FROM notifications WHERE id = ? AND user_id = ?", id, owner);
 }
 
 }  // namespace lumora::platform::workspace

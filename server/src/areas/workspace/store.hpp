@@ -43,6 +43,18 @@ Result<sql::PageOf<json>> list_materials(Connection& db, std::int64_t owner,
 // The public form of one of the owner's materials, or nothing.
 Result<std::optional<json>> load_material(Connection& db, std::int64_t owner, std::int64_t id);
 
+// Absent members keep their value; `downloaded_at` applies only when `set_downloaded`.
+struct MaterialChange {
+  std::optional<std::string> title;
+  std::optional<std::string> content;
+  bool set_downloaded = false;
+  std::optional<std::int64_t> downloaded_at;
+};
+// False when the owner has no such material (likewise for the deletes and marks below).
+Result<bool> update_material(Connection& db, std::int64_t owner, std::int64_t id,
+                             const MaterialChange& change, std::int64_t now);
+Result<bool> delete_material(Connection& db, std::int64_t owner, std::int64_t id);
+
 struct NotificationInput {
   std::string type;  // system, message, recruitment, content, chat, payment
   std::string title;
@@ -53,5 +65,14 @@ struct NotificationInput {
 Result<std::int64_t> add_notification(Connection& db, std::int64_t user_id,
                                       const NotificationInput& in, std::int64_t created_at,
                                       bool read = false);
+
+// The owner's newest 500 notifications (of `type` when given) with `list`, `total` and
+// `unreadCount`.
+Result<json> list_notifications(Connection& db, std::int64_t owner,
+                                const std::optional<std::string>& type);
+Result<bool> mark_notification_read(Connection& db, std::int64_t owner, std::int64_t id);
+// The number of notifications it marked.
+Result<int> mark_all_notifications_read(Connection& db, std::int64_t owner);
+Result<bool> delete_notification(Connection& db, std::int64_t owner, std::int64_t id);
 
 }  // namespace lumora::platform::workspace

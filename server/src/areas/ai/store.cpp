@@ -1,0 +1,156 @@
+#include "areas/ai/store.hpp"
+
+#include "core/query.hpp"
+
+namespace lumora::platform::ai {
+namespace {
+
+constexpr const char* kKeyColumns =
+    "id, provider, api_key_sealed, status, is_primary, is_secondary, usage_count, usage_limit,"
+    " fail_count, last_used_at, created_at";
+
+KeyRow key_row(sql::Row& r) {
+  KeyRow row;
+  row.id = r.int64("id");
+  row.provider = r.text("provider");
+  row.sealed = r.text("api_key_sealed");
+  row.status = r.text("status");
+  row.primary = r.flag("is_primary");
+  row.secondary = r.flag("is_secondary");
+  row.usage = r.int64("usage_count");
+  row.limit = r.optional_int64("usage_limit");
+  row.failures = r.int64("fail_count");
+  row.last_used = r.optional_int64("last_used_at");
+  row.created = r.int64("created_at");
+  return row;
+}
+
+Result<void> done(Result<int> changed) {
+  if (!changed) return fail(changed.error());
+  return {};
+}
+
+}  // namespace
+
+Result<std::vector<KeyRow>> key_rows(Connection& db, std::int64_t user_id) {
+  return sql::all(db,
+                  std::string("SELECT ") + kKeyColumns +
+                      " FROM provider_keys WHERE user_id = ? ORDER BY created_at, id",
+                  key_row, user_id);
+}
+
+Result<std::optional<KeyRow>> own_key(Connection& db, std::int64_t user_id, std::int64_t id) {
+  return sql::one(
+      db, std::string("SELECT ") + kKeyColumns + " FROM provider_keys WHERE id = ? AND user_id = ?",
+      key_row, id, user_id);
+}
+
+Result<std::optional<std::int64_t>> insert_key(Connection& db, const KeyBox& box,
+                                               std::int64_t user_id, const NewKey& key,
+                                               std::int64_t now) {
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  auto rows = key_rows(db, user_id);
+  if (!rows) return fail(rows.error());
+  bool has_primary = false;
+  for (const auto& row : *rows) {
+    has_primary = has_primary || (row.primary && row.status == "active");
+    auto clear = box.unseal(row.sealed);
+    if (parse_provider(row.provider) == key.provider && clear && *clear == key.api_key) {
+      return std::optional<std::int64_t>();
+    }
+  }
+  if (key.secondary) {
+    auto cleared =
+        sql::exec(db, "UPDATE provider_keys SET is_secondary = 0 WHERE user_id = ?", user_id);
+    if (!cleared) return fail(cleared.error());
+  }
+  // The first key serves as the primary until the customer picks another.
+  bool primary = !has_primary && !key.secondary;
+  auto id = sql::insert(db,
+                        "INSERT INTO provider_keys (user_id, provider, api_key_sealed,"
+                        " secret_key_sealed, is_primary, is_secondary, created_at, updated_at)"
+                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                        user_id, key.provider_name, box.seal(key.api_key), box.seal(key.secret_key),
+                        primary, key.secondary, now, now);
+  if (!id) return fail(id.error());
+  if (auto ok = tx->commit(); !ok) return fail(ok.error());
+  return std::optional<std::int64_t>(*id);
+}
+
+Result<void> delete_key(Connection& db, std::int64_t user_id, const KeyRow& key) {
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  auto deleted =
+      sql::exec(db, "DELETE FROM provider_keys WHERE id = ? AND user_id = ?", key.id, user_id);
+  if (!deleted) return fail(deleted.error());
+  if (key.primary) {
+    // Someone must stay primary: the backup moves up, else the oldest remaining key.
+    auto promoted =
+        sql::exec(db,
+                  "UPDATE provider_keys SET is_primary = 1, is_secondary = 0 WHERE id ="
+                  " (SELECT id FROM provider_keys WHERE user_id = ? AND status = 'active'"
+                  "  ORDER BY is_secondary DESC, created_at, id LIMIT 1)",
+                  user_id);
+    if (!promoted) return fail(promoted.error());
+  }
+  return tx->commit();
+}
+
+Result<void> mark_key(Connection& db, std::int64_t user_id, std::int64_t id, bool primary,
+                      std::int64_t now) {
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  auto cleared = sql::exec(db,
+                           primary ? "UPDATE provider_keys SET is_primary = 0 WHERE user_id = ?"
+                                   : "UPDATE provider_keys SET is_secondary = 0 WHERE user_id = ?",
+                           user_id);
+  if (!cleared) return fail(cleared.error());
+  auto set = sql::exec(db,
+                       primary ? "UPDATE provider_keys SET is_primary = 1, is_secondary = 0,"
+                                 " updated_at = ? WHERE id = ?"
+                               : "UPDATE provider_keys SET is_secondary = 1, updated_at = ?"
+                                 " WHERE id = ?",
+                       now, id);
+  if (!set) return fail(set.error());
+  return tx->commit();
+}
+
+Result<std::vector<SealedKey>> active_keys(Connection& db, std::int64_t user_id) {
+  return sql::all(
+      db,
+      "SELECT id, provider, api_key_sealed, secret_key_sealed, is_primary, is_secondary"
+      " FROM provider_keys WHERE user_id = ? AND status = 'active'"
+      " ORDER BY is_primary DESC, is_secondary DESC, created_at DESC, id DESC",
+      [](sql::Row& r) {
+        return SealedKey{r.int64("id"),
+                         r.text("provider"),
+                         r.text("api_key_sealed"),
+                         r.text("secret_key_sealed"),
+                         r.flag("is_primary"),
+                         r.flag("is_secondary")};
+      },
+      user_id);
+}
+
+Result<void> count_key_use(Connection& db, std::int64_t key_id, bool success, std::int64_t now) {
+  return done(sql::exec(db,
+                        success ? "UPDATE provider_keys SET usage_count = usage_count + 1,"
+                                  " last_used_at = ?1 WHERE id = ?2"
+                                : "UPDATE provider_keys SET usage_count = usage_count + 1,"
+                                  " fail_count = fail_count + 1, last_used_at = ?1 WHERE id = ?2",
+                        now, key_id));
+}
+
+Result<void> record_usage(Connection& db, const UsageRecord& usage, std::int64_t now) {
+  return done(sql::exec(
+      db,
+      "INSERT INTO token_usage (user_id, provider, provider_name, model, feature, prompt_tokens,"
+      " completion_tokens, total_tokens, success, created_at)"
+      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      usage.user_id, provider_id(usage.provider), provider_label(usage.provider), usage.model,
+      usage.feature, usage.prompt_tokens, usage.completion_tokens, usage.total_tokens,
+      usage.success, now));
+}
+
+}  // namespace lumora::platform::ai

@@ -1,0 +1,78 @@
+// Provider key rows and the token-usage record: every query of the AI area.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "areas/ai/provider_keys.hpp"
+#include "core/http_api.hpp"
+
+namespace lumora::platform::ai {
+
+// A stored key as the keys page lists it; the key itself stays sealed.
+struct KeyRow {
+  std::int64_t id = 0;
+  std::string provider;
+  std::string sealed;
+  std::string status;
+  bool primary = false;
+  bool secondary = false;
+  std::int64_t usage = 0;
+  std::optional<std::int64_t> limit;
+  std::int64_t failures = 0;
+  std::optional<std::int64_t> last_used;
+  std::int64_t created = 0;
+};
+
+// The user's keys, oldest first.
+Result<std::vector<KeyRow>> key_rows(Connection& db, std::int64_t user_id);
+// The user's own key, else nothing: another customer's key is "not found".
+Result<std::optional<KeyRow>> own_key(Connection& db, std::int64_t user_id, std::int64_t id);
+
+struct NewKey {
+  Provider provider;
+  std::string provider_name;  // as the customer chose it
+  std::string api_key;
+  std::string secret_key;
+  bool secondary = false;
+};
+// Seals and stores the key; the first key becomes the primary, a new backup replaces the old
+// one. Nothing when the user already has this key for the provider.
+Result<std::optional<std::int64_t>> insert_key(Connection& db, const KeyBox& box,
+                                               std::int64_t user_id, const NewKey& key,
+                                               std::int64_t now);
+// Deleting the primary makes the backup (else the oldest key) primary.
+Result<void> delete_key(Connection& db, std::int64_t user_id, const KeyRow& key);
+// One primary and one backup per user.
+Result<void> mark_key(Connection& db, std::int64_t user_id, std::int64_t id, bool primary,
+                      std::int64_t now);
+
+// The user's active keys with both parts sealed, primary first, then the backup, then newest.
+struct SealedKey {
+  std::int64_t id = 0;
+  std::string provider_name;
+  std::string api_key_sealed;
+  std::string secret_key_sealed;
+  bool primary = false;
+  bool secondary = false;
+};
+Result<std::vector<SealedKey>> active_keys(Connection& db, std::int64_t user_id);
+Result<void> count_key_use(Connection& db, std::int64_t key_id, bool success, std::int64_t now);
+
+// One try of an AI call, with the provider's usage numbers.
+struct UsageRecord {
+  std::int64_t user_id = 0;
+  Provider provider;
+  std::string_view model;
+  std::string_view feature;
+  std::int64_t prompt_tokens = 0;
+  std::int64_t completion_tokens = 0;
+  std::int64_t total_tokens = 0;
+  bool success = false;
+};
+Result<void> record_usage(Connection& db, const UsageRecord& usage, std::int64_t now);
+
+}  // namespace lumora::platform::ai

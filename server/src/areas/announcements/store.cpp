@@ -1,0 +1,58 @@
+#include "areas/announcements/store.hpp"
+
+#include <optional>
+
+#include "core/query.hpp"
+#include "core/records.hpp"
+
+namespace lumora::platform::announcements {
+namespace {
+
+// The one target besides `all` a role reads; administrators read every target.
+std::optional<std::string_view> own_target(Role role) {
+  switch (role) {
+    case Role::Admin:
+      return std::nullopt;
+    case Role::Agent:
+      return "agent";
+    case Role::Customer:
+      return "user";
+  }
+  return "user";
+}
+
+json announcement_json(sql::Row& r) {
+  std::string type = r.text("type");
+  std::string published = iso_time(r.int64("published_at"));
+  bool important = type == "important";
+  return {{"id", r.int64("id")},
+          {"title", r.text("title")},
+          {"content", r.text("content")},
+          {"type", type},
+          {"target", r.text("target")},
+          {"status", r.text("status")},
+          {"important", important},
+          {"priority", important ? "high" : "normal"},
+          {"publishedAt", published},
+          {"startTime", published},
+          {"createdAt", iso_time(r.int64("created_at"))}};
+}
+
+}  // namespace
+
+Result<json> visible_announcements(Connection& db, Role reader, std::string_view audience,
+                                   std::int64_t limit, std::int64_t now) {
+  std::optional<std::string> own;
+  if (auto target = own_target(reader)) own = std::string(*target);
+  return sql::json_rows(
+      db,
+      "SELECT id, title, content, type, target, status, published_at, created_at"
+      " FROM announcements"
+      " WHERE status = 'published' AND published_at IS NOT NULL AND published_at <= ?1"
+      " AND (?2 = 'all' OR target = 'all' OR target = ?2)"
+      " AND (?3 IS NULL OR target = 'all' OR target = ?3)"
+      " ORDER BY published_at DESC, id DESC LIMIT ?4",
+      announcement_json, now, audience, own, limit);
+}
+
+}  // namespace lumora::platform::announcements
