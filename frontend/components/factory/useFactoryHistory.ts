@@ -1,0 +1,50 @@
+import { useEffect, useState } from 'react';
+import { deleteServerHistory, fetchServerHistory, postHistory, saveMaterial } from '@/lib/factory/calls';
+import {
+  addHistoryEntry,
+  loadHistory,
+  loadPending,
+  mergeHistory,
+  removeHistoryEntry,
+  resyncedMessage,
+  retryPending,
+  saveHistory,
+  savePending,
+  type HistoryEntry,
+} from '@/lib/factory/history';
+import { toast } from '@/lib/toast';
+
+/** The factory's history: the local copy at once, merged with the platform's, then saves left pending retried. */
+export function useFactoryHistory() {
+  const [history, setHistory] = useState<HistoryEntry[]>([]);
+
+  useEffect(() => {
+    let live = true;
+    setHistory(loadHistory());
+    void (async () => {
+      try {
+        const merged = mergeHistory(loadHistory(), await fetchServerHistory());
+        saveHistory(merged);
+        if (live) setHistory(merged);
+      } catch {
+        // The local copy stands when the platform's cannot be read.
+      }
+      const pending = loadPending();
+      if (!pending.length) return;
+      const { posted, remaining } = await retryPending(pending, saveMaterial);
+      if (posted > 0) {
+        savePending(remaining);
+        toast.success(resyncedMessage(posted));
+      }
+    })();
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  return {
+    history,
+    add: (entry: HistoryEntry) => setHistory(addHistoryEntry(entry, postHistory)),
+    remove: (entry: HistoryEntry) => setHistory(removeHistoryEntry(entry.id, deleteServerHistory)),
+  };
+}
