@@ -1,5 +1,4 @@
 import { useEffect, useState } from 'react';
-import { deleteServerHistory, fetchServerHistory, postHistory, saveMaterial } from '@/lib/factory/calls';
 import {
   addHistoryEntry,
   loadHistory,
@@ -14,6 +13,9 @@ import {
 } from '@/lib/factory/history';
 import { toast } from '@/lib/toast';
 
+// The platform calls bring the AI engine along; the page's first view does not need it.
+const calls = () => import('@/lib/factory/calls');
+
 /** The factory's history: the local copy at once, merged with the platform's, then saves left pending retried. */
 export function useFactoryHistory() {
   const [history, setHistory] = useState<HistoryEntry[]>([]);
@@ -23,7 +25,7 @@ export function useFactoryHistory() {
     setHistory(loadHistory());
     void (async () => {
       try {
-        const merged = mergeHistory(loadHistory(), await fetchServerHistory());
+        const merged = mergeHistory(loadHistory(), await (await calls()).fetchServerHistory());
         saveHistory(merged);
         if (live) setHistory(merged);
       } catch {
@@ -31,6 +33,7 @@ export function useFactoryHistory() {
       }
       const pending = loadPending();
       if (!pending.length) return;
+      const { saveMaterial } = await calls();
       const { posted, remaining } = await retryPending(pending, saveMaterial);
       if (posted > 0) {
         savePending(remaining);
@@ -44,7 +47,7 @@ export function useFactoryHistory() {
 
   return {
     history,
-    add: (entry: HistoryEntry) => setHistory(addHistoryEntry(entry, postHistory)),
-    remove: (entry: HistoryEntry) => setHistory(removeHistoryEntry(entry.id, deleteServerHistory)),
+    add: (entry: HistoryEntry) => setHistory(addHistoryEntry(entry, async (e) => (await calls()).postHistory(e))),
+    remove: (entry: HistoryEntry) => setHistory(removeHistoryEntry(entry.id, async (id) => (await calls()).deleteServerHistory(id))),
   };
 }

@@ -1,16 +1,19 @@
 'use client';
 
 import { useRef, useState } from 'react';
+import dynamic from 'next/dynamic';
 import { Button, Card, Select, Tooltip } from 'antd';
 import type { TextAreaRef } from 'antd/es/input/TextArea';
 import { HistoryOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import ChatComposer from '@/components/workspace/chat/ChatComposer';
 import ChatWelcome from '@/components/workspace/chat/ChatWelcome';
-import ConversationDrawer from '@/components/workspace/chat/ConversationDrawer';
 import MessageList from '@/components/workspace/chat/MessageList';
 import { useChat } from '@/components/workspace/chat/useChat';
 import { CHAT_MODELS } from '@/lib/workspace/chat';
+
+// The history opens later; it loads after the page.
+const ConversationDrawer = dynamic(() => import('@/components/workspace/chat/ConversationDrawer'), { ssr: false });
 
 export default function AiChatPage() {
   const chat = useChat();

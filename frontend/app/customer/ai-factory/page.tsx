@@ -1,16 +1,13 @@
 'use client';
 
 import { useCallback, useRef, useState } from 'react';
+import dynamic from 'next/dynamic';
 import { Button, Card, Form, Progress, Typography } from 'antd';
 import { HistoryOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
-import FactoryForm from '@/components/factory/FactoryForm';
-import HistoryDrawer from '@/components/factory/HistoryDrawer';
 import LandingGrid from '@/components/factory/LandingGrid';
-import ResultCard from '@/components/factory/ResultCard';
-import ViralCard from '@/components/factory/ViralCard';
 import { useFactoryHistory } from '@/components/factory/useFactoryHistory';
-import { useFactoryRun } from '@/components/factory/useFactoryRun';
+import { loadRun, useFactoryRun } from '@/components/factory/useFactoryRun';
 import {
   contentType,
   initialValues,
@@ -20,6 +17,12 @@ import {
   type FactoryValues,
 } from '@/lib/factory/contentTypes';
 import type { HistoryEntry } from '@/lib/factory/history';
+
+// The landing grid is the first view; the form, the engine behind it and the result parts come with a type.
+const FactoryForm = dynamic(() => import('@/components/factory/FactoryForm'), { ssr: false });
+const HistoryDrawer = dynamic(() => import('@/components/factory/HistoryDrawer'), { ssr: false });
+const ResultCard = dynamic(() => import('@/components/factory/ResultCard'), { ssr: false });
+const ViralCard = dynamic(() => import('@/components/factory/ViralCard'), { ssr: false });
 
 const TITLE = 'AI创作工厂';
 const DESCRIPTION = '通过文字、照片生成图文、视频等多种创意内容 — 支持腾讯云TokenHub + 阿里云百炼全部模型';
@@ -45,6 +48,7 @@ export default function AiFactoryPage() {
       setFormValues({ ...initialValues(next), ...(values ?? {}) });
       setFormKey((k) => k + 1);
       setCategory(next);
+      void loadRun();
     },
     [reset],
   );

@@ -1,17 +1,20 @@
 'use client';
 
+import dynamic from 'next/dynamic';
 import { useEffect, useState } from 'react';
 import { Card, Empty } from 'antd';
 import PageContainer from '@/components/PageContainer';
 import MaterialFilters, { type MaterialLayout } from '@/components/materials/MaterialFilters';
 import MaterialGrid from '@/components/materials/MaterialGrid';
-import MaterialPreview from '@/components/materials/MaterialPreview';
 import MaterialTable from '@/components/materials/MaterialTable';
 import { useMaterialActions } from '@/components/materials/useMaterialActions';
 import { materialsApi } from '@/lib/endpoints/materials';
 import { filterMaterials, toMaterialView, type MaterialFilters as Filters, type MaterialView } from '@/lib/materials/rules';
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
+
+// Dialogs and drawers open later; they load after the page.
+const MaterialPreview = dynamic(() => import('@/components/materials/MaterialPreview'), { ssr: false });
 
 // The whole library is loaded once; search, category and state filter it in the page.
 async function loadMaterials() {
