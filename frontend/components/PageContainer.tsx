@@ -2,7 +2,8 @@
 
 import type { CSSProperties, ReactNode } from 'react';
 import Link from 'next/link';
-import { Breadcrumb, Card, Empty, Skeleton, Typography } from 'antd';
+import { Card, Empty, Skeleton, Typography } from 'antd';
+import Crumbs from './Crumbs';
 import { HomeOutlined } from '@ant-design/icons';
 
 export interface Crumb {
@@ -74,7 +75,7 @@ export default function PageContainer({
         {c.title}
       </>
     );
-    return { key: `${i}-${c.title}`, title: c.href ? <Link href={c.href}>{label}</Link> : label };
+    return { key: `${i}-${c.title}`, title: c.href ? <Link href={c.href} style={{ color: 'inherit' }}>{label}</Link> : label };
   });
 
   let body: ReactNode;
@@ -91,7 +92,7 @@ export default function PageContainer({
 
   return (
     <div>
-      <Breadcrumb items={items} style={{ marginBottom: 12 }} />
+      <Crumbs items={items} style={{ marginBottom: 12 }} />
       <div style={{ display: 'flex', alignItems: 'flex-start', justifyContent: 'space-between', gap: 16, marginBottom: 20 }}>
         <div>
           <Typography.Title level={1} style={{ fontSize: 24, margin: 0 }}>
