@@ -2,7 +2,8 @@
 
 import type { CSSProperties, ReactNode } from 'react';
 import Link from 'next/link';
-import { Card, Empty, Skeleton, Typography } from 'antd';
+import { Card, Empty, Skeleton } from 'antd';
+import * as palette from '@/lib/palette';
 import Crumbs from './Crumbs';
 import { HomeOutlined } from '@ant-design/icons';
 
@@ -95,10 +96,9 @@ export default function PageContainer({
       <Crumbs items={items} style={{ marginBottom: 12 }} />
       <div style={{ display: 'flex', alignItems: 'flex-start', justifyContent: 'space-between', gap: 16, marginBottom: 20 }}>
         <div>
-          <Typography.Title level={1} style={{ fontSize: 24, margin: 0 }}>
-            {title}
-          </Typography.Title>
-          {description ? <Typography.Text type="secondary">{description}</Typography.Text> : null}
+          {/* Plain elements in antd's heading style: Typography brings its copy and edit tools along. */}
+          <h1 style={{ fontSize: 24, fontWeight: 600, lineHeight: 1.21, color: palette.text, margin: 0 }}>{title}</h1>
+          {description ? <span style={{ color: palette.textSecondary }}>{description}</span> : null}
         </div>
         {extra ? <div>{extra}</div> : null}
       </div>
