@@ -1,8 +1,7 @@
 'use client';
 
 import { useEffect, useState } from 'react';
-import { Card, Descriptions, Tag } from 'antd';
-import Table from '@/components/LazyTable';
+import { Card, Descriptions, Table, Tag } from 'antd';
 import PageContainer from '@/components/PageContainer';
 import { apiService } from '@/lib/apiService';
 import { toast } from '@/lib/toast';
