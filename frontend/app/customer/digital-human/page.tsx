@@ -8,9 +8,7 @@ import PageContainer from '@/components/PageContainer';
 import CloneTab from '@/components/humans/CloneTab';
 import HumanFigures from '@/components/humans/HumanFigures';
 import HumanTable from '@/components/humans/HumanTable';
-import MediaPlayer, { type Playing } from '@/components/humans/MediaPlayer';
-import VideoTable from '@/components/humans/VideoTable';
-import VoiceTable from '@/components/humans/VoiceTable';
+import type { Playing } from '@/components/humans/MediaPlayer';
 import { resolveMediaUrl } from '@/lib/config';
 import { digitalHumansApi } from '@/lib/endpoints/digitalHumans';
 import type { DigitalHuman, VideoClone, VoiceClone } from '@/lib/humans/labels';
@@ -22,6 +20,10 @@ import { useListPage } from '@/lib/useListPage';
 const HumanDialog = dynamic(() => import('@/components/humans/HumanDialog'), { ssr: false });
 const VideoDialog = dynamic(() => import('@/components/humans/VideoDialog'), { ssr: false });
 const VoiceDialog = dynamic(() => import('@/components/humans/VoiceDialog'), { ssr: false });
+const MediaPlayer = dynamic(() => import('@/components/humans/MediaPlayer'), { ssr: false });
+// The voice and video tabs are opened later than the first one.
+const VoiceTable = dynamic(() => import('@/components/humans/VoiceTable'), { ssr: false });
+const VideoTable = dynamic(() => import('@/components/humans/VideoTable'), { ssr: false });
 
 type Dialog =
   | { kind: 'human'; human: DigitalHuman | null; key: number }
