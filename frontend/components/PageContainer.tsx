@@ -2,7 +2,9 @@
 
 import type { CSSProperties, ReactNode } from 'react';
 import Link from 'next/link';
-import { Breadcrumb, Card, Empty, Skeleton, Typography } from 'antd';
+import { Card, Empty, Skeleton } from 'antd';
+import * as palette from '@/lib/palette';
+import Crumbs from './Crumbs';
 import { HomeOutlined } from '@ant-design/icons';
 
 export interface Crumb {
@@ -74,7 +76,7 @@ export default function PageContainer({
         {c.title}
       </>
     );
-    return { key: `${i}-${c.title}`, title: c.href ? <Link href={c.href}>{label}</Link> : label };
+    return { key: `${i}-${c.title}`, title: c.href ? <Link href={c.href} style={{ color: 'inherit' }}>{label}</Link> : label };
   });
 
   let body: ReactNode;
@@ -91,13 +93,12 @@ export default function PageContainer({
 
   return (
     <div>
-      <Breadcrumb items={items} style={{ marginBottom: 12 }} />
+      <Crumbs items={items} style={{ marginBottom: 12 }} />
       <div style={{ display: 'flex', alignItems: 'flex-start', justifyContent: 'space-between', gap: 16, marginBottom: 20 }}>
         <div>
-          <Typography.Title level={1} style={{ fontSize: 24, margin: 0 }}>
-            {title}
-          </Typography.Title>
-          {description ? <Typography.Text type="secondary">{description}</Typography.Text> : null}
+          {/* Plain elements in antd's heading style: Typography brings its copy and edit tools along. */}
+          <h1 style={{ fontSize: 24, fontWeight: 600, lineHeight: 1.21, color: palette.text, margin: 0 }}>{title}</h1>
+          {description ? <span style={{ color: palette.textSecondary }}>{description}</span> : null}
         </div>
         {extra ? <div>{extra}</div> : null}
       </div>

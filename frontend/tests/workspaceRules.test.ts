@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { shortNumber } from '@/lib/workspace/format';
-import { normaliseSummary, showWelcome, tokenFigures, trendWindow, activityTag } from '@/lib/workspace/dashboard';
+import { counters, normaliseSummary, showWelcome, tokenFigures, trendWindow, activityTag } from '@/lib/workspace/dashboard';
 import { isOverdue, sortTickets, filterTickets, type TicketRow } from '@/lib/tickets/rules';
 import { isSuspicious } from '@/lib/loginLogs/rules';
 import { absoluteDownloadUrl, withDefaults } from '@/lib/workspace/appVersion';
@@ -203,5 +203,28 @@ describe('notifications and chat', () => {
       { ok: true, message: '答', modelName: 'qwen', provider: 'alibaba', isFallback: true }],
   ])('chat answer http ok %s body %j', (httpOk, body, outcome) => {
     expect(readChatAnswer(httpOk, body)).toEqual(outcome);
+  });
+});
+
+describe('workbench counters', () => {
+  const line = (c: { notes: { text: string; rising?: boolean }[] }) => c.notes.map((n) => (n.rising ? `↑${n.text}` : n.text)).join('');
+  const kpi = (over: Record<string, unknown>) => normaliseSummary({ kpi: over });
+
+  it.each<[string, Record<string, unknown>, string, string]>([
+    ['素材总数', {}, '素材总数', '点击查看内容中心'],
+    ['materials this week', { materials: { total: 9, weekNew: 3 } }, '素材总数', '↑ 本周新增 3'],
+    ['no tokens this week', {}, 'AI 创作次数', '点击进入 AI 创作工厂'],
+    ['tokens this week', { aiUsage: { total: 2, weekTokens: 1500 } }, 'AI 创作次数', '本周消耗 1.5K tokens'],
+    ['tickets waiting', { pendingTickets: 2 }, '待处理工单', '点击处理'],
+    ['no tickets waiting', {}, '待处理工单', '一切正常'],
+    ['leads new and converted', { leads: { total: 5, weekNew: 2, converted: 1 } }, '获客线索', '↑ 本周新增 2 已转化 1'],
+    ['no leads', {}, '获客线索', '点击进入智能获客'],
+    ['scans without conversions', { shares: { scans: 4 } }, '推荐分享', '扫码 4 次'],
+    ['scans with conversions', { shares: { scans: 4, conversions: 1 } }, '推荐分享', '扫码 4 次 · 转化 1'],
+    ['candidates hired', { candidates: { weekNew: 2, hired: 1 } }, '招聘候选人', '↑ 本周新增 2 · 已录用 1'],
+    ['no candidates', {}, '招聘候选人', '点击进入智能招聘'],
+  ])('%s', (_, over, label, expected) => {
+    const c = counters(kpi(over)).find((x) => x.label === label);
+    expect(c && line(c)).toBe(expected);
   });
 });

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
-import CustomerShell from '@/components/CustomerShell';
+import { AreaShell } from '@/components/shell/AreaLayout';
 
 export default function Layout({ children }: { children: ReactNode }) {
-  return <CustomerShell>{children}</CustomerShell>;
+  return <AreaShell area="customer">{children}</AreaShell>;
 }

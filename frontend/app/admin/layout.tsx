@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
-import AdminLayout from '@/components/AdminLayout';
+import AreaLayout from '@/components/shell/AreaLayout';
 
 export default function Layout({ children }: { children: ReactNode }) {
-  return <AdminLayout>{children}</AdminLayout>;
+  return <AreaLayout area="admin">{children}</AreaLayout>;
 }

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
-import AgentLayout from '@/components/AgentLayout';
+import AreaLayout from '@/components/shell/AreaLayout';
 
 export default function Layout({ children }: { children: ReactNode }) {
-  return <AgentLayout>{children}</AgentLayout>;
+  return <AreaLayout area="agent">{children}</AreaLayout>;
 }

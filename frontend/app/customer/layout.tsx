@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
-import CustomerLayout from '@/components/CustomerLayout';
+import AreaLayout from '@/components/shell/AreaLayout';
 
 export default function Layout({ children }: { children: ReactNode }) {
-  return <CustomerLayout>{children}</CustomerLayout>;
+  return <AreaLayout area="customer">{children}</AreaLayout>;
 }

@@ -1,10 +1,26 @@
 'use client';
 
+import type { ReactNode } from 'react';
 import { Button, Card, Divider, Form, Input, Tabs } from 'antd';
+import { LockOutlined, MobileOutlined, QqOutlined, SafetyOutlined, WechatOutlined } from '@ant-design/icons';
 import { toast } from '@/lib/toast';
 
 const demoOnly = () => toast.info('此页面仅作界面演示，请前往登录页使用密码登录');
-import { LockOutlined, MobileOutlined, QqOutlined, SafetyOutlined, WechatOutlined } from '@ant-design/icons';
+
+/** A sign-in form of the preview: phone, then the second field, then the button; nothing is sent. */
+function DemoForm({ second }: { second: ReactNode }) {
+  return (
+    <Form layout="vertical">
+      <Form.Item>
+        <Input prefix={<MobileOutlined />} placeholder="请输入手机号" />
+      </Form.Item>
+      <Form.Item>{second}</Form.Item>
+      <Button type="primary" block onClick={demoOnly}>
+        登 录
+      </Button>
+    </Form>
+  );
+}
 
 // A layout study of the sign-in card; it talks to no server and is linked from nowhere.
 export default function LoginSimplePage() {
@@ -19,39 +35,11 @@ export default function LoginSimplePage() {
         <Tabs
           centered
           items={[
-            {
-              key: 'password',
-              label: '密码登录',
-              children: (
-                <Form layout="vertical">
-                  <Form.Item>
-                    <Input prefix={<MobileOutlined />} placeholder="请输入手机号" />
-                  </Form.Item>
-                  <Form.Item>
-                    <Input.Password prefix={<LockOutlined />} placeholder="请输入密码" />
-                  </Form.Item>
-                  <Button type="primary" block onClick={demoOnly}>
-                    登 录
-                  </Button>
-                </Form>
-              ),
-            },
+            { key: 'password', label: '密码登录', children: <DemoForm second={<Input.Password prefix={<LockOutlined />} placeholder="请输入密码" />} /> },
             {
               key: 'code',
               label: '验证码登录',
-              children: (
-                <Form layout="vertical">
-                  <Form.Item>
-                    <Input prefix={<MobileOutlined />} placeholder="请输入手机号" />
-                  </Form.Item>
-                  <Form.Item>
-                    <Input prefix={<SafetyOutlined />} placeholder="请输入验证码" suffix={<a onClick={demoOnly}>获取验证码</a>} />
-                  </Form.Item>
-                  <Button type="primary" block onClick={demoOnly}>
-                    登 录
-                  </Button>
-                </Form>
-              ),
+              children: <DemoForm second={<Input prefix={<SafetyOutlined />} placeholder="请输入验证码" suffix={<a onClick={demoOnly}>获取验证码</a>} />} />,
             },
           ]}
         />

@@ -2,19 +2,16 @@
 
 import { useState } from 'react';
 import { useRouter } from 'next/navigation';
-import { Button, Card, Form, Input, Typography } from 'antd';
-import { CheckOutlined, LockOutlined, MobileOutlined } from '@ant-design/icons';
+import Button from 'antd/es/button';
+import { CheckOutlined } from '@ant-design/icons';
 import apiClient from '@/lib/apiClient';
 import { useAuth } from '@/components/AuthProvider';
-import { ACCOUNT_TYPES, PHONE_PATTERN, signInLanding, type LoginType } from '@/lib/roles';
+import LoginForm from '@/components/login/LoginForm';
+import type { LoginFields } from '@/lib/login/rules';
+import { ACCOUNT_TYPES, signInLanding, type LoginType } from '@/lib/roles';
 import { setViewingRole, type UserInfo } from '@/lib/session';
 import { toast } from '@/lib/toast';
 import * as palette from '@/lib/palette';
-
-interface LoginForm {
-  phone: string;
-  password: string;
-}
 
 interface LoginAnswer {
   data?: { token?: string; user?: UserInfo };
@@ -26,7 +23,7 @@ export default function LoginPage() {
   const [loginType, setLoginType] = useState<LoginType>('user');
   const [submitting, setSubmitting] = useState(false);
 
-  const onFinish = async (values: LoginForm) => {
+  const onFinish = async (values: LoginFields) => {
     setSubmitting(true);
     try {
       const answer = await apiClient.post<LoginAnswer>('/auth/login', {
@@ -63,7 +60,17 @@ export default function LoginPage() {
         background: `linear-gradient(135deg, ${palette.layout} 0%, ${palette.lavenderMid} 50%, ${palette.lavender} 100%)`,
       }}
     >
-      <Card style={{ width: 420, maxWidth: '100%', boxShadow: `0 12px 40px ${palette.primaryTint}` }} styles={{ body: { padding: 32 } }}>
+      <div
+        style={{
+          width: 420,
+          maxWidth: '100%',
+          padding: 32,
+          background: palette.white,
+          border: `1px solid ${palette.borderSoft}`,
+          borderRadius: 12,
+          boxShadow: `0 12px 40px ${palette.primaryTint}`,
+        }}
+      >
         <div style={{ textAlign: 'center', marginBottom: 24 }}>
           <div
             aria-hidden
@@ -82,10 +89,8 @@ export default function LoginPage() {
           >
             <CheckOutlined />
           </div>
-          <Typography.Title level={2} style={{ margin: 0 }}>
-            LumoraAI
-          </Typography.Title>
-          <Typography.Text type="secondary">智能内容创作与营销平台</Typography.Text>
+          <h2 style={{ margin: 0, fontSize: 30, fontWeight: 600, lineHeight: 1.27, color: palette.text }}>LumoraAI</h2>
+          <span style={{ color: palette.textSecondary }}>智能内容创作与营销平台</span>
         </div>
 
         <div style={{ marginBottom: 8, color: palette.textSecondary }}>账号类型</div>
@@ -103,25 +108,7 @@ export default function LoginPage() {
           ))}
         </div>
 
-        <Form<LoginForm> name="password-login" layout="vertical" size="large" onFinish={onFinish} autoComplete="off">
-          <Form.Item
-            name="phone"
-            rules={[
-              { required: true, message: '请输入手机号' },
-              { pattern: PHONE_PATTERN, message: '手机号格式不正确' },
-            ]}
-          >
-            <Input prefix={<MobileOutlined />} placeholder="请输入手机号" inputMode="numeric" />
-          </Form.Item>
-          <Form.Item name="password" rules={[{ required: true, message: '请输入密码' }]}>
-            <Input.Password prefix={<LockOutlined />} placeholder="请输入密码" />
-          </Form.Item>
-          <Form.Item style={{ marginBottom: 12 }}>
-            <Button type="primary" htmlType="submit" block loading={submitting}>
-              登 录
-            </Button>
-          </Form.Item>
-        </Form>
+        <LoginForm submitting={submitting} onSubmit={(values) => void onFinish(values)} />
 
         <div style={{ textAlign: 'center', color: palette.textSecondary, fontSize: 13 }}>
           <div>账号由管理员统一开通管理</div>
@@ -135,7 +122,7 @@ export default function LoginPage() {
             </a>
           </div>
         </div>
-      </Card>
+      </div>
     </div>
   );
 }

@@ -1,13 +1,16 @@
 'use client';
 
+import dynamic from 'next/dynamic';
 import { useState } from 'react';
 import { Badge, Button, Card, Space, Tabs, Tag } from 'antd';
-import NotificationDetail from '@/components/notifications/NotificationDetail';
 import NotificationList from '@/components/notifications/NotificationList';
 import { notificationsApi } from '@/lib/endpoints/workspace';
 import { inTab, notificationList, type NotificationItem, type NotificationTab } from '@/lib/notifications/rules';
 import * as palette from '@/lib/palette';
 import { useListPage } from '@/lib/useListPage';
+
+// Dialogs and drawers open later; they load after the page.
+const NotificationDetail = dynamic(() => import('@/components/notifications/NotificationDetail'), { ssr: false });
 
 // Each tab change asks again; the tab itself filters the loaded list.
 async function loadNotifications() {

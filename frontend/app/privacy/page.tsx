@@ -1,9 +1,9 @@
 import type { Metadata } from 'next';
-import * as palette from '@/lib/palette';
+import LegalDocument, { type LegalSection } from '@/components/LegalDocument';
 
 export const metadata: Metadata = { title: '隐私政策 - LumoraAI' };
 
-const SECTIONS: Array<{ title: string; paragraphs: string[] }> = [
+const SECTIONS: LegalSection[] = [
   {
     title: '一、我们收集的信息',
     paragraphs: [
@@ -52,20 +52,11 @@ const SECTIONS: Array<{ title: string; paragraphs: string[] }> = [
 
 export default function PrivacyPage() {
   return (
-    <article style={{ background: palette.white, borderRadius: 12, padding: '32px 40px', lineHeight: 1.8 }}>
-      <h1 style={{ marginTop: 0 }}>隐私政策</h1>
-      <p style={{ color: palette.textSecondary }}>生效日期：2026 年 1 月 1 日</p>
-      <p>
-        LumoraAI 智能商业平台（以下简称“我们”）重视您的个人信息保护。本政策说明我们在您使用网页端与桌面版服务时如何收集、使用、存储和保护您的信息。
-      </p>
-      {SECTIONS.map((s) => (
-        <section key={s.title}>
-          <h2 style={{ fontSize: 18 }}>{s.title}</h2>
-          {s.paragraphs.map((p) => (
-            <p key={p}>{p}</p>
-          ))}
-        </section>
-      ))}
-    </article>
+    <LegalDocument
+      title="隐私政策"
+      effective="生效日期：2026 年 1 月 1 日"
+      preamble="LumoraAI 智能商业平台（以下简称“我们”）重视您的个人信息保护。本政策说明我们在您使用网页端与桌面版服务时如何收集、使用、存储和保护您的信息。"
+      sections={SECTIONS}
+    />
   );
 }

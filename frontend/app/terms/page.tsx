@@ -1,9 +1,9 @@
 import type { Metadata } from 'next';
-import * as palette from '@/lib/palette';
+import LegalDocument, { type LegalSection } from '@/components/LegalDocument';
 
 export const metadata: Metadata = { title: '服务条款 - LumoraAI' };
 
-const SECTIONS: Array<{ title: string; paragraphs: string[] }> = [
+const SECTIONS: LegalSection[] = [
   {
     title: '一、服务内容',
     paragraphs: [
@@ -58,18 +58,11 @@ const SECTIONS: Array<{ title: string; paragraphs: string[] }> = [
 
 export default function TermsPage() {
   return (
-    <article style={{ background: palette.white, borderRadius: 12, padding: '32px 40px', lineHeight: 1.8 }}>
-      <h1 style={{ marginTop: 0 }}>服务条款</h1>
-      <p style={{ color: palette.textSecondary }}>生效日期：2026 年 1 月 1 日</p>
-      <p>欢迎使用 LumoraAI 智能商业平台。请在使用前仔细阅读本条款；登录并使用本服务即表示您同意本条款。</p>
-      {SECTIONS.map((s) => (
-        <section key={s.title}>
-          <h2 style={{ fontSize: 18 }}>{s.title}</h2>
-          {s.paragraphs.map((p) => (
-            <p key={p}>{p}</p>
-          ))}
-        </section>
-      ))}
-    </article>
+    <LegalDocument
+      title="服务条款"
+      effective="生效日期：2026 年 1 月 1 日"
+      preamble="欢迎使用 LumoraAI 智能商业平台。请在使用前仔细阅读本条款；登录并使用本服务即表示您同意本条款。"
+      sections={SECTIONS}
+    />
   );
 }

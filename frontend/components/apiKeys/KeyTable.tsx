@@ -1,4 +1,5 @@
-import { Button, Popconfirm, Space, Table, Tag, Typography } from 'antd';
+import { Button, Popconfirm, Space, Tag, Typography } from 'antd';
+import Table from '@/components/LazyTable';
 import type { ColumnsType } from 'antd/es/table';
 import { ApiOutlined } from '@ant-design/icons';
 import dayjs from 'dayjs';

@@ -1,4 +1,5 @@
-import { Avatar, Button, Space, Table } from 'antd';
+import { Avatar, Button, Space } from 'antd';
+import Table from '@/components/LazyTable';
 import type { ColumnsType } from 'antd/es/table';
 import { ManOutlined, WomanOutlined } from '@ant-design/icons';
 import VocabTag from '@/components/VocabTag';

@@ -1,4 +1,5 @@
-import { Button, Progress, Space, Table, Typography } from 'antd';
+import { Button, Progress, Space, Typography } from 'antd';
+import Table from '@/components/LazyTable';
 import type { ColumnsType } from 'antd/es/table';
 import dayjs from 'dayjs';
 import VocabTag from '@/components/VocabTag';

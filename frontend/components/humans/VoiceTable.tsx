@@ -1,4 +1,5 @@
-import { Button, Space, Table, Typography } from 'antd';
+import { Button, Space, Typography } from 'antd';
+import Table from '@/components/LazyTable';
 import type { ColumnsType } from 'antd/es/table';
 import VocabTag from '@/components/VocabTag';
 import { LANGUAGE_LABELS, VOICE_STATES, type VoiceClone } from '@/lib/humans/labels';

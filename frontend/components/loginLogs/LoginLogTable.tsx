@@ -1,5 +1,6 @@
 import dayjs from 'dayjs';
-import { Button, Space, Table } from 'antd';
+import { Button, Space } from 'antd';
+import Table from '@/components/LazyTable';
 import type { ColumnsType } from 'antd/es/table';
 import { DesktopOutlined, MobileOutlined, TabletOutlined } from '@ant-design/icons';
 import VocabTag from '@/components/VocabTag';

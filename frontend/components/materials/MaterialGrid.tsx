@@ -1,4 +1,4 @@
-import { Card, Tooltip, Typography } from 'antd';
+import { Card, Tooltip } from 'antd';
 import { CopyOutlined, DeleteOutlined, EyeOutlined } from '@ant-design/icons';
 import CategoryIcon from '@/components/workspace/CategoryIcon';
 import { resolveMediaUrl } from '@/lib/config';
@@ -13,6 +13,9 @@ interface Props {
   actions: MaterialActions;
   onPreview: (m: MaterialView) => void;
 }
+
+// Plain elements: Typography's ellipsis brings its measuring and tooltip machinery to every card.
+const twoLines = { display: '-webkit-box', WebkitLineClamp: 2, WebkitBoxOrient: 'vertical' as const, overflow: 'hidden' };
 
 export default function MaterialGrid({ items, actions, onPreview }: Props) {
   return (
@@ -51,15 +54,11 @@ export default function MaterialGrid({ items, actions, onPreview }: Props) {
             </DeleteConfirm>,
           ]}
         >
-          <Typography.Text strong ellipsis style={{ display: 'block' }}>
-            {m.title}
-          </Typography.Text>
-          <Typography.Paragraph type="secondary" ellipsis={{ rows: 2 }} style={{ margin: '4px 0' }}>
-            {m.content}
-          </Typography.Paragraph>
-          <Typography.Text type="secondary" style={{ fontSize: 12 }}>
+          <div style={{ fontWeight: 600, overflow: 'hidden', whiteSpace: 'nowrap', textOverflow: 'ellipsis' }}>{m.title}</div>
+          <div style={{ ...twoLines, color: palette.textSecondary, margin: '4px 0' }}>{m.content}</div>
+          <span style={{ color: palette.textSecondary, fontSize: 12 }}>
             {m.timestamp ? new Date(m.timestamp).toLocaleDateString('zh-CN') : ''}
-          </Typography.Text>
+          </span>
         </Card>
       ))}
     </div>

@@ -1,4 +1,5 @@
-import { Button, Image, Space, Table, Tag, Typography } from 'antd';
+import { Button, Image, Space, Tag, Typography } from 'antd';
+import Table from '@/components/LazyTable';
 import type { ColumnsType } from 'antd/es/table';
 import CategoryIcon from '@/components/workspace/CategoryIcon';
 import { resolveMediaUrl } from '@/lib/config';

@@ -1,4 +1,5 @@
-import { Button, Space, Table, Tag, Tooltip } from 'antd';
+import { Button, Space, Tag, Tooltip } from 'antd';
+import Table from '@/components/LazyTable';
 import type { ColumnsType } from 'antd/es/table';
 import { ClockCircleOutlined, WarningOutlined } from '@ant-design/icons';
 import { categoryLabel, isOverdue, localTime, rowTint, type TicketRow } from '@/lib/tickets/rules';

@@ -1,4 +1,6 @@
 import { fetchApi } from '../fetchApi';
+import { resolveMediaUrl } from '../config';
+import { getAuthToken } from '../session';
 import type { UserInfo } from '../session';
 
 export type LoginType = 'user' | 'agent' | 'admin';
@@ -50,3 +52,17 @@ export const passwordResetApi = {
   reset: (phone: string, code: string, newPassword: string) =>
     fetchApi.post<Outcome>('/api/auth/reset-password', { phone, code, newPassword }),
 };
+
+/** The security page's own password change: its failure text comes from the answer, and a 401 does not end the session. */
+export async function changePasswordDirect(oldPassword: string, newPassword: string): Promise<{ ok: true } | { ok: false; text: string }> {
+  const response = await fetch(resolveMediaUrl('/api/auth/password'), {
+    method: 'PUT',
+    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${getAuthToken() ?? ''}` },
+    body: JSON.stringify({ oldPassword, newPassword }),
+  });
+  const body = (await response.json().catch(() => null)) as { success?: boolean; error?: unknown; message?: string } | null;
+  if (!response.ok || body?.success === false) {
+    return { ok: false, text: (typeof body?.error === 'string' && body.error) || body?.message || '密码修改失败' };
+  }
+  return { ok: true };
+}

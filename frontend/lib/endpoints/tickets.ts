@@ -54,7 +54,9 @@ export interface TicketReply {
 
 export interface TicketStateChange {
   status: string;
-  [key: string]: unknown;
+  /** Who takes the ticket when it moves to processing. */
+  assigneeId?: number;
+  assigneeName?: string;
 }
 
 /** Create and reply answers say `success` inside their payload. */

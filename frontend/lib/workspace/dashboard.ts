@@ -1,4 +1,5 @@
 // Workbench figures: the summary record with its all-zero fallback, and the token block.
+import { shortNumber } from './format';
 
 export interface TrendPoint {
   date: string;
@@ -136,3 +137,105 @@ export function showWelcome(summary: CustomerSummary, loading: boolean): boolean
 export function trendWindow(trend: TrendPoint[], days: number): TrendPoint[] {
   return trend.length > days ? trend.slice(trend.length - days) : trend;
 }
+
+/** A piece of a counter's second line; rising pieces show with an up arrow in green. */
+export interface CounterNote {
+  text: string;
+  rising?: boolean;
+}
+
+export type CounterTone = 'primary' | 'purple' | 'gold' | 'success' | 'cyan' | 'warning';
+
+export interface Counter {
+  label: string;
+  value: number;
+  notes: CounterNote[];
+  href: string;
+  tone: CounterTone;
+  icon: 'materials' | 'ai' | 'tickets' | 'leads' | 'shares' | 'candidates';
+}
+
+/** The six counters of the workbench, each with its second line and where a click leads. */
+export function counters(s: CustomerSummary): Counter[] {
+  const { materials, aiUsage, pendingTickets, leads, shares, candidates } = s.kpi;
+  return [
+    {
+      label: '素材总数',
+      value: materials.total,
+      notes: [materials.weekNew > 0 ? { text: ` 本周新增 ${materials.weekNew}`, rising: true } : { text: '点击查看内容中心' }],
+      href: '/customer/materials',
+      tone: 'primary',
+      icon: 'materials',
+    },
+    {
+      label: 'AI 创作次数',
+      value: aiUsage.total,
+      notes: [{ text: aiUsage.weekTokens > 0 ? `本周消耗 ${shortNumber(aiUsage.weekTokens)} tokens` : '点击进入 AI 创作工厂' }],
+      href: '/customer/ai-factory',
+      tone: 'purple',
+      icon: 'ai',
+    },
+    {
+      label: '待处理工单',
+      value: pendingTickets,
+      notes: [{ text: pendingTickets > 0 ? '点击处理' : '一切正常' }],
+      href: '/customer/tickets',
+      tone: 'gold',
+      icon: 'tickets',
+    },
+    {
+      label: '获客线索',
+      value: leads.total,
+      notes: [
+        ...(leads.weekNew > 0 ? [{ text: ` 本周新增 ${leads.weekNew} `, rising: true }] : []),
+        { text: leads.converted > 0 ? `已转化 ${leads.converted}` : '点击进入智能获客' },
+      ],
+      href: '/customer/acquisition/board',
+      tone: 'success',
+      icon: 'leads',
+    },
+    {
+      label: '推荐分享',
+      value: shares.total,
+      notes: [
+        {
+          text:
+            shares.scans > 0
+              ? `扫码 ${shares.scans} 次${shares.conversions > 0 ? ` · 转化 ${shares.conversions}` : ''}`
+              : '点击进入推荐分享',
+        },
+      ],
+      href: '/customer/share/board',
+      tone: 'cyan',
+      icon: 'shares',
+    },
+    {
+      label: '招聘候选人',
+      value: candidates.total,
+      notes: [
+        candidates.weekNew > 0
+          ? { text: ` 本周新增 ${candidates.weekNew}${candidates.hired > 0 ? ` · 已录用 ${candidates.hired}` : ''}`, rising: true }
+          : { text: '点击进入智能招聘' },
+      ],
+      href: '/customer/recruitment',
+      tone: 'warning',
+      icon: 'candidates',
+    },
+  ];
+}
+
+// The lead and sharing cards open their areas' boards: those areas have no landing page of their own.
+export const WELCOME_CARDS: { title: string; text: string; href: string; tone: CounterTone }[] = [
+  { title: 'AI 创作工厂', text: '一键生成爆款内容', href: '/customer/ai-factory', tone: 'primary' },
+  { title: '智能招聘', text: '职位发布 · 自动猎头', href: '/customer/recruitment', tone: 'warning' },
+  { title: '智能获客', text: '潜客发现 · 评论获客', href: '/customer/acquisition/board', tone: 'success' },
+  { title: '推荐分享', text: '分享裂变 · 推广获益', href: '/customer/share/board', tone: 'cyan' },
+];
+
+export const ADVANCED_ENTRIES = [
+  { label: '自动招聘', href: '/customer/recruitment/auto' },
+  { label: '评论获客', href: '/customer/acquisition/comment' },
+  { label: '候选人库', href: '/customer/recruitment/candidates' },
+  { label: '招聘平台', href: '/customer/recruitment/platforms' },
+  { label: '平台授权', href: '/customer/acquisition/accounts' },
+];

@@ -1,6 +1,7 @@
 'use client';
 
-import { Card, Table, Tag } from 'antd';
+import { Card, Tag } from 'antd';
+import Table from '@/components/LazyTable';
 import PageContainer from '@/components/PageContainer';
 
 // Sample rows until knowledge bases are served by the platform.

@@ -1,6 +1,7 @@
 'use client';
 
-import { Card, Table } from 'antd';
+import { Card } from 'antd';
+import Table from '@/components/LazyTable';
 import PageContainer from '@/components/PageContainer';
 
 // A sample row until the account's own operation log is served by the platform.

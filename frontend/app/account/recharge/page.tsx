@@ -1,25 +1,18 @@
 'use client';
 
 import { useEffect, useState } from 'react';
-import { Card, Descriptions, Table, Tag } from 'antd';
+import dynamic from 'next/dynamic';
+import { Skeleton } from 'antd';
 import PageContainer from '@/components/PageContainer';
+import type { SubscriptionAnswer } from '@/components/account/SubscriptionView';
 import { apiService } from '@/lib/apiService';
 import { toast } from '@/lib/toast';
-import * as palette from '@/lib/palette';
 
-interface Subscription {
-  planName?: string;
-  status?: string;
-  startAt?: string;
-  expireAt?: string;
-}
-
-interface SubscriptionAnswer {
-  current?: Subscription | null;
-  history?: Array<Subscription & { id?: number | string; amount?: number }>;
-}
-
-const day = (v?: string) => (v ? new Date(v).toLocaleDateString('zh-CN') : '-');
+// The history table is the page's heaviest part; it loads alongside the answer.
+const SubscriptionView = dynamic(() => import('@/components/account/SubscriptionView'), {
+  ssr: false,
+  loading: () => <Skeleton active title={false} paragraph={{ rows: 8 }} />,
+});
 
 export default function SubscriptionPage() {
   const [data, setData] = useState<SubscriptionAnswer>({});
@@ -33,34 +26,9 @@ export default function SubscriptionPage() {
       .finally(() => setLoading(false));
   }, []);
 
-  const current = data.current;
   return (
     <PageContainer title="订阅管理" loading={loading} skeletonType="table" breadcrumb={[{ title: '首页', href: '/customer/dashboard' }, { title: '订阅管理' }]}>
-      <Card title="当前订阅" style={{ marginBottom: 24 }}>
-        {current ? (
-          <Descriptions column={{ xs: 1, md: 2 }}>
-            <Descriptions.Item label="套餐">{current.planName ?? '-'}</Descriptions.Item>
-            <Descriptions.Item label="状态">{current.status === 'active' ? <Tag color="green">生效中</Tag> : <Tag>{current.status ?? '-'}</Tag>}</Descriptions.Item>
-            <Descriptions.Item label="开始时间">{day(current.startAt)}</Descriptions.Item>
-            <Descriptions.Item label="到期时间">{day(current.expireAt)}</Descriptions.Item>
-          </Descriptions>
-        ) : (
-          <span style={{ color: palette.textSecondary }}>暂无生效中的订阅，可在“套餐管理”中申请开通。</span>
-        )}
-      </Card>
-      <Card title="订阅记录">
-        <Table
-          rowKey={(r, i) => String(r.id ?? i)}
-          dataSource={data.history ?? []}
-          pagination={false}
-          columns={[
-            { title: '套餐', dataIndex: 'planName' },
-            { title: '开始时间', dataIndex: 'startAt', render: day },
-            { title: '到期时间', dataIndex: 'expireAt', render: day },
-            { title: '金额（元）', dataIndex: 'amount' },
-          ]}
-        />
-      </Card>
+      <SubscriptionView data={data} />
     </PageContainer>
   );
 }

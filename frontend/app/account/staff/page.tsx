@@ -1,7 +1,8 @@
 'use client';
 
 import { useEffect, useState } from 'react';
-import { Card, Table, Tag } from 'antd';
+import { Card, Tag } from 'antd';
+import Table from '@/components/LazyTable';
 import PageContainer from '@/components/PageContainer';
 import { apiService } from '@/lib/apiService';
 import { asList } from '@/lib/announcements';

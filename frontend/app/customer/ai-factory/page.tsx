@@ -1,15 +1,13 @@
 'use client';
 
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
+import dynamic from 'next/dynamic';
 import { Button, Card, Form, Progress, Typography } from 'antd';
 import { HistoryOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
-import FactoryForm from '@/components/factory/FactoryForm';
-import HistoryDrawer from '@/components/factory/HistoryDrawer';
 import LandingGrid from '@/components/factory/LandingGrid';
-import ResultCard from '@/components/factory/ResultCard';
-import ViralCard from '@/components/factory/ViralCard';
-import { deleteServerHistory, fetchServerHistory, postHistory, saveMaterial } from '@/lib/factory/calls';
+import { useFactoryHistory } from '@/components/factory/useFactoryHistory';
+import { loadRun, useFactoryRun } from '@/components/factory/useFactoryRun';
 import {
   contentType,
   initialValues,
@@ -18,21 +16,13 @@ import {
   type FactoryFile,
   type FactoryValues,
 } from '@/lib/factory/contentTypes';
-import {
-  addHistoryEntry,
-  loadHistory,
-  loadPending,
-  mergeHistory,
-  removeHistoryEntry,
-  resyncedMessage,
-  retryPending,
-  saveHistory,
-  savePending,
-  type HistoryEntry,
-} from '@/lib/factory/history';
-import { startGeneration, type RunResult } from '@/lib/factory/run';
-import type { ViralGene } from '@/lib/factory/viral';
-import { toast } from '@/lib/toast';
+import type { HistoryEntry } from '@/lib/factory/history';
+
+// The landing grid is the first view; the form, the engine behind it and the result parts come with a type.
+const FactoryForm = dynamic(() => import('@/components/factory/FactoryForm'), { ssr: false });
+const HistoryDrawer = dynamic(() => import('@/components/factory/HistoryDrawer'), { ssr: false });
+const ResultCard = dynamic(() => import('@/components/factory/ResultCard'), { ssr: false });
+const ViralCard = dynamic(() => import('@/components/factory/ViralCard'), { ssr: false });
 
 const TITLE = 'AI创作工厂';
 const DESCRIPTION = '通过文字、照片生成图文、视频等多种创意内容 — 支持腾讯云TokenHub + 阿里云百炼全部模型';
@@ -41,56 +31,26 @@ export default function AiFactoryPage() {
   const [form] = Form.useForm<FactoryValues>();
   const [category, setCategory] = useState<ContentCategory | null>(null);
   const [files, setFiles] = useState<FactoryFile[]>([]);
-  const [history, setHistory] = useState<HistoryEntry[]>([]);
   const [historyOpen, setHistoryOpen] = useState(false);
-  const [busy, setBusy] = useState(false);
-  const [progress, setProgress] = useState(0);
-  const [status, setStatus] = useState('');
-  const [result, setResult] = useState<RunResult | null>(null);
-  const [viral, setViral] = useState<ViralGene | null>(null);
   const [formValues, setFormValues] = useState<FactoryValues>({});
   const [formKey, setFormKey] = useState(0);
-  const running = useRef(false);
   const filesRef = useRef<FactoryFile[]>([]);
   filesRef.current = files;
-
-  // At page start: local history, merged with the platform's, then pending saves retried.
-  useEffect(() => {
-    let live = true;
-    const local = loadHistory();
-    setHistory(local);
-    void (async () => {
-      try {
-        const merged = mergeHistory(loadHistory(), await fetchServerHistory());
-        saveHistory(merged);
-        if (live) setHistory(merged);
-      } catch {
-        // The local copy stands when the platform's cannot be read.
-      }
-      const pending = loadPending();
-      if (!pending.length) return;
-      const { posted, remaining } = await retryPending(pending, saveMaterial);
-      if (posted > 0) {
-        savePending(remaining);
-        toast.success(resyncedMessage(posted));
-      }
-    })();
-    return () => {
-      live = false;
-    };
-  }, []);
+  const { history, add, remove } = useFactoryHistory();
+  const run = useFactoryRun(add);
+  const { busy, progress, status, result, viral, reset } = run;
 
   const openType = useCallback(
     (next: ContentCategory, values?: FactoryValues) => {
-      setResult(null);
-      setViral(null);
+      reset();
       setFiles([]);
       // A fresh form per opening: its initial values are the type's defaults or a history entry's.
       setFormValues({ ...initialValues(next), ...(values ?? {}) });
       setFormKey((k) => k + 1);
       setCategory(next);
+      void loadRun();
     },
-    [],
+    [reset],
   );
 
   const applyEntry = (entry: HistoryEntry) => {
@@ -98,32 +58,13 @@ export default function AiFactoryPage() {
     const { files: saved, ...values } = entry.config ?? {};
     openType(entry.category, values);
     if (Array.isArray(saved)) setFiles(saved as FactoryFile[]);
-    setResult(entry.content ? { texts: [entry.content], images: [], videos: [], source: entry.provider, model: entry.model } : null);
+    reset(entry.content ? { texts: [entry.content], images: [], videos: [], source: entry.provider, model: entry.model } : null);
     setHistoryOpen(false);
   };
 
-  const deleteEntry = (entry: HistoryEntry) => setHistory(removeHistoryEntry(entry.id, deleteServerHistory));
-
   const submit = (values: FactoryValues) => {
-    if (!category || running.current) return;
-    running.current = true;
-    const all: FactoryValues = { ...initialValues(category), ...form.getFieldsValue(true), ...values, files: filesRef.current };
-    void startGeneration(category, all, {
-      busy: (on) => {
-        running.current = on;
-        setBusy(on);
-      },
-      status: setStatus,
-      progress: setProgress,
-      warning: (t) => toast.warning(t),
-      error: (t) => toast.error(t),
-      success: (t) => toast.success(t),
-      viral: setViral,
-      result: setResult,
-      history: (entry) => setHistory(addHistoryEntry(entry, postHistory)),
-    }).finally(() => {
-      running.current = false;
-    });
+    if (!category) return;
+    run.start(category, () => ({ ...initialValues(category), ...form.getFieldsValue(true), ...values, files: filesRef.current }));
   };
 
   const type = category ? contentType(category) : undefined;
@@ -146,7 +87,7 @@ export default function AiFactoryPage() {
           entries={history}
           onClose={() => setHistoryOpen(false)}
           onUse={applyEntry}
-          onDelete={deleteEntry}
+          onDelete={remove}
         />
       </PageContainer>
     );

@@ -1,10 +1,10 @@
 'use client';
 
+import dynamic from 'next/dynamic';
 import { useState } from 'react';
 import { Button, Card, Space } from 'antd';
 import { PlusOutlined, ReloadOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
-import AddKeyDialog from '@/components/apiKeys/AddKeyDialog';
 import FeatureReadiness from '@/components/apiKeys/FeatureReadiness';
 import KeyFigures from '@/components/apiKeys/KeyFigures';
 import KeyTable from '@/components/apiKeys/KeyTable';
@@ -13,6 +13,9 @@ import { useKeyActions } from '@/components/apiKeys/useKeyActions';
 import { keyFigures, listedKeys, type KeyBalance, type KeyEntry } from '@/lib/apiKeys/rules';
 import { aiKeysApi } from '@/lib/endpoints/aiKeys';
 import { useListPage } from '@/lib/useListPage';
+
+// Dialogs and drawers open later; they load after the page.
+const AddKeyDialog = dynamic(() => import('@/components/apiKeys/AddKeyDialog'), { ssr: false });
 
 export default function ApiKeysPage() {
   const [balances, setBalances] = useState<Record<number, KeyBalance>>({});

@@ -1,24 +1,29 @@
 'use client';
 
+import dynamic from 'next/dynamic';
 import { useState } from 'react';
 import { Button, Card, Tabs } from 'antd';
 import { PlusOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import CloneTab from '@/components/humans/CloneTab';
-import HumanDialog from '@/components/humans/HumanDialog';
 import HumanFigures from '@/components/humans/HumanFigures';
 import HumanTable from '@/components/humans/HumanTable';
-import MediaPlayer, { type Playing } from '@/components/humans/MediaPlayer';
-import VideoDialog from '@/components/humans/VideoDialog';
-import VideoTable from '@/components/humans/VideoTable';
-import VoiceDialog from '@/components/humans/VoiceDialog';
-import VoiceTable from '@/components/humans/VoiceTable';
+import type { Playing } from '@/components/humans/MediaPlayer';
 import { resolveMediaUrl } from '@/lib/config';
 import { digitalHumansApi } from '@/lib/endpoints/digitalHumans';
 import type { DigitalHuman, VideoClone, VoiceClone } from '@/lib/humans/labels';
 import { saveVideo } from '@/lib/humans/saveVideo';
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
+
+// Dialogs and drawers open later; they load after the page.
+const HumanDialog = dynamic(() => import('@/components/humans/HumanDialog'), { ssr: false });
+const VideoDialog = dynamic(() => import('@/components/humans/VideoDialog'), { ssr: false });
+const VoiceDialog = dynamic(() => import('@/components/humans/VoiceDialog'), { ssr: false });
+const MediaPlayer = dynamic(() => import('@/components/humans/MediaPlayer'), { ssr: false });
+// The voice and video tabs are opened later than the first one.
+const VoiceTable = dynamic(() => import('@/components/humans/VoiceTable'), { ssr: false });
+const VideoTable = dynamic(() => import('@/components/humans/VideoTable'), { ssr: false });
 
 type Dialog =
   | { kind: 'human'; human: DigitalHuman | null; key: number }

@@ -1,15 +1,18 @@
 'use client';
 
+import dynamic from 'next/dynamic';
 import { useState } from 'react';
 import { Alert, Button, Card, Select, Space } from 'antd';
 import PageContainer from '@/components/PageContainer';
-import LoginLogDetail from '@/components/loginLogs/LoginLogDetail';
 import LoginLogTable from '@/components/loginLogs/LoginLogTable';
 import { loginLogsApi } from '@/lib/endpoints/workspace';
 import { countSuspicious, LOGIN_ACTIONS, LOGIN_STATES, type LoginLogEntry, type LoginLogFilters } from '@/lib/loginLogs/rules';
 import { getUserInfo } from '@/lib/session';
 import { useListPage } from '@/lib/useListPage';
 import { vocabOptions } from '@/lib/vocabulary';
+
+// Dialogs and drawers open later; they load after the page.
+const LoginLogDetail = dynamic(() => import('@/components/loginLogs/LoginLogDetail'), { ssr: false });
 
 // The filters go to the server when "查询" is pressed; paging and sorting happen on the loaded rows.
 async function loadLogs({ filters }: { filters: LoginLogFilters }) {

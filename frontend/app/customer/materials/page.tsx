@@ -1,17 +1,21 @@
 'use client';
 
+import dynamic from 'next/dynamic';
 import { useEffect, useState } from 'react';
-import { Card, Empty } from 'antd';
+import { Card, Empty, Skeleton } from 'antd';
 import PageContainer from '@/components/PageContainer';
 import MaterialFilters, { type MaterialLayout } from '@/components/materials/MaterialFilters';
 import MaterialGrid from '@/components/materials/MaterialGrid';
-import MaterialPreview from '@/components/materials/MaterialPreview';
-import MaterialTable from '@/components/materials/MaterialTable';
 import { useMaterialActions } from '@/components/materials/useMaterialActions';
 import { materialsApi } from '@/lib/endpoints/materials';
 import { filterMaterials, toMaterialView, type MaterialFilters as Filters, type MaterialView } from '@/lib/materials/rules';
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
+
+// Dialogs and drawers open later; they load after the page.
+// The list view brings images with their previewer and the table; it loads alongside the rows.
+const MaterialTable = dynamic(() => import('@/components/materials/MaterialTable'), { ssr: false, loading: () => <Skeleton active title={false} paragraph={{ rows: 6 }} /> });
+const MaterialPreview = dynamic(() => import('@/components/materials/MaterialPreview'), { ssr: false });
 
 // The whole library is loaded once; search, category and state filter it in the page.
 async function loadMaterials() {

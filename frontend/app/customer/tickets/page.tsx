@@ -1,13 +1,12 @@
 'use client';
 
+import dynamic from 'next/dynamic';
 import { useState } from 'react';
 import { Button, Card, Input, Select, Space } from 'antd';
 import { PlusOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import { useAuth } from '@/components/AuthProvider';
-import NewTicketDialog from '@/components/tickets/NewTicketDialog';
 import TicketCounters from '@/components/tickets/TicketCounters';
-import TicketDrawer from '@/components/tickets/TicketDrawer';
 import TicketTable from '@/components/tickets/TicketTable';
 import { pageRows } from '@/lib/endpoints/page';
 import { TICKET_STATES, ticketsApi } from '@/lib/endpoints/tickets';
@@ -16,6 +15,10 @@ import { toast } from '@/lib/toast';
 import { filterTickets, sortTickets, type SortField, type TicketFilters, type TicketRow } from '@/lib/tickets/rules';
 import { useListPage, type ListQuery } from '@/lib/useListPage';
 import { vocabOptions } from '@/lib/vocabulary';
+
+// Dialogs and drawers open later; they load after the page.
+const NewTicketDialog = dynamic(() => import('@/components/tickets/NewTicketDialog'), { ssr: false });
+const TicketDrawer = dynamic(() => import('@/components/tickets/TicketDrawer'), { ssr: false });
 
 // Search and state filter the loaded page; sorting is applied to it too, and a change of it reloads.
 const shownTickets = (rows: TicketRow[], q: ListQuery<TicketFilters, SortField>) =>

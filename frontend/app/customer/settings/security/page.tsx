@@ -4,8 +4,8 @@ import { useState } from 'react';
 import { Alert, Button, Card, Form, Input, Tag } from 'antd';
 import { SafetyCertificateOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
-import { resolveMediaUrl } from '@/lib/config';
-import { getAuthToken, TOKEN_KEY } from '@/lib/session';
+import { changePasswordDirect } from '@/lib/endpoints/auth';
+import { TOKEN_KEY } from '@/lib/session';
 import { toast } from '@/lib/toast';
 import NewPasswordFields from '@/components/NewPasswordFields';
 import * as palette from '@/lib/palette';
@@ -27,15 +27,9 @@ export default function CustomerSecurityPage() {
     }
     setBusy(true);
     try {
-      const response = await fetch(resolveMediaUrl('/api/auth/password'), {
-        method: 'PUT',
-        headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${getAuthToken() ?? ''}` },
-        body: JSON.stringify({ oldPassword: values.oldPassword, newPassword: values.newPassword }),
-      });
-      const body = (await response.json().catch(() => null)) as { success?: boolean; error?: unknown; message?: string } | null;
-      if (!response.ok || body?.success === false) {
-        const text = (typeof body?.error === 'string' && body.error) || body?.message || '密码修改失败';
-        toast.error(text);
+      const outcome = await changePasswordDirect(values.oldPassword, values.newPassword);
+      if (!outcome.ok) {
+        toast.error(outcome.text);
         return;
       }
       toast.success('密码修改成功，请重新登录');

@@ -1,0 +1,57 @@
+import { useCallback, useRef, useState } from 'react';
+import type { RunResult } from '@/lib/factory/run';
+import type { ContentCategory, FactoryValues } from '@/lib/factory/contentTypes';
+import type { HistoryEntry } from '@/lib/factory/history';
+import type { ViralGene } from '@/lib/factory/viral';
+import { toast } from '@/lib/toast';
+
+// The AI engine arrives when a content type is opened, not with the page.
+export const loadRun = () => import('@/lib/factory/run');
+
+/** One generation at a time: its progress and status line, its result and the viral analysis it may bring. */
+export function useFactoryRun(onHistory: (entry: HistoryEntry) => void) {
+  const [busy, setBusy] = useState(false);
+  const [progress, setProgress] = useState(0);
+  const [status, setStatus] = useState('');
+  const [result, setResult] = useState<RunResult | null>(null);
+  const [viral, setViral] = useState<ViralGene | null>(null);
+  const running = useRef(false);
+
+  const start = (category: ContentCategory, values: () => FactoryValues) => {
+    if (running.current) return;
+    running.current = true;
+    const all = values();
+    void (async () => {
+      let engine: Awaited<ReturnType<typeof loadRun>>;
+      try {
+        engine = await loadRun();
+      } catch {
+        toast.error('创作组件加载失败，请刷新页面后重试');
+        return;
+      }
+      await engine.startGeneration(category, all, {
+        busy: (on) => {
+          running.current = on;
+          setBusy(on);
+        },
+        status: setStatus,
+        progress: setProgress,
+        warning: (t) => toast.warning(t),
+        error: (t) => toast.error(t),
+        success: (t) => toast.success(t),
+        viral: setViral,
+        result: setResult,
+        history: onHistory,
+      });
+    })().finally(() => {
+      running.current = false;
+    });
+  };
+
+  const reset = useCallback((next: RunResult | null = null) => {
+    setResult(next);
+    setViral(null);
+  }, []);
+
+  return { busy, progress, status, result, viral, start, reset };
+}

@@ -1,0 +1,5 @@
+import { Skeleton } from 'antd';
+
+export function CardSkeleton() {
+  return <Skeleton active title={false} paragraph={{ rows: 3 }} />;
+}
