@@ -1,6 +1,7 @@
 // The one way this client reaches the platform. It sends, attaches the session's bearer
 // token and hands back every answer that arrived, whatever its status; the three client
 // layers (apiClient, apiService, fetchApi) each judge answers by their own rules.
+import type { AxiosInstance } from 'axios';
 import { getAuthToken } from './session';
 
 export const DEFAULT_TIMEOUT_MS = 30000;
@@ -97,63 +98,26 @@ function parsed(text: string): unknown {
   }
 }
 
-interface Exchange {
-  method: string;
-  url: string;
-  headers: Record<string, string>;
-  payload: FormData | Blob | string | null;
-  timeout: number;
-  signal?: AbortSignal;
-  onUploadProgress?: TransportRequest['onUploadProgress'];
-}
-
-// XMLHttpRequest rather than a library: it gives upload progress and time-outs, and keeps
-// an HTTP library out of every page's first load. Every status counts as an answer.
-function exchange(x: Exchange): Promise<{ status: number; text: string }> {
-  return new Promise((resolve, reject) => {
-    if (x.signal?.aborted) {
-      reject(new Error('ERR_CANCELED'));
-      return;
-    }
-    const xhr = new XMLHttpRequest();
-    const onAbort = () => {
-      reject(new Error('ERR_CANCELED'));
-      xhr.abort();
-    };
-    const done = () => x.signal?.removeEventListener('abort', onAbort);
-    xhr.open(x.method, x.url, true);
-    xhr.timeout = x.timeout;
-    if (!Object.keys(x.headers).some((h) => h.toLowerCase() === 'accept')) xhr.setRequestHeader('Accept', 'application/json, text/plain, */*');
-    for (const [name, value] of Object.entries(x.headers)) xhr.setRequestHeader(name, value);
-    xhr.onload = () => {
-      done();
-      resolve({ status: xhr.status, text: typeof xhr.responseText === 'string' ? xhr.responseText : '' });
-    };
-    xhr.ontimeout = () => {
-      done();
-      reject(new Error('ECONNABORTED'));
-    };
-    xhr.onerror = () => {
-      done();
-      reject(new Error('ERR_NETWORK'));
-    };
-    xhr.onabort = () => {
-      done();
-      reject(new Error('ERR_CANCELED'));
-    };
-    if (x.onUploadProgress && xhr.upload) {
-      const report = x.onUploadProgress;
-      xhr.upload.onprogress = (e) => report({ loaded: e.loaded, total: e.lengthComputable ? e.total : undefined });
-    }
-    x.signal?.addEventListener('abort', onAbort);
-    xhr.send(x.payload);
-  });
+// Every status counts as an answer, and bodies pass untouched both ways: the client layers
+// judge statuses and the transport alone decides how bodies are encoded and read. axios joins
+// the page at its first request, so it weighs on no page's first load.
+let client: Promise<AxiosInstance> | null = null;
+function http(): Promise<AxiosInstance> {
+  client ??= import('axios').then(({ default: axios }) =>
+    axios.create({
+      validateStatus: () => true,
+      transformRequest: [(data) => data],
+      transformResponse: [(data) => data],
+      responseType: 'text',
+    }),
+  );
+  return client;
 }
 
 function failure(error: unknown, config: TransportRequest, timeout: number): HttpError {
-  const code = error instanceof Error ? error.message : '';
-  if (code === 'ERR_CANCELED') return new HttpError('canceled', 'ERR_CANCELED', config);
-  if (code === 'ECONNABORTED') return new HttpError(`timeout of ${timeout}ms exceeded`, 'ECONNABORTED', config);
+  const code = (error as { code?: string } | undefined)?.code;
+  if (code === 'ERR_CANCELED' || (error as Error | undefined)?.name === 'CanceledError') return new HttpError('canceled', 'ERR_CANCELED', config);
+  if (code === 'ECONNABORTED' || code === 'ETIMEDOUT') return new HttpError(`timeout of ${timeout}ms exceeded`, 'ECONNABORTED', config);
   return new HttpError('Network Error', 'ERR_NETWORK', config);
 }
 
@@ -169,16 +133,19 @@ export async function send(config: TransportRequest): Promise<Sent> {
   const timeout = config.timeout ?? DEFAULT_TIMEOUT_MS;
 
   try {
-    const answer = await exchange({
+    const answer = await (await http()).request<string>({
       method: (config.method ?? 'GET').toUpperCase(),
       url: address(config),
+      data: payload ?? undefined,
       headers,
-      payload,
       timeout,
       signal: config.signal,
-      onUploadProgress: config.onUploadProgress,
+      onUploadProgress: config.onUploadProgress
+        ? (e) => config.onUploadProgress?.({ loaded: e.loaded, total: e.total })
+        : undefined,
     });
-    return { response: { status: answer.status, data: parsed(answer.text), text: answer.text }, tokenSent: !!token };
+    const text = typeof answer.data === 'string' ? answer.data : '';
+    return { response: { status: answer.status, data: parsed(text), text }, tokenSent: !!token };
   } catch (error) {
     throw failure(error, config, timeout);
   }
