@@ -61,10 +61,11 @@ test('a customer signs in inside the window and stays signed in after a restart'
     assert.match(stored.token ?? '', /\S/);
     assert.equal(stored.user.phone, '13800000003');
     token = stored.token;
-    await profile.written(token);
   } finally {
     await first.close();
   }
+  // Web storage reaches the disk a moment after the change, at the latest as the app ends.
+  await profile.written(token);
 
   const second = await driver.launch();
   try {

@@ -57,11 +57,11 @@ test('web storage written by a page survives a restart', async () => {
   const stamp = `kept-${Date.now()}`;
   try {
     await first.run('localStorage.setItem("restart-check", arguments[0])', stamp);
-    // WebKit writes local storage to disk a moment after the change.
-    await profile.written(stamp);
   } finally {
     await first.close();
   }
+  // WebKit writes local storage to disk a moment after the change, at the latest as it ends.
+  await profile.written(stamp);
   const second = await driver.launch();
   try {
     assert.equal(await second.run('return localStorage.getItem("restart-check")'), stamp);
