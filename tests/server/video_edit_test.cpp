@@ -100,7 +100,7 @@ class VideoTest : public PlatformTest {
     tools_ = media_.path() / "tools";
     std::filesystem::create_directories(tools_);
     write_tool("ffmpeg",
-               "[ -e \"$d/hang\" ] && echo $$ > \"$d/hung\" && exec sleep 60\nexec ffmpeg \"$@\"\n");
+               "[ -e \"$d/hang\" ] && echo $$ > \"$d/hung\" && exec sleep 300\nexec ffmpeg \"$@\"\n");
     write_tool("ffprobe", "exec ffprobe \"$@\"\n");
     start_with({});
   }
