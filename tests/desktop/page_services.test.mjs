@@ -91,8 +91,9 @@ async function openerSentinel() {
   const href = `https://example.test/sentinel-${++sentinels}`;
   await addLink(`sentinel${sentinels}`, href, '_blank');
   await waitFor(() => opened().some((call) => call[0] === href), { what: `opener sentinel ${href}` });
-  return opened().filter((call) => !call[0].startsWith('https://example.test/sentinel-'));
+  return realCalls();
 }
+const realCalls = () => opened().filter((call) => !call[0].startsWith('https://example.test/sentinel-'));
 
 async function addLink(id, href, target) {
   await session.run(`const a = document.createElement('a');
@@ -125,7 +126,7 @@ test('links for a new window open in the desktop handler; others stay with the w
 
   const refused = await session.runAsync("return await window.__LUMORA__.opener.openUrl('file:///etc/passwd')");
   assert.deepEqual(refused, { rejected: '不允许打开该地址: file:///etc/passwd' });
-  assert.equal(opened().length, 2);
+  assert.equal(realCalls().length, 2);
 });
 
 test('dialogs: alert returns at once and shows a native box; confirm answers with a promise', async () => {
@@ -161,10 +162,10 @@ test('a page asking to close the window hides it like the close button', async (
 
 test('the window stays on the app: a link elsewhere opens through the opener, a frame elsewhere never loads', async () => {
   const start = await session.url();
-  const before = opened().length;
+  const before = realCalls().length;
   const hitsBefore = siteHits;
   await addLink('inside', siteUrl);
-  await waitFor(() => opened().length === before + 1, { what: 'xdg-open call' });
+  await waitFor(() => realCalls().length === before + 1, { what: 'xdg-open call' });
   assert.deepEqual(opened().at(-1), [siteUrl]);
   await addLink('ftp', 'ftp://files.test/a');
   // Nor does another site get in through a frame, and nothing is opened for it.
