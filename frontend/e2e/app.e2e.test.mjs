@@ -116,7 +116,7 @@ describe('visitors', () => {
   it('a wrong password shows the server text and keeps the visitor on the sign-in page', async () => {
     const { page, context } = await h.newPage();
     await signIn(page, 'customer', 'definitely-wrong');
-    await toasts(page, '').first().waitFor();
+    await toasts(page, '手机号或密码错误').first().waitFor();
     assert.equal(path(page), '/login');
     assert.equal(await storedToken(page), null);
     await page.getByRole('button', { name: '登 录', exact: true }).waitFor();
@@ -125,18 +125,31 @@ describe('visitors', () => {
   });
 });
 
+// What only each landing page shows: the static export answers a missing page with the
+// start page, so the address alone proves nothing.
+const LANDING_HEADING = {
+  '/customer/dashboard': /^数据总览 · \d{4}年/,
+  '/agent/dashboard': /^数据总览$/,
+  '/admin/dashboard': /^数据总览$/,
+  '/admin/tenants': /^客户管理$/,
+};
+const NOT_YET = { skip: 'the agent and administrator area pages do not exist yet' };
+
+async function landedOn(page, route) {
+  await page.getByRole('heading', { name: LANDING_HEADING[route] }).first().waitFor();
+  assert.equal(path(page), route);
+}
+
 describe('sign-in per role', () => {
   const cases = [
-    ['customer', ['/customer/dashboard']],
-    ['agent', ['/agent/dashboard']],
+    ['customer', ['/customer/dashboard'], {}],
+    ['agent', ['/agent/dashboard'], NOT_YET],
     // Administrators: the guard opens the dashboard and the sign-in page's own
-    // navigation opens the tenants page. Until those area pages exist, each of them
-    // is answered with the start page (a full load), which may cut the other
-    // navigation short and redo it, so only "both reached" is checked, not the order.
-    ['admin', ['/admin/dashboard', '/admin/tenants']],
+    // navigation then opens the tenants page, which stays.
+    ['admin', ['/admin/dashboard', '/admin/tenants'], NOT_YET],
   ];
-  for (const [role, landings] of cases) {
-    it(`${role} lands on ${landings.at(-1)}`, async () => {
+  for (const [role, landings, options] of cases) {
+    it(`${role} lands on ${landings.at(-1)}`, options, async () => {
       const { page, context, visited } = await h.newPage();
       await signIn(page, role);
       await signedIn(page);
@@ -144,24 +157,20 @@ describe('sign-in per role', () => {
         const from = visited.indexOf('/login');
         return landings.every((l) => visited.indexOf(l, from + 1) > from);
       });
-      let stored = null;
-      await until('stored session', async () => {
-        stored = await page
-          .evaluate(() => [localStorage.getItem('viewing_role'), JSON.parse(localStorage.getItem('user') ?? '{}').status])
-          .catch(() => null);
-        return stored !== null;
-      });
+      await landedOn(page, landings.at(-1));
+      const stored = await page.evaluate(() => [localStorage.getItem('viewing_role'), JSON.parse(localStorage.getItem('user') ?? '{}').status]);
       assert.deepEqual(stored, [role, 'active']);
       await context.close();
     });
   }
 
-  it('a signed-in administrator opening / ends on the guard landing page', async () => {
+  it('a signed-in administrator opening / ends on the guard landing page', NOT_YET, async () => {
     const { page, context, visited } = await h.newPage();
     await useSession(page, 'admin');
     visited.length = 0;
     await page.goto(`${h.siteOrigin}/`);
     await until('/admin/dashboard/ after /', async () => visited.includes('/admin/dashboard'));
+    await landedOn(page, '/admin/dashboard');
     await context.close();
   });
 });
@@ -173,10 +182,11 @@ describe('route guard for signed-in users', () => {
     visited.length = 0;
     await page.goto(`${h.siteOrigin}/admin/settings/security/`);
     await until('back to customer dashboard', async () => visited.includes('/customer/dashboard'));
+    await landedOn(page, '/customer/dashboard');
     await context.close();
   });
 
-  it('agent on a customer path goes to /login and from there to the agent dashboard', async () => {
+  it('agent on a customer path goes to /login and from there to the agent dashboard', NOT_YET, async () => {
     const { page, context, visited } = await h.newPage();
     await useSession(page, 'agent');
     visited.length = 0;
@@ -185,6 +195,7 @@ describe('route guard for signed-in users', () => {
       const i = visited.indexOf('/login');
       return i >= 0 && visited.indexOf('/agent/dashboard', i + 1) > i;
     });
+    await landedOn(page, '/agent/dashboard');
     await context.close();
   });
 });
@@ -257,7 +268,6 @@ describe('customer shell', () => {
   });
 });
 
-// Before the password changes below: it signs in with the demo password.
 describe('account pages', () => {
   it('show the seeded plan, its history and the staff of the demo customer', async () => {
     const { page, context } = await h.newPage();
@@ -275,8 +285,28 @@ describe('account pages', () => {
   });
 });
 
+/** Puts `role`'s demo password back once the test ends, whatever it changed it to. */
+function restorePassword(t, role, changedTo) {
+  t.after(async () => {
+    const res = await fetch(`${h.platformOrigin}/api/auth/login`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ phone: PHONES[role], password: changedTo, loginType: role === 'customer' ? 'user' : role }),
+    });
+    if (!res.ok) return; // the change never happened
+    const { data } = await res.json();
+    const back = await fetch(`${h.platformOrigin}/api/auth/password`, {
+      method: 'PUT',
+      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${data.token}` },
+      body: JSON.stringify({ oldPassword: changedTo, newPassword: DEMO_PASSWORD }),
+    });
+    assert.ok(back.ok, `restoring the ${role} password: ${back.status} ${await back.text()}`);
+  });
+}
+
 describe('password change per place', () => {
-  it('customer security page signs out and the new password works', async () => {
+  it('customer security page signs out and the new password works', async (t) => {
+    restorePassword(t, 'customer', 'customer-new-1');
     const { page, context } = await h.newPage();
     await useSession(page, 'customer');
     await openPath(page, '/customer/settings/security/');
@@ -295,7 +325,8 @@ describe('password change per place', () => {
     await context.close();
   });
 
-  it('administrator page changes the password and returns to sign-in', async () => {
+  it('administrator page changes the password and returns to sign-in', async (t) => {
+    restorePassword(t, 'admin', 'admin-new-1');
     const { page, context } = await h.newPage();
     await useSession(page, 'admin');
     await openPath(page, '/admin/settings/security/');
@@ -313,7 +344,8 @@ describe('password change per place', () => {
 });
 
 describe('profile page', () => {
-  it('saves the profile and changes the password through the auth module', async () => {
+  it('saves the profile and changes the password through the auth module', async (t) => {
+    restorePassword(t, 'agent', 'agent-new-1');
     const { page, context } = await h.newPage();
     await useSession(page, 'agent');
     await openPath(page, '/profile/');

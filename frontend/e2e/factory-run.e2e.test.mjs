@@ -5,7 +5,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import { startHarness } from './harness.mjs';
-import { PNG_DATA, api, ensureKey, openPath, useSession as storeSession } from './session.mjs';
+import { PNG_DATA, addKey, api, openPath, useSession as storeSession } from './session.mjs';
 
 const PNG = Buffer.from(PNG_DATA.split(',')[1], 'base64');
 const VIRAL =
@@ -56,10 +56,10 @@ after(async () => {
   await new Promise((r) => stand?.close(r));
 });
 
-async function factory(page, who, storage = {}) {
+async function factory(t, page, who, storage = {}) {
   const token = await storeSession(h, page, who);
-  // One Alibaba key for the account.
-  await ensureKey(h, token, 'alibaba', 'sk-standin-alibaba');
+  // One Alibaba key for the account, for this test alone.
+  await addKey(h, t, token, 'alibaba', 'sk-standin-alibaba');
   await page.evaluate((entries) => {
     for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, JSON.stringify(v));
   }, storage);
@@ -71,10 +71,10 @@ async function factory(page, who, storage = {}) {
 const pictureRequests = () => provider.requests.filter((r) => /multimodal-generation|images\/generations/.test(r.path));
 
 describe('factory runs', () => {
-  it('xiaohongshu in full mode: text and picture with marks, in the history and the content centre', async () => {
+  it('xiaohongshu in full mode: text and picture with marks, in the history and the content centre', async (t) => {
     const { page, context } = await h.newPage();
     try {
-      const token = await factory(page, 'fresh');
+      const token = await factory(t, page, 'fresh');
       await page.locator('[data-category="xiaohongshu"]').click();
       await page.getByPlaceholder('请描述你想要生成的内容描述内容...').fill('春季敏感肌护肤分享');
       await page.getByRole('button', { name: /开始生成小红书图文/ }).click();
@@ -98,10 +98,10 @@ describe('factory runs', () => {
     }
   });
 
-  it('script-only picture generation asks for no picture', async () => {
+  it('script-only picture generation asks for no picture', async (t) => {
     const { page, context } = await h.newPage();
     try {
-      const token = await factory(page, 'fresh');
+      const token = await factory(t, page, 'fresh');
       const before = pictureRequests().length;
       await page.locator('[data-category="image-generation"]').click();
       await page.getByPlaceholder('请描述你想要生成的内容描述内容...').fill('雪山日出的风光照');
@@ -115,11 +115,11 @@ describe('factory runs', () => {
     }
   });
 
-  it('six pending saves at page start: five are posted, one is kept', async () => {
+  it('six pending saves at page start: five are posted, one is kept', async (t) => {
     const pending = [1, 2, 3, 4, 5, 6].map((i) => ({ title: `待补存${i}`, type: 'xiaohongshu', content: `内容${i}`, images: [] }));
     const { page, context } = await h.newPage();
     try {
-      const token = await factory(page, 'fresh', { 'ai-factory-pending-sync': pending });
+      const token = await factory(t, page, 'fresh', { 'ai-factory-pending-sync': pending });
       await page.locator('.ant-message-notice-content', { hasText: '已自动补存 5 条生成结果到内容中心' }).waitFor();
       const kept = await page.evaluate(() => JSON.parse(localStorage.getItem('ai-factory-pending-sync')).map((r) => r.title));
       assert.deepEqual(kept, ['待补存6']);

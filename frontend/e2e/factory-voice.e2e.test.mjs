@@ -10,7 +10,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { startHarness } from './harness.mjs';
-import { PNG_DATA, ensureKey, openPath, until, useSession } from './session.mjs';
+import { PNG_DATA, addKey, openPath, until, useSession } from './session.mjs';
 
 const PNG = Buffer.from(PNG_DATA.split(',')[1], 'base64');
 const VIRAL =
@@ -127,7 +127,7 @@ after(async () => {
 });
 
 /** A signed-in factory page whose direct provider requests reach the stand-in. */
-async function factoryPage(keys) {
+async function factoryPage(t, keys) {
   const { page, context } = await h.newPage();
   await context.route(PROVIDER_HOSTS, async (route) => {
     const req = route.request();
@@ -148,7 +148,7 @@ async function factoryPage(keys) {
     });
   });
   const token = await useSession(h, page, 'fresh');
-  for (const [provider, apiKey] of Object.entries(keys)) await ensureKey(h, token, provider, apiKey);
+  for (const [provider, apiKey] of Object.entries(keys)) await addKey(h, t, token, provider, apiKey);
   await openPath(h, page, '/customer/ai-factory/');
   await page.getByTestId('factory-grid').waitFor();
   return { page, context };
@@ -168,9 +168,9 @@ async function shortVideo(page, voice) {
 const KEYS = { alibaba: 'sk-standin-alibaba', volcano: 'sk-standin-volcano' };
 
 describe('voice-over of a direct video', () => {
-  it('the narration is merged under the provider video by the platform', async () => {
+  it('the narration is merged under the provider video by the platform', async (t) => {
     stand.scenario = 'voice';
-    const { page, context } = await factoryPage(KEYS);
+    const { page, context } = await factoryPage(t, KEYS);
     try {
       const src = await shortVideo(page, '女声-普通话');
       assert.match(src, new RegExp(`^${h.platformOrigin}/uploads/\\d+/[^/]+$`));
@@ -189,9 +189,9 @@ describe('voice-over of a direct video', () => {
     }
   });
 
-  it('a narration address that fails keeps the silent provider video', async () => {
+  it('a narration address that fails keeps the silent provider video', async (t) => {
     stand.scenario = 'voice';
-    const { page, context } = await factoryPage(KEYS);
+    const { page, context } = await factoryPage(t, KEYS);
     try {
       const src = await shortVideo(page, '男声-普通话');
       assert.equal(src, `${stand.origin}/media/clip.mp4`);
@@ -203,9 +203,9 @@ describe('voice-over of a direct video', () => {
 });
 
 describe('pipeline safety stop', () => {
-  it('a final output that trips the screen warns and stops the remaining items', async () => {
+  it('a final output that trips the screen warns and stops the remaining items', async (t) => {
     stand.scenario = 'safety';
-    const { page, context } = await factoryPage({ alibaba: KEYS.alibaba });
+    const { page, context } = await factoryPage(t, { alibaba: KEYS.alibaba });
     const finals = () => stand.requests.filter((r) => String(r.body.messages?.at(-1)?.content ?? '').startsWith('目标平台：')).length;
     const before = finals();
     try {

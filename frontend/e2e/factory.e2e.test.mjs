@@ -156,9 +156,13 @@ describe('AI creation factory page', () => {
     const { page, context } = await h.newPage();
     const sent = watchRequests(page);
     try {
+      const refused = page.waitForResponse((r) => r.request().method() === 'POST' && new URL(r.url()).pathname === '/api/materials');
       await openFactory(page, { 'ai-factory-pending-sync': pending });
-      await until('a save attempt', async () => sent.includes('POST /api/materials'));
-      await new Promise((r) => setTimeout(r, 300));
+      const answer = await refused;
+      assert.equal(answer.status(), 400);
+      // Loaded in full: the page has had the answer, and reads storage after handling it.
+      await answer.finished();
+      assert.deepEqual(sent.filter((r) => r === 'POST /api/materials'), ['POST /api/materials']);
       const kept = await page.evaluate(() => JSON.parse(localStorage.getItem('ai-factory-pending-sync')).length);
       assert.equal(kept, 6);
     } finally {

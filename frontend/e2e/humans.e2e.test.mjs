@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import http from 'node:http';
 import { startHarness } from './harness.mjs';
-import { openPath as openAt, until, useSession } from './session.mjs';
+import { addKey, openPath as openAt, until, useSession } from './session.mjs';
 
 const NO_KEY_REASON = '未配置可用的 AI 服务商 API Key，请先在「API 设置」中添加后重新创建';
 const MP3 = Buffer.concat([Buffer.from('ID3\x03\x00\x00\x00\x00\x00\x0a', 'latin1'), Buffer.alloc(256, 0x55)]);
@@ -75,9 +75,18 @@ const dialog = (page, title) => page.locator('.ant-modal-content', { has: page.l
 const row = (page, text) => page.locator('.ant-table-row', { hasText: text });
 
 describe('API 设置', () => {
-  it('starts unconfigured, adds keys, tests them and chooses primary and backup', async () => {
+  it('starts unconfigured, adds keys, tests them and chooses primary and backup', async (t) => {
     const { page, context } = await h.newPage();
-    await useCustomer(page, '13800000003');
+    const token = await useCustomer(page, '13800000003');
+    // The keys added here are this test's alone.
+    t.after(async () => {
+      const auth = { Authorization: `Bearer ${token}` };
+      const keys = (await (await fetch(`${h.platformOrigin}/api/ai-config/keys`, { headers: auth })).json()).data;
+      for (const key of keys) {
+        const gone = await fetch(`${h.platformOrigin}/api/ai-config/keys/${key.id}`, { method: 'DELETE', headers: auth });
+        assert.ok(gone.ok, `deleting key ${key.id}: ${gone.status}`);
+      }
+    });
     await openPath(page, '/customer/api-keys/');
 
     await page.getByText('未配置', { exact: true }).waitFor();
@@ -218,10 +227,11 @@ describe('AI数字人中心', () => {
     await context.close();
   });
 
-  it('keeps "试听" disabled while a voice clone is processing and plays it when ready', async () => {
+  it('keeps "试听" disabled while a voice clone is processing and plays it when ready', async (t) => {
     const { page, context } = await h.newPage();
-    // This customer added keys above; the provider stand-in holds the speech answer.
-    await useCustomer(page, '13800000003');
+    // The provider stand-in holds the speech answer.
+    const token = await useCustomer(page, '13800000003');
+    await addKey(h, t, token, 'dashscope', 'sk-e2e-voice-0003');
     await openPath(page, '/customer/digital-human/');
     await page.getByRole('tab', { name: '声音克隆' }).click();
     await page.getByRole('button', { name: '创建声音克隆' }).click();
@@ -253,9 +263,10 @@ describe('AI数字人中心', () => {
     await context.close();
   });
 
-  it('previews and saves a finished video clone', async () => {
+  it('previews and saves a finished video clone', async (t) => {
     const { page, context } = await h.newPage();
-    await useCustomer(page, '13800000003');
+    const token = await useCustomer(page, '13800000003');
+    await addKey(h, t, token, 'dashscope', 'sk-e2e-video-0004');
     await openPath(page, '/customer/digital-human/');
     await page.getByRole('tab', { name: '视频克隆' }).click();
     await page.getByRole('button', { name: '创建视频克隆' }).click();

@@ -41,15 +41,22 @@ export async function api(h, token, method, path, body) {
   return json.data;
 }
 
-/** Adds a provider key; a later test of the same file finds it already stored, which is fine. */
-export async function ensureKey(h, token, provider, apiKey) {
+/** Adds a provider key for the test `t` alone: it is deleted again when the test ends. */
+export async function addKey(h, t, token, provider, apiKey) {
   const res = await fetch(`${h.platformOrigin}/api/ai-config/keys`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
     body: JSON.stringify({ provider, apiKey }),
   });
   const body = await res.json();
-  assert.ok(res.ok || body.message === '该 API Key 已添加', JSON.stringify(body));
+  assert.ok(res.ok, `adding a ${provider} key: ${JSON.stringify(body)}`);
+  t.after(async () => {
+    const gone = await fetch(`${h.platformOrigin}/api/ai-config/keys/${body.data.id}`, {
+      method: 'DELETE',
+      headers: { Authorization: `Bearer ${token}` },
+    });
+    assert.ok(gone.ok, `deleting the ${provider} key: ${gone.status}`);
+  });
 }
 
 export async function openPath(h, page, path) {

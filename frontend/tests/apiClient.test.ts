@@ -21,6 +21,13 @@ async function expectToast(text: string): Promise<void> {
   await waitFor(() => expect(toastTexts()).toContain(text));
 }
 
+/** Toasts shown so far: a sentinel toast shown afterwards appears behind any of them. */
+async function toastsSoFar(): Promise<string[]> {
+  message.info('sentinel');
+  await waitFor(() => expect(toastTexts()).toContain('sentinel'));
+  return toastTexts().filter((t) => t !== 'sentinel');
+}
+
 function signIn(token = 'tok'): void {
   localStorage.setItem('token', token);
   localStorage.setItem('user', JSON.stringify({ id: 1, role: 'customer' }));
@@ -109,7 +116,7 @@ describe('apiService', () => {
     await expect(apiService.get('/jobs')).resolves.toEqual([{ id: 1 }]);
     server.on('POST /api/jobs', { status: 400, body: { msg: '职位名称不能为空' } });
     await expect(apiService.post('/jobs', {})).rejects.toThrow('职位名称不能为空');
-    expect(toastTexts()).toEqual([]);
+    expect(await toastsSoFar()).toEqual([]);
   });
 
   it('ends the session on a 401 that carried a token', async () => {

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { screenContent } from '@/ai/contentScreen';
+import { getTemplate } from '@/ai/templates';
 import { CONTENT_TYPES, LANDING_CARDS, initialValues, templateFor, type FactoryValues } from '@/lib/factory/contentTypes';
 import { costEstimate } from '@/lib/factory/cost';
 import {
@@ -31,14 +32,13 @@ describe('content types', () => {
     expect(LANDING_CARDS.filter((c) => c.comingSoon).map((c) => c.category)).toEqual(['ai-comic']);
   });
 
-  it.each([
-    ['xiaohongshu', 'xiaohongshu'],
-    ['image-generation', 'image'],
-    ['digital-human', 'digitalHuman'],
-    ['ai-comic', 'shortVideo'],
-    ['nonsense', 'shortVideo'],
-  ])('%s runs the %s template', (category, slug) => {
-    expect(templateFor(category)).toBe(slug);
+  it('every card and content type runs a registered template; unknown ones run the short video', () => {
+    for (const category of [...LANDING_CARDS.map((c) => c.category), ...Object.keys(CONTENT_TYPES)]) {
+      expect(getTemplate(templateFor(category)), category).toBeDefined();
+    }
+    expect(templateFor('xiaohongshu')).toBe('xiaohongshu');
+    expect(templateFor('ai-comic')).toBe('shortVideo');
+    expect(templateFor('nonsense')).toBe('shortVideo');
   });
 
   it('flags and initial values follow the kind', () => {

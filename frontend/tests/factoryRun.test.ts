@@ -182,23 +182,25 @@ describe('a generation run against the platform', () => {
   it('the time limit reports and records a failure, and late work still lands', async () => {
     const { hooks, got } = recorder();
     const base = services();
-    let finished!: () => void;
-    const late = new Promise<void>((resolve) => (finished = resolve));
-    await startGeneration('xiaohongshu', { description: '早餐', mode: 'full' }, hooks, {
+    // The work is held until the limit has been reported; the late work ends with its success.
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    let landed!: () => void;
+    const late = new Promise<void>((resolve) => (landed = resolve));
+    await startGeneration('xiaohongshu', { description: '早餐', mode: 'full' }, { ...hooks, success: (t) => { hooks.success(t); landed(); } }, {
       ...base,
       timeoutMs: 30,
       runPipeline: async (slug, text, img) => {
-        await new Promise((r) => setTimeout(r, 150));
-        const result = await base.runPipeline!(slug, text, img);
-        setTimeout(finished, 50);
-        return result;
+        await held;
+        return base.runPipeline!(slug, text, img);
       },
     });
     expect(got.errors).toEqual([`生成失败: ${TIMEOUT_MESSAGE}`]);
     expect(got.history).toMatchObject([{ status: 'failed', content: '' }]);
     expect(got.busy).toEqual([true, false]);
+    expect(got.successes).toEqual([]);
+    release();
     await late;
-    await new Promise((r) => setTimeout(r, 100));
     expect(got.history.map((h) => h.status)).toEqual(['failed', 'success']);
     expect(got.successes).toHaveLength(1);
   });

@@ -29,6 +29,8 @@ constexpr std::string_view kBridgeScript = R"JS((() => {
 constexpr std::string_view kScript = R"JS((() => {
   if (window.__LUMORA__) return;
   const config = __LUMORA_CONFIG__;
+  // Read by the site's configuration before any request; release builds never set it.
+  if (config.testPlatformOrigin) globalThis.__LUMORA_TEST_PLATFORM_ORIGIN__ = config.testPlatformOrigin;
 
   // Every request travels as JSON text through the bridge; the host answers {ok, value}
   // or {ok: false, error}.
@@ -349,6 +351,7 @@ std::string page_script(const PageScriptValues& values) {
       {"identifier", values.identifier},
       {"mediaBase", values.media_base},
   };
+  if (!values.test_platform_origin.empty()) config["testPlatformOrigin"] = values.test_platform_origin;
   std::string script(kScript);
   constexpr std::string_view placeholder = "__LUMORA_CONFIG__";
   script.replace(script.find(placeholder), placeholder.size(), config.dump());

@@ -10,6 +10,7 @@ struct PageScriptValues {
   std::string app_version;
   std::string identifier;
   std::string media_base;  // where the host shows videos it wrote; empty when it cannot
+  std::string test_platform_origin;  // test builds only: the platform server the site calls
 };
 
 // The script that runs before a page's own scripts in every embedded page: application

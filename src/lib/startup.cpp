@@ -17,6 +17,7 @@
 #include "lib/logging.hpp"
 #include "lib/page_bridge.hpp"
 #include "lib/page_services.hpp"
+#include "lib/url_policy.hpp"
 #include "platform/linux/desktop_window.hpp"
 #include "platform/linux/glib_ptr.hpp"
 #include "platform/linux/media_server.hpp"
@@ -48,6 +49,14 @@ std::string event_script(const std::string& name, const Json& payload) {
   Json args = Json::array({name, payload});
   std::string text = args.dump(-1, ' ', false, Json::error_handler_t::replace);
   return "window.__LUMORA_DELIVER__ && window.__LUMORA_DELIVER__(..." + text + ");";
+}
+
+// Test builds may point the site at a platform server on a loopback port of the test's
+// choosing; a shipped program always talks to its build's origin.
+std::string test_platform_origin() {
+  if (settings::kReleaseBuild) return {};
+  auto origin = read_process_env("LUMORA_TEST_PLATFORM_ORIGIN");
+  return origin && is_loopback_http(*origin) ? *origin : std::string{};
 }
 
 // The tray handlers' view of the application.
@@ -150,7 +159,8 @@ int run_desktop(int argc, char** argv) {
           bundle::page_script({.app_name = std::string(app_config::kProductName),
                                .app_version = std::string(app_config::kVersion),
                                .identifier = std::string(app_config::kIdentifier),
-                               .media_base = media_server ? (*media_server)->base() : ""}),
+                               .media_base = media_server ? (*media_server)->base() : "",
+                               .test_platform_origin = test_platform_origin()}),
       .bridge_script = bundle::bridge_script(token),
       .automation = automation,
       .devtools = settings::kDevtools,

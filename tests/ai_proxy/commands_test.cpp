@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <future>
 #include <memory>
+#include <mutex>
 
 #include "ai_proxy/commands.hpp"
 #include "ai_proxy/text.hpp"
@@ -263,8 +265,22 @@ TEST_F(AiCommands, GenerateScriptErrorsCarryNoNotice) {
 }
 
 TEST_F(AiCommands, RegisteredCommandsRunConcurrentlyThroughTheRegistry) {
+  // Each request is answered only once both have reached the provider: commands that
+  // waited for each other would never meet there.
+  std::mutex mutex;
+  std::condition_variable arrived;
+  int in_flight = 0;
+  bool met = true;
+  StandInServer meeting([&](const RecordedRequest& request) {
+    std::unique_lock lock(mutex);
+    ++in_flight;
+    arrived.notify_all();
+    // The limit only ends a test whose commands ran one after the other.
+    if (!arrived.wait_for(lock, std::chrono::seconds(30), [&] { return in_flight >= 2; })) met = false;
+    return echo_last_message(request);
+  });
   CommandRegistry registry;
-  register_ai_commands(registry, store, origins);
+  register_ai_commands(registry, store, {meeting.origin(), meeting.origin(), meeting.origin()});
   registry.set_state(std::make_shared<const AppState>(state("aliyun", "qwen-plus", "sk-env")));
 
   auto invoke = [&](Json args) {
@@ -275,6 +291,8 @@ TEST_F(AiCommands, RegisteredCommandsRunConcurrentlyThroughTheRegistry) {
     return future;
   };
   auto first = invoke(Json{{"payload", {{"messages", {{{"role", "user"}, {"content", "一"}}}}}}});
+  // Dispatch returned while the provider still holds the first answer.
+  EXPECT_EQ(first.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
   auto second = invoke(Json{{"payload", {{"messages", Json::array({Json::array({"user", "二"})})}}}});
   auto missing = invoke(Json{{"messages", Json::array()}});
 
@@ -282,6 +300,10 @@ TEST_F(AiCommands, RegisteredCommandsRunConcurrentlyThroughTheRegistry) {
   auto b = second.get();
   ASSERT_TRUE(a) << a.error();
   ASSERT_TRUE(b) << b.error();
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(met) << "the two chats were never at the provider together";
+  }
   EXPECT_EQ((*a)["script"], "回复:一");
   EXPECT_EQ((*b)["script"], "回复:二");
   EXPECT_EQ((*b)["text"], "回复:二");
@@ -289,7 +311,7 @@ TEST_F(AiCommands, RegisteredCommandsRunConcurrentlyThroughTheRegistry) {
   auto m = missing.get();
   ASSERT_FALSE(m);
   EXPECT_NE(m.error().find("payload"), std::string::npos) << m.error();
-  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(meeting.requests().size(), 2u);
   EXPECT_TRUE(registry.contains("ai_generate_script"));
 }
 

@@ -26,28 +26,33 @@ TEST(ChatPayloadDecoding, AcceptsBothMessageFormsAndNullOptionals) {
   EXPECT_EQ(payload->max_tokens, -5);
 }
 
-TEST(ChatPayloadDecoding, RejectsWrongShapes) {
-  const char* cases[] = {
-      R"({})",
-      R"([])",
-      R"({"messages": {}})",
-      R"({"messages": [{"content": "no role"}]})",
-      R"({"messages": [{"role": "user", "content": 5}]})",
-      R"({"messages": [["user", "a", "extra"]]})",
-      R"({"messages": [["user"]]})",
-      R"({"messages": [], "max_tokens": 1.5})",
-      R"({"messages": [], "max_tokens": 2.0})",
-      R"({"messages": [], "max_tokens": "100"})",
-      R"({"messages": [], "max_tokens": 9223372036854775808})",
-      R"({"messages": [], "temperature": "hot"})",
-      R"({"messages": [], "api_key": 123})",
+TEST(ChatPayloadDecoding, RejectsWrongShapesNamingTheField) {
+  struct Case {
+    const char* text;
+    const char* error;
   };
-  for (const char* text : cases) {
-    auto payload = decode_chat_payload(Json::parse(text));
-    EXPECT_FALSE(payload) << text;
-    if (!payload) {
-      EXPECT_FALSE(payload.error().empty());
-    }
+  const Case cases[] = {
+      {R"({})", "缺少字段 messages"},
+      {R"([])", "应为对象"},
+      {R"({"messages": {}})", "字段 messages 应为数组"},
+      {R"({"messages": [{"content": "no role"}]})", "messages[0]: 缺少字段 role"},
+      {R"({"messages": [{"role": "user", "content": 5}]})", "messages[0]: 字段 content 应为字符串"},
+      {R"({"messages": [["user", "a"], ["user", "a", "extra"]]})",
+       "messages[1] 应为含 role 和 content 的对象，或 [角色, 内容] 两元素数组"},
+      {R"({"messages": [["user"]]})",
+       "messages[0] 应为含 role 和 content 的对象，或 [角色, 内容] 两元素数组"},
+      {R"({"messages": [], "max_tokens": 1.5})", "字段 max_tokens 应为整数"},
+      {R"({"messages": [], "max_tokens": 2.0})", "字段 max_tokens 应为整数"},
+      {R"({"messages": [], "max_tokens": "100"})", "字段 max_tokens 应为整数"},
+      {R"({"messages": [], "max_tokens": 9223372036854775808})",
+       "字段 max_tokens 超出 64 位有符号整数范围"},
+      {R"({"messages": [], "temperature": "hot"})", "字段 temperature 应为数字"},
+      {R"({"messages": [], "api_key": 123})", "字段 api_key 应为字符串"},
+  };
+  for (const Case& c : cases) {
+    auto payload = decode_chat_payload(Json::parse(c.text));
+    ASSERT_FALSE(payload) << c.text;
+    EXPECT_EQ(payload.error(), c.error) << c.text;
   }
 }
 
@@ -63,15 +68,27 @@ TEST(GenerateScriptPayloadDecoding, CamelCaseMembersAndRequiredStrings) {
   EXPECT_EQ(ok->api_key, "sk");
   EXPECT_FALSE(ok->provider);
 
-  const char* rejected[] = {
-      R"({"sceneName": "n", "scenePrompt": "p", "style": "s", "context": ""})",
-      R"({"scene": "k", "sceneName": "n", "scenePrompt": "p", "style": "s"})",
-      R"({"scene": "k", "sceneName": "n", "scenePrompt": "p", "style": "s", "context": null})",
-      R"({"scene": "k", "sceneName": 1, "scenePrompt": "p", "style": "s", "context": ""})",
-      R"({"scene": "k", "scene_name": "n", "scenePrompt": "p", "style": "s", "context": ""})",
-      R"({"scene": "k", "sceneName": "n", "scenePrompt": "p", "style": "s", "context": "", "maxTokens": 0.5})",
+  struct Case {
+    const char* text;
+    const char* error;
   };
-  for (const char* text : rejected) EXPECT_FALSE(decode_generate_script_payload(Json::parse(text))) << text;
+  const Case rejected[] = {
+      {R"({"sceneName": "n", "scenePrompt": "p", "style": "s", "context": ""})", "缺少字段 scene"},
+      {R"({"scene": "k", "sceneName": "n", "scenePrompt": "p", "style": "s"})", "缺少字段 context"},
+      {R"({"scene": "k", "sceneName": "n", "scenePrompt": "p", "style": "s", "context": null})",
+       "字段 context 应为字符串"},
+      {R"({"scene": "k", "sceneName": 1, "scenePrompt": "p", "style": "s", "context": ""})",
+       "字段 sceneName 应为字符串"},
+      {R"({"scene": "k", "scene_name": "n", "scenePrompt": "p", "style": "s", "context": ""})",
+       "缺少字段 sceneName"},
+      {R"({"scene": "k", "sceneName": "n", "scenePrompt": "p", "style": "s", "context": "", "maxTokens": 0.5})",
+       "字段 maxTokens 应为整数"},
+  };
+  for (const Case& c : rejected) {
+    auto payload = decode_generate_script_payload(Json::parse(c.text));
+    ASSERT_FALSE(payload) << c.text;
+    EXPECT_EQ(payload.error(), c.error) << c.text;
+  }
 }
 
 GenerateScriptPayload script_request(std::string style, std::string context) {

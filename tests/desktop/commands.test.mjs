@@ -4,8 +4,9 @@ import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { existsSync } from 'node:fs';
-import { Display, Driver, Profile } from './harness.mjs';
+import { existsSync, readdirSync, symlinkSync, writeFileSync, chmodSync } from 'node:fs';
+import { writeFile } from 'node:fs/promises';
+import { Display, Driver, Profile, waitFor } from './harness.mjs';
 
 let display;
 let profile;
@@ -14,6 +15,7 @@ let session;
 let provider;
 const requests = [];
 let nextReply = '你好';
+let hold;
 
 before(async () => {
   display = await Display.start();
@@ -29,6 +31,16 @@ before(async () => {
     });
   });
   await new Promise((r) => provider.listen(0, '127.0.0.1', r));
+  // The host finds FFmpeg on PATH: ours passes every run on to the real one, except that
+  // the run which claims a waiting hold first reads a line from it.
+  hold = join(profile.root, 'ffmpeg-hold');
+  writeFileSync(join(profile.bin, 'ffmpeg'), `#!/bin/sh
+claim="${hold}.$$"
+if [ -p "${hold}" ] && mv "${hold}" "$claim" 2>/dev/null; then read _ < "$claim"; fi
+exec /usr/bin/ffmpeg "$@"
+`);
+  chmodSync(join(profile.bin, 'ffmpeg'), 0o755);
+  symlinkSync('/usr/bin/ffprobe', join(profile.bin, 'ffprobe'));
   driver = await Driver.start(display, profile, {
     AI_PROVIDER: 'alibaba',
     AI_MODEL: 'qwen-max',
@@ -107,16 +119,23 @@ test('ai_chat and ai_generate_script answer from the provider with their records
 });
 
 test('a composition and a chat started together do not wait for each other', async () => {
-  const long = makeClip('long.mp4', 8);
+  const clip = makeClip('held.mp4', 1);
+  execFileSync('mkfifo', [hold]);
   nextReply = '并行';
-  const answer = await session.runAsync(`
-    const api = window.__LUMORA__;
-    const order = [];
-    const compose = api.invoke('video_edit_compose', { payload: { inputFiles: [args[0], args[0]], outputPath: args[1], width: 640, height: 360, fps: 25 } })
-      .then((r) => { order.push('compose'); return r; });
-    const chat = api.invoke('ai_chat', { payload: { messages: [{ role: 'user', content: 'ping' }] } })
-      .then((r) => { order.push('chat'); return r; });
-    const [c, m] = await Promise.all([compose, chat]);
-    return { order, composed: c.success, reply: m.text };`, long, join(profile.root, 'long-out.mp4'));
-  assert.deepEqual(answer.value, { order: ['chat', 'compose'], composed: true, reply: '并行' });
+  await session.run(`const api = window.__LUMORA__;
+    window.__together = { order: [] };
+    const t = window.__together;
+    t.compose = api.invoke('video_edit_compose', { payload: { inputFiles: [arguments[0]], outputPath: arguments[1], width: 640, height: 360, fps: 25 } })
+      .then((r) => { t.order.push('compose'); t.composed = r.success; });
+    api.invoke('ai_chat', { payload: { messages: [{ role: 'user', content: 'ping' }] } })
+      .then((r) => { t.order.push('chat'); t.reply = r.text; });`, clip, join(profile.root, 'held-out.mp4'));
+  // The composition's FFmpeg waits on the hold; the chat must answer meanwhile.
+  const holder = await waitFor(() => readdirSync(profile.root).find((f) => f.startsWith('ffmpeg-hold.')),
+    { what: 'the composition to reach FFmpeg' });
+  await waitFor(() => session.run('return window.__together.reply === "并行"'), { what: 'the chat while the composition is held' });
+  assert.deepEqual(await session.run('return window.__together.order'), ['chat']);
+
+  await writeFile(join(profile.root, holder), 'go\n');
+  const done = await session.runAsync('await window.__together.compose; return { order: window.__together.order, composed: window.__together.composed }');
+  assert.deepEqual(done.value, { order: ['chat', 'compose'], composed: true });
 });

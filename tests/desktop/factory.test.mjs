@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { Display, Driver, Profile, platformOrigin, sleep, startPlatform, waitFor } from './harness.mjs';
+import { Display, Driver, Profile, sleep, startPlatform, waitFor } from './harness.mjs';
 
 const password = 'Desktop@Test1';
 let display;
@@ -30,7 +30,7 @@ before(async () => {
   makeClip(join(clips, 'a.mp4'), 'testsrc', 1);
   makeClip(join(clips, 'b.mp4'), 'testsrc2', 1.5);
   platform = await startPlatform(profile, password);
-  driver = await Driver.start(display, profile);
+  driver = await Driver.start(display, profile, platform.env);
 });
 
 after(async () => {
@@ -84,7 +84,7 @@ test('smart edit composes two local clips chosen in the window and plays the res
   const session = await driver.launch();
   try {
     await waitFor(async () => (await session.url()).startsWith('lumora://app/'), { what: 'start page' });
-    const login = await (await fetch(`${platformOrigin}/api/auth/login`, {
+    const login = await (await fetch(`${platform.origin}/api/auth/login`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ phone: '13800000004', password, loginType: 'user' }),

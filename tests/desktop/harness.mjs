@@ -1,6 +1,6 @@
 // Drives the real lumora_desktop under Xvfb through WebKitWebDriver.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, mkdirSync, writeFileSync, chmodSync, readFileSync, existsSync, readdirSync } from 'node:fs';
+import { mkdtempSync, rmSync, mkdirSync, writeFileSync, chmodSync, readFileSync, existsSync, readdirSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { createServer } from 'node:net';
@@ -168,6 +168,21 @@ export class Display {
     return `0x${Number(this.x('xdotool', ['getactivewindow']).trim()).toString(16)}`;
   }
 
+  // A later action through the window manager: a small window of our own, mapped only after
+  // the manager has dealt with every request made before it. A check for something that
+  // must not have happened follows this rather than a pause.
+  async settled() {
+    const marker = startProcess('xmessage', ['-title', 'lumora-sentinel', 'sentinel'],
+      { env: { ...process.env, DISPLAY: this.name } });
+    try {
+      await waitFor(() => this.windows('lumora-sentinel').some((w) => this.isViewable(w.id)),
+        { what: `window manager sentinel: ${marker.output}` });
+    } finally {
+      marker.kill('SIGTERM');
+      await marker.exited;
+    }
+  }
+
   isViewable(id) {
     return this.x('xwininfo', ['-id', id]).includes('Map State: IsViewable');
   }
@@ -238,6 +253,21 @@ export class Profile {
       }
     });
     await waitFor(() => !running(), { what: 'profile processes to end' });
+  }
+
+  // Waits until the web view has written `text` to a file of the app's data folder (web
+  // storage keeps its values there, as UTF-16 or UTF-8), so a restart can find it.
+  async written(text) {
+    const forms = [Buffer.from(text, 'utf16le'), Buffer.from(text, 'utf8')];
+    const holds = (dir) => readdirSync(dir, { withFileTypes: true }).some((entry) => {
+      const path = join(dir, entry.name);
+      if (entry.isDirectory()) return holds(path);
+      if (!entry.isFile() || statSync(path).size > 64 * 1024 * 1024) return false;
+      const bytes = readFileSync(path);
+      return forms.some((form) => bytes.includes(form));
+    });
+    const data = join(this.home, '.local/share');
+    await waitFor(() => existsSync(data) && holds(data), { what: `"${text}" written under ${data}` });
   }
 
   remove() {
@@ -368,19 +398,31 @@ export class SessionBus {
   }
 }
 
-// The app is built against the platform origin of the build (127.0.0.1:8787 by default).
-export const platformOrigin = process.env.LUMORA_TEST_PLATFORM_ORIGIN ?? 'http://127.0.0.1:8787';
 const platformBinary = process.env.LUMORA_PLATFORM_BIN
   ?? resolve(repoRoot, process.env.BUILD_DIR ?? 'build', 'server/lumora_platform');
 
-// The real local platform server on the build's origin, with its data inside the profile.
+// The real local platform server on a port of its own, with its data inside the profile.
+// The port is the one our process reports having bound, so nothing else that happens to
+// listen on the build's default origin can answer in its place. The app reaches it through
+// `env` (a test build's platform override).
 export async function startPlatform(profile, demoPassword) {
   const platform = startProcess(platformBinary,
-    ['--listen', new URL(platformOrigin).host, '--data-dir', join(profile.root, 'platform')],
+    ['--listen', '127.0.0.1:0', '--data-dir', join(profile.root, 'platform')],
     { env: { ...process.env, LUMORA_DEMO_PASSWORD: demoPassword, LUMORA_PWHASH: 'fast' } });
-  await waitFor(async () => (await fetch(`${platformOrigin}/api/announcements`).catch(() => null)) !== null,
-    { what: `platform server on ${platformOrigin}: ${platform.output}` });
+  const origin = await waitFor(() => {
+    if (platform.exitCode !== null) throw new Error(`lumora_platform ended with ${platform.exitCode}: ${platform.output}`);
+    return platform.output.match(/listening on (http:\/\/127\.0\.0\.1:\d+)\n/)?.[1];
+  }, { what: `platform server address: ${platform.output}` });
+  // Our demo password signs in: the server that answers is the one we started.
+  const login = await fetch(`${origin}/api/auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ phone: '13800000003', password: demoPassword }),
+  });
+  if (!login.ok) throw new Error(`platform on ${origin} refused our demo account: ${login.status} ${platform.output}`);
   return {
+    origin,
+    env: { LUMORA_TEST_PLATFORM_ORIGIN: origin },
     async stop() {
       if (platform.exitCode === null) {
         platform.kill('SIGTERM');

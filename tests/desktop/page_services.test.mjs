@@ -1,10 +1,10 @@
 // What a page of the embedded origin gets from the host, and what a page of any other origin does not.
-import { test, before, after } from 'node:test';
+import { test, before, after, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Display, Driver, Profile, repoRoot, waitFor, sleep } from './harness.mjs';
+import { Display, Driver, Profile, repoRoot, waitFor } from './harness.mjs';
 
 let display;
 let profile;
@@ -13,6 +13,7 @@ let session;
 let opened;
 let site;
 let siteUrl;
+let siteHits = 0;
 
 before(async () => {
   display = await Display.start();
@@ -20,18 +21,28 @@ before(async () => {
   opened = profile.recordingProgram('xdg-open');
   // A page of another origin that the window may navigate to.
   site = createServer((req, res) => {
+    siteHits++;
     res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
     res.end('<!doctype html><title>elsewhere</title><p>another origin</p>');
   });
   await new Promise((r) => site.listen(0, '127.0.0.1', r));
   siteUrl = `http://127.0.0.1:${site.address().port}/elsewhere`;
   driver = await Driver.start(display, profile);
+});
+
+// Each test has an app of its own.
+beforeEach(async () => {
   session = await driver.launch();
   await session.waitForPath('/login/');
 });
 
-after(async () => {
+afterEach(async () => {
   await session?.close();
+  session = null;
+  await profile.killApps();
+});
+
+after(async () => {
   await driver?.stop();
   await display?.stop();
   await new Promise((r) => (site ? site.close(r) : r()));
@@ -57,16 +68,32 @@ test('the bridge answers with the command result or one message text', async () 
 
 test('application events reach every listener until it unlistens', async () => {
   const answer = await session.runAsync(`
+    const { event } = window.__LUMORA__;
     const got = [];
-    const stop = await window.__LUMORA__.event.listen('demo:ping', (e) => got.push(e.payload));
-    await window.__LUMORA__.event.emit('demo:ping', { n: 1 });
-    await new Promise((r) => setTimeout(r, 300));
+    let first;
+    const delivered = new Promise((r) => { first = r; });
+    const stop = await event.listen('demo:ping', (e) => { got.push(e.payload); first(); });
+    await event.emit('demo:ping', { n: 1 });
+    await delivered;
     stop();
-    await window.__LUMORA__.event.emit('demo:ping', { n: 2 });
-    await new Promise((r) => setTimeout(r, 300));
+    // A listener that stays hears the second event: the one that left must not have.
+    const after = new Promise((r) => event.listen('demo:ping', r));
+    await event.emit('demo:ping', { n: 2 });
+    await after;
     return got;`);
   assert.deepEqual(answer.value, [{ n: 1 }]);
 });
+
+// A link that must reach the opener, clicked after others: once it has arrived, the host
+// has decided on every link before it.
+let sentinels = 0;
+async function openerSentinel() {
+  const href = `https://example.test/sentinel-${++sentinels}`;
+  await addLink(`sentinel${sentinels}`, href, '_blank');
+  await waitFor(() => opened().some((call) => call[0] === href), { what: `opener sentinel ${href}` });
+  return realCalls();
+}
+const realCalls = () => opened().filter((call) => !call[0].startsWith('https://example.test/sentinel-'));
 
 async function addLink(id, href, target) {
   await session.run(`const a = document.createElement('a');
@@ -94,13 +121,12 @@ test('links for a new window open in the desktop handler; others stay with the w
   for (const [id, href] of [['ftp', 'ftp://files.test/a'], ['file', 'file:///etc/hostname'], ['js', 'javascript:void(0)']]) {
     await addLink(id, href, '_blank');
   }
-  await sleep(1000);
-  assert.equal(opened().length, 2, 'ftp:, file: and javascript: are left to the web view');
+  assert.deepEqual(await openerSentinel(), opened().slice(0, 2), 'ftp:, file: and javascript: are left to the web view');
   assert.equal(await session.url(), start);
 
   const refused = await session.runAsync("return await window.__LUMORA__.opener.openUrl('file:///etc/passwd')");
   assert.deepEqual(refused, { rejected: '不允许打开该地址: file:///etc/passwd' });
-  assert.equal(opened().length, 2);
+  assert.equal(realCalls().length, 2);
 });
 
 test('dialogs: alert returns at once and shows a native box; confirm answers with a promise', async () => {
@@ -136,21 +162,19 @@ test('a page asking to close the window hides it like the close button', async (
 
 test('the window stays on the app: a link elsewhere opens through the opener, a frame elsewhere never loads', async () => {
   const start = await session.url();
-  const before = opened().length;
+  const before = realCalls().length;
+  const hitsBefore = siteHits;
   await addLink('inside', siteUrl);
-  await waitFor(() => opened().length === before + 1, { what: 'xdg-open call' });
+  await waitFor(() => realCalls().length === before + 1, { what: 'xdg-open call' });
   assert.deepEqual(opened().at(-1), [siteUrl]);
-  await sleep(500);
-  assert.equal(await session.url(), start, 'the app keeps its page');
   await addLink('ftp', 'ftp://files.test/a');
-  await sleep(500);
-  assert.equal(opened().length, before + 1, 'ftp: is not for the opener');
-  assert.equal(await session.url(), start);
-
   // Nor does another site get in through a frame, and nothing is opened for it.
   await session.run(`const f = document.createElement('iframe'); f.id = 'outside'; f.src = arguments[0];
     document.body.appendChild(f);`, siteUrl);
-  await sleep(1000);
+  const others = await openerSentinel();
+  assert.equal(others.length, before + 1, 'ftp: and the frame are not for the opener');
+  assert.equal(await session.url(), start, 'the app keeps its page');
+  assert.equal(siteHits, hitsBefore, 'the other site was never asked for a page');
   const frame = await session.cmd('POST', '/element', { using: 'css selector', value: '#outside' });
   await session.cmd('POST', '/frame', { id: frame });
   try {
@@ -158,8 +182,6 @@ test('the window stays on the app: a link elsewhere opens through the opener, a 
   } finally {
     await session.cmd('POST', '/frame', { id: null });
   }
-  assert.equal(opened().length, before + 1);
-  await session.run("document.getElementById('outside').remove()");
 });
 
 test('the bridge and its token are out of reach of page scripts', async () => {
@@ -183,12 +205,17 @@ test('the bridge and its token are out of reach of page scripts', async () => {
 test('application, event, path and webview groups answer the page; what is not granted is refused', async () => {
   const answer = await session.runAsync(`const { app, event, path, webview } = window.__LUMORA__;
     const got = [];
-    const handler = (e) => got.push(e.payload);
+    let first;
+    const delivered = new Promise((r) => { first = r; });
+    const handler = (e) => { got.push(e.payload); first(); };
     await app.listen('demo:to-main', handler);
     await event.emitTo('main', 'demo:to-main', 1);
-    await new Promise((r) => setTimeout(r, 300));
+    await delivered;
     await event.unlisten('demo:to-main', handler);
+    // A listener that stays hears the second event: the one that left must not have.
+    const after = new Promise((r) => event.listen('demo:to-main', r));
     await event.emit('demo:to-main', 2);
+    await after;
     let otherTarget;
     try { await event.emitTo('settings', 'demo:to-main', 3); } catch (e) { otherTarget = e; }
     let ungranted;

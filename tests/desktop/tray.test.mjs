@@ -1,7 +1,7 @@
 // The tray icon, close-to-tray, quitting, and the single-instance guard, as a user meets them.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Display, Profile, SessionBus, launchApp, waitFor, sleep } from './harness.mjs';
+import { Display, Profile, SessionBus, launchApp, waitFor } from './harness.mjs';
 
 let display;
 let profile;
@@ -23,11 +23,20 @@ async function startFirst() {
   await waitFor(() => mainWindow() && viewable() && trayIcon(), { what: 'window and tray icon' });
 }
 
+// Each test has an app of its own, ended with the test.
+async function ownApp(t) {
+  await startFirst();
+  t.after(async () => {
+    if (app.exitCode === null) app.kill('SIGKILL');
+    await app.exited;
+    await waitFor(() => !mainWindow() && !trayIcon(), { what: 'window and tray icon gone' });
+  });
+}
+
 before(async () => {
   display = await Display.start({ tray: true });
   profile = new Profile();
   bus = await SessionBus.start();
-  await startFirst();
 });
 
 after(async () => {
@@ -38,7 +47,8 @@ after(async () => {
   profile?.remove();
 });
 
-test('closing the window hides it to the tray; a left click brings it back focused', async () => {
+test('closing the window hides it to the tray; a left click brings it back focused', async (t) => {
+  await ownApp(t);
   const win = mainWindow();
   display.closeWindow(win.id);
   await waitFor(() => !viewable(), { what: 'window hidden' });
@@ -51,20 +61,22 @@ test('closing the window hides it to the tray; a left click brings it back focus
   await waitFor(() => display.activeWindow() === win.id, { what: 'window focused' });
 });
 
-test('the right button opens the two-item menu without showing the window; 显示主界面 shows it', async () => {
+test('the right button opens the two-item menu without showing the window; 显示主界面 shows it', async (t) => {
+  await ownApp(t);
   display.closeWindow(mainWindow().id);
   await waitFor(() => !viewable(), { what: 'window hidden' });
   const icon = trayIcon();
   display.click(icon.x, icon.y, 3);
   const menu = await waitFor(() => display.trayMenu(), { what: 'tray menu' });
-  await sleep(300);
+  await display.settled();
   assert.equal(viewable(), false, 'a right click does not show the window');
   // Two items of equal height: the first is 显示主界面.
   display.click(menu.x + 30, menu.y + Math.floor(menu.height / 4), 1);
   await waitFor(() => viewable(), { what: 'window shown from the menu' });
 });
 
-test('a second start brings the hidden window forward and exits 0, with or without arguments', async () => {
+test('a second start brings the hidden window forward and exits 0, with or without arguments', async (t) => {
+  await ownApp(t);
   for (const args of [[], ['--open', '/tmp/x.mp4', 'extra']]) {
     display.closeWindow(mainWindow().id);
     await waitFor(() => !viewable(), { what: 'window hidden' });
@@ -77,7 +89,8 @@ test('a second start brings the hidden window forward and exits 0, with or witho
   }
 });
 
-test('退出 ends the process with code 0 even while the window is hidden', async () => {
+test('退出 ends the process with code 0 even while the window is hidden', async (t) => {
+  await ownApp(t);
   display.closeWindow(mainWindow().id);
   await waitFor(() => !viewable(), { what: 'window hidden' });
   await display.quitFromTray();
@@ -86,8 +99,8 @@ test('退出 ends the process with code 0 even while the window is hidden', asyn
   await waitFor(() => display.trayIcons('lumora-tray').length === 0, { what: 'tray icon gone' });
 });
 
-test('a killed instance leaves a stale key; the next start comes up normally', async () => {
-  await startFirst();
+test('a killed instance leaves a stale key; the next start comes up normally', async (t) => {
+  await ownApp(t);
   app.kill('SIGKILL');
   await app.exited;
   await waitFor(() => !mainWindow(), { what: 'window gone' });

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import { createInterface } from 'node:readline';
 import { join } from 'node:path';
-import { Display, Profile, SessionBus, launchApp, waitFor, sleep, repoRoot } from './harness.mjs';
+import { Display, Profile, SessionBus, launchApp, waitFor, repoRoot } from './harness.mjs';
 
 let display;
 let profile;
@@ -70,6 +70,16 @@ async function startApp() {
   await waitFor(() => mainWindow() && viewable(), { what: 'main window' });
 }
 
+// Each test has an app of its own, ended with the test.
+async function ownApp(t) {
+  await startApp();
+  t.after(async () => {
+    if (app.exitCode === null) app.kill('SIGKILL');
+    await app.exited;
+    await waitFor(() => !mainWindow() && xembedIcons().length === 0, { what: 'window and icon gone' });
+  });
+}
+
 async function hideWindow() {
   display.closeWindow(mainWindow().id);
   await waitFor(() => !viewable(), { what: 'window hidden' });
@@ -98,7 +108,6 @@ before(async () => {
   profile = new Profile();
   bus = await SessionBus.start();
   host = await SniHost.start(bus.address);
-  await startApp();
 });
 
 after(async () => {
@@ -113,7 +122,8 @@ after(async () => {
   profile?.remove();
 });
 
-test('the item shows id, tooltip, the 32×32 icon and exactly the two menu entries; no XEmbed icon', async () => {
+test('the item shows id, tooltip, the 32×32 icon and exactly the two menu entries; no XEmbed icon', async (t) => {
+  await ownApp(t);
   const item = await host.request('item');
   assert.equal(item.Id, 'lumora-tray');
   assert.equal(item.Title, 'LumoraAI');
@@ -135,16 +145,20 @@ test('the item shows id, tooltip, the 32×32 icon and exactly the two menu entri
   assert.deepEqual(layout.children.map((c) => c.props.label), ['显示主界面', '退出']);
   assert.ok(layout.children.every((c) => c.children.length === 0 && c.props.enabled !== false));
 
-  await sleep(500);
+  await display.settled();
   assert.deepEqual(xembedIcons(), [], 'no XEmbed icon next to the StatusNotifier item');
 });
 
-test('Activate brings the closed window back focused; SecondaryActivate and Scroll do nothing', async () => {
+test('Activate brings the closed window back focused; SecondaryActivate and Scroll do nothing', async (t) => {
+  await ownApp(t);
   const win = mainWindow();
   await hideWindow();
   await host.request('secondary', { x: 10, y: 10 });
   await host.request('scroll', { delta: 120, orientation: 'vertical' });
-  await sleep(300);
+  // Later requests through the app's loop and the window manager: had either call shown
+  // the window, it would be shown by now.
+  await host.request('item');
+  await display.settled();
   assert.equal(viewable(), false, 'secondary activation and scrolling leave the window hidden');
 
   await host.request('activate', { x: 10, y: 10 });
@@ -152,7 +166,8 @@ test('Activate brings the closed window back focused; SecondaryActivate and Scro
   await waitFor(() => display.activeWindow() === win.id, { what: 'window focused' });
 });
 
-test('menu clicks: 显示主界面 shows the window, an unknown entry is refused, 退出 exits 0 while hidden', async () => {
+test('menu clicks: 显示主界面 shows the window, an unknown entry is refused, 退出 exits 0 while hidden', async (t) => {
+  await ownApp(t);
   const ids = await menuIds();
   await hideWindow();
   await host.request('event', { id: ids['显示主界面'], event: 'clicked' });
@@ -166,8 +181,8 @@ test('menu clicks: 显示主界面 shows the window, an unknown entry is refused
   assert.equal(code, 0);
 });
 
-test('when the watcher leaves, the icon moves to the XEmbed tray and comes back with a new one', async () => {
-  await startApp();
+test('when the watcher leaves, the icon moves to the XEmbed tray and comes back with a new one', async (t) => {
+  await ownApp(t);
   await host.stop();
   await waitFor(() => xembedIcons()[0], { what: 'XEmbed icon after the watcher left' });
 

@@ -1,7 +1,7 @@
 // The real window: size, title, the embedded start page, and storage that survives a restart.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Display, Driver, Profile, waitFor, sleep } from './harness.mjs';
+import { Display, Driver, Profile, waitFor } from './harness.mjs';
 
 let display;
 let profile;
@@ -57,11 +57,11 @@ test('web storage written by a page survives a restart', async () => {
   const stamp = `kept-${Date.now()}`;
   try {
     await first.run('localStorage.setItem("restart-check", arguments[0])', stamp);
-    // WebKit writes local storage to disk shortly after the change.
-    await sleep(2500);
   } finally {
     await first.close();
   }
+  // WebKit writes local storage to disk a moment after the change, at the latest as it ends.
+  await profile.written(stamp);
   const second = await driver.launch();
   try {
     assert.equal(await second.run('return localStorage.getItem("restart-check")'), stamp);

@@ -135,20 +135,25 @@ TEST_F(AiChatTest, RefusesWithoutKeysOrWithBadInput) {
   struct Case {
     const char* path;
     json body;
+    const char* message;
   };
   const Case cases[] = {
-      {"/api/ai-chat/chat", {{"messages", json::array()}}},
-      {"/api/ai-chat/chat", {{"messages", json::array({{{"role", "tool"}, {"content", "x"}}})}}},
-      {"/api/ai-chat/chat", {{"messages", ok_messages}, {"modelKey", "gpt-9"}}},
-      {"/api/ai-chat/image", {{"prompt", "猫"}, {"size", "big"}}},
-      {"/api/ai-chat/image", {{"prompt", "猫"}, {"n", 9}}},
+      {"/api/ai-chat/chat", {{"messages", json::array()}}, "messages 不能为空"},
+      {"/api/ai-chat/chat", {{"messages", json::array({{{"role", "tool"}, {"content", "x"}}})}},
+       "不支持的消息角色: tool"},
+      {"/api/ai-chat/chat", {{"messages", ok_messages}, {"modelKey", "gpt-9"}},
+       "不支持的模型: gpt-9"},
+      {"/api/ai-chat/image", {{"prompt", "猫"}, {"size", "big"}}, "图片尺寸无效: big"},
+      {"/api/ai-chat/image", {{"prompt", "猫"}, {"n", 9}}, "图片数量需在 1 到 4 之间"},
       {"/api/ai-chat/vision-review",
-       {{"images", json::array({"a", "b", "c", "d", "e", "f", "g"})}}},
-      {"/api/ai-chat/vision-review", {{"images", json::array({"/uploads/1/x.png"})}}},
+       {{"images", json::array({"a", "b", "c", "d", "e", "f", "g"})}},
+       "一次最多复核 6 张图片"},
+      {"/api/ai-chat/vision-review", {{"images", json::array({"/uploads/1/x.png"})}},
+       "图片地址无效或无权访问: /uploads/1/x.png"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body.dump());
-    expect_error(api().post(c.path, c.body, token), 400);
+    expect_error(api().post(c.path, c.body, token), 400, c.message);
   }
   EXPECT_TRUE(provider.seen().empty());
   // Every provider failing is a clear failure, not an empty success.

@@ -10,6 +10,8 @@ namespace lumora::test {
 namespace {
 
 const std::string kMp3 = std::string("ID3\x03\x00\x00\x00\x00\x00\x0a", 10) + std::string(64, 'a');
+const std::string kVolcanoMp3 =
+    std::string("ID3\x03\x00\x00\x00\x00\x00\x0a", 10) + std::string(48, 'm');
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, 'p');
 const std::string kMp4 = std::string("\x00\x00\x00\x18", 4) + "ftypisom" + std::string(64, 'v');
 
@@ -43,6 +45,11 @@ class ProviderStandIn {
       note(req);
       res.status = 401;
       res.set_content(R"({"error":{"message":"invalid api key"}})", "application/json");
+    });
+    // Volcano answers speech with the sound itself rather than an address.
+    server_.Post("/api/v3/audio/speech", [this](const auto& req, auto& res) {
+      note(req);
+      res.set_content(kVolcanoMp3, "audio/mpeg");
     });
     server_.Get("/files/sample.mp3", [](const auto&, auto& res) { res.set_content(kMp3, "audio/mpeg"); });
     server_.Get("/files/result.mp4", [](const auto&, auto& res) { res.set_content(kMp4, "video/mp4"); });
@@ -181,6 +188,29 @@ TEST_F(HumansProviderTest, ClonesBecomeReadyWithPlayableResults) {
   // Each successful call counts on the key.
   Answer keys = api().get("/api/ai-config/keys", token);
   EXPECT_EQ(keys.body["data"][0]["usage"], 2) << keys.raw;
+}
+
+TEST_F(HumansProviderTest, SpeechAnsweredAsSoundIsKeptAsTheSample) {
+  std::string token = api().login(kCustomerPhone, "user");
+  add_key(token, "volcano", "ark-test-key-0004");
+  std::string sample = upload(token, kMp3, "sample.mp3");
+  Answer voice = api().post("/api/voice-clone/voices",
+                            {{"name", "火山声音"}, {"gender", "female"}, {"audioUrl", sample}}, token);
+  ASSERT_EQ(voice.status, 201) << voice.raw;
+  json ready = settled(token, "/api/voice-clone/voices", voice.body["data"]["id"]);
+  ASSERT_TRUE(ready.is_object()) << "voice clone never settled";
+  EXPECT_EQ(ready["status"], "ready") << ready.dump();
+  EXPECT_EQ(ready["provider"], "volcano");
+  ASSERT_TRUE(ready["sampleUrl"].get<std::string>().starts_with("/uploads/")) << ready.dump();
+  EXPECT_EQ(fetch(ready["sampleUrl"]), kVolcanoMp3);
+  auto stored = api().raw().Get(ready["sampleUrl"].get<std::string>());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->get_header_value("Content-Type"), "audio/mpeg");
+  const auto seen = provider_.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].path, "/api/v3/audio/speech");
+  EXPECT_EQ(seen[0].authorization, "Bearer ark-test-key-0004");
+  EXPECT_EQ(json::parse(seen[0].body)["response_format"], "mp3");
 }
 
 TEST_F(HumansProviderTest, ProviderRefusalEndsTheJobWithItsReason) {

@@ -1,4 +1,5 @@
 // Clip composition and voice-over merge on customers' own uploads, with the real ffmpeg.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -95,10 +96,11 @@ class VideoTest : public PlatformTest {
  protected:
   void SetUp() override {
     // ffmpeg and ffprobe behind wrappers that note every run, so a refusal can be
-    // shown to have started none; a "hang" file makes ffmpeg stall.
+    // shown to have started none; a "hang" file makes ffmpeg stall, noting its process id.
     tools_ = media_.path() / "tools";
     std::filesystem::create_directories(tools_);
-    write_tool("ffmpeg", "[ -e \"$d/hang\" ] && exec sleep 60\nexec ffmpeg \"$@\"\n");
+    write_tool("ffmpeg",
+               "[ -e \"$d/hang\" ] && echo $$ > \"$d/hung\" && exec sleep 300\nexec ffmpeg \"$@\"\n");
     write_tool("ffprobe", "exec ffprobe \"$@\"\n");
     start_with({});
   }
@@ -280,14 +282,34 @@ TEST_F(VideoTest, RefusesWhatIsNotTheCallersOwnBeforeRunningFfmpeg) {
   EXPECT_EQ(tool_runs(), runs_before);
 }
 
-TEST_F(VideoTest, CompositionStoppedAtTheTimeLimit) {
-  start_with({{"LUMORA_COMPOSE_TIME_LIMIT_SECONDS", "2"}});
+// Each kind of work has its own limit; a stalled ffmpeg is killed, not left running.
+TEST_F(VideoTest, StalledFfmpegIsKilledAtTheTimeLimitOfItsWork) {
+  start_with({{"LUMORA_COMPOSE_TIME_LIMIT_SECONDS", "2"},
+              {"LUMORA_VOICE_MERGE_TIME_LIMIT_SECONDS", "1"}});
   std::string own = clip(customer_, "own.mp4", "testsrc");
+  std::string audio = upload(customer_, "voice.wav", "-f lavfi -i sine=duration=1");
   std::ofstream(tools_ / "hang") << "1";
-  Answer answer = api().post("/api/video-edit/compose", {{"clips", {own}}}, customer_);
-  expect_error(answer, 504, "视频合成超时（超过 2 秒）");
-  // Only the clip itself is stored; nothing half-made became an upload.
-  EXPECT_EQ(database().column("SELECT COUNT(*) FROM uploads"), std::vector<std::string>{"1"});
+  struct Case {
+    const char* path;
+    json body;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/api/video-edit/compose", {{"clips", {own}}}, "视频合成超时（超过 2 秒）"},
+      {"/api/video-voice/synthesize", {{"videoUrl", own}, {"audioUrl", audio}},
+       "配音合成超时（超过 1 秒）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::filesystem::remove(tools_ / "hung");
+    expect_error(api().post(c.path, c.body, customer_), 504, c.message);
+    std::string pid_text = read_file(tools_ / "hung");
+    ASSERT_FALSE(pid_text.empty()) << "ffmpeg did not stall";
+    pid_t pid = std::stoi(pid_text);
+    EXPECT_NE(kill(pid, 0), 0) << "ffmpeg " << pid << " still runs after the refusal";
+  }
+  // Only the two uploads are stored; nothing half-made became an upload.
+  EXPECT_EQ(database().column("SELECT COUNT(*) FROM uploads"), std::vector<std::string>{"2"});
 }
 
 TEST_F(VideoTest, MissingFfmpegIsReportedNotFaked) {

@@ -162,38 +162,55 @@ TEST_F(WorkspaceTest, NotificationsReadAndDeleteOnlyTheOwnersOwn) {
   EXPECT_EQ(after.body["data"]["list"].size(), items.size() - 1);
 }
 
+// Local midnight `days_back` days before the day of `t`.
+std::time_t local_midnight(std::time_t t, int days_back) {
+  std::tm parts{};
+  localtime_r(&t, &parts);
+  parts.tm_hour = parts.tm_min = parts.tm_sec = 0;
+  parts.tm_mday -= days_back;
+  parts.tm_isdst = -1;
+  return std::mktime(&parts);
+}
+
 TEST_F(WorkspaceTest, TokenFiguresCountOnlyTheCallersUsage) {
   std::string token = api().login(kSecondCustomerPhone, "user");
-  std::time_t now = std::time(nullptr);
-  auto usage = [&](int user, const char* name, int tokens, long age) {
+  // Usage on both sides of local midnights, so that counting by the last 24 hours or by
+  // another time zone's days moves tokens to the wrong day whatever time the test runs.
+  const std::time_t now = std::time(nullptr);
+  const std::time_t today = local_midnight(now, 0);
+  const std::time_t first_day = local_midnight(now, 29);
+  auto usage = [&](int user, const char* name, int tokens, std::time_t at) {
     database().exec("INSERT INTO token_usage (user_id, provider, provider_name, model, feature,"
                     " prompt_tokens, completion_tokens, total_tokens, success, created_at) VALUES (" +
                     std::to_string(user) + ", 'p', '" + name + "', 'm', 'ai-chat', 0, 0, " +
-                    std::to_string(tokens) + ", 1, " + std::to_string(now - age) + ")");
+                    std::to_string(tokens) + ", 1, " + std::to_string(at) + ")");
   };
-  usage(4, "阿里云百炼", 1000, 60);
-  usage(4, "阿里云百炼", 500, 40 * 86400);  // outside the 30 days, inside the totals
-  usage(4, "腾讯云 TokenHub", 700, 60);
-  usage(5, "火山方舟", 99999, 60);  // someone else's
+  usage(4, "阿里云百炼", 1000, today);                // the first second of today
+  usage(4, "腾讯云 TokenHub", 700, today - 1);        // the last second of yesterday
+  usage(4, "阿里云百炼", 30, first_day);              // the first day of the 30
+  usage(4, "阿里云百炼", 500, first_day - 1);         // outside the 30 days, inside the totals
+  usage(5, "火山方舟", 99999, today);                 // someone else's
 
   Answer stats = api().get("/api/token-stats/stats", token);
   ASSERT_EQ(stats.status, 200) << stats.raw;
-  EXPECT_EQ(stats.body["data"]["total"]["totalTokens"], 2200);
-  EXPECT_EQ(stats.body["data"]["total"]["callCount"], 3);
+  EXPECT_EQ(stats.body["data"]["total"]["totalTokens"], 2230);
+  EXPECT_EQ(stats.body["data"]["total"]["callCount"], 4);
   const json& providers = stats.body["data"]["byProvider"];
   ASSERT_EQ(providers.size(), 2u) << stats.raw;
-  EXPECT_EQ(providers[0], json({{"providerName", "阿里云百炼"}, {"totalTokens", 1500}, {"callCount", 2}}));
+  EXPECT_EQ(providers[0], json({{"providerName", "阿里云百炼"}, {"totalTokens", 1530}, {"callCount", 3}}));
   EXPECT_EQ(providers[1]["providerName"], "腾讯云 TokenHub");
 
   Answer daily = api().get("/api/token-stats/daily?days=30", token);
   ASSERT_EQ(daily.status, 200) << daily.raw;
+  ASSERT_EQ(local_date(std::time(nullptr)), local_date(now)) << "the day changed during the test";
   const json& days = daily.body["data"];
   ASSERT_EQ(days.size(), 30u);
   long sum = 0;
   for (const json& d : days) sum += d["tokens"].get<long>();
-  EXPECT_EQ(sum, 1700);
-  EXPECT_EQ(days.back()["date"], local_date(now - 60));
-  EXPECT_EQ(days.back()["tokens"], 1700);
+  EXPECT_EQ(sum, 1730);
+  EXPECT_EQ(days[29], json({{"date", local_date(now)}, {"tokens", 1000}, {"calls", 1}}));
+  EXPECT_EQ(days[28], json({{"date", local_date(today - 1)}, {"tokens", 700}, {"calls", 1}}));
+  EXPECT_EQ(days[0], json({{"date", local_date(first_day)}, {"tokens", 30}, {"calls", 1}}));
   for (const char* bad : {"0", "400", "x"}) {
     expect_error(api().get(std::string("/api/token-stats/daily?days=") + bad, token), 400, "days");
   }

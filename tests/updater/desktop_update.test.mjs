@@ -8,7 +8,7 @@ import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync, readFileSync, existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { Display, Driver, Profile, Session, launchApp, statusRecorder, waitFor, sleep } from '../desktop/harness.mjs';
+import { Display, Driver, Profile, Session, launchApp, statusRecorder, waitFor } from '../desktop/harness.mjs';
 
 let display;
 let profile;
@@ -77,8 +77,11 @@ function manifest(version, signature, url = `${origin}/files/installer.sh`) {
 async function runScenario({ latest, files = {}, pubkey = keys.release.pubkey }) {
   const gate = deferred();
   const answered = deferred();
+  // The check's own connection closes once the check is over.
+  const checkEnded = deferred();
   routes = {
     '/latest.json': async (req, res) => {
+      req.socket.once('close', checkEnded.resolve);
       await gate.promise;
       res.on('finish', answered.resolve);
       latest(res);
@@ -111,6 +114,17 @@ async function runScenario({ latest, files = {}, pubkey = keys.release.pubkey })
   return {
     session,
     log: () => session.run('return window.__updateLog'),
+    // Resolves once the check is over and anything it sent has reached the page: an event
+    // the page sends through the host afterwards comes back behind them.
+    async settled() {
+      await checkEnded.promise;
+      const back = await session.runAsync(`const { event } = window.__LUMORA__;
+        const arrived = new Promise((resolve) => event.listen('test:after-check', resolve));
+        await event.emit('test:after-check', null);
+        await arrived;
+        return true;`);
+      assert.deepEqual(back, { value: true });
+    },
     exitStatus: recorder.exitStatus,
     async stop() {
       await session.close();
@@ -135,8 +149,7 @@ test('a version answer that is not newer, or fails, sends nothing; one that is n
       if (c.events.length) {
         await waitFor(async () => (await run.log()).length >= c.events.length, { what: `events of ${c.name}` });
       } else {
-        // Nothing is expected; give a late event the chance to show up before checking.
-        await sleep(1500);
+        await run.settled();
       }
       assert.deepEqual(await run.log(), c.events, c.name);
       assert.equal(run.exitStatus(), null, `${c.name}: the app keeps running`);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "test_support.hpp"
@@ -39,7 +40,13 @@ class ReleaseServer {
                                });
     });
     server_.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
+      if (held_.contains(req.path)) {
+        ++arrived_[req.path];
+        changed_.notify_all();
+        // The limit only ends a test whose caller waits for this answer itself.
+        changed_.wait_for(lock, 30s, [&] { return !held_.contains(req.path); });
+      }
       int count = ++hits_[req.path];
       auto it = answers_.find(req.path + "#" + std::to_string(count));
       if (it == answers_.end()) it = answers_.find(req.path);
@@ -56,6 +63,11 @@ class ReleaseServer {
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
   ~ReleaseServer() {
+    {
+      std::lock_guard lock(mutex_);
+      held_.clear();
+    }
+    changed_.notify_all();
     server_.stop();
     thread_.join();
   }
@@ -64,6 +76,23 @@ class ReleaseServer {
   void answer(const std::string& path, Answer answer) {
     std::lock_guard lock(mutex_);
     answers_[path] = std::move(answer);
+  }
+  // Requests for `path` wait until release(path).
+  void hold(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    held_.insert(path);
+  }
+  void release(const std::string& path) {
+    {
+      std::lock_guard lock(mutex_);
+      held_.erase(path);
+    }
+    changed_.notify_all();
+  }
+  // Waits until a request for a held `path` has arrived; false after a minute without one.
+  bool wait_until_arrived(const std::string& path) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 60s, [&] { return arrived_[path] > 0; });
   }
   std::string url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
@@ -81,6 +110,9 @@ class ReleaseServer {
   std::map<std::string, Answer> answers_;
   std::map<std::string, int> hits_;
   std::vector<std::string> accept_headers_;
+  std::condition_variable changed_;
+  std::set<std::string> held_;
+  std::map<std::string, int> arrived_;
 };
 
 class UpdateFlowTest : public ::testing::Test {
@@ -345,6 +377,8 @@ TEST_F(UpdateFlowTest, FailuresAreReportedAndTheInstallerNeverRuns) {
 
 TEST_F(UpdateFlowTest, StartedTaskReturnsAtOnceAndReportsLater) {
   server_.answer("/html", {200, "<html></html>", "text/html"});
+  // The version document is held back until the start has returned.
+  server_.hold("/html");
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<std::string> events;
@@ -357,6 +391,12 @@ TEST_F(UpdateFlowTest, StartedTaskReturnsAtOnceAndReportsLater) {
       },
       [](int) { ADD_FAILURE() << "no exit expected"; });
   unsetenv("LUMORA_UPDATE_ENDPOINT");
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(events.empty()) << "the start waited for the check";
+  }
+  ASSERT_TRUE(server_.wait_until_arrived("/html")) << "the check never asked for the version";
+  server_.release("/html");
   std::unique_lock lock(mutex);
   changed.wait_for(lock, 60s, [&] { return !events.empty(); });
   EXPECT_EQ(events, std::vector<std::string>{"[WARN] 版本信息格式无效"});

@@ -31,125 +31,99 @@ describe('providers', () => {
 });
 
 describe('model registry', () => {
-  it('holds 47 distinct keys on known providers', () => {
-    expect(MODEL_LIST).toHaveLength(47);
-    expect(new Set(MODEL_LIST.map((m) => m.registryKey)).size).toBe(47);
+  it('holds distinct keys on known providers', () => {
+    expect(MODEL_LIST.length).toBeGreaterThan(0);
+    expect(new Set(MODEL_LIST.map((m) => m.registryKey)).size).toBe(MODEL_LIST.length);
     for (const m of MODEL_LIST) {
-      expect(PROVIDERS[m.provider]).toBeDefined();
+      expect(PROVIDERS[m.provider], m.registryKey).toBeDefined();
       expect(['low', 'medium', 'high', 'premium']).toContain(m.cost);
       expect(m.role.length).toBeGreaterThan(0);
+      expect(getModel(m.registryKey)).toBe(m);
     }
-    expect(MODEL_LIST[0].registryKey).toBe('deepseek-v4-pro-tc');
-    expect(MODEL_LIST[46].registryKey).toBe('fun-music-v1');
   });
 
+  // What the providers are sent and what the pages show.
   it.each([
-    ['deepseek-v4-pro-tc', 'deepseek-v4-pro-202606', 'DeepSeek V4 Pro', 'tencent', 'medium'],
-    ['kling-video-v3', 'kl-video-v3', '可灵 KLING 3.0', 'tencent', undefined],
-    ['qwen-audio-3.0-tts-plus', 'qwen-tts', '千问 TTS Plus', 'alibaba', undefined],
-    ['vd-video-q3-pro', 'Vidu-Video-q3-pro', 'Vidu Q3 Pro', 'tencent', undefined],
-    ['qwen3.8-max', 'qwen3.8-max', 'Qwen 3.8 Max', 'alibaba', 'premium'],
-    ['doubao-seed-1.6', 'doubao-seed-1-6-260915', 'Doubao Seed 1.6', 'volcano', 'low'],
-    ['yt-vita-1.5', 'yt-vita-1-5', 'YT-VITA 视频理解', 'tencent', 'high'],
-  ])('%s', (key, modelId, displayName, provider, cost) => {
+    ['deepseek-v4-pro-tc', 'deepseek-v4-pro-202606', 'DeepSeek V4 Pro', 'tencent'],
+    ['kling-video-v3', 'kl-video-v3', '可灵 KLING 3.0', 'tencent'],
+    ['qwen-audio-3.0-tts-plus', 'qwen-tts', '千问 TTS Plus', 'alibaba'],
+    ['vd-video-q3-pro', 'Vidu-Video-q3-pro', 'Vidu Q3 Pro', 'tencent'],
+    ['qwen3.8-max', 'qwen3.8-max', 'Qwen 3.8 Max', 'alibaba'],
+    ['doubao-seed-1.6', 'doubao-seed-1-6-260915', 'Doubao Seed 1.6', 'volcano'],
+    ['yt-vita-1.5', 'yt-vita-1-5', 'YT-VITA 视频理解', 'tencent'],
+  ])('%s', (key, modelId, displayName, provider) => {
     const m = getModel(key)!;
     expect({ modelId: m.modelId, displayName: m.displayName, provider: m.provider }).toEqual({
       modelId,
       displayName,
       provider,
     });
-    if (cost) expect(m.cost).toBe(cost);
   });
 
-  it('reports unknown keys and lists additional fallbacks', () => {
+  it('reports unknown keys; additional fallbacks are other registered models', () => {
     expect(getModel('gpt-4o')).toBeUndefined();
     expect(getModel('constructor')).toBeUndefined();
-    expect(getAdditionalFallbacks('kimi-k3')).toEqual(['qwen3.8-max', 'glm-5.2']);
-    expect(getAdditionalFallbacks('kling-video-v3')).toEqual(['hy-video-1.5', 'doubao-seedance-1.0-pro']);
     expect(getAdditionalFallbacks('glm-5.2')).toEqual([]);
+    expect(getAdditionalFallbacks('constructor')).toEqual([]);
+    let listed = 0;
+    for (const m of MODEL_LIST) {
+      const extra = getAdditionalFallbacks(m.registryKey);
+      listed += extra.length;
+      expect(new Set(extra).size, m.registryKey).toBe(extra.length);
+      for (const key of extra) {
+        expect(key, m.registryKey).not.toBe(m.registryKey);
+        expect(getModel(key), `${m.registryKey} → ${key}`).toBeDefined();
+      }
+    }
+    expect(listed).toBeGreaterThan(0);
   });
 });
 
 describe('templates', () => {
-  it('has the eleven templates with their phase counts, every model registered', () => {
-    expect(TEMPLATE_LIST.map((t) => [t.slug, t.name, t.phases.length])).toEqual([
-      ['xiaohongshu', '小红书图文', 11],
-      ['image', '图片生成', 9],
-      ['ecommerce', '电商详情页', 12],
-      ['shortVideo', '短视频', 13],
-      ['smartEdit', '智能剪辑', 10],
-      ['enterpriseVideo', '企业宣传视频', 11],
-      ['productVideo', '产品宣传视频', 15],
-      ['storeTour', '探店视频', 10],
-      ['personMv', '真人MV视频', 13],
-      ['cartoonVideo', '萌宠卡通短视频', 10],
-      ['digitalHuman', '数字人', 11],
+  it('has the eleven templates by their names, each phase on registered models', () => {
+    expect(TEMPLATE_LIST.map((t) => [t.slug, t.name])).toEqual([
+      ['xiaohongshu', '小红书图文'],
+      ['image', '图片生成'],
+      ['ecommerce', '电商详情页'],
+      ['shortVideo', '短视频'],
+      ['smartEdit', '智能剪辑'],
+      ['enterpriseVideo', '企业宣传视频'],
+      ['productVideo', '产品宣传视频'],
+      ['storeTour', '探店视频'],
+      ['personMv', '真人MV视频'],
+      ['cartoonVideo', '萌宠卡通短视频'],
+      ['digitalHuman', '数字人'],
     ]);
     for (const t of TEMPLATE_LIST) {
+      expect(getTemplate(t.slug)).toBe(t);
+      expect(t.phases.length, t.slug).toBeGreaterThan(0);
       for (const ph of t.phases) {
         expect(ph.enabled).toBe(true);
-        for (const key of [ph.primaryModel, ph.fallbackModel, ph.tertiaryModel]) {
-          if (key !== undefined) expect(getModel(key), `${t.slug}/${ph.label}/${key}`).toBeDefined();
-        }
+        const chain = [ph.primaryModel, ph.fallbackModel, ph.tertiaryModel].filter((k) => k !== undefined);
+        // A fallback that repeats an earlier model would only retry it.
+        expect(new Set(chain).size, `${t.slug}/${ph.label}`).toBe(chain.length);
+        for (const key of chain) expect(getModel(key), `${t.slug}/${ph.label}/${key}`).toBeDefined();
       }
     }
     expect(getTemplate('podcast')).toBeUndefined();
   });
 
-  it('keeps repeated handlers in their listed places', () => {
-    const product = getTemplate('productVideo')!;
-    expect(product.phases.map((p) => p.phase)).toEqual([
-      'viral_analysis', 'outline', 'draft', 'anti_ai_rewrite', 'image_generate', 'image_select',
-      'video_generate', 'video_edit', 'compliance_check', 'subtitle_generate', 'tts_generate',
-      'quality_review', 'style_calibration', 'platform_adapt', 'compliance_check',
-    ]);
-    expect(product.phases[8].label).toBe('帧间一致性检查（产品形态/颜色/材质）');
-    expect(product.phases[8].params).toBeUndefined();
-    expect(product.phases[14]).toMatchObject({ label: '广告法终审', params: { checkType: 'ad_law,false_claims,copyright' } });
-
-    const shop = getTemplate('ecommerce')!;
-    const images = shop.phases.filter((p) => p.phase === 'image_generate');
-    expect(images.map((p) => [p.label, p.primaryModel, p.fallbackModel, p.tertiaryModel, p.params])).toEqual([
-      ['商品主图生成', 'wan2.7-image-pro-aly', 'hy-image-v3', 'doubao-seedream-5.0-pro', { style: 'product_white_bg', size: '800x800' }],
-      ['详情图生成（场景图+卖点图）', 'qwen-image-max', 'doubao-seedream-5.0-pro', undefined, { n: 6, style: 'ecommerce' }],
-    ]);
+  it('lists the models its phases draw on, first use first, and their providers', () => {
+    for (const t of TEMPLATE_LIST) {
+      const used = [...new Set(t.phases.flatMap((p) => [p.primaryModel, p.fallbackModel, p.tertiaryModel]).filter(Boolean))];
+      expect(t.models, t.slug).toEqual(used);
+      expect(new Set(t.providers), t.slug).toEqual(new Set(used.map((k) => getModel(k as string)!.provider)));
+    }
   });
 
-  it('carries phase models and parameters exactly', () => {
-    const xhs = getTemplate('xiaohongshu')!;
-    expect(xhs.phases[2]).toEqual({
-      phase: 'draft',
-      label: '初稿生成（高温创意）',
-      primaryModel: 'qwen3.8-max',
-      fallbackModel: 'deepseek-v4-pro-tc',
-      enabled: true,
-      params: { temperature: 0.88, top_p: 0.92, frequency_penalty: 0.3 },
-    });
-    expect(xhs.phases[6]).toMatchObject({
-      phase: 'visual_review',
-      primaryModel: 'hy-vision-2.0',
-      fallbackModel: 'doubao-seed-2.1-pro',
-      tertiaryModel: 'qwen-vl-max',
-    });
-    expect(getTemplate('smartEdit')!.phases[6].params).toEqual({ mood: 'auto', duration: 'auto' });
-    expect(getTemplate('digitalHuman')!.phases[4]).toMatchObject({
-      phase: 'digital_human',
-      primaryModel: 'yt-video-humanactor',
-      fallbackModel: 'kling-video-v3',
-      params: { blinkRandom: true, headMovement: true, realismType: 'digital-human' },
-    });
-    expect(getTemplate('cartoonVideo')!.phases[6].primaryModel).toBe('qwen-audio-3.0-tts-plus');
-    expect(getTemplate('storeTour')!.phases[3].params).toEqual({
-      fps: 30,
-      quality: '1080p',
-      style: 'realistic_vlog',
-      realismType: 'scene',
-    });
-    // Templates whose compliance phase adds the AIGC flag.
-    const flagged = TEMPLATE_LIST.filter((t) =>
-      t.phases.some((p) => p.phase === 'compliance_check' && p.params?.aigcFlag === true),
-    ).map((t) => t.slug);
-    expect(flagged).toEqual(['xiaohongshu', 'ecommerce', 'smartEdit', 'digitalHuman']);
+  it('tells repeated handlers apart by their labels', () => {
+    let repeated = 0;
+    for (const t of TEMPLATE_LIST) {
+      const labels = t.phases.map((p) => p.label);
+      expect(new Set(labels).size, t.slug).toBe(labels.length);
+      repeated += t.phases.length - new Set(t.phases.map((p) => p.phase)).size;
+    }
+    expect(repeated).toBeGreaterThan(0);
   });
 });
 

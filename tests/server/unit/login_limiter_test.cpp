@@ -1,0 +1,70 @@
+// The sign-in limiter on times the test chooses: the lock, its end, a success clearing the
+// failures and failures spread over more than one period.
+#include "core/security.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace lumora::platform {
+namespace {
+
+constexpr int kMaxFailures = 5;
+constexpr std::int64_t kLock = 900;
+constexpr std::int64_t kStart = 1'700'000'000;
+const std::string kPhone = "13800000003";
+
+void fail(LoginLimiter& limiter, int times, std::int64_t at, const std::string& phone = kPhone) {
+  for (int i = 0; i < times; ++i) limiter.record_failure(phone, at);
+}
+
+TEST(LoginLimiterTest, LocksAtTheLastAllowedFailureUntilThePeriodHasPassed) {
+  LoginLimiter limiter(kMaxFailures, kLock);
+  fail(limiter, kMaxFailures - 1, kStart);
+  EXPECT_EQ(limiter.locked_for(kPhone, kStart), 0);
+
+  fail(limiter, 1, kStart + 10);
+  EXPECT_EQ(limiter.locked_for(kPhone, kStart + 10), kLock);
+  EXPECT_EQ(limiter.locked_for(kPhone, kStart + 10 + kLock - 1), 1);
+  EXPECT_EQ(limiter.locked_for(kPhone, kStart + 10 + kLock), 0) << "the lock ends with its period";
+  EXPECT_EQ(limiter.locked_for("13800000004", kStart + 10), 0) << "other phones are not locked";
+
+  // After the lock the phone starts again from no failures.
+  fail(limiter, kMaxFailures - 1, kStart + 10 + kLock);
+  EXPECT_EQ(limiter.locked_for(kPhone, kStart + 10 + kLock), 0);
+}
+
+TEST(LoginLimiterTest, ASuccessClearsTheFailuresSoFar) {
+  LoginLimiter limiter(kMaxFailures, kLock);
+  fail(limiter, kMaxFailures - 1, kStart);
+  limiter.record_success(kPhone);
+  fail(limiter, kMaxFailures - 1, kStart + 1);
+  EXPECT_EQ(limiter.locked_for(kPhone, kStart + 1), 0);
+  fail(limiter, 1, kStart + 2);
+  EXPECT_GT(limiter.locked_for(kPhone, kStart + 2), 0);
+}
+
+TEST(LoginLimiterTest, FailuresCountOnlyWithinOnePeriod) {
+  struct Case {
+    std::int64_t last_failure_after;  // seconds after the first failures
+    bool locked;
+  };
+  for (const Case& c : {Case{kLock - 1, true}, Case{kLock, false}, Case{kLock + 60, false}}) {
+    LoginLimiter limiter(kMaxFailures, kLock);
+    fail(limiter, kMaxFailures - 1, kStart);
+    const std::int64_t at = kStart + c.last_failure_after;
+    fail(limiter, 1, at);
+    EXPECT_EQ(limiter.locked_for(kPhone, at) > 0, c.locked) << "last failure after " << c.last_failure_after;
+    if (!c.locked) {
+      // The period began anew with that failure: the rest of a fresh allowance locks.
+      fail(limiter, kMaxFailures - 2, at);
+      EXPECT_EQ(limiter.locked_for(kPhone, at), 0);
+      fail(limiter, 1, at);
+      EXPECT_EQ(limiter.locked_for(kPhone, at), kLock);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lumora::platform
