@@ -30,7 +30,8 @@ TempDir::~TempDir() {
 PlatformProcess::PlatformProcess(const std::filesystem::path& data_dir,
                                  std::map<std::string, std::string> env) {
   env.try_emplace("LUMORA_PWHASH", "fast");
-  env.try_emplace("LUMORA_DEV_OUTBOX", "1");
+  env.try_emplace("LUMORA_DEV_MODE", "1");
+  env.try_emplace("LUMORA_DEMO_PASSWORD", kDemoPassword);
   std::vector<std::string> entries;
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
