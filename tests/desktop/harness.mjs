@@ -377,7 +377,7 @@ const platformBinary = process.env.LUMORA_PLATFORM_BIN
 export async function startPlatform(profile, demoPassword) {
   const platform = startProcess(platformBinary,
     ['--listen', new URL(platformOrigin).host, '--data-dir', join(profile.root, 'platform')],
-    { env: { ...process.env, LUMORA_DEMO_PASSWORD: demoPassword, LUMORA_PWHASH: 'fast' } });
+    { env: { ...process.env, LUMORA_DEMO_PASSWORD: demoPassword, LUMORA_PWHASH: 'fast', LUMORA_DEV_MODE: '1' } });
   await waitFor(async () => (await fetch(`${platformOrigin}/api/announcements`).catch(() => null)) !== null,
     { what: `platform server on ${platformOrigin}: ${platform.output}` });
   return {
