@@ -52,11 +52,12 @@ RawAnswer raw_request(int port, const std::string& head, std::size_t body_size =
     if (wrote <= 0) break;
     sent += static_cast<std::size_t>(wrote);
   }
+  // The refusals end the connection, so the whole answer is what arrives before the close.
   char buffer[4096];
-  ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+  for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+    out.text.append(buffer, static_cast<std::size_t>(got));
+  }
   close(fd);
-  if (got <= 0) return out;
-  out.text.assign(buffer, static_cast<std::size_t>(got));
   if (out.text.rfind("HTTP/1.1 ", 0) == 0) out.status = std::stoi(out.text.substr(9, 3));
   return out;
 }

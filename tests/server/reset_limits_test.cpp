@@ -110,6 +110,9 @@ TEST_F(InitialPasswordTest, GeneratedAtFirstStartPrintedOnceAndReadableByStaff) 
   start({{"LUMORA_DEMO_PASSWORD", ""}});
   std::smatch m;
   std::string first = log();
+  if (first.find("初始密码由 LUMORA_DEMO_PASSWORD 设定") != std::string::npos) {
+    GTEST_SKIP() << "this build sets an initial password (CMake LUMORA_DEMO_PASSWORD)";
+  }
   ASSERT_TRUE(std::regex_search(first, m, std::regex("初始密码 ([A-Za-z0-9]{12})（"))) << first;
   std::string password = m[1];
   EXPECT_NE(first.find(data_dir().string()), std::string::npos);
