@@ -199,9 +199,14 @@ TEST_F(EdgesTest, LargeUploadStreamsToDiskAndQuotaIsKept) {
   token = api().login(kCustomerPhone, "user");
   std::string two_mb = "\x89PNG\r\n\x1a\n";
   two_mb.resize(2 * 1024 * 1024, '\0');
-  Answer full = to_answer(api().raw().Post("/api/upload", bearer(token),
-                                           httplib::MultipartFormDataItems{{"file", two_mb, "a.png", "image/png"}}));
-  expect_error(full, 413, "存储空间已满");
+  // Refused from the declared length alone: the answer comes before any of the body is sent.
+  RawAnswer full = raw_request(
+      server().port(),
+      head_of("POST", "/api/upload",
+              {"Host: 127.0.0.1:" + std::to_string(server().port()), "Authorization: Bearer " + token,
+               "Content-Type: multipart/form-data; boundary=x", "Content-Length: 2097652"}));
+  EXPECT_EQ(full.status, 413) << full.text;
+  EXPECT_NE(full.text.find("存储空间已满"), std::string::npos) << full.text;
   // Another customer has room of their own.
   std::string other = api().login(kDirectCustomerPhone, "user");
   EXPECT_EQ(to_answer(api().raw().Post("/api/upload", bearer(other),
