@@ -32,4 +32,6 @@ set(LUMORA_VOLCANO_ORIGIN "https://ark.cn-beijing.volces.com" CACHE STRING "Volc
 
 set(LUMORA_FFMPEG_DOWNLOAD_URL "https://ffmpeg.org/download.html" CACHE STRING "Where the FFmpeg installation hint points")
 
-set(LUMORA_DEMO_PASSWORD "Lumora@2026" CACHE STRING "Initial password of the demo and newly created platform accounts")
+# Empty: the platform server generates a random initial password for each new data folder
+# and prints it once. A value here (or LUMORA_DEMO_PASSWORD at run time) is used instead.
+set(LUMORA_DEMO_PASSWORD "" CACHE STRING "Initial password of the demo and newly created platform accounts (empty: generated)")

@@ -52,16 +52,14 @@ int main(int argc, char** argv) {
   server.new_task_queue = [threads = (*app)->settings.worker_threads] {
     return new httplib::ThreadPool(static_cast<std::size_t>(threads));
   };
-  // Uploads are checked against their own limit; this only bounds what is read at all.
-  server.set_payload_max_length(
-      std::max((*app)->settings.upload_max_bytes, (*app)->settings.media_upload_max_bytes) +
-      1024 * 1024);
   // Small answers must not wait for delayed ACKs.
   server.set_tcp_nodelay(true);
   server.set_keep_alive_max_count(1000);
   server.set_read_timeout(30, 0);
   server.set_write_timeout(30, 0);
   register_routes(server, **app);
+  // Each route's own limit is checked before its body is read; this bounds the largest.
+  server.set_payload_max_length((*app)->body_limits.largest());
 
   const Settings& s = (*app)->settings;
   int port = s.port;
@@ -81,17 +79,21 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   spdlog::info("lumora_platform {} 正在监听 http://{}:{}，数据目录 {}", build::kVersion, host, port,
                s.data_dir.string());
-  if (s.initial_password_is_default) {
+  if ((*app)->initial_password_generated) {
+    // Shown once: the data folder keeps it for the account pages, the log does not.
     spdlog::info(
         "演示账号 13800000001（管理员）/ 13800000002（代理）/ 13800000003（客户），"
-        "初始密码 {}（可用 LUMORA_DEMO_PASSWORD 修改）",
+        "初始密码 {}（本数据目录首次启动时随机生成，仅显示这一次；可用 LUMORA_DEMO_PASSWORD 指定）",
         s.initial_password);
+  } else if (s.initial_password_is_default) {
+    spdlog::info(
+        "演示账号 13800000001 / 13800000002 / 13800000003，初始密码为本数据目录首次启动时显示的随机密码");
   } else {
     spdlog::info(
         "演示账号 13800000001 / 13800000002 / 13800000003，初始密码由 "
         "LUMORA_DEMO_PASSWORD 设定");
   }
-  if (s.dev_outbox) spdlog::warn("开发用短信发件箱已开启（LUMORA_DEV_OUTBOX），请勿用于生产环境");
+  if (s.dev_mode) spdlog::warn("开发模式已开启（LUMORA_DEV_MODE）：短信发件箱可读，请勿用于生产环境");
 
   std::atomic<bool> stopping{false};
   std::atomic<bool> listen_done{false};

@@ -408,7 +408,7 @@ const platformBinary = process.env.LUMORA_PLATFORM_BIN
 export async function startPlatform(profile, demoPassword) {
   const platform = startProcess(platformBinary,
     ['--listen', '127.0.0.1:0', '--data-dir', join(profile.root, 'platform')],
-    { env: { ...process.env, LUMORA_DEMO_PASSWORD: demoPassword, LUMORA_PWHASH: 'fast' } });
+    { env: { ...process.env, LUMORA_DEMO_PASSWORD: demoPassword, LUMORA_PWHASH: 'fast', LUMORA_DEV_MODE: '1' } });
   const origin = await waitFor(() => {
     if (platform.exitCode !== null) throw new Error(`lumora_platform ended with ${platform.exitCode}: ${platform.output}`);
     return platform.output.match(/listening on (http:\/\/127\.0\.0\.1:\d+)\n/)?.[1];

@@ -138,9 +138,15 @@ TEST_F(AccessTest, UnknownRoutesAndBadInputAnswerWithTheEnvelope) {
 
 TEST_F(AccessTest, OversizedBodiesAreRefusedWithTheEnvelope) {
   std::string customer = api().login(kCustomerPhone, "user");
-  std::string huge(7 * 1024 * 1024, 'x');
+  // Above the 9 MB an ordinary route takes (materials with inline pictures reach 8 MB).
+  std::string huge(10 * 1024 * 1024, 'x');
   auto result = api().raw().Post("/api/tickets", bearer(customer), huge, "application/json");
-  ASSERT_TRUE(result);
+  // The answer comes from the headers and the connection then ends, so a client still
+  // writing the body may see the close before it reads the answer.
+  if (!result) {
+    EXPECT_EQ(result.error(), httplib::Error::Write);
+    return;
+  }
   expect_error(to_answer(result), 413, "请求内容过大");
 }
 

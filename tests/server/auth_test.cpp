@@ -229,7 +229,7 @@ TEST_F(AuthTest, ResetCodeRequestsRevealNothingAndAreThrottled) {
 }
 
 TEST_F(AuthTest, OutboxIsOffUnlessEnabled) {
-  start({{"LUMORA_DEV_OUTBOX", "0"}});
+  start({{"LUMORA_DEV_MODE", "0"}, {"LUMORA_PWHASH", "interactive"}});
   ASSERT_EQ(api().post("/api/auth/send-reset-code", {{"phone", kCustomerPhone}}).status, 200);
   expect_error(api().get("/api/dev/outbox?phone=" + kCustomerPhone), 404);
 }

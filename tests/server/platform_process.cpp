@@ -29,8 +29,11 @@ TempDir::~TempDir() {
 
 PlatformProcess::PlatformProcess(const std::filesystem::path& data_dir,
                                  std::map<std::string, std::string> env) {
+  // A server that refuses a body by its headers closes while the client may still write.
+  signal(SIGPIPE, SIG_IGN);
   env.try_emplace("LUMORA_PWHASH", "fast");
-  env.try_emplace("LUMORA_DEV_OUTBOX", "1");
+  env.try_emplace("LUMORA_DEV_MODE", "1");
+  env.try_emplace("LUMORA_DEMO_PASSWORD", kDemoPassword);
   std::vector<std::string> entries;
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;

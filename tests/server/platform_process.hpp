@@ -36,13 +36,14 @@ class TempDir {
 // One running lumora_platform process on a free loopback port.
 class PlatformProcess {
  public:
-  // Cheap hashing and the development outbox are on unless `env` says otherwise.
+  // Development mode (cheap hashing, the outbox) and the test password unless `env` says otherwise.
   PlatformProcess(const std::filesystem::path& data_dir, std::map<std::string, std::string> env = {});
   ~PlatformProcess();
   PlatformProcess(const PlatformProcess&) = delete;
   PlatformProcess& operator=(const PlatformProcess&) = delete;
 
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   std::unique_ptr<httplib::Client> client() const;
   // Sends SIGTERM and returns the exit status (or -1 when it did not exit normally).
   int stop();

@@ -117,7 +117,8 @@ TEST_F(WorkspaceTest, BadMaterialsAreRefusedAndNothingIsStored) {
   }
   expect_error(api().post_raw("/api/materials", "{not json", token), 400);
   json huge = material("大素材");
-  huge["content"] = std::string(9 * 1024 * 1024, 'x');
+  // Over the materials' 8 MB, under the 9 MB every route takes, so the area itself refuses it.
+  huge["content"] = std::string(8 * 1024 * 1024 + 512 * 1024, 'x');
   expect_error(api().post("/api/materials", huge, token), 413, "请求内容过大");
   EXPECT_EQ(database().column("SELECT COUNT(*) FROM materials WHERE user_id = 4"),
             std::vector<std::string>{"0"});

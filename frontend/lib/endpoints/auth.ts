@@ -47,6 +47,16 @@ export const authApi = {
   logout: () => fetchApi.post<Outcome>('/api/auth/logout', {}),
 };
 
+/** The password new and reset accounts start with: a setting of the platform server. */
+export interface InitialPassword {
+  initialPassword: string;
+}
+
+/** Agents and administrators only; the pages that create or reset accounts show it. */
+export const initialPasswordApi = {
+  get: () => fetchApi.get<InitialPassword>('/api/auth/initial-password'),
+};
+
 export const passwordResetApi = {
   sendCode: (phone: string) => fetchApi.post<Outcome>('/api/auth/send-reset-code', { phone }),
   reset: (phone: string, code: string, newPassword: string) =>

@@ -8,6 +8,7 @@
 #include "areas/areas.hpp"
 #include "core/http_api.hpp"
 #include "core/migrations.hpp"
+#include "core/query.hpp"
 #include "core/records.hpp"
 #include "core/seed.hpp"
 
@@ -28,6 +29,30 @@ std::vector<OutboxMessage> Outbox::for_phone(const std::string& phone) {
   return out;
 }
 
+namespace {
+
+// Without a password from the operator, each data folder gets its own random one, kept in the
+// database so that later starts and the account pages use the same.
+Result<void> settle_initial_password(Connection& db, App& app) {
+  if (!app.settings.initial_password.empty()) return {};
+  auto stored =
+      sql::value<std::string>(db, "SELECT value FROM meta WHERE key = 'initial_password'");
+  if (!stored) return fail(stored.error());
+  if (*stored) {
+    app.settings.initial_password = **stored;
+    return {};
+  }
+  std::string password = new_password(12);
+  auto saved =
+      sql::exec(db, "INSERT INTO meta (key, value) VALUES ('initial_password', ?)", password);
+  if (!saved) return fail(saved.error());
+  app.settings.initial_password = password;
+  app.initial_password_generated = true;
+  return {};
+}
+
+}  // namespace
+
 Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> clock) {
   if (sodium_init() < 0) return fail("无法初始化 libsodium");
   if (auto ok = private_dir(settings.data_dir); !ok) return fail(ok.error());
@@ -42,6 +67,7 @@ Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> 
     for (const Area* area : areas::all())
       steps.insert(steps.end(), area->schema.begin(), area->schema.end());
     if (auto ok = migrate(*setup, steps); !ok) return fail(ok.error());
+    if (auto ok = settle_initial_password(*setup, *app); !ok) return fail(ok.error());
     auto seeded = seed_demo_data(*setup, app->hasher, app->settings, areas::all());
     if (!seeded) return fail("写入演示数据失败: " + seeded.error());
     if (*seeded) spdlog::info("新数据库已写入演示数据");
@@ -71,7 +97,7 @@ Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> 
 }
 
 void register_routes(httplib::Server& server, App& app) {
-  install_common_handlers(server);
+  install_common_handlers(server, app);
   Router router(server, app);
   for (const Area* area : areas::all()) {
     if (area->routes) area->routes(router, app);

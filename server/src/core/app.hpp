@@ -10,6 +10,7 @@
 
 #include "core/clock.hpp"
 #include "core/database.hpp"
+#include "core/http_api.hpp"
 #include "core/security.hpp"
 #include "core/services.hpp"
 #include "core/settings.hpp"
@@ -42,7 +43,8 @@ struct App {
         services(*clock),
         hasher(settings.hash_cost),
         login_limiter(settings.login_max_failures, settings.login_lock_seconds),
-        reset_gate(settings.reset_code_interval_seconds) {}
+        reset_gate(settings.reset_code_interval_seconds),
+        body_limits(settings.body_max_bytes) {}
   Settings settings;
   std::unique_ptr<Clock> clock;
   // Declared after the clock and before the pool, so workers stop before either goes away.
@@ -52,6 +54,9 @@ struct App {
   LoginLimiter login_limiter;
   IntervalGate reset_gate;
   Outbox outbox;
+  BodyLimits body_limits;
+  // The initial password was generated at this start (it is printed once).
+  bool initial_password_generated = false;
 };
 
 // Prepares the data folder, migrates and seeds the database, opens the pool and starts the

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <exception>
+#include <memory>
 
 #include "core/app.hpp"
 #include "core/security.hpp"
@@ -38,15 +39,15 @@ bool iequals_prefix(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-std::expected<AuthUser, ApiError> authenticate(Ctx& ctx) {
-  std::string header = ctx.req.get_header_value("Authorization");
+std::expected<AuthUser, ApiError> authenticate(const httplib::Request& req, Connection& db) {
+  std::string header = req.get_header_value("Authorization");
   if (!iequals_prefix(header, "Bearer ")) return refuse(401, "未登录，请先登录");
   std::string token = header.substr(7);
   while (!token.empty() && token.front() == ' ') token.erase(token.begin());
   while (!token.empty() && token.back() == ' ') token.pop_back();
   if (token.empty()) return refuse(401, "未登录，请先登录");
 
-  auto stmt = ctx.db().prepare(
+  auto stmt = db.prepare(
       "SELECT s.id, u.id, u.role, u.phone, u.name, u.agent_id, u.status"
       " FROM sessions s JOIN users u ON u.id = s.user_id"
       " WHERE s.token_hash = ? AND s.revoked_at IS NULL AND s.expires_at > ?");
@@ -96,6 +97,26 @@ void write_error(httplib::Response& res, int status, std::string_view message) {
                {"data", nullptr}};
   res.status = status;
   res.set_content(body.dump(), kJson);
+}
+
+// An answer after which the connection ends. A body left unread cannot be told apart from the
+// next request, and the library keeps a connection open whatever the answer says, unless
+// writing the answer fails: so the envelope goes out whole and the writer then reports a
+// failure, which closes the connection.
+void write_closing(httplib::Response& res, int status, std::string_view message) {
+  json body = {{"success", false},
+               {"code", status},
+               {"message", message},
+               {"error", message},
+               {"data", nullptr}};
+  auto text = std::make_shared<std::string>(body.dump());
+  res.status = status;
+  res.set_header("Connection", "close");
+  res.set_content_provider(text->size(), kJson,
+                           [text](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                             sink.write(text->data() + offset, length);
+                             return false;
+                           });
 }
 
 // The one place where failures are logged and answered.
@@ -169,8 +190,19 @@ Answer paged(json list, const Page& page, std::int64_t total) {
   return out;
 }
 
+static bool is_json_type(std::string_view type) {
+  type = type.substr(0, type.find(';'));
+  while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
+  return iequals_prefix(type, "application/json") && type.size() == 16;
+}
+
 Result<json> parse_body(const httplib::Request& req) {
+  // Multipart parts never reach `body`, so they are caught by their type, not their text.
+  if (req.is_multipart_form_data()) return fail(kJsonOnlyText);
   std::string_view text = req.body;
+  if (!text.empty() && !is_json_type(req.get_header_value("Content-Type"))) {
+    return fail(kJsonOnlyText);
+  }
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return json::object();
   json body = json::parse(text, nullptr, false);
   if (body.is_discarded()) return fail("请求数据不是有效的 JSON");
@@ -250,6 +282,36 @@ bool origin_allowed(std::string_view origin) {
   return false;
 }
 
+std::string request_host(const httplib::Request& req) {
+  std::string host = req.get_header_value("Host");
+  auto close = host.find(']');
+  auto colon = host.rfind(':');
+  if (colon != std::string::npos && (close == std::string::npos || colon > close)) {
+    host.resize(colon);
+  }
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return host;
+}
+
+void BodyLimits::allow(const std::string& pattern, std::size_t limit) {
+  large_.emplace_back(std::regex(pattern), limit);
+}
+
+std::size_t BodyLimits::limit_for(const std::string& method, const std::string& path) const {
+  if (method == "POST") {
+    for (const auto& [pattern, limit] : large_) {
+      if (std::regex_match(path, pattern)) return limit;
+    }
+  }
+  return ordinary_;
+}
+
+std::size_t BodyLimits::largest() const {
+  std::size_t out = ordinary_;
+  for (const auto& item : large_) out = std::max(out, item.second);
+  return out;
+}
+
 httplib::Server::Handler Router::wrap(Access access, Handler handler) {
   // The router only lives while routes are registered; the handlers keep the app itself.
   return [&app = app_, access = std::move(access), handler = std::move(handler)](
@@ -261,20 +323,38 @@ httplib::Server::Handler Router::wrap(Access access, Handler handler) {
   };
 }
 
+void Router::upload(const std::string& pattern, Access access, std::size_t max_body,
+                    UploadHandler handler) {
+  app_.body_limits.allow(pattern, max_body);
+  server_.Post(pattern, [&app = app_, access = std::move(access), handler = std::move(handler)](
+                            const httplib::Request& req, httplib::Response& res,
+                            const httplib::ContentReader& reader) {
+    Ctx ctx(req, res, app);
+    ctx.reader = &reader;
+    Reply reply = run(ctx, access, handler);
+    if (!reply) {
+      // The body may be left unread; the connection ends with this answer.
+      if (reply.error().status >= 500) write_failure(req, res, reply.error());
+      return write_closing(res, reply.error().status,
+                           reply.error().status >= 500 ? kServerErrorText : reply.error().message);
+    }
+    if (!reply->written) write_answer(res, std::move(*reply));
+  });
+}
+
 Reply Router::run(Ctx& ctx, const Access& access, const Handler& handler) {
-  // The server reads bodies up to the media-upload limit; only multipart uploads may use
-  // it (each upload route checks its own limit), everything else keeps the small one.
-  if (!ctx.req.is_multipart_form_data() &&
-      ctx.req.body.size() > ctx.app.settings.upload_max_bytes + 1024 * 1024) {
-    return refuse(413, "请求内容过大");
-  }
   if (!access.is_open()) {
-    auto user = authenticate(ctx);
+    auto user = authenticate(ctx.req, ctx.db());
     if (!user) return std::unexpected(std::move(user.error()));
     if (!access.allows(user->role)) return refuse(403, "没有权限访问");
     ctx.user = std::move(*user);
   }
-  return handler(ctx);
+  Reply reply = handler(ctx);
+  // parse_body can only hand back a text; its content-type refusal is a 415 everywhere.
+  if (!reply && reply.error().status == 400 && reply.error().message == kJsonOnlyText) {
+    reply.error().status = 415;
+  }
+  return reply;
 }
 
 void Router::get(const std::string& pattern, Access access, Handler handler) {
@@ -293,8 +373,64 @@ void Router::del(const std::string& pattern, Access access, Handler handler) {
   server_.Delete(pattern, wrap(std::move(access), std::move(handler)));
 }
 
-void install_common_handlers(httplib::Server& server) {
-  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+namespace {
+
+bool host_allowed(const httplib::Request& req, const Settings& settings) {
+  std::string host = request_host(req);
+  if (host.empty()) return false;
+  std::string listening = settings.host;
+  for (char& c : listening) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (listening.find(':') != std::string::npos) listening = "[" + listening + "]";
+  if (host == listening || host == "localhost") return true;
+  return std::find(settings.public_hosts.begin(), settings.public_hosts.end(), host) !=
+         settings.public_hosts.end();
+}
+
+bool is_multipart_type(std::string_view type) { return iequals_prefix(type, "multipart/form-data"); }
+
+// Checks made on the request line and headers alone, before any of the body is read.
+std::optional<ApiError> admit(const httplib::Request& req, App& app) {
+  if (!host_allowed(req, app.settings)) return ApiError{421, "请求的主机名无效"};
+  if (req.method == "OPTIONS") return std::nullopt;
+  bool sends_body = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
+                    req.method == "DELETE";
+  if (!sends_body) return std::nullopt;
+  // The library bounds only bodies of a declared length.
+  if (req.has_header("Transfer-Encoding")) {
+    return ApiError{411, "请求需要注明内容长度（Content-Length）"};
+  }
+  if (!req.has_header("Content-Length")) {
+    if (req.method == "DELETE") return std::nullopt;
+    return ApiError{411, "请求需要注明内容长度（Content-Length）"};
+  }
+  std::string length_text = req.get_header_value("Content-Length");
+  auto length = is_digits(length_text) ? to_int(length_text) : std::nullopt;
+  if (!length || *length < 0) return ApiError{400, "请求格式错误"};
+  if (*length == 0) return std::nullopt;
+  auto size = static_cast<std::size_t>(*length);
+  if (size > app.body_limits.limit_for(req.method, req.path)) {
+    return ApiError{413, "请求内容过大"};
+  }
+  std::string type = req.get_header_value("Content-Type");
+  if (!is_json_type(type) && !is_multipart_type(type)) return ApiError{415, kJsonOnlyText};
+  // Only signed-in callers may make the server take in a large body.
+  if (size > app.body_limits.ordinary()) {
+    auto lease = app.pool->acquire();
+    auto user = authenticate(req, *lease);
+    if (!user) return user.error();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void install_common_handlers(httplib::Server& server, App& app) {
+  server.set_pre_routing_handler([&app](const httplib::Request& req, httplib::Response& res) {
+    if (!host_allowed(req, app.settings)) {
+      // A page of another site reaching us through its own host name (DNS rebinding).
+      write_closing(res, 421, "请求的主机名无效");
+      return httplib::Server::HandlerResponse::Handled;
+    }
     std::string origin = req.get_header_value("Origin");
     bool granted = !origin.empty() && origin_allowed(origin);
     if (granted) {
@@ -311,13 +447,35 @@ void install_common_handlers(httplib::Server& server) {
       res.status = 204;
       return httplib::Server::HandlerResponse::Handled;
     }
+    if (auto refused = admit(req, app)) {
+      // Nothing after the headers was read: the connection cannot carry another request.
+      if (!refused->detail.empty()) {
+        spdlog::warn("{} {} refused ({}): {}", req.method, req.path, refused->status,
+                     refused->detail);
+      }
+      write_closing(res, refused->status, refused->message);
+      return httplib::Server::HandlerResponse::Handled;
+    }
     return httplib::Server::HandlerResponse::Unhandled;
+  });
+
+  // Clients that wait for "100 Continue" hear the refusal instead and never send the body.
+  server.set_expect_100_continue_handler([&app](const httplib::Request& req,
+                                                httplib::Response& res) {
+    if (auto refused = admit(req, app)) {
+      res.set_header("Connection", "close");
+      write_failure(req, res, *refused);
+      return refused->status;
+    }
+    return 100;
   });
 
   server.set_error_handler(
       httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
         // Handlers write their own envelopes; only answers the library made itself are filled in.
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        if (!res.body.empty() || res.content_provider_) {
+          return httplib::Server::HandlerResponse::Unhandled;
+        }
         switch (res.status) {
           case 404:
             write_error(res, 404, "接口不存在");

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,8 @@ class Ctx {
   httplib::Response& res;
   App& app;
   std::optional<AuthUser> user;
+  // Upload routes read their body themselves, after the caller is known.
+  const httplib::ContentReader* reader = nullptr;
 
   Connection& db();
   const AuthUser& me() const { return *user; }
@@ -121,8 +124,11 @@ Result<Page> read_page(const httplib::Request& req, std::int64_t default_size = 
 // numbers.
 Answer paged(json list, const Page& page, std::int64_t total);
 
-// Request bodies: a JSON object, else a 400 answer with a Chinese message.
+// Request bodies: a JSON object, else a 400 answer with a Chinese message. A body of another
+// content type is refused with kJsonOnlyText, which the router answers with 415 (a page
+// elsewhere may post forms and plain text without a preflight, never JSON).
 Result<json> parse_body(const httplib::Request& req);
+inline constexpr const char* kJsonOnlyText = "请求内容类型必须为 application/json";
 
 // Reads members of a body, remembering the first problem.
 class Fields {
@@ -150,6 +156,26 @@ Result<std::optional<std::int64_t>> query_id(const httplib::Request& req, const 
 
 bool origin_allowed(std::string_view origin);
 
+// The host a request names (lower case, without the port), from its Host header.
+std::string request_host(const httplib::Request& req);
+
+// How large a body each route may send. Ordinary routes keep the small limit; upload routes
+// add their own pattern and limit when they are registered. Read-only once routes are in.
+class BodyLimits {
+ public:
+  explicit BodyLimits(std::size_t ordinary) : ordinary_(ordinary) {}
+  void allow(const std::string& pattern, std::size_t limit);
+  std::size_t limit_for(const std::string& method, const std::string& path) const;
+  std::size_t ordinary() const { return ordinary_; }
+  std::size_t largest() const;
+
+ private:
+  std::size_t ordinary_;
+  std::vector<std::pair<std::regex, std::size_t>> large_;
+};
+
+// A handler of an upload route: `ctx.reader` streams the body; the caller is already known.
+using UploadHandler = Handler;
 // Registers handlers with their access rule; the rule is checked before the handler runs.
 class Router {
  public:
@@ -159,6 +185,9 @@ class Router {
   void put(const std::string& pattern, Access access, Handler handler);
   void patch(const std::string& pattern, Access access, Handler handler);
   void del(const std::string& pattern, Access access, Handler handler);
+  // A POST whose body may reach `max_body` bytes; the handler streams it through ctx.reader.
+  void upload(const std::string& pattern, Access access, std::size_t max_body,
+              UploadHandler handler);
 
  private:
   httplib::Server::Handler wrap(Access access, Handler handler);
@@ -167,7 +196,8 @@ class Router {
   App& app_;
 };
 
-// Installs CORS, the not-found/oversize envelopes and the exception guard.
-void install_common_handlers(httplib::Server& server);
+// Installs the Host check, CORS, the checks made before a body is read (length, content
+// type, sign-in for large bodies), the not-found/oversize envelopes and the exception guard.
+void install_common_handlers(httplib::Server& server, App& app);
 
 }  // namespace lumora::platform

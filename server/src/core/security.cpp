@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <thread>
 
@@ -51,6 +52,23 @@ bool PasswordHasher::verify(std::string_view stored_hash, std::string_view passw
   return rc == 0;
 }
 
+bool PasswordHasher::needs_rehash(std::string_view stored) const {
+  // "$argon2id$v=19$m=<KiB>,t=<passes>,p=<lanes>$salt$hash"
+  constexpr std::string_view kPrefix = "$argon2id$v=19$m=";
+  if (stored.substr(0, kPrefix.size()) != kPrefix) return true;
+  std::string_view rest = stored.substr(kPrefix.size());
+  unsigned long long memory_kib = 0;
+  unsigned long long passes = 0;
+  auto [after_m, m_error] = std::from_chars(rest.data(), rest.data() + rest.size(), memory_kib);
+  const char* end = rest.data() + rest.size();
+  if (m_error != std::errc() || end - after_m < 3 || std::string_view(after_m, 3) != ",t=") {
+    return true;
+  }
+  auto [after_t, t_error] = std::from_chars(after_m + 3, end, passes);
+  if (t_error != std::errc() || after_t == end) return true;
+  return memory_kib * 1024 < mem_ || passes < ops_;
+}
+
 void PasswordHasher::verify_dummy(std::string_view password) {
   if (!dummy_hash_.empty()) (void)verify(dummy_hash_, password);
 }
@@ -62,6 +80,15 @@ std::string random_hex(std::size_t bytes) {
 }
 
 std::string new_token() { return random_hex(32); }
+
+std::string new_password(std::size_t length) {
+  constexpr std::string_view kAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789";
+  std::string out;
+  for (std::size_t i = 0; i < length; ++i) {
+    out += kAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kAlphabet.size()))];
+  }
+  return out;
+}
 
 std::string digest(std::string_view secret) {
   std::array<unsigned char, crypto_hash_sha256_BYTES> out{};

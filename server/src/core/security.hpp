@@ -18,6 +18,8 @@ class PasswordHasher {
   explicit PasswordHasher(HashCost cost);
   Result<std::string> hash(std::string_view password);
   bool verify(std::string_view stored_hash, std::string_view password);
+  // The stored hash was made with weaker limits than this hasher's (or another algorithm).
+  bool needs_rehash(std::string_view stored_hash) const;
   // Spends the same effort as a real check, so an unknown phone answers as slowly as a known one.
   void verify_dummy(std::string_view password);
 
@@ -34,6 +36,8 @@ std::string new_token();
 std::string digest(std::string_view secret);
 // Six decimal digits, uniformly drawn.
 std::string new_reset_code();
+// A random password of letters and digits that are hard to mix up when read aloud.
+std::string new_password(std::size_t length);
 // Random hex name for stored uploads.
 std::string random_hex(std::size_t bytes);
 bool constant_time_equal(std::string_view a, std::string_view b);

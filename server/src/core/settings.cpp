@@ -1,5 +1,6 @@
 #include "core/settings.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 
@@ -75,6 +76,26 @@ Result<std::string> env_origin(const char* name, const char* fallback) {
 
 }  // namespace
 
+std::optional<std::string> origin_host(std::string_view origin) {
+  std::string_view rest;
+  for (std::string_view scheme : {"https://", "http://"}) {
+    if (origin.substr(0, scheme.size()) == scheme) rest = origin.substr(scheme.size());
+  }
+  if (rest.empty()) return std::nullopt;
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (rest.empty() || rest.find('@') != std::string_view::npos) return std::nullopt;
+  std::string host(rest);
+  // Drop the port; a bracketed IPv6 address keeps its brackets.
+  auto colon = host.rfind(':');
+  if (colon != std::string::npos && host.find(']') == std::string::npos) host.resize(colon);
+  if (colon != std::string::npos && host.find(']') != std::string::npos && colon > host.find(']')) {
+    host.resize(colon);
+  }
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (host.empty()) return std::nullopt;
+  return host;
+}
+
 std::string usage_text() {
   return "用法: lumora_platform [--listen 127.0.0.1:8787] [--data-dir 目录]\n";
 }
@@ -108,24 +129,44 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   std::string releases = env("LUMORA_RELEASES_DIR");
   s.releases_dir = releases.empty() ? s.data_dir / "releases" : std::filesystem::path(releases);
 
+  std::string outbox = env("LUMORA_DEV_OUTBOX");
+  std::string dev = env("LUMORA_DEV_MODE");
+  s.dev_mode = dev == "1" || dev == "true" || outbox == "1" || outbox == "true";
+  s.dev_outbox = s.dev_mode;
+
+  // A password the operator set (here or in the build); otherwise the app generates one for
+  // the data folder at first start.
   std::string password = env("LUMORA_DEMO_PASSWORD");
+  if (password.empty()) password = build::kDemoPassword;
   s.initial_password_is_default = password.empty();
-  s.initial_password = password.empty() ? std::string(build::kDemoPassword) : password;
-  if (s.initial_password.size() < 6) return fail("初始密码至少6位 (LUMORA_DEMO_PASSWORD)");
+  s.initial_password = password;
+  if (!password.empty() && password.size() < 6) {
+    return fail("初始密码至少6位 (LUMORA_DEMO_PASSWORD)");
+  }
 
   std::string cost = env("LUMORA_PWHASH");
   if (cost.empty() || cost == "interactive") {
     s.hash_cost = HashCost::Interactive;
   } else if (cost == "fast") {
+    // Minimum limits make stolen hashes cheap to crack: only for test suites.
+    if (!s.dev_mode) {
+      return fail("LUMORA_PWHASH=fast 仅可用于开发模式（LUMORA_DEV_MODE=1）");
+    }
     s.hash_cost = HashCost::Fast;
   } else {
     return fail("设置 LUMORA_PWHASH 的值无效: " + cost + "（可选 interactive 或 fast）");
   }
 
+  if (std::string origin = env("LUMORA_PUBLIC_ORIGIN"); !origin.empty()) {
+    auto host = origin_host(origin);
+    if (!host) return fail("设置 LUMORA_PUBLIC_ORIGIN 的值无效: " + origin);
+    s.public_hosts.push_back(*host);
+  }
+
   auto ttl = env_int("LUMORA_TOKEN_TTL_SECONDS", s.token_ttl_seconds, 60, 365LL * 24 * 3600);
   if (!ttl) return fail(ttl.error());
   s.token_ttl_seconds = *ttl;
-  auto code_ttl = env_int("LUMORA_RESET_CODE_TTL_SECONDS", s.reset_code_ttl_seconds, 60, 24 * 3600);
+  auto code_ttl = env_int("LUMORA_RESET_CODE_TTL_SECONDS", s.reset_code_ttl_seconds, 60, 5 * 60);
   if (!code_ttl) return fail(code_ttl.error());
   s.reset_code_ttl_seconds = *code_ttl;
   auto interval =
@@ -141,6 +182,11 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   auto threads = env_int("LUMORA_WORKER_THREADS", s.worker_threads, 1, 256);
   if (!threads) return fail(threads.error());
   s.worker_threads = static_cast<int>(*threads);
+
+  auto quota = env_int("LUMORA_USER_QUOTA_BYTES", s.user_quota_bytes, 1024 * 1024,
+                       1024LL * 1024 * 1024 * 1024);
+  if (!quota) return fail(quota.error());
+  s.user_quota_bytes = *quota;
 
   auto media =
       env_int("LUMORA_MEDIA_UPLOAD_MAX_BYTES", static_cast<std::int64_t>(s.media_upload_max_bytes),
@@ -173,8 +219,6 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
     s.clone_poll_interval = std::chrono::milliseconds(*poll);
   }
 
-  std::string outbox = env("LUMORA_DEV_OUTBOX");
-  s.dev_outbox = outbox == "1" || outbox == "true";
   return s;
 }
 

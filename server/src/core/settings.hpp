@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/result.hpp"
@@ -19,18 +20,31 @@ struct Settings {
   int port = 8787;
   std::filesystem::path data_dir;
   std::filesystem::path releases_dir;
-  // Demo accounts, new accounts and password resets start with this password.
+  // Demo accounts, new accounts and password resets start with this password. Empty until the
+  // operator sets one; the app then takes the one it generated for this data folder.
   std::string initial_password;
   bool initial_password_is_default = true;
   HashCost hash_cost = HashCost::Interactive;
+  // Development mode: fast hashing allowed, reset codes in the development outbox.
+  bool dev_mode = false;
   std::int64_t token_ttl_seconds = 7 * 24 * 3600;
-  std::int64_t reset_code_ttl_seconds = 10 * 60;
+  std::int64_t reset_code_ttl_seconds = 5 * 60;
+  // Wrong reset codes a day per account and per client address, across codes.
+  int reset_max_failures_per_day = 10;
   std::int64_t reset_code_interval_seconds = 60;
   int login_max_failures = 5;
   std::int64_t login_lock_seconds = 15 * 60;
+  // Small uploads (the service QR code).
   std::size_t upload_max_bytes = 5 * 1024 * 1024;
+  // Largest body of an ordinary route, refused before it is read: above the largest JSON a
+  // page sends (materials with inline pictures up to 8 MB).
+  std::size_t body_max_bytes = 9 * 1024 * 1024;
   // Media uploads of customers (`/api/upload`): pictures, audio and video.
   std::size_t media_upload_max_bytes = 200 * 1024 * 1024;
+  // All of one user's stored files together.
+  std::int64_t user_quota_bytes = 2LL * 1024 * 1024 * 1024;
+  // Largest file fetched from a provider's answer (results, samples).
+  std::int64_t provider_download_max_bytes = 512LL * 1024 * 1024;
   // Origins of the OpenAI-compatible AI providers (no trailing slash).
   std::string tencent_origin;
   std::string alibaba_origin;
@@ -43,7 +57,11 @@ struct Settings {
   // stays under the web client's own 300-second wait.
   std::int64_t compose_time_limit_seconds = 600;
   std::int64_t voice_merge_time_limit_seconds = 285;
+  // Same as dev_mode: the outbox route exists only in development mode.
   bool dev_outbox = false;
+  // Host names a request may carry besides the listening address and localhost
+  // (the host of LUMORA_PUBLIC_ORIGIN).
+  std::vector<std::string> public_hosts;
   // Interval between a clone job's state reads at the provider; unset keeps the providers' own.
   std::optional<std::chrono::milliseconds> clone_poll_interval;
   // cpp-httplib keeps one thread per open connection, so this bounds concurrent clients.
@@ -60,5 +78,8 @@ struct Settings {
 Result<Settings> load_settings(const std::vector<std::string>& args);
 
 std::string usage_text();
+
+// The lower-case host of an http(s) origin ("https://Example.com:8443/x" → "example.com").
+std::optional<std::string> origin_host(std::string_view origin);
 
 }  // namespace lumora::platform

@@ -7,6 +7,11 @@
 #include "core/records.hpp"
 #include "core/security.hpp"
 
+#include <ctime>
+
+#include "areas/auth/schema.hpp"
+#include "areas/auth/store.hpp"
+
 namespace lumora::platform::auth {
 namespace {
 
@@ -36,23 +41,12 @@ std::string masked(const std::string& phone) {
   return phone.substr(0, 3) + "****" + phone.substr(phone.size() - 4);
 }
 
-Result<void> revoke_sessions(Connection& db, std::int64_t user_id,
-                             std::optional<std::int64_t> keep_session) {
-  auto stmt = db.prepare(
-      "UPDATE sessions SET revoked_at = ? WHERE user_id = ? AND revoked_at IS NULL"
-      " AND (? IS NULL OR id <> ?)");
-  if (!stmt) return fail(stmt.error());
-  stmt->bind(1, now_seconds()).bind(2, user_id).bind(3, keep_session).bind(4, keep_session);
-  return stmt->run();
-}
-
-Result<void> store_password(Connection& db, std::int64_t user_id, const std::string& hash) {
-  auto stmt = db.prepare(
-      "UPDATE users SET password_hash = ?, password_changed_at = ?, updated_at = ? WHERE id = ?");
-  if (!stmt) return fail(stmt.error());
-  std::int64_t now = now_seconds();
-  stmt->bind(1, hash).bind(2, now).bind(3, now).bind(4, user_id);
-  return stmt->run();
+// The local calendar day as YYYYMMDD: reset failures count until the next day begins.
+std::int64_t local_day(std::int64_t now) {
+  std::time_t t = static_cast<std::time_t>(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return (tm.tm_year + 1900) * 10000LL + (tm.tm_mon + 1) * 100LL + tm.tm_mday;
 }
 
 Reply login(Ctx& ctx) {
@@ -75,53 +69,51 @@ Reply login(Ctx& ctx) {
     return refuse(429, "登录失败次数过多，请" + std::to_string(minutes) + "分钟后再试");
   }
 
-  auto stmt = ctx.db().prepare("SELECT id, role, status, password_hash FROM users WHERE phone = ?");
-  if (!stmt) return server_error(stmt.error());
-  stmt->bind(1, phone);
-  auto row = stmt->step();
-  if (!row) return server_error(row.error());
+  auto found = find_credentials(ctx.db(), phone);
+  if (!found) return server_error(found.error());
   std::string user_agent = ctx.req.get_header_value("User-Agent");
-
-  if (!*row) {
+  if (!*found) {
     app.hasher.verify_dummy(password);
     app.login_limiter.record_failure(phone, now);
     return refuse(401, "手机号或密码错误");
   }
-  std::int64_t user_id = stmt->int64(0);
-  std::string role = stmt->text(1);
-  std::string status = stmt->text(2);
-  std::string hash = stmt->text(3);
-  stmt = fail("");  // release the read before writing
-
-  if (!app.hasher.verify(hash, password)) {
+  const Credentials& account = **found;
+  if (!app.hasher.verify(account.password_hash, password)) {
     app.login_limiter.record_failure(phone, now);
-    record_login_event(ctx.db(), user_id, "login", "failed", user_agent, ctx.req.remote_addr,
+    record_login_event(ctx.db(), account.id, "login", "failed", user_agent, ctx.req.remote_addr,
                        std::string("密码错误"));
     return refuse(401, "手机号或密码错误");
   }
   app.login_limiter.record_success(phone);
-  if (parse_role(role) != wanted) {
-    record_login_event(ctx.db(), user_id, "login", "failed", user_agent, ctx.req.remote_addr,
+  // Hashes made with weaker limits (older settings, test runs) are replaced while the
+  // password is at hand; a failure here must not stop the sign-in.
+  if (app.hasher.needs_rehash(account.password_hash)) {
+    if (auto stronger = app.hasher.hash(password)) {
+      if (auto ok = replace_hash(ctx.db(), account.id, *stronger); !ok) {
+        spdlog::warn("rehash of user {} failed: {}", account.id, ok.error());
+      }
+    }
+  }
+  if (parse_role(account.role) != wanted) {
+    record_login_event(ctx.db(), account.id, "login", "failed", user_agent, ctx.req.remote_addr,
                        std::string("账号类型不匹配"));
     return refuse(400, "账号类型不匹配，请选择正确的账号类型后登录");
   }
-  if (status != "active") {
-    record_login_event(ctx.db(), user_id, "login", "failed", user_agent, ctx.req.remote_addr,
+  if (account.status != "active") {
+    record_login_event(ctx.db(), account.id, "login", "failed", user_agent, ctx.req.remote_addr,
                        std::string("账号已冻结"));
     return refuse(403, "账号已被冻结，请联系管理员");
   }
 
   std::string token = new_token();
   std::int64_t expires = now + app.settings.token_ttl_seconds;
-  auto insert = ctx.db().prepare(
-      "INSERT INTO sessions (user_id, token_hash, created_at, expires_at) VALUES (?, ?, ?, ?)");
-  if (!insert) return server_error(insert.error());
-  insert->bind(1, user_id).bind(2, digest(token)).bind(3, now).bind(4, expires);
-  if (auto ok = insert->run(); !ok) return server_error(ok.error());
-  record_login_event(ctx.db(), user_id, "login", "success", user_agent, ctx.req.remote_addr,
+  if (auto ok = create_session(ctx.db(), account.id, digest(token), now, expires); !ok) {
+    return server_error(ok.error());
+  }
+  record_login_event(ctx.db(), account.id, "login", "success", user_agent, ctx.req.remote_addr,
                      std::nullopt);
 
-  auto user = load_user(ctx.db(), user_id);
+  auto user = load_user(ctx.db(), account.id);
   if (!user || !*user) return server_error(user ? "user vanished" : user.error());
   return answer({{"token", token}, {"user", **user}, {"expiresAt", iso_time(expires)}}, "登录成功");
 }
@@ -149,12 +141,9 @@ Reply update_me(Ctx& ctx) {
        email->find_first_of(" \t\r\n") != std::string::npos)) {
     return refuse(400, "邮箱格式不正确");
   }
-  auto stmt = ctx.db().prepare(
-      "UPDATE users SET name = COALESCE(?, name), email = COALESCE(?, email),"
-      " company = COALESCE(?, company), updated_at = ? WHERE id = ?");
-  if (!stmt) return server_error(stmt.error());
-  stmt->bind(1, name).bind(2, email).bind(3, company).bind(4, now_seconds()).bind(5, ctx.me().id);
-  if (auto ok = stmt->run(); !ok) return server_error(ok.error());
+  if (auto ok = update_profile(ctx.db(), ctx.me().id, {name, email, company}, now_seconds()); !ok) {
+    return server_error(ok.error());
+  }
   auto user = load_user(ctx.db(), ctx.me().id);
   if (!user || !*user) return server_error(user ? "user vanished" : user.error());
   json data = std::move(**user);
@@ -172,14 +161,10 @@ Reply change_password(Ctx& ctx) {
   if (auto problem = password_problem(new_password); !problem.empty()) {
     return refuse(400, problem);
   }
-  auto stmt = ctx.db().prepare("SELECT password_hash FROM users WHERE id = ?");
-  if (!stmt) return server_error(stmt.error());
-  stmt->bind(1, ctx.me().id);
-  auto row = stmt->step();
-  if (!row) return server_error(row.error());
-  if (!*row) return refuse(401, "登录已过期，请重新登录");
-  std::string hash = stmt->text(0);
-  stmt = fail("");
+  auto stored = password_hash(ctx.db(), ctx.me().id);
+  if (!stored) return server_error(stored.error());
+  if (!*stored) return refuse(401, "登录已过期，请重新登录");
+  const std::string& hash = **stored;
   // 400, not 401: a wrong old password must not end the caller's session in the client.
   if (!ctx.app.hasher.verify(hash, old_password)) return refuse(400, "原密码错误");
   auto new_hash = ctx.app.hasher.hash(new_password);
@@ -187,11 +172,12 @@ Reply change_password(Ctx& ctx) {
 
   auto tx = Transaction::begin(ctx.db());
   if (!tx) return server_error(tx.error());
-  if (auto ok = store_password(ctx.db(), ctx.me().id, *new_hash); !ok) {
+  std::int64_t now = now_seconds();
+  if (auto ok = store_password(ctx.db(), ctx.me().id, *new_hash, now); !ok) {
     return server_error(ok.error());
   }
   // Every other sign-in of this account ends; the session that changed it stays.
-  if (auto ok = revoke_sessions(ctx.db(), ctx.me().id, ctx.me().session_id); !ok) {
+  if (auto ok = revoke_sessions(ctx.db(), ctx.me().id, ctx.me().session_id, now); !ok) {
     return server_error(ok.error());
   }
   if (auto ok = tx->commit(); !ok) return server_error(ok.error());
@@ -199,10 +185,9 @@ Reply change_password(Ctx& ctx) {
 }
 
 Reply logout(Ctx& ctx) {
-  auto stmt = ctx.db().prepare("UPDATE sessions SET revoked_at = ? WHERE id = ?");
-  if (!stmt) return server_error(stmt.error());
-  stmt->bind(1, now_seconds()).bind(2, ctx.me().session_id);
-  if (auto ok = stmt->run(); !ok) return server_error(ok.error());
+  if (auto ok = revoke_session(ctx.db(), ctx.me().session_id, now_seconds()); !ok) {
+    return server_error(ok.error());
+  }
   record_login_event(ctx.db(), ctx.me().id, "logout", "success",
                      ctx.req.get_header_value("User-Agent"), ctx.req.remote_addr, std::nullopt);
   return answer(nullptr, "已退出登录");
@@ -217,45 +202,23 @@ Reply send_reset_code(Ctx& ctx, const std::string& phone) {
   }
   // The answer is the same whether or not the phone has an account.
   constexpr std::string_view kSent = "验证码已发送";
-  auto stmt = ctx.db().prepare("SELECT id FROM users WHERE phone = ?");
-  if (!stmt) return server_error(stmt.error());
-  stmt->bind(1, phone);
-  auto row = stmt->step();
-  if (!row) return server_error(row.error());
-  if (!*row) return answer(outcome(kSent), kSent);
-  std::int64_t user_id = stmt->int64(0);
-  stmt = fail("");
+  auto user_id = user_id_by_phone(ctx.db(), phone);
+  if (!user_id) return server_error(user_id.error());
+  if (!*user_id) return answer(outcome(kSent), kSent);
 
   std::string code = new_reset_code();
-  auto tx = Transaction::begin(ctx.db());
-  if (!tx) return server_error(tx.error());
-  // A new code replaces any earlier one.
-  auto retire =
-      ctx.db().prepare("UPDATE reset_codes SET used_at = ? WHERE user_id = ? AND used_at IS NULL");
-  if (!retire) return server_error(retire.error());
-  retire->bind(1, now).bind(2, user_id);
-  if (auto ok = retire->run(); !ok) return server_error(ok.error());
-  auto insert = ctx.db().prepare(
-      "INSERT INTO reset_codes (user_id, code_hash, created_at, expires_at) VALUES (?, ?, ?, ?)");
-  if (!insert) return server_error(insert.error());
-  insert->bind(1, user_id)
-      .bind(2, digest(code))
-      .bind(3, now)
-      .bind(4, now + app.settings.reset_code_ttl_seconds);
-  if (auto ok = insert->run(); !ok) return server_error(ok.error());
-  if (auto ok = tx->commit(); !ok) return server_error(ok.error());
-
+  if (auto ok = replace_reset_code(ctx.db(), **user_id, digest(code), now,
+                                   now + app.settings.reset_code_ttl_seconds);
+      !ok) {
+    return server_error(ok.error());
+  }
   std::int64_t minutes = app.settings.reset_code_ttl_seconds / 60;
   std::string text = "【LumoraAI】您的密码重置验证码为 " + code + "，" + std::to_string(minutes) +
                      " 分钟内有效。如非本人操作请忽略。";
-  // No SMS gateway here: the code is shown only in development mode.
-  if (app.settings.dev_outbox) {
-    spdlog::info("[开发发件箱] {} {}", masked(phone), text);
-    app.outbox.push({phone, text, now});
-  } else {
-    spdlog::info("已为 {} 生成密码重置验证码（未配置短信网关；开启 LUMORA_DEV_OUTBOX 可查看）",
-                 masked(phone));
-  }
+  // There is no SMS gateway: the operator reads the code in the log and passes it on.
+  spdlog::warn("未配置短信网关，{} 的密码重置验证码为 {}（{} 分钟内有效）", masked(phone), code,
+               minutes);
+  if (app.settings.dev_outbox) app.outbox.push({phone, text, now});
   return answer(outcome(kSent), kSent);
 }
 
@@ -292,55 +255,33 @@ Reply reset_password(Ctx& ctx) {
     return refuse(400, problem);
   }
   constexpr std::string_view kRefused = "验证码错误或已过期";
-  std::int64_t now = now_seconds();
-  auto stmt = ctx.db().prepare(
-      "SELECT c.id, c.code_hash, u.id FROM reset_codes c JOIN users u ON u.id = c.user_id"
-      " WHERE u.phone = ? AND c.used_at IS NULL AND c.expires_at > ?"
-      " ORDER BY c.id DESC LIMIT 1");
-  if (!stmt) return server_error(stmt.error());
-  stmt->bind(1, phone).bind(2, now);
-  auto row = stmt->step();
-  if (!row) return server_error(row.error());
-  if (!*row) return refuse(400, kRefused);
-  std::int64_t code_id = stmt->int64(0);
-  std::string code_hash = stmt->text(1);
-  std::int64_t user_id = stmt->int64(2);
-  stmt = fail("");
-
-  if (!constant_time_equal(code_hash, digest(code))) {
-    // Five wrong guesses use the code up.
-    auto count = ctx.db().prepare(
-        "UPDATE reset_codes SET attempts = attempts + 1,"
-        " used_at = CASE WHEN attempts + 1 >= 5 THEN ? ELSE used_at END WHERE id = ?");
-    if (!count) return server_error(count.error());
-    count->bind(1, now).bind(2, code_id);
-    if (auto ok = count->run(); !ok) return server_error(ok.error());
-    return refuse(400, kRefused);
-  }
+  if (code.size() != 6) return refuse(400, kRefused);
+  // Hashed first: the check and the change then take one short write transaction.
   auto hash = ctx.app.hasher.hash(new_password);
   if (!hash) return server_error(hash.error());
-
-  auto tx = Transaction::begin(ctx.db());
-  if (!tx) return server_error(tx.error());
-  // Taking the code inside the write lock lets only one of two racing resets use it.
-  auto take =
-      ctx.db().prepare("UPDATE reset_codes SET used_at = ? WHERE id = ? AND used_at IS NULL");
-  if (!take) return server_error(take.error());
-  take->bind(1, now).bind(2, code_id);
-  if (auto ok = take->run(); !ok) return server_error(ok.error());
-  if (ctx.db().changes() != 1) return refuse(400, kRefused);
-  if (auto ok = store_password(ctx.db(), user_id, *hash); !ok) {
-    return server_error(ok.error());
+  std::int64_t now = now_seconds();
+  ResetTry attempt{.phone = phone,
+                   .address = ctx.req.remote_addr,
+                   .code_hash = digest(code),
+                   .new_password_hash = *hash,
+                   .now = now,
+                   .day = local_day(now),
+                   .max_failures_per_day = ctx.app.settings.reset_max_failures_per_day};
+  auto outcome_of_try = try_reset(ctx.db(), attempt);
+  if (!outcome_of_try) return server_error(outcome_of_try.error());
+  switch (*outcome_of_try) {
+    case ResetOutcome::TooManyFailures:
+      return refuse(429, "今日验证码错误次数过多，请明天再试");
+    case ResetOutcome::WrongCode:
+      return refuse(400, kRefused);
+    case ResetOutcome::Done:
+      break;
   }
-  if (auto ok = revoke_sessions(ctx.db(), user_id, std::nullopt); !ok) {
-    return server_error(ok.error());
-  }
-  if (auto ok = tx->commit(); !ok) return server_error(ok.error());
   ctx.app.login_limiter.record_success(phone);
   return answer(outcome("密码重置成功"), "密码重置成功");
 }
 
-Reply login_logs(Ctx& ctx) {
+Reply list_login_logs(Ctx& ctx) {
   auto requested = requested_user(ctx);
   if (!requested) return std::unexpected(requested.error());
   std::int64_t user_id = *requested;
@@ -352,27 +293,15 @@ Reply login_logs(Ctx& ctx) {
   if (status && *status != "success" && *status != "failed") {
     return refuse(400, "参数 status 无效（可选 success、failed）");
   }
-  auto stmt = ctx.db().prepare(
-      "SELECT id, action, status, device, browser, os, ip, location, fail_reason, created_at"
-      " FROM login_logs WHERE user_id = ?1 AND (?2 IS NULL OR action = ?2)"
-      " AND (?3 IS NULL OR status = ?3) ORDER BY created_at DESC, id DESC LIMIT 200");
-  if (!stmt) return server_error(stmt.error());
-  stmt->bind(1, user_id).bind(2, action).bind(3, status);
-  json logs = json::array();
-  auto walked = for_each_row(*stmt, [&] {
-    logs.push_back({{"id", stmt->int64(0)},
-                    {"action", stmt->text(1)},
-                    {"status", stmt->text(2)},
-                    {"device", stmt->text(3)},
-                    {"browser", stmt->text(4)},
-                    {"os", stmt->text(5)},
-                    {"ip", stmt->text(6)},
-                    {"location", stmt->text(7)},
-                    {"failReason", stmt->is_null(8) ? json(nullptr) : json(stmt->text(8))},
-                    {"createdAt", iso_time(stmt->int64(9))}});
-  });
-  if (!walked) return server_error(walked.error());
-  return answer({{"logs", std::move(logs)}});
+  auto logs = auth::login_logs(ctx.db(), user_id, action, status);
+  if (!logs) return server_error(logs.error());
+  return answer({{"logs", std::move(*logs)}});
+}
+
+// What the agent and administrator pages show as the password of new and reset accounts.
+Reply initial_password(Ctx& ctx) {
+  ctx.res.set_header("Cache-Control", "no-store");
+  return answer({{"initialPassword", ctx.app.settings.initial_password}});
 }
 
 Reply register_account(Ctx&) {
@@ -392,9 +321,13 @@ void register_routes(Router& router, App&) {
   router.put("/api/auth/password", Access::signed_in(), change_password);
   router.put("/api/account/password", Access::signed_in(), change_password);
   router.post("/api/auth/logout", Access::signed_in(), logout);
-  router.get("/api/auth/login-logs", Access::signed_in(), login_logs);
+  router.get("/api/auth/login-logs", Access::signed_in(), list_login_logs);
+  router.get("/api/auth/initial-password", Access::only({Role::Admin, Role::Agent}),
+             initial_password);
 }
 
-extern const Area kArea{.name = "auth", .routes = register_routes};
+constexpr Migration kSchema[] = {{20, schema::kResetFailures}};
+
+extern const Area kArea{.name = "auth", .schema = kSchema, .routes = register_routes};
 
 }  // namespace lumora::platform::auth

@@ -216,7 +216,7 @@ std::optional<std::vector<ProviderKey>> owner_keys(const WorkerConfig& config, C
 std::string CloneWorker::keep(std::int64_t user, const Media& media, const std::string& name) {
   Media local = media;
   if (local.bytes.empty()) {
-    auto fetched = download(media.url, kMaxResultBytes);
+    auto fetched = download(media.url, kMaxResultBytes, config_.origins);
     if (!fetched) return media.url;
     local = std::move(*fetched);
   }

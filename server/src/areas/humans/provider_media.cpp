@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "areas/humans/public_address.hpp"
+
 namespace lumora::platform::humans {
 namespace {
 
@@ -11,6 +13,7 @@ using json = nlohmann::json;
 using namespace std::chrono_literals;
 
 constexpr std::size_t kAnswerLimit = 300;
+constexpr int kMaxRedirects = 3;
 
 struct Address {
   std::string origin;  // scheme://host[:port]
@@ -325,28 +328,67 @@ Result<Media> generate_video(const ProviderOrigins& origins, const ProviderKey& 
   return fail("不支持的 provider: " + key.provider);
 }
 
-Result<Media> download(const std::string& url, std::size_t max_bytes) {
-  auto address = split_url(url);
-  if (!address) return fail("结果地址无效: " + shorten(url));
-  httplib::Client client(address->origin);
-  client.set_connection_timeout(15s);
-  client.set_read_timeout(300s);
-  client.set_follow_location(true);
-  std::string bytes;
-  bool too_big = false;
-  httplib::Result result = client.Get(address->path, [&](const char* data, std::size_t size) {
-    if (bytes.size() + size > max_bytes) {
-      too_big = true;
-      return false;
+namespace {
+
+bool same_origin(const std::string& url, const std::string& origin) {
+  return !origin.empty() && url.size() >= origin.size() && url.compare(0, origin.size(), origin) == 0 &&
+         (url.size() == origin.size() || url[origin.size()] == '/' || url[origin.size()] == '?');
+}
+
+// The next address of a redirect: absolute, or a path on the same origin.
+std::optional<std::string> redirect_target(const Address& from, const std::string& location) {
+  if (location.rfind("https://", 0) == 0 || location.rfind("http://", 0) == 0) return location;
+  if (!location.empty() && location.front() == '/' && location.rfind("//", 0) != 0) {
+    return from.origin + location;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<Media> download(const std::string& url, std::size_t max_bytes,
+                       const ProviderOrigins& trusted) {
+  std::string current = url;
+  for (int hop = 0; hop <= kMaxRedirects; ++hop) {
+    auto address = split_url(current);
+    if (!address) return fail("结果地址无效: " + shorten(current));
+    httplib::Client client(address->origin);
+    // The origins the operator configured are trusted as they are (a stand-in on loopback in
+    // tests); any other address a provider names must be a public https host, and the
+    // connection goes to the address that was checked.
+    bool configured = same_origin(current, trusted.tencent) ||
+                      same_origin(current, trusted.alibaba) ||
+                      same_origin(current, trusted.volcano);
+    if (!configured) {
+      auto target = public_https_target(current);
+      if (!target) return fail(target.error());
+      client.set_hostname_addr_map({{target->host, target->address}});
     }
-    bytes.append(data, size);
-    return true;
-  });
-  if (too_big) return fail("结果文件过大");
-  if (!result) return fail("下载结果失败: " + httplib::to_string(result.error()));
-  if (result->status / 100 != 2)
-    return fail("下载结果失败: HTTP " + std::to_string(result->status));
-  return Media{url, std::move(bytes), result->get_header_value("Content-Type")};
+    client.set_connection_timeout(15s);
+    client.set_read_timeout(300s);
+    std::string bytes;
+    bool too_big = false;
+    httplib::Result result = client.Get(address->path, [&](const char* data, std::size_t size) {
+      if (bytes.size() + size > max_bytes) {
+        too_big = true;
+        return false;
+      }
+      bytes.append(data, size);
+      return true;
+    });
+    if (too_big) return fail("结果文件过大");
+    if (!result) return fail("下载结果失败: " + httplib::to_string(result.error()));
+    if (result->status / 100 == 3) {
+      auto next = redirect_target(*address, result->get_header_value("Location"));
+      if (!next) return fail("下载结果失败: 跳转地址无效");
+      current = *next;
+      continue;
+    }
+    if (result->status / 100 != 2)
+      return fail("下载结果失败: HTTP " + std::to_string(result->status));
+    return Media{url, std::move(bytes), result->get_header_value("Content-Type")};
+  }
+  return fail("下载结果失败: 跳转次数过多");
 }
 
 }  // namespace lumora::platform::humans

@@ -61,7 +61,10 @@ Result<Media> synthesize_speech(const ProviderOrigins& origins, const ProviderKe
 Result<Media> generate_video(const ProviderOrigins& origins, const ProviderKey& key,
                              const VideoRequest& request, const PollControl& poll);
 
-// Fetches an http(s) address into memory, refusing answers above `max_bytes`.
-Result<Media> download(const std::string& url, std::size_t max_bytes);
+// Fetches an address a provider answered with into memory, refusing answers above
+// `max_bytes`. Only the configured provider origins or public https hosts (no loopback,
+// private or link-local address), with at most 3 redirects under the same rule.
+Result<Media> download(const std::string& url, std::size_t max_bytes,
+                       const ProviderOrigins& trusted);
 
 }  // namespace lumora::platform::humans

@@ -2,10 +2,13 @@
 
 #include <array>
 
+#include <spdlog/spdlog.h>
+
 #include "areas/humans/clone_worker.hpp"
 #include "areas/humans/humans_sources.hpp"
 #include "areas/humans/schema.hpp"
 #include "areas/humans/store.hpp"
+#include "areas/media/uploads.hpp"
 #include "core/app.hpp"
 #include "core/area.hpp"
 #include "core/http_api.hpp"
@@ -192,12 +195,16 @@ Reply create_video(Ctx& ctx) {
   return queued(ctx, CloneTable::Video, *id, "视频克隆任务已创建，处理中...");
 }
 
-// The result stays among the caller's uploads; only the record goes.
+// The record goes with the files (sources, results) that nothing else refers to.
 Reply remove_clone(Ctx& ctx, CloneTable table) {
   std::int64_t id = ctx.id_param();
   auto gone = delete_clone(ctx.db(), table, ctx.me().id, id);
   if (!gone) return server_error(gone.error());
   if (!*gone) return refuse(404, "记录不存在");
+  if (auto ok = uploads::release_unreferenced(ctx.app.settings, ctx.db(), ctx.me().id, **gone); !ok) {
+    // The record is gone already; a file left behind is only space.
+    spdlog::warn("clone {} files not released: {}", id, ok.error());
+  }
   return answer({{"id", id}}, "删除成功");
 }
 

@@ -118,12 +118,34 @@ Result<std::optional<json>> load_clone(Connection& db, CloneTable table, std::in
                   owner);
 }
 
-Result<bool> delete_clone(Connection& db, CloneTable table, std::int64_t owner, std::int64_t id) {
+Result<std::optional<std::vector<std::string>>> delete_clone(Connection& db, CloneTable table,
+                                                              std::int64_t owner,
+                                                              std::int64_t id) {
+  using Files = std::vector<std::string>;
+  std::string files = table == CloneTable::Voice
+                          ? "SELECT audio_url AS a, sample_url AS b, NULL AS c FROM voice_clones"
+                          : "SELECT source_image_url AS a, source_video_url AS b, video_url AS c"
+                            " FROM video_clones";
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  auto found = sql::one(
+      db, files + " WHERE id = ? AND user_id = ?",
+      [](sql::Row& row) {
+        Files out;
+        for (const char* column : {"a", "b", "c"}) {
+          if (auto url = row.optional_text(column); url && !url->empty()) out.push_back(*url);
+        }
+        return out;
+      },
+      id, owner);
+  if (!found) return fail(found.error());
+  if (!*found) return std::optional<Files>();
   auto gone = sql::exec(
       db, std::string("DELETE FROM ") + shape(table).table + " WHERE id = ? AND user_id = ?", id,
       owner);
   if (!gone) return fail(gone.error());
-  return *gone > 0;
+  if (auto ok = tx->commit(); !ok) return fail(ok.error());
+  return found;
 }
 
 Result<void> fail_clone(Connection& db, CloneTable table, std::int64_t id, const std::string& why) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/http_api.hpp"
 #include "core/query.hpp"
@@ -26,8 +27,10 @@ enum class CloneTable { Voice, Video };
 Result<json> list_clones(Connection& db, CloneTable table, std::int64_t owner);
 Result<std::optional<json>> load_clone(Connection& db, CloneTable table, std::int64_t owner,
                                        std::int64_t id);
-// False when the owner has no such record.
-Result<bool> delete_clone(Connection& db, CloneTable table, std::int64_t owner, std::int64_t id);
+// The addresses of files the record held, or nothing when the owner has no such record.
+Result<std::optional<std::vector<std::string>>> delete_clone(Connection& db, CloneTable table,
+                                                              std::int64_t owner,
+                                                              std::int64_t id);
 // A job no worker will take fails at once rather than wait for ever.
 Result<void> fail_clone(Connection& db, CloneTable table, std::int64_t id, const std::string& why);
 

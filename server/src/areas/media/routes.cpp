@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -25,22 +26,92 @@ constexpr seconds kBadgeBudget{170};
 
 std::string megabytes(std::size_t bytes) { return std::to_string(bytes / (1024 * 1024)) + "MB"; }
 
+// Room a multipart envelope takes around the file (boundaries, part headers).
+constexpr std::size_t kMultipartSlack = 64 * 1024;
+constexpr const char* kQuotaFull = "存储空间已满";
+
+// A scratch file removed unless it was moved in.
+struct ScratchFile {
+  std::filesystem::path path;
+  ~ScratchFile() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove(path, ignored);
+  }
+};
+
+// The body streams into a scratch file, never into memory; the caller is known before
+// the first byte is read.
 Reply upload(Ctx& ctx) {
-  if (!ctx.req.is_multipart_form_data() || !ctx.req.has_file("file")) {
+  const Settings& settings = ctx.app.settings;
+  if (!ctx.req.is_multipart_form_data() || ctx.reader == nullptr) {
     return refuse(400, "请选择要上传的文件（表单字段 file）");
   }
-  httplib::MultipartFormData file = ctx.req.get_file_value("file");
-  if (file.content.empty()) return refuse(400, "上传的文件为空");
-  if (file.content.size() > ctx.app.settings.media_upload_max_bytes) {
-    return refuse(413, "文件大小不能超过 " + megabytes(ctx.app.settings.media_upload_max_bytes));
+  auto used = uploads::used_bytes(ctx.db(), ctx.me().id);
+  if (!used) return server_error(used.error());
+  std::int64_t room = settings.user_quota_bytes - *used;
+  // The length was checked for its form before the route ran.
+  std::string length = ctx.req.get_header_value("Content-Length");
+  std::int64_t declared = 0;
+  std::from_chars(length.data(), length.data() + length.size(), declared);
+  if (room <= 0 || declared - static_cast<std::int64_t>(kMultipartSlack) > room) {
+    return refuse(413, kQuotaFull);
   }
-  auto kind = uploads::sniff_media(file.content);
-  if (!kind) {
-    return refuse(400, "不支持的文件类型，请上传图片、音频或视频文件");
+
+  auto scratch = uploads::scratch_dir(settings);
+  if (!scratch) return server_error(scratch.error());
+  ScratchFile part{*scratch / (random_hex(16) + ".part")};
+  std::ofstream out(part.path, std::ios::binary | std::ios::trunc);
+  if (!out) return server_error("cannot create " + part.path.string());
+
+  const auto limit = static_cast<std::int64_t>(settings.media_upload_max_bytes);
+  bool in_file = false;
+  bool have_file = false;
+  std::string filename;
+  std::string head;
+  std::int64_t written = 0;
+  std::optional<ApiError> stopped;
+  bool read = (*ctx.reader)(
+      [&](const httplib::MultipartFormData& field) {
+        in_file = field.name == "file" && !have_file;
+        if (in_file) {
+          have_file = true;
+          filename = field.filename;
+        }
+        return true;
+      },
+      [&](const char* data, std::size_t size) {
+        if (!in_file) return true;
+        written += static_cast<std::int64_t>(size);
+        if (written > limit) {
+          stopped = ApiError{413, "文件大小不能超过 " + megabytes(settings.media_upload_max_bytes)};
+          return false;
+        }
+        if (written > room) {
+          stopped = ApiError{413, kQuotaFull};
+          return false;
+        }
+        if (head.size() < 64) head.append(data, std::min<std::size_t>(size, 64 - head.size()));
+        out.write(data, static_cast<std::streamsize>(size));
+        if (!out) {
+          stopped = ApiError{500, kServerErrorText, "cannot write " + part.path.string()};
+          return false;
+        }
+        return true;
+      });
+  out.close();
+  if (stopped) {
+    return std::unexpected(*stopped);
   }
-  auto stored = uploads::store_bytes(ctx.app.settings, ctx.db(), ctx.me().id, file.content, *kind,
-                                     file.filename.empty() ? "upload" : file.filename);
+  if (!read) return refuse(400, "上传未完成，请重试");
+  if (!have_file) return refuse(400, "请选择要上传的文件（表单字段 file）");
+  if (written == 0) return refuse(400, "上传的文件为空");
+  if (!out) return server_error("cannot write " + part.path.string());
+  auto kind = uploads::sniff_media(head);
+  if (!kind) return refuse(400, "不支持的文件类型，请上传图片、音频或视频文件");
+  auto stored = uploads::adopt_file(settings, ctx.db(), ctx.me().id, part.path, *kind,
+                                    filename.empty() ? "upload" : filename);
   if (!stored) return server_error(stored.error());
+  part.path.clear();
   return answer({{"url", stored->url},
                  {"name", stored->original_name},
                  {"size", stored->size},
@@ -115,7 +186,8 @@ Reply aigc_badge(Ctx& ctx) {
 }  // namespace
 
 void register_routes(Router& router, App& app) {
-  router.post("/api/upload", Access::signed_in(), upload);
+  router.upload("/api/upload", Access::signed_in(),
+                app.settings.media_upload_max_bytes + kMultipartSlack, upload);
   // Media elements cannot send a bearer token; the generated names are unguessable.
   router.get(R"(/uploads/(\d+)/([0-9a-f]{32}\.[a-z0-9]{2,5}))", Access::open(), serve_upload);
 

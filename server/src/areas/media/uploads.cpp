@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/query.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
 
@@ -164,6 +165,55 @@ Result<StoredUpload> adopt_file(const Settings& settings, Connection& db, std::i
   std::filesystem::rename(file, *dir / name, ec);
   if (ec) return fail("无法保存文件: " + ec.message());
   return record(settings, db, user_id, name, static_cast<std::int64_t>(size), kind, original_name);
+}
+
+Result<std::int64_t> used_bytes(Connection& db, std::int64_t user_id) {
+  auto sum =
+      sql::value<std::int64_t>(db, "SELECT SUM(size) FROM uploads WHERE user_id = ?", user_id);
+  if (!sum) return fail(sum.error());
+  return sum->value_or(0);
+}
+
+namespace {
+
+// Records of every area that may hold an upload's address. A column that is gone makes the
+// check fail, and a failed check keeps the file.
+constexpr std::string_view kReferences[] = {
+    // Materials may hold the address inside text or in its absolute form.
+    "SELECT 1 FROM materials WHERE instr(content, ?1) > 0 OR instr(file_url, ?1) > 0"
+    " OR instr(thumbnail, ?1) > 0 OR instr(images, ?1) > 0",
+    "SELECT 1 FROM voice_clones WHERE audio_url = ?1 OR sample_url = ?1",
+    "SELECT 1 FROM video_clones WHERE source_image_url = ?1 OR source_video_url = ?1"
+    " OR video_url = ?1",
+    "SELECT 1 FROM digital_humans WHERE avatar = ?1",
+};
+
+Result<bool> referenced(Connection& db, const std::string& url) {
+  for (std::string_view query : kReferences) {
+    auto found = sql::value<std::int64_t>(db, std::string(query) + " LIMIT 1", url);
+    if (!found) return fail(found.error());
+    if (*found) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Result<void> release_unreferenced(const Settings& settings, Connection& db, std::int64_t user_id,
+                                  const std::vector<std::string>& urls) {
+  for (const std::string& url : urls) {
+    auto owned = owned_upload(settings, db, user_id, url);
+    if (!owned) return fail(owned.error());
+    if (!*owned) continue;
+    auto used = referenced(db, (*owned)->url);
+    if (!used) return fail(used.error());
+    if (*used) continue;
+    auto removed = sql::exec(db, "DELETE FROM uploads WHERE id = ?", (*owned)->id);
+    if (!removed) return fail(removed.error());
+    std::error_code ignored;
+    std::filesystem::remove((*owned)->path, ignored);
+  }
+  return {};
 }
 
 Result<std::filesystem::path> scratch_dir(const Settings& settings) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/database.hpp"
 #include "core/settings.hpp"
@@ -47,6 +48,14 @@ Result<StoredUpload> store_bytes(const Settings& settings, Connection& db, std::
 Result<StoredUpload> adopt_file(const Settings& settings, Connection& db, std::int64_t user_id,
                                 const std::filesystem::path& file, const MediaKind& kind,
                                 std::string_view original_name);
+
+// Bytes of all files the user has stored (the quota counts them).
+Result<std::int64_t> used_bytes(Connection& db, std::int64_t user_id);
+
+// Removes the uploads behind `urls` (the user's own, "/uploads/…") that no record refers to
+// any more: the row and the file. Called after the record that held them was deleted.
+Result<void> release_unreferenced(const Settings& settings, Connection& db, std::int64_t user_id,
+                                  const std::vector<std::string>& urls);
 
 // A private scratch folder on the uploads' file system for files being made.
 Result<std::filesystem::path> scratch_dir(const Settings& settings);
