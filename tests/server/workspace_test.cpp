@@ -67,6 +67,33 @@ TEST_F(WorkspaceTest, MaterialsAreTheOwnersAlone) {
   expect_error(api().del(path, owner), 404);
 }
 
+// A deleted material's upload goes once no other material holds it.
+TEST_F(WorkspaceTest, DeletingMaterialsReleasesUploadsNothingElseHolds) {
+  std::string owner = api().login(kCustomerPhone, "user");
+  std::string png("\x89PNG\r\n\x1a\n-pixels-", 17);
+  auto uploaded = api().raw().Post("/api/upload", bearer(owner),
+                                   httplib::MultipartFormDataItems{{"file", png, "a.png", "image/png"}});
+  ASSERT_TRUE(uploaded);
+  std::string url = json::parse(uploaded->body)["data"]["url"];
+  auto fetch = [&] { return api().raw().Get(url, bearer(owner))->status; };
+  ASSERT_EQ(fetch(), 200);
+
+  auto create = [&](const json& fields) {
+    json body = material("引用上传");
+    body.update(fields);
+    Answer made = api().post("/api/materials", body, owner);
+    EXPECT_EQ(made.status, 201) << made.raw;
+    return "/api/materials/" + std::to_string(made.body["data"]["id"].get<int>());
+  };
+  std::string as_file = create({{"fileUrl", url}});
+  std::string as_image = create({{"images", {url}}});
+
+  ASSERT_EQ(api().del(as_file, owner).status, 200);
+  EXPECT_EQ(fetch(), 200) << "still a picture of the second material";
+  ASSERT_EQ(api().del(as_image, owner).status, 200);
+  EXPECT_EQ(fetch(), 404) << "nothing refers to it any more";
+}
+
 TEST_F(WorkspaceTest, MaterialListIsNewestFirstAndFilters) {
   std::string token = api().login(kSecondCustomerPhone, "user");
   ASSERT_EQ(api().post("/api/materials", material("第一条"), token).status, 201);

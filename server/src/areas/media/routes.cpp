@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "areas/media/store.hpp"
 #include "areas/media/uploads.hpp"
 #include "areas/media/video_badge.hpp"
 #include "areas/media/video_routes.hpp"
@@ -122,13 +123,10 @@ Reply upload(Ctx& ctx) {
 Reply serve_upload(Ctx& ctx) {
   std::string user = ctx.req.matches[1].str();
   std::string name = ctx.req.matches[2].str();
-  auto stmt = ctx.db().prepare("SELECT mime_type FROM uploads WHERE url = ?");
-  if (!stmt) return server_error(stmt.error());
-  stmt->bind(1, "/uploads/" + user + "/" + name);
-  auto row = stmt->step();
-  if (!row) return server_error(row.error());
-  if (!*row) return refuse(404, "文件不存在");
-  std::string mime = stmt->text(0);
+  auto recorded = uploads::mime_type_of(ctx.db(), "/uploads/" + user + "/" + name);
+  if (!recorded) return server_error(recorded.error());
+  if (!*recorded) return refuse(404, "文件不存在");
+  std::string mime = std::move(**recorded);
   auto path = ctx.app.settings.uploads_dir() / user / name;
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "core/query.hpp"
+#include "areas/media/store.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
 
@@ -41,23 +41,14 @@ Result<StoredUpload> record(const Settings& settings, Connection& db, std::int64
   upload.original_name = std::string(original_name.substr(0, 255));
   upload.mime_type = kind.mime_type;
   upload.size = size;
-  auto stmt = db.prepare(
-      "INSERT INTO uploads (user_id, url, stored_name, original_name, mime_type, size, created_at)"
-      " VALUES (?, ?, ?, ?, ?, ?, ?)");
-  if (!stmt) return fail(stmt.error());
-  stmt->bind(1, user_id)
-      .bind(2, upload.url)
-      .bind(3, name)
-      .bind(4, upload.original_name)
-      .bind(5, upload.mime_type)
-      .bind(6, size)
-      .bind(7, now_seconds());
-  if (auto ok = stmt->run(); !ok) {
+  auto id = insert_upload(db, {user_id, upload.url, name, upload.original_name, upload.mime_type, size},
+                          now_seconds());
+  if (!id) {
     std::error_code ignored;
     std::filesystem::remove(upload.path, ignored);
-    return fail(ok.error());
+    return fail(id.error());
   }
-  upload.id = db.last_insert_id();
+  upload.id = *id;
   return upload;
 }
 
@@ -104,22 +95,17 @@ Result<std::optional<StoredUpload>> owned_upload(const Settings& settings, Conne
                                                  std::int64_t user_id, std::string_view url) {
   auto path = upload_path(url);
   if (!path) return std::optional<StoredUpload>();
-  auto stmt = db.prepare(
-      "SELECT id, stored_name, original_name, mime_type, size FROM uploads"
-      " WHERE url = ? AND user_id = ?");
-  if (!stmt) return fail(stmt.error());
-  stmt->bind(1, *path).bind(2, user_id);
-  auto row = stmt->step();
+  auto row = find_owned(db, user_id, *path);
   if (!row) return fail(row.error());
   if (!*row) return std::optional<StoredUpload>();
   StoredUpload upload;
-  upload.id = stmt->int64(0);
+  upload.id = (*row)->id;
   upload.user_id = user_id;
   upload.url = *path;
-  upload.path = settings.uploads_dir() / std::to_string(user_id) / stmt->text(1);
-  upload.original_name = stmt->text(2);
-  upload.mime_type = stmt->text(3);
-  upload.size = stmt->int64(4);
+  upload.path = settings.uploads_dir() / std::to_string(user_id) / (*row)->stored_name;
+  upload.original_name = std::move((*row)->original_name);
+  upload.mime_type = std::move((*row)->mime_type);
+  upload.size = (*row)->size;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(upload.path, ec)) return std::optional<StoredUpload>();
   return std::optional<StoredUpload>(std::move(upload));
@@ -167,38 +153,6 @@ Result<StoredUpload> adopt_file(const Settings& settings, Connection& db, std::i
   return record(settings, db, user_id, name, static_cast<std::int64_t>(size), kind, original_name);
 }
 
-Result<std::int64_t> used_bytes(Connection& db, std::int64_t user_id) {
-  auto sum =
-      sql::value<std::int64_t>(db, "SELECT SUM(size) FROM uploads WHERE user_id = ?", user_id);
-  if (!sum) return fail(sum.error());
-  return sum->value_or(0);
-}
-
-namespace {
-
-// Records of every area that may hold an upload's address. A column that is gone makes the
-// check fail, and a failed check keeps the file.
-constexpr std::string_view kReferences[] = {
-    // Materials may hold the address inside text or in its absolute form.
-    "SELECT 1 FROM materials WHERE instr(content, ?1) > 0 OR instr(file_url, ?1) > 0"
-    " OR instr(thumbnail, ?1) > 0 OR instr(images, ?1) > 0",
-    "SELECT 1 FROM voice_clones WHERE audio_url = ?1 OR sample_url = ?1",
-    "SELECT 1 FROM video_clones WHERE source_image_url = ?1 OR source_video_url = ?1"
-    " OR video_url = ?1",
-    "SELECT 1 FROM digital_humans WHERE avatar = ?1",
-};
-
-Result<bool> referenced(Connection& db, const std::string& url) {
-  for (std::string_view query : kReferences) {
-    auto found = sql::value<std::int64_t>(db, std::string(query) + " LIMIT 1", url);
-    if (!found) return fail(found.error());
-    if (*found) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 Result<void> release_unreferenced(const Settings& settings, Connection& db, std::int64_t user_id,
                                   const std::vector<std::string>& urls) {
   for (const std::string& url : urls) {
@@ -208,8 +162,7 @@ Result<void> release_unreferenced(const Settings& settings, Connection& db, std:
     auto used = referenced(db, (*owned)->url);
     if (!used) return fail(used.error());
     if (*used) continue;
-    auto removed = sql::exec(db, "DELETE FROM uploads WHERE id = ?", (*owned)->id);
-    if (!removed) return fail(removed.error());
+    if (auto removed = delete_upload(db, (*owned)->id); !removed) return fail(removed.error());
     std::error_code ignored;
     std::filesystem::remove((*owned)->path, ignored);
   }

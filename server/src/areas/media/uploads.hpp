@@ -49,8 +49,6 @@ Result<StoredUpload> adopt_file(const Settings& settings, Connection& db, std::i
                                 const std::filesystem::path& file, const MediaKind& kind,
                                 std::string_view original_name);
 
-// Bytes of all files the user has stored (the quota counts them).
-Result<std::int64_t> used_bytes(Connection& db, std::int64_t user_id);
 
 // Removes the uploads behind `urls` (the user's own, "/uploads/…") that no record refers to
 // any more: the row and the file. Called after the record that held them was deleted.

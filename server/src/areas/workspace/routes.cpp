@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <spdlog/spdlog.h>
+
+#include "areas/media/uploads.hpp"
 #include "areas/workspace/schema.hpp"
 #include "areas/workspace/seed.hpp"
 #include "areas/workspace/stats.hpp"
@@ -109,9 +112,17 @@ Reply change_material(Ctx& ctx) {
   return answer_material(ctx, id, "更新成功");
 }
 
+// The material goes with the uploads that nothing else refers to.
 Reply remove_material(Ctx& ctx) {
-  return answer_if_found(delete_material(ctx.db(), ctx.me().id, ctx.id_param()), "素材不存在",
-                         answer(nullptr, "已删除"));
+  std::int64_t id = ctx.id_param();
+  auto gone = stored(delete_material(ctx.db(), ctx.me().id, id));
+  if (!gone) return std::unexpected(gone.error());
+  if (!*gone) return refuse(404, "素材不存在");
+  if (auto ok = uploads::release_unreferenced(ctx.app.settings, ctx.db(), ctx.me().id, **gone); !ok) {
+    // The record is gone already; a file left behind is only space.
+    spdlog::warn("material {} files not released: {}", id, ok.error());
+  }
+  return answer(nullptr, "已删除");
 }
 
 // ---- notifications ---------------------------------------------------------

@@ -181,8 +181,28 @@ Result<bool> update_material(Connection& db, std::int64_t owner, std::int64_t id
       change.title, change.content, change.set_downloaded, change.downloaded_at, now, id, owner);
 }
 
-Result<bool> delete_material(Connection& db, std::int64_t owner, std::int64_t id) {
-  return sql::changed(db, "DELETE FROM materials WHERE id = ? AND user_id = ?", id, owner);
+Result<std::optional<std::vector<std::string>>> delete_material(Connection& db, std::int64_t owner,
+                                                                std::int64_t id) {
+  using Addresses = std::vector<std::string>;
+  auto held = sql::one(
+      db, "SELECT file_url, thumbnail, images FROM materials WHERE id = ? AND user_id = ?",
+      [](sql::Row& r) {
+        Addresses addresses{r.text("file_url"), r.text("thumbnail")};
+        json images = json::parse(r.optional_text("images").value_or("[]"), nullptr, false);
+        if (images.is_array()) {
+          for (const auto& image : images) {
+            if (image.is_string()) addresses.push_back(image.get<std::string>());
+          }
+        }
+        return addresses;
+      },
+      id, owner);
+  if (!held) return fail(held.error());
+  if (!*held) return std::optional<Addresses>();
+  auto gone = sql::changed(db, "DELETE FROM materials WHERE id = ? AND user_id = ?", id, owner);
+  if (!gone) return fail(gone.error());
+  if (!*gone) return std::optional<Addresses>();
+  return held;
 }
 
 Result<json> list_notifications(Connection& db, std::int64_t owner,

@@ -53,7 +53,9 @@ struct MaterialChange {
 // False when the owner has no such material (likewise for the deletes and marks below).
 Result<bool> update_material(Connection& db, std::int64_t owner, std::int64_t id,
                              const MaterialChange& change, std::int64_t now);
-Result<bool> delete_material(Connection& db, std::int64_t owner, std::int64_t id);
+// The deleted material's addresses (file, thumbnail, pictures), or nothing when it was not found.
+Result<std::optional<std::vector<std::string>>> delete_material(Connection& db, std::int64_t owner,
+                                                                std::int64_t id);
 
 struct NotificationInput {
   std::string type;  // system, message, recruitment, content, chat, payment
