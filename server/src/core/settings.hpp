@@ -43,8 +43,6 @@ struct Settings {
   std::size_t media_upload_max_bytes = 200 * 1024 * 1024;
   // All of one user's stored files together.
   std::int64_t user_quota_bytes = 2LL * 1024 * 1024 * 1024;
-  // Largest file fetched from a provider's answer (results, samples).
-  std::int64_t provider_download_max_bytes = 512LL * 1024 * 1024;
   // Origins of the OpenAI-compatible AI providers (no trailing slash).
   std::string tencent_origin;
   std::string alibaba_origin;
