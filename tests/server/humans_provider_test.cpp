@@ -149,11 +149,14 @@ TEST_F(HumansProviderTest, ClonesBecomeReadyWithPlayableResults) {
   std::string sample = upload(token, kMp3, "我的声音.mp3");
   std::string photo = upload(token, kPng, "photo.png");
 
+  // Held at the provider, so the worker cannot settle the clone before the answer is read.
+  provider_.hold();
   Answer voice = api().post("/api/voice-clone/voices",
                             {{"name", "我的声音"}, {"gender", "male"}, {"language", "zh-CN"}, {"audioUrl", sample}},
                             token);
   ASSERT_EQ(voice.status, 201) << voice.raw;
   EXPECT_EQ(voice.body["data"]["status"], "processing");
+  provider_.release();
   Answer video = api().post("/api/voice-clone/videos",
                             {{"name", "会说话的照片"}, {"type", "talking_photo"}, {"sourceImageUrl", photo}}, token);
   ASSERT_EQ(video.status, 201) << video.raw;
