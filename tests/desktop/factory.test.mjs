@@ -126,6 +126,18 @@ test('smart edit composes two local clips chosen in the window and plays the res
     // The form's default size for videos.
     assert.deepEqual([shown.value.width, shown.value.height], [1920, 1080]);
     assert.ok(Math.abs(shown.value.duration - 2.5) < 0.2, `the clips' summed length: ${shown.value.duration}`);
+    // It really plays with the web view's painting settings: frames decoded, time moving on.
+    const played = await session.runAsync(`const v = document.querySelector('[data-testid="result-video"] video');
+      v.muted = true;
+      await v.play();
+      await new Promise((resolve, reject) => {
+        v.addEventListener('error', () => reject(new Error('media error ' + v.error?.code)));
+        const check = () => (v.currentTime > 0.5 ? resolve() : v.addEventListener('timeupdate', check, { once: true }));
+        check();
+      });
+      return { time: v.currentTime, frames: v.webkitDecodedFrameCount ?? null };`);
+    assert.ok(played.value?.time > 0.5, JSON.stringify(played));
+    if (played.value.frames !== null) assert.ok(played.value.frames > 0, JSON.stringify(played.value));
 
     const card = await session.run('return document.querySelector(\'[data-testid="result-local-path"]\').innerText');
     assert.ok(card.includes(outputPath) && card.includes('在文件夹中显示'), card);
