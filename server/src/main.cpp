@@ -3,13 +3,17 @@
 #include <signal.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -18,6 +22,33 @@
 #include "platform/build_config.hpp"
 
 using namespace lumora::platform;
+
+namespace {
+
+// The HTTP library listens with an accept queue of 5: a burst of connections (a page loading
+// its resources, clients arriving together) would have the kernel drop the surplus
+// handshakes, and a client could then see its request go unanswered. Listening again on the
+// same socket only widens the queue.
+void widen_accept_queue(int port) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int fd = 0;
+    const std::string name = entry.path().filename().string();
+    if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc()) continue;
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+    int bound = address.ss_family == AF_INET6
+                    ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
+                    : ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    if (bound == port) ::listen(fd, SOMAXCONN);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Standard output carries only the address line; the log goes to standard error.
@@ -73,10 +104,8 @@ int main(int argc, char** argv) {
     spdlog::error("无法监听 {}:{}（端口可能已被占用）", s.host, port);
     return 1;
   }
+  widen_accept_queue(port);
   std::string host = s.host.find(':') != std::string::npos ? "[" + s.host + "]" : s.host;
-  // First line on standard output: where we listen, for scripts and tests.
-  std::printf("lumora_platform listening on http://%s:%d\n", host.c_str(), port);
-  std::fflush(stdout);
   spdlog::info("lumora_platform {} 正在监听 http://{}:{}，数据目录 {}", build::kVersion, host, port,
                s.data_dir.string());
   if ((*app)->initial_password_generated) {
@@ -94,6 +123,10 @@ int main(int argc, char** argv) {
         "LUMORA_DEMO_PASSWORD 设定");
   }
   if (s.dev_mode) spdlog::warn("开发模式已开启（LUMORA_DEV_MODE）：短信发件箱可读，请勿用于生产环境");
+  // The address line comes last on standard output, so whoever waits for it finds the log above
+  // (accounts, initial password) already written.
+  std::printf("lumora_platform listening on http://%s:%d\n", host.c_str(), port);
+  std::fflush(stdout);
 
   std::atomic<bool> stopping{false};
   std::atomic<bool> listen_done{false};
