@@ -220,6 +220,8 @@ describe('AI数字人中心', () => {
     await until('the job failed', async () => {
       await openPath(page, '/customer/digital-human/');
       await page.getByRole('tab', { name: '视频克隆' }).click();
+      // The table arrives a moment after the page: judge the row once it is shown.
+      await row(page, '开场口播').waitFor();
       return (await row(page, '开场口播').getByText('失败', { exact: true }).count()) === 1;
     }, 40);
     await row(page, '开场口播').getByText(NO_KEY_REASON).waitFor();
@@ -250,6 +252,8 @@ describe('AI数字人中心', () => {
     await until('the voice is ready', async () => {
       await openPath(page, '/customer/digital-human/');
       await page.getByRole('tab', { name: '声音克隆' }).click();
+      // The table arrives a moment after the page: judge the row once it is shown.
+      await row(page, '我的声音').waitFor();
       return (await row(page, '我的声音').getByText('可用', { exact: true }).count()) === 1;
     }, 40);
     await row(page, '我的声音').getByRole('button', { name: '试听' }).click();
@@ -278,6 +282,8 @@ describe('AI数字人中心', () => {
     await until('the video is ready', async () => {
       await openPath(page, '/customer/digital-human/');
       await page.getByRole('tab', { name: '视频克隆' }).click();
+      // The table arrives a moment after the page: judge the row once it is shown.
+      await row(page, '品牌口播').waitFor();
       return (await row(page, '品牌口播').getByText('已完成', { exact: true }).count()) === 1;
     }, 40);
     const video = row(page, '品牌口播');
