@@ -1,37 +1,17 @@
 // The peer the desktop app is measured against: Chromium in app mode showing the same static
 // export, served from loopback, a fresh profile for each start, on the same display.
-import { createServer } from 'node:http';
-import { createReadStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { spawn } from 'node:child_process';
 import { waitFor } from '../../tests/desktop/harness.mjs';
 import { alive, tree } from './processes.mjs';
 
+// The browser suites' server answers paths as the desktop host does.
+export { startStaticServer as serveStatic } from '../../frontend/e2e/staticServer.mjs';
+
 export const chromiumBinary = process.env.CHROMIUM_BIN ?? '/usr/bin/chromium';
-
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.txt': 'text/plain; charset=utf-8', '.png': 'image/png', '.ico': 'image/x-icon',
-  '.svg': 'image/svg+xml', '.woff2': 'font/woff2', '.json': 'application/json',
-};
-
-// Serves a static export the way a static host does: `/x/` → `x/index.html`, else 404.html.
-export async function serveStatic(root) {
-  const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    let file = normalize(join(root, path));
-    if (!file.startsWith(root)) file = join(root, '404.html');
-    if (existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
-    const found = existsSync(file);
-    if (!found) file = join(root, '404.html');
-    response.writeHead(found ? 200 : 404, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
-    createReadStream(file).pipe(response);
-  });
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
-  return { origin: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((r) => server.close(r)) };
-}
 
 function playwright() {
   const require = createRequire(resolve(import.meta.dirname, '../../frontend/package.json'));

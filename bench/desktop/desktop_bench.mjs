@@ -14,7 +14,7 @@ const fmt = (xs) => `median ${median(xs).toFixed(0)} ms (${xs.map((x) => x.toFix
 // Epoch times taken inside the page, so both programs are timed by the same clock.
 const firstPaint = `const p = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
   return p ? performance.timeOrigin + p.startTime : null;`;
-const signInShown = `return location.pathname.startsWith('/login') && document.getElementById('password-login')
+const signInShown = `return location.pathname.startsWith('/login') && document.querySelector('form[name="password-login"]')
   ? performance.timeOrigin + performance.now() : null;`;
 
 async function coldStart(start) {
@@ -38,11 +38,12 @@ const app = (display) => async () => {
     async stop() {
       await session.close();
       await driver.stop();
-      // Nothing may still write into the profile while it is removed.
+      // The display outlives each start here, so the session bus autolaunched for this home
+      // does too: end it, and let nothing write into the profile while it is removed.
       for (const pid of withHome(profile.home)) {
         try { process.kill(pid, 'SIGTERM'); } catch { /* already gone */ }
       }
-      await waitFor(() => withHome(profile.home).length === 0, { what: 'profile processes to end' });
+      await profile.processesEnded();
       profile.remove();
     },
   };
