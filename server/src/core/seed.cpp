@@ -48,11 +48,14 @@ Result<bool> seed_demo_data(Connection& db, PasswordHasher& hasher, const Settin
     const DemoUser& user = kUsers[i];
     std::optional<std::int64_t> agent;
     if (user.agent_index >= 0) agent = ids[static_cast<std::size_t>(user.agent_index)];
+    // Customers were opened by their agent, direct ones by the administrator.
+    std::optional<std::int64_t> referrer = agent;
+    if (!referrer && std::string_view(user.role) == "customer") referrer = ids[0];
     auto id = sql::insert(db,
-                          "INSERT INTO users (phone, name, email, company, role, status, agent_id,"
+                          "INSERT INTO users (phone, name, email, company, role, status, agent_id, referrer_id,"
                           " password_hash, password_changed_at, created_at, updated_at)"
-                          " VALUES (?, ?, '', ?, ?, 'active', ?, ?, ?, ?, ?)",
-                          user.phone, user.name, user.company, user.role, agent, hashes[i], now,
+                          " VALUES (?, ?, '', ?, ?, 'active', ?, ?, ?, ?, ?, ?)",
+                          user.phone, user.name, user.company, user.role, agent, referrer, hashes[i], now,
                           now - 30 * 86400, now);
     if (!id) return fail(id.error());
     ids.push_back(*id);

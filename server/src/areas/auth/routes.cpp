@@ -326,7 +326,7 @@ void register_routes(Router& router, App&) {
              initial_password);
 }
 
-constexpr Migration kSchema[] = {{20, schema::kResetFailures}};
+constexpr Migration kSchema[] = {{20, schema::kResetFailures}, {21, schema::kReferrer}};
 
 extern const Area kArea{.name = "auth", .schema = kSchema, .routes = register_routes};
 

@@ -15,4 +15,11 @@ CREATE TABLE reset_failures (
 );
 )sql";
 
+// Who recommended an account: named when it is opened, the opener by default.
+inline constexpr std::string_view kReferrer = R"sql(
+ALTER TABLE users ADD COLUMN referrer_id INTEGER REFERENCES users(id) ON DELETE SET NULL;
+UPDATE users SET referrer_id = agent_id WHERE referrer_id IS NULL;
+CREATE INDEX users_by_referrer ON users(referrer_id);
+)sql";
+
 }  // namespace lumora::platform::schema
