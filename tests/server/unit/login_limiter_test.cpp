@@ -66,5 +66,16 @@ TEST(LoginLimiterTest, FailuresCountOnlyWithinOnePeriod) {
   }
 }
 
+TEST(LoginLimiterTest, ForgettingOldEntriesKeepsLocksAndOpenPeriods) {
+  LoginLimiter limiter(kMaxFailures, kLock);
+  fail(limiter, kMaxFailures, kStart);
+  fail(limiter, kMaxFailures - 1, kStart, "13800000009");
+  // Enough other phones to make the limiter forget finished entries.
+  for (int i = 0; i < 10'050; ++i) fail(limiter, 1, kStart + 60, "1390000" + std::to_string(i));
+  EXPECT_EQ(limiter.locked_for(kPhone, kStart + 60), kLock - 60) << "a flood of other phones lifts no lock";
+  fail(limiter, 1, kStart + 61, "13800000009");
+  EXPECT_EQ(limiter.locked_for("13800000009", kStart + 61), kLock) << "failures in an open period are kept";
+}
+
 }  // namespace
 }  // namespace lumora::platform
