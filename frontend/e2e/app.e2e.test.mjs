@@ -1,6 +1,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { DEMO_PASSWORD, PHONES, startHarness } from './harness.mjs';
+import { recordToasts } from './session.mjs';
 
 let h;
 before(async () => {
@@ -308,6 +309,8 @@ describe('password change per place', () => {
   it('customer security page signs out and the new password works', async (t) => {
     restorePassword(t, 'customer', 'customer-new-1');
     const { page, context } = await h.newPage();
+    // The page moves to sign-in soon after its toast: collect toasts as they appear.
+    const seen = await recordToasts(page);
     await useSession(page, 'customer');
     await openPath(page, '/customer/settings/security/');
     await page.getByLabel('原密码').fill(DEMO_PASSWORD);
@@ -317,7 +320,7 @@ describe('password change per place', () => {
     await page.getByText('两次输入的密码不一致').waitFor();
     await page.getByLabel('确认新密码').fill('customer-new-1');
     await page.getByRole('button', { name: '修改密码', exact: true }).click();
-    await toasts(page, '密码修改成功，请重新登录').waitFor();
+    await until('the success toast', async () => seen.includes('密码修改成功，请重新登录'));
     await until('/login/', async () => path(page) === '/login');
     assert.equal(await storedToken(page), null);
     await signIn(page, 'customer', 'customer-new-1');
@@ -328,6 +331,8 @@ describe('password change per place', () => {
   it('administrator page changes the password and returns to sign-in', async (t) => {
     restorePassword(t, 'admin', 'admin-new-1');
     const { page, context } = await h.newPage();
+    // The page moves to sign-in soon after its toast: collect toasts as they appear.
+    const seen = await recordToasts(page);
     await useSession(page, 'admin');
     await openPath(page, '/admin/settings/security/');
     await page.locator('.ant-menu-item-selected', { hasText: '修改密码' }).waitFor();
@@ -335,7 +340,7 @@ describe('password change per place', () => {
     await page.getByLabel('新密码', { exact: true }).fill('admin-new-1');
     await page.getByLabel('确认新密码').fill('admin-new-1');
     await page.getByRole('button', { name: '确认修改', exact: true }).click();
-    await toasts(page, '密码修改成功，请重新登录').waitFor();
+    await until('the success toast', async () => seen.includes('密码修改成功，请重新登录'));
     await until('/login/', async () => path(page) === '/login');
     await signIn(page, 'admin', 'admin-new-1');
     await signedIn(page);

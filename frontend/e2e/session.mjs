@@ -79,3 +79,24 @@ export async function useSession(h, page, who) {
 /** A small PNG as a data address, so downloads need no network. */
 export const PNG_DATA =
   'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
+
+/**
+ * Collects every toast text as the page shows it, also across full page loads: a toast
+ * shown just before the page moves on is seen even when a locator would poll too late.
+ */
+export async function recordToasts(page) {
+  const seen = [];
+  await page.exposeFunction('__reportToast', (text) => seen.push(text));
+  await page.addInitScript(() => {
+    const report = (node) => {
+      if (!(node instanceof Element)) return;
+      const found = node.matches('.ant-message-notice-content') ? [node] : node.querySelectorAll('.ant-message-notice-content');
+      for (const n of found) window.__reportToast(n.textContent || '');
+    };
+    new MutationObserver((changes) => changes.forEach((c) => c.addedNodes.forEach(report))).observe(document, {
+      childList: true,
+      subtree: true,
+    });
+  });
+  return seen;
+}
