@@ -4,6 +4,7 @@ import { AntdRegistry } from '@ant-design/nextjs-registry';
 import ThemeProvider from '@/components/ThemeProvider';
 import { AuthProvider } from '@/components/AuthProvider';
 import RouteGuard from '@/components/RouteGuard';
+import { TOKEN_KEY, USER_KEY } from '@/lib/session';
 import './globals.css';
 
 export const metadata: Metadata = {
@@ -19,9 +20,16 @@ export const viewport: Viewport = {
   maximumScale: 1,
 };
 
+// The start page without a session goes to the sign-in page before any bundle script has
+// run: the same rule the session check applies, a few lines instead of a hydration.
+const startRedirect = `(function(){try{var p=location.pathname;if(p!=='/'&&p!=='/index.html')return;var s=window.localStorage;if(!s.getItem(${JSON.stringify(TOKEN_KEY)})||s.getItem(${JSON.stringify(USER_KEY)})===null)location.replace('/login/')}catch(e){}})();`;
+
 export default function RootLayout({ children }: { children: ReactNode }) {
   return (
     <html lang="zh-CN">
+      <head>
+        <script dangerouslySetInnerHTML={{ __html: startRedirect }} />
+      </head>
       <body className="antialiased">
         <AntdRegistry>
           <ThemeProvider>

@@ -224,6 +224,10 @@ int run_desktop(int argc, char** argv) {
   if (!state) return fatal(state.error());
   registry.set_state(*state);
 
+  // The page starts loading before anything its first paint does not need: the web
+  // process starts while the tray and the update check are set up.
+  window->load_start_page();
+
   auto tray_icon = desktop::TrayIcon::create(
       {.id = std::string(tray::kTrayId),
        .tooltip = std::string(tray::kTrayTooltip),
@@ -242,7 +246,6 @@ int run_desktop(int argc, char** argv) {
   if (instance)
     instance->listen([&control](const desktop::SecondStart&) { tray::on_second_start(control); });
 
-  window->load_start_page();
   window->show();
   window->focus();
   gtk_main();

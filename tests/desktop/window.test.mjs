@@ -44,7 +44,7 @@ test('opens one 1440 × 900 window titled LumoraAI showing the embedded start pa
     assert.equal(page.lang, 'zh-CN');
     assert.equal(page.hasApi, true);
     assert.ok(page.scripts > 0, 'the bundle served its scripts');
-    // The start page hands visitors to the sign-in page through the client router.
+    // The start page hands visitors without a session to the sign-in page.
     await session.waitForPath('/login/');
     await waitFor(() => session.run('return document.querySelectorAll("input").length >= 2'), { what: 'sign-in form' });
   } finally {
