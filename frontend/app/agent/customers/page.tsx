@@ -3,11 +3,10 @@
 import dynamic from 'next/dynamic';
 import Link from 'next/link';
 import { useState } from 'react';
-import { Button, Card, Input, Select, Space } from 'antd';
+import { Button, Card, Input, Select, Skeleton, Space } from 'antd';
 import { PlusOutlined, ReloadOutlined, SearchOutlined } from '@ant-design/icons';
 import Crumbs from '@/components/Crumbs';
 import CustomerFigures from '@/components/agent/customers/CustomerFigures';
-import CustomerTable from '@/components/agent/customers/CustomerTable';
 import { useCustomerActions } from '@/components/agent/customers/useCustomerActions';
 import { useAgentStatistics } from '@/components/agent/useAgentStatistics';
 import { useInitialPassword } from '@/components/agent/useInitialPassword';
@@ -20,8 +19,14 @@ import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
 import { vocabOptions } from '@/lib/vocabulary';
 
+// The table (with its confirmations) comes with the first rows; dialogs and drawer when opened.
+const CustomerTable = dynamic(() => import('@/components/agent/customers/CustomerTable'), { ssr: false, loading: TableSkeleton });
 const CustomerDialog = dynamic(() => import('@/components/agent/customers/CustomerDialog'), { ssr: false });
 const CustomerDrawer = dynamic(() => import('@/components/agent/customers/CustomerDrawer'), { ssr: false });
+
+function TableSkeleton() {
+  return <Skeleton active title={false} paragraph={{ rows: 6 }} />;
+}
 
 interface Filters {
   keyword: string;

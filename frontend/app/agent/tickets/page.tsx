@@ -2,11 +2,10 @@
 
 import dynamic from 'next/dynamic';
 import { useState } from 'react';
-import { Button, Card, Input, Select, Space } from 'antd';
+import { Button, Card, Input, Select, Skeleton, Space } from 'antd';
 import { ReloadOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import { useAuth } from '@/components/AuthProvider';
-import AgentTicketTable from '@/components/agent/tickets/AgentTicketTable';
 import { useTicketActions } from '@/components/agent/tickets/useTicketActions';
 import TicketCounters from '@/components/tickets/TicketCounters';
 import { searchTickets, type AgentTicket } from '@/lib/agent/rules';
@@ -16,7 +15,13 @@ import { toast } from '@/lib/toast';
 import { useListPage, type ListQuery } from '@/lib/useListPage';
 import { vocabOptions } from '@/lib/vocabulary';
 
+// The table (with its tags and tooltips) comes with the first rows; the drawer when opened.
+const AgentTicketTable = dynamic(() => import('@/components/agent/tickets/AgentTicketTable'), { ssr: false, loading: TableSkeleton });
 const AgentTicketDrawer = dynamic(() => import('@/components/agent/tickets/AgentTicketDrawer'), { ssr: false });
+
+function TableSkeleton() {
+  return <Skeleton active title={false} paragraph={{ rows: 6 }} />;
+}
 
 interface Filters {
   search: string;
