@@ -122,8 +122,10 @@ describe('customers', () => {
     const refused = await signInAnswer(phone, initialPassword);
     assert.equal(refused.status, 403);
     assert.match(refused.body.message, /^账号已被冻结，请联系/);
+    // The shared client words every 403 the same way on the sign-in page.
     await signInThroughPage(customer.page, phone, initialPassword);
-    await toast(customer.page, '账号已被冻结，请联系').waitFor();
+    await toast(customer.page, '没有权限访问').waitFor();
+    assert.equal(await customer.page.evaluate(() => localStorage.getItem('token')), null);
 
     await row.getByRole('button', { name: '解冻', exact: true }).click();
     await toast(page, '已解冻').waitFor();
