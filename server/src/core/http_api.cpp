@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/app.hpp"
+#include "core/feature_gate.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform {
@@ -347,6 +348,9 @@ Reply Router::run(Ctx& ctx, const Access& access, const Handler& handler) {
     auto user = authenticate(ctx.req, ctx.db());
     if (!user) return std::unexpected(std::move(user.error()));
     if (!access.allows(user->role)) return refuse(403, "没有权限访问");
+    if (auto gate = check_feature_gate(ctx.db(), *user, ctx.req.path); !gate) {
+      return std::unexpected(std::move(gate.error()));
+    }
     ctx.user = std::move(*user);
   }
   Reply reply = handler(ctx);

@@ -1,0 +1,336 @@
+// The agent back office: an agent's own customers (administrators: every customer), their
+// plans and feature switches, figures over them, and the agent's settlement.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "areas/agent/seed.hpp"
+#include "areas/agent/stats.hpp"
+#include "areas/agent/store.hpp"
+#include "areas/ledger/schema.hpp"
+#include "areas/ledger/store.hpp"
+#include "core/app.hpp"
+#include "core/area.hpp"
+#include "core/http_api.hpp"
+#include "core/records.hpp"
+#include "core/security.hpp"
+#include "core/stored.hpp"
+
+namespace lumora::platform::agent {
+namespace {
+
+constexpr const char* kMissing = "客户不存在";
+constexpr double kMaxYuan = 100000000;  // one hundred million: beyond any plausible fee
+
+// An agent acts on its own customers, an administrator on all of them.
+Owner owner_of(const AuthUser& me) {
+  if (me.role == Role::Agent) return me.id;
+  return std::nullopt;
+}
+
+// A sum of money in yuan (a JSON number, or digits in a text) as cents; absent is 0.
+ApiResult<std::int64_t> read_cents(const json& body, const char* key, const char* label) {
+  if (!body.contains(key) || body.at(key).is_null()) return 0;
+  const json& value = body.at(key);
+  double yuan = 0;
+  if (value.is_number()) {
+    yuan = value.get<double>();
+  } else if (value.is_string()) {
+    std::string text = trimmed(value.get<std::string>());
+    if (text.empty()) return 0;
+    char* end = nullptr;
+    yuan = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return refuse(400, std::string(label) + "必须为数字");
+  } else {
+    return refuse(400, std::string(label) + "必须为数字");
+  }
+  if (!std::isfinite(yuan)) return refuse(400, std::string(label) + "必须为数字");
+  if (yuan < 0) return refuse(400, std::string(label) + "不能为负数");
+  if (yuan > kMaxYuan) return refuse(400, std::string(label) + "超出范围");
+  return static_cast<std::int64_t>(std::llround(yuan * 100));
+}
+
+ApiResult<std::optional<std::string>> read_name(Fields& f) {
+  auto name = f.optional_text("name", "姓名");
+  if (f.failed()) return refuse(400, f.error());
+  if (name) {
+    *name = trimmed(*name);
+    if (char_count(*name) > 50) return refuse(400, "姓名不能超过50个字符");
+  }
+  return name;
+}
+
+Reply answer_customer(Ctx& ctx, std::int64_t id, std::string_view message, int status = 200) {
+  return answer_found(load_customer(ctx.db(), owner_of(ctx.me()), id), kMissing, message, status);
+}
+
+Reply list(Ctx& ctx) {
+  auto page = read_page(ctx.req);
+  if (!page) return refuse(400, page.error());
+  CustomerFilter filter{query(ctx.req, "keyword"), query(ctx.req, "status")};
+  if (filter.keyword) filter.keyword = trimmed(*filter.keyword);
+  if (filter.keyword && filter.keyword->empty()) filter.keyword.reset();
+  if (filter.status && *filter.status != "active" && *filter.status != "disabled") {
+    return refuse(400, "客户状态无效");
+  }
+  auto rows = stored(list_customers(ctx.db(), owner_of(ctx.me()), filter, *page));
+  if (!rows) return std::unexpected(rows.error());
+  return paged(json(std::move(rows->rows)), *page, rows->total);
+}
+
+Reply detail(Ctx& ctx) { return answer_customer(ctx, ctx.id_param(), "操作成功"); }
+
+// The account that recommended the new customer: the opener unless the body names one the
+// opener may see (the agent itself or one of its customers; anyone for administrators).
+ApiResult<std::int64_t> read_referrer(Ctx& ctx, Fields& f) {
+  auto named = f.optional_integer("referrerId", "推荐人");
+  if (f.failed()) return refuse(400, f.error());
+  const AuthUser& me = ctx.me();
+  if (!named || *named == me.id) return me.id;
+  auto found = sql::value<std::int64_t>(
+      ctx.db(), "SELECT 1 FROM users WHERE id = ?1 AND (?2 IS NULL OR agent_id = ?2)", *named,
+      owner_of(me));
+  if (!found) return server_error(found.error());
+  if (!*found) return refuse(400, "推荐人不存在");
+  return *named;
+}
+
+// Administrators may open a customer for an agent; agents always open their own.
+ApiResult<std::optional<std::int64_t>> read_agent(Ctx& ctx, Fields& f) {
+  const AuthUser& me = ctx.me();
+  if (me.role == Role::Agent) return std::optional<std::int64_t>(me.id);
+  auto named = f.optional_integer("agentId", "所属代理商");
+  if (f.failed()) return refuse(400, f.error());
+  if (!named) return std::optional<std::int64_t>();
+  auto found = sql::value<std::int64_t>(
+      ctx.db(), "SELECT 1 FROM users WHERE id = ? AND role = 'agent'", *named);
+  if (!found) return server_error(found.error());
+  if (!*found) return refuse(400, "代理商不存在");
+  return named;
+}
+
+Reply create(Ctx& ctx) {
+  auto body = parse_body(ctx.req);
+  if (!body) return refuse(400, body.error());
+  Fields f(*body);
+  auto phone = f.optional_text("phone", "手机号");
+  auto password = f.optional_text("password", "初始密码");
+  auto company = f.optional_text("company", "公司");
+  if (f.failed()) return refuse(400, f.error());
+  std::string number = trimmed(phone.value_or(""));
+  if (number.empty()) return refuse(400, "请输入手机号");
+  if (!valid_phone(number)) return refuse(400, "请输入正确的手机号");
+  auto name = read_name(f);
+  if (!name) return std::unexpected(name.error());
+  // The page names the opening fee `openFee`; the administrator pages `openingFee`.
+  const char* fee_key = body->contains("openingFee") ? "openingFee" : "openFee";
+  auto fee = read_cents(*body, fee_key, "开通费用");
+  if (!fee) return std::unexpected(fee.error());
+  std::string initial = password ? *password : "";
+  if (initial.empty()) initial = ctx.app.settings.initial_password;
+  if (char_count(initial) < 6) return refuse(400, "密码至少 6 位");
+  if (char_count(initial) > 64) return refuse(400, "密码不能超过64个字符");
+  auto referrer = read_referrer(ctx, f);
+  if (!referrer) return std::unexpected(referrer.error());
+  auto agent = read_agent(ctx, f);
+  if (!agent) return std::unexpected(agent.error());
+
+  // Hash before the write lock: a hash takes a noticeable moment.
+  auto hash = ctx.app.hasher.hash(initial);
+  if (!hash) return server_error(hash.error());
+  Connection& db = ctx.db();
+  auto tx = Transaction::begin(db);
+  if (!tx) return server_error(tx.error());
+  auto taken = phone_taken(db, number);
+  if (!taken) return server_error(taken.error());
+  if (*taken) return refuse(409, "该手机号已开通账号");
+  NewCustomer customer{number,  name->value_or(""), trimmed(company.value_or("")),
+                       *hash,   *fee,               *agent,
+                       *referrer, ctx.me().id,      now_seconds()};
+  auto id = open_customer(db, customer);
+  if (!id) return server_error(id.error());
+  if (auto ok = tx->commit(); !ok) return server_error(ok.error());
+  return answer_customer(ctx, *id, "客户开通成功", 201);
+}
+
+Reply update(Ctx& ctx) {
+  std::int64_t id = ctx.id_param();
+  auto body = parse_body(ctx.req);
+  if (!body) return refuse(400, body.error());
+  Fields f(*body);
+  CustomerChange change;
+  change.phone = f.optional_text("phone", "手机号");
+  change.company = f.optional_text("company", "公司");
+  if (f.failed()) return refuse(400, f.error());
+  auto name = read_name(f);
+  if (!name) return std::unexpected(name.error());
+  change.name = *name;
+  if (change.company) change.company = trimmed(*change.company);
+  Connection& db = ctx.db();
+  auto tx = Transaction::begin(db);
+  if (!tx) return server_error(tx.error());
+  if (change.phone) {
+    change.phone = trimmed(*change.phone);
+    if (change.phone->empty()) return refuse(400, "请输入手机号");
+    if (!valid_phone(*change.phone)) return refuse(400, "请输入正确的手机号");
+    auto taken = phone_taken(db, *change.phone, id);
+    if (!taken) return server_error(taken.error());
+    if (*taken) return refuse(409, "该手机号已开通账号");
+  }
+  auto done = update_customer(db, owner_of(ctx.me()), id, change, now_seconds());
+  if (!done) return server_error(done.error());
+  if (!*done) return refuse(404, kMissing);
+  if (auto ok = tx->commit(); !ok) return server_error(ok.error());
+  return answer_customer(ctx, id, "更新成功");
+}
+
+Reply toggle_status(Ctx& ctx) {
+  std::int64_t id = ctx.id_param();
+  auto state = set_customer_status(ctx.db(), owner_of(ctx.me()), id, std::nullopt, now_seconds());
+  if (!state) return server_error(state.error());
+  if (!*state) return refuse(404, kMissing);
+  return answer_customer(ctx, id, **state == "active" ? "已解冻" : "已冻结");
+}
+
+// A reset always sets the platform's initial password, whatever the body says, so the agent
+// tells the customer the one password the pages show.
+Reply reset_password(Ctx& ctx) {
+  std::int64_t id = ctx.id_param();
+  auto hash = ctx.app.hasher.hash(ctx.app.settings.initial_password);
+  if (!hash) return server_error(hash.error());
+  auto done = reset_customer_password(ctx.db(), owner_of(ctx.me()), id, *hash, now_seconds());
+  return answer_if_found(std::move(done), kMissing,
+                         answer(json{{"id", id}, {"success", true}}, "密码已重置为初始密码"));
+}
+
+Reply features(Ctx& ctx) {
+  return answer_found(customer_features(ctx.db(), owner_of(ctx.me()), ctx.id_param()), kMissing);
+}
+
+// Every entry is checked before anything is written, so a bad list changes nothing.
+ApiResult<std::vector<FeatureSwitch>> read_switches(Connection& db, const json& body) {
+  if (!body.contains("features") || !body.at("features").is_array()) {
+    return refuse(400, "功能列表（features）应为数组");
+  }
+  auto codes = stored(feature_codes(db));
+  if (!codes) return std::unexpected(codes.error());
+  std::vector<FeatureSwitch> out;
+  for (const json& entry : body.at("features")) {
+    if (!entry.is_object()) return refuse(400, "功能开关格式错误");
+    const json* code = nullptr;
+    if (entry.contains("code") && entry.at("code").is_string()) code = &entry.at("code");
+    else if (entry.contains("id") && entry.at("id").is_string()) code = &entry.at("id");
+    if (!code) return refuse(400, "功能开关缺少功能编码（code）");
+    std::string text = code->get<std::string>();
+    if (std::find(codes->begin(), codes->end(), text) == codes->end()) {
+      return refuse(400, "未知的功能：" + text);
+    }
+    if (!entry.contains("enabled") || !entry.at("enabled").is_boolean()) {
+      return refuse(400, "功能开关（enabled）应为布尔值：" + text);
+    }
+    out.push_back({text, entry.at("enabled").get<bool>()});
+  }
+  return out;
+}
+
+Reply set_features(Ctx& ctx) {
+  std::int64_t id = ctx.id_param();
+  auto body = parse_body(ctx.req);
+  if (!body) return refuse(400, body.error());
+  Owner owner = owner_of(ctx.me());
+  Connection& db = ctx.db();
+  auto switches = read_switches(db, *body);
+  if (!switches) return std::unexpected(switches.error());
+  auto tx = Transaction::begin(db);
+  if (!tx) return server_error(tx.error());
+  auto done = set_customer_features(db, owner, id, *switches);
+  if (!done) return server_error(done.error());
+  if (!*done) return refuse(404, kMissing);
+  if (auto ok = tx->commit(); !ok) return server_error(ok.error());
+  return answer_found(customer_features(db, owner, id), kMissing, "功能开关已更新");
+}
+
+Reply set_subscription(Ctx& ctx) {
+  std::int64_t id = ctx.id_param();
+  auto body = parse_body(ctx.req);
+  if (!body) return refuse(400, body.error());
+  Fields f(*body);
+  auto plan = f.optional_text("plan", "套餐名称");
+  auto months = f.optional_integer("expireMonths", "时长");
+  if (f.failed()) return refuse(400, f.error());
+  if (!plan || !one_of(kPlans, trimmed(*plan))) return refuse(400, "请选择套餐");
+  if (!months || *months < 1 || *months > 36) return refuse(400, "时长须为 1-36 个月");
+  if (!body->contains("fee") || body->at("fee").is_null()) return refuse(400, "请输入套餐费用");
+  auto fee = read_cents(*body, "fee", "套餐费用");
+  if (!fee) return std::unexpected(fee.error());
+
+  Connection& db = ctx.db();
+  auto tx = Transaction::begin(db);
+  if (!tx) return server_error(tx.error());
+  PlanOrder order{trimmed(*plan), *months, *fee, ctx.me().id, now_seconds()};
+  auto done = record_plan(db, owner_of(ctx.me()), id, order);
+  if (!done) return server_error(done.error());
+  if (!*done) return refuse(404, kMissing);
+  if (auto ok = tx->commit(); !ok) return server_error(ok.error());
+  return answer_customer(ctx, id, "套餐已开通，线下收款请自行登记");
+}
+
+Reply statistics(Ctx& ctx) {
+  std::int64_t now = now_seconds();
+  std::string period = query(ctx.req, "period").value_or("all");
+  auto since = period_start(period, now);
+  if (!since) return refuse(400, "统计周期无效");
+  auto data = stored(agent_statistics(ctx.db(), owner_of(ctx.me()), *since, now));
+  if (!data) return std::unexpected(data.error());
+  (*data)["period"] = period;
+  return answer(std::move(*data));
+}
+
+Reply lines(Ctx& ctx) { return answer_stored(business_lines(ctx.db(), owner_of(ctx.me()))); }
+
+Reply usage(Ctx& ctx) {
+  return answer_stored(usage_summary(ctx.db(), owner_of(ctx.me()), now_seconds()));
+}
+
+Reply settlement_overview(Ctx& ctx) {
+  return answer_stored(ledger::settlement_overview(ctx.db(), owner_of(ctx.me()), now_seconds()));
+}
+
+Reply settlement_records(Ctx& ctx) {
+  auto page = read_page(ctx.req);
+  if (!page) return refuse(400, page.error());
+  auto rows = stored(ledger::settlement_records(ctx.db(), owner_of(ctx.me()), *page));
+  if (!rows) return std::unexpected(rows.error());
+  return paged(json(std::move(rows->rows)), *page, rows->total);
+}
+
+}  // namespace
+
+void register_routes(Router& router, App&) {
+  Access staff = Access::only({Role::Admin, Role::Agent});
+  const std::string one = R"(/api/agent/customers/(\d+))";
+  router.get("/api/agent/customers", staff, list);
+  router.post("/api/agent/customers", staff, create);
+  router.get(one, staff, detail);
+  router.put(one, staff, update);
+  router.post(one + "/toggle-status", staff, toggle_status);
+  router.post(one + "/reset-password", staff, reset_password);
+  router.get(one + "/features", staff, features);
+  router.put(one + "/features", staff, set_features);
+  router.put(one + "/subscription", staff, set_subscription);
+  router.get("/api/agent/statistics", staff, statistics);
+  router.get("/api/agent/usage", staff, usage);
+  router.get("/api/dashboard-stats/agent/business-lines", staff, lines);
+  router.get("/api/agent/settlement/overview", staff, settlement_overview);
+  router.get("/api/agent/settlement/records", staff, settlement_records);
+}
+
+// The ledger's tables are shared with the administrator area; this area brings them in.
+constexpr Migration kSchema[] = {{22, schema::kLedger}};
+
+extern const Area kArea{.name = "agent",
+                        .schema = kSchema,
+                        .seed = seed_demo,
+                        .routes = register_routes};
+
+}  // namespace lumora::platform::agent

@@ -1,0 +1,59 @@
+// The shared ledger: agents' terms, fees and the commissions earned on them. Functions take an
+// optional agent: one agent's share of the ledger, or the whole ledger for administrators.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/http_api.hpp"
+#include "core/query.hpp"
+
+namespace lumora::platform::ledger {
+
+struct AgentTerms {
+  std::string level = "district";
+  std::string region;
+  std::int64_t commission_bp = 0;  // basis points: 1500 is a rate of 0.15
+  double rate() const { return static_cast<double>(commission_bp) / 10000.0; }
+  std::int64_t opening_fee_cents = 0;
+};
+// The agent's terms; an agent without a stored row earns no commission.
+Result<AgentTerms> agent_terms(Connection& db, std::int64_t agent_id);
+Result<void> save_agent_terms(Connection& db, std::int64_t agent_id, const AgentTerms& terms,
+                              std::int64_t now);
+
+// The agent's share of `amount_cents`, rounded to the cent.
+std::int64_t commission_cents(std::int64_t amount_cents, std::int64_t commission_bp);
+
+struct CustomerFee {
+  std::optional<std::int64_t> agent_id;  // the customer's agent; none for direct customers
+  std::int64_t customer_id = 0;
+  std::string source;  // `customer_open` or `plan`
+  std::int64_t amount_cents = 0;
+  std::string description;
+  std::optional<std::int64_t> recorded_by;
+  std::int64_t now = 0;
+};
+// Records the fee and, for an agent's customer, the agent's commission on it at the agent's
+// current rate. A zero fee records nothing. Answers the fee entry's id.
+Result<std::optional<std::int64_t>> record_customer_fee(Connection& db, const CustomerFee& fee);
+
+// `paid` (collected and settled offline, stamped with `now`) or `failed`; false: no such entry.
+Result<bool> mark_entry(Connection& db, std::int64_t entry_id, const std::string& status,
+                        std::int64_t now);
+
+// Seconds at local midnight of the first day of the month `months_back` months before `now`'s.
+std::int64_t local_month_start(std::int64_t now, int months_back);
+
+// `totalEarnings`, `monthEarnings`, `pendingEarnings`, `balance` (commissions; failed ones
+// never count; the balance is what has been settled), `commissionRate`, `customerCount`,
+// `monthlyTrend` (six local months, oldest first: `month` "YYYY-MM", `amount`).
+Result<json> settlement_overview(Connection& db, std::optional<std::int64_t> agent_id,
+                                 std::int64_t now);
+// Entries newest first: `id`, `type`, `source`, `amount`, `status`, `description`, `paidAt`,
+// `createdAt`, `customerId`, `customerName`, `customerPhone`, `agentId`.
+Result<sql::PageOf<json>> settlement_records(Connection& db, std::optional<std::int64_t> agent_id,
+                                             const Page& page);
+
+}  // namespace lumora::platform::ledger

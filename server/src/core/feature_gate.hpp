@@ -1,0 +1,27 @@
+// Feature switches enforced on the server: a customer whose feature is off is refused on that
+// feature's routes, whatever the menu shows. Areas add nothing: their path prefixes are listed
+// here once.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "core/http_api.hpp"
+
+namespace lumora::platform {
+
+struct GatedPrefix {
+  std::string_view prefix;  // matches itself and everything below it ("P" or "P/…")
+  std::string_view feature;
+};
+
+// The feature code whose switch guards `path`, if any.
+std::optional<std::string_view> feature_for_path(std::string_view path);
+std::span<const GatedPrefix> gated_prefixes();
+
+// Refuses a customer whose feature guarding `path` is switched off (403, naming the feature).
+// Other roles and unguarded paths pass.
+ApiResult<void> check_feature_gate(Connection& db, const AuthUser& user, std::string_view path);
+
+}  // namespace lumora::platform
