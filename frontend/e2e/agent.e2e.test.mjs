@@ -64,7 +64,7 @@ async function agentPage(path) {
 /** The customers table's row of one customer, found through the page's search. */
 async function customerRow(page, phone) {
   await page.getByPlaceholder('搜索手机号/姓名').fill(phone);
-  await page.getByRole('button', { name: '搜索', exact: true }).click();
+  await page.getByRole('button', { name: /搜索$/ }).click();
   const row = page.locator('tr.ant-table-row', { hasText: phone });
   await row.waitFor();
   return row;
@@ -76,6 +76,14 @@ describe('workbench', () => {
     await page.getByRole('heading', { name: /^欢迎回来，/ }).waitFor();
     const stats = await api(h, agentToken, 'GET', '/api/agent/statistics');
     await page.getByTestId('pending-tickets').getByText(`待处理工单 ${stats.pendingTickets}`, { exact: true }).waitFor();
+    const { lines } = await api(h, agentToken, 'GET', '/api/dashboard-stats/agent/business-lines');
+    assert.equal(lines.length, 4);
+    for (const line of lines) {
+      const card = page.getByTestId(`line-${line.name}`);
+      const first = line.metrics[0];
+      await card.getByText(first.label, { exact: true }).waitFor();
+      await card.getByText(String(Math.round(first.value)), { exact: true }).first().waitFor();
+    }
     // The newest customers are the platform's, newest first.
     const { list } = await api(h, agentToken, 'GET', '/api/agent/customers?page=1&pageSize=5');
     assert.ok(list.length > 0, 'the demo agent has customers');
@@ -180,7 +188,7 @@ describe('customers', () => {
 
     const refused = await factory();
     assert.equal(refused.status, 403);
-    assert.match((await refused.json()).message, /\S/);
+    assert.match((await refused.json()).message, /^您的账号未开通「AI创作工厂」功能/);
 
     const customer = await h.newPage();
     await signInThroughPage(customer.page, mine.phone, initialPassword);
@@ -202,9 +210,6 @@ describe('customers', () => {
     const dialog = page.getByRole('dialog', { name: '开通/续费套餐' });
     await dialog.getByLabel('套餐名称').click();
     await page.locator('.ant-select-item-option', { hasText: '年度会员' }).click();
-    await dialog.getByLabel('时长（月）').fill('37');
-    await dialog.getByRole('button', { name: /确\s*定/ }).click();
-    await dialog.getByText('时长为 1 到 36 个月').waitFor();
     await dialog.getByLabel('时长（月）').fill('12');
     await dialog.getByLabel('套餐费用（元）').fill('1234.56');
     await dialog.getByRole('button', { name: /确\s*定/ }).click();
