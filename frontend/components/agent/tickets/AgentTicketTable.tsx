@@ -58,7 +58,7 @@ export default function AgentTicketTable({ table, onOpen, onAccept }: Props) {
         </div>
       ),
     },
-    { title: '类别', dataIndex: 'category', width: 110, render: (c: string) => categoryLabel(c) },
+    { title: '类别', dataIndex: 'category', width: 130, render: (c: string) => categoryLabel(c) },
     { title: '优先级', dataIndex: 'priority', width: 90, render: (p: string) => <PriorityTag value={p} /> },
     { title: '状态', dataIndex: 'status', width: 110, render: (s: string) => <TicketStateTag value={s} /> },
     { title: '创建时间', dataIndex: 'createdAt', width: 170, render: (t: string) => localTime(t) },
