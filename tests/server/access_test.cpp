@@ -77,7 +77,7 @@ TEST_F(AccessTest, AgentSeesOnlyItsOwnCustomers) {
   expect_error(api().get(foreign, customer), 404);
   expect_error(api().get("/api/features?userId=4", customer), 403);
   Answer summary = api().get("/api/tickets/stats/summary", agent);
-  EXPECT_EQ(summary.body["data"]["total"], 5) << summary.raw;  // the demo customer's five
+  EXPECT_EQ(summary.body["data"]["total"], 9) << summary.raw;  // the demo customers' nine
 }
 
 TEST_F(AccessTest, CorsGrantsOnlyTheDesktopAndDevelopmentOrigins) {

@@ -73,7 +73,7 @@ TEST_F(AuthTest, RefusedSignInsAnswerWithTheEnvelope) {
     expect_error(api().post_raw("/api/auth/login", c.body), c.status, c.message);
   }
   // The SQL text did not change anything either.
-  EXPECT_EQ(database().column("SELECT COUNT(*) FROM users"), std::vector<std::string>{"5"});
+  EXPECT_EQ(database().column("SELECT COUNT(*) FROM users"), std::vector<std::string>{"10"});
 }
 
 TEST_F(AuthTest, SecretsAreStoredOnlyAsHashes) {
@@ -253,7 +253,7 @@ TEST_F(AuthTest, RestartKeepsAccountsAndData) {
   Answer detail = api().get("/api/tickets/" + std::to_string(created.body["data"]["id"].get<int>()), token);
   EXPECT_EQ(detail.status, 200) << detail.raw;
   EXPECT_FALSE(api().login(kCustomerPhone, "user", "Kept#2027").empty());
-  EXPECT_EQ(database().column("SELECT COUNT(*) FROM users"), std::vector<std::string>{"5"});
+  EXPECT_EQ(database().column("SELECT COUNT(*) FROM users"), std::vector<std::string>{"10"});
 }
 
 }  // namespace

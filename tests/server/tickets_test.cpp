@@ -97,8 +97,8 @@ TEST_F(TicketsTest, InvalidTicketsAreRefused) {
     SCOPED_TRACE(c.name);
     expect_error(api().post("/api/tickets", c.body, customer), 400, c.message);
   }
-  // The six demo tickets only.
-  EXPECT_EQ(database().column("SELECT COUNT(*) FROM tickets"), std::vector<std::string>{"6"});
+  // The ten demo tickets only.
+  EXPECT_EQ(database().column("SELECT COUNT(*) FROM tickets"), std::vector<std::string>{"10"});
   expect_error(
       api().put("/api/tickets/1/status", {{"status", "done"}}, api().login(kAgentPhone, "agent")),
       400, "状态");
@@ -157,9 +157,9 @@ TEST_F(TicketsTest, ListsArePagedAndFiltered) {
   std::string admin = api().login(kAdminPhone, "admin");
   Answer page = api().get("/api/tickets?page=2&pageSize=4", admin);
   ASSERT_EQ(page.status, 200) << page.raw;
-  EXPECT_EQ(page.body["data"]["total"], 6);
-  EXPECT_EQ(page.body["data"]["list"].size(), 2u);
-  EXPECT_EQ(page.body["pagination"]["totalPages"], 2);
+  EXPECT_EQ(page.body["data"]["total"], 10);
+  EXPECT_EQ(page.body["data"]["list"].size(), 4u);
+  EXPECT_EQ(page.body["pagination"]["totalPages"], 3);
   // LIKE wildcards in the keyword are plain characters.
   EXPECT_TRUE(api().get("/api/tickets?keyword=%25", admin).body["data"]["list"].empty());
   EXPECT_EQ(api().get("/api/tickets?category=api_access", admin).body["data"]["total"], 1);
