@@ -130,7 +130,7 @@ describe('visitors', () => {
 // start page, so the address alone proves nothing.
 const LANDING_HEADING = {
   '/customer/dashboard': /^数据总览 · \d{4}年/,
-  '/agent/dashboard': /^数据总览$/,
+  '/agent/dashboard': /^欢迎回来，/,
   '/admin/dashboard': /^数据总览$/,
   '/admin/tenants': /^客户管理$/,
 };
@@ -144,7 +144,7 @@ async function landedOn(page, route) {
 describe('sign-in per role', () => {
   const cases = [
     ['customer', ['/customer/dashboard'], {}],
-    ['agent', ['/agent/dashboard'], NOT_YET],
+    ['agent', ['/agent/dashboard'], {}],
     // Administrators: the guard opens the dashboard and the sign-in page's own
     // navigation then opens the tenants page, which stays.
     ['admin', ['/admin/dashboard', '/admin/tenants'], NOT_YET],

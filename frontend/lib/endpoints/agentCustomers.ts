@@ -11,6 +11,8 @@ export interface AgentCustomer {
   materialCount?: number;
   accountCount?: number;
   publishCount?: number;
+  /** The plan's name; some answers call it `plan`. */
+  package?: string | null;
   plan?: string | null;
   expireAt?: string | null;
   fee?: number | null;
@@ -29,7 +31,9 @@ export interface AgentCustomerInput {
 }
 
 export interface CustomerFeature {
+  /** The customer menu's feature code. */
   code: string;
+  id?: string | number;
   name: string;
   description?: string;
   enabled: boolean;

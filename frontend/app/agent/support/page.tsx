@@ -1,0 +1,79 @@
+'use client';
+
+import { useEffect, useState } from 'react';
+import { Alert, Card, Col, Image, Row, Spin, Steps, Typography } from 'antd';
+import { QrcodeOutlined } from '@ant-design/icons';
+import PageContainer from '@/components/PageContainer';
+import { resolveMediaUrl } from '@/lib/config';
+import * as palette from '@/lib/palette';
+
+/** The customer-service code the administrator uploaded; null when none is set. */
+function useSupportCode() {
+  const [url, setUrl] = useState<string | null>(null);
+  const [loading, setLoading] = useState(true);
+  useEffect(() => {
+    let alive = true;
+    fetch(resolveMediaUrl('/api/support/qrcode'))
+      .then((r) => r.json() as Promise<{ success?: boolean; data?: { url?: string | null } }>)
+      .then((body) => {
+        if (alive && body?.success && body.data?.url) setUrl(resolveMediaUrl(body.data.url));
+      })
+      .catch(() => undefined)
+      .finally(() => alive && setLoading(false));
+    return () => {
+      alive = false;
+    };
+  }, []);
+  return { url, loading };
+}
+
+export default function AgentSupportPage() {
+  const { url, loading } = useSupportCode();
+  return (
+    <PageContainer title="客服中心" breadcrumb={[{ title: '代理后台', href: '/agent/dashboard' }, { title: '客服中心' }]}>
+      <Row gutter={16}>
+        <Col xs={24} lg={12}>
+          <Card style={{ textAlign: 'center', height: '100%' }}>
+            <Typography.Title level={4} style={{ marginTop: 0 }}>
+              企业微信客服
+            </Typography.Title>
+            <Typography.Paragraph type="secondary">扫码添加企业微信，获取专属客服支持</Typography.Paragraph>
+            <div style={{ display: 'inline-block', padding: 12, border: `3px solid ${palette.wechat}`, borderRadius: 12, marginBottom: 12 }}>
+              {loading ? (
+                <div style={{ width: 260, height: 260, display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
+                  <Spin />
+                </div>
+              ) : url ? (
+                <div>
+                  <Image src={url} width={260} alt="企业微信客服二维码" />
+                  <div style={{ color: palette.textSecondary, fontSize: 12 }}>点击放大</div>
+                </div>
+              ) : (
+                <div style={{ width: 260, height: 260, display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center', color: palette.textSecondary }}>
+                  <QrcodeOutlined style={{ fontSize: 64, marginBottom: 12 }} />
+                  二维码尚未配置
+                </div>
+              )}
+            </div>
+            <div style={{ fontWeight: 600 }}>扫码添加企业微信</div>
+            <div style={{ color: palette.textSecondary }}>打开微信扫一扫，添加企业微信客服</div>
+          </Card>
+        </Col>
+        <Col xs={24} lg={12}>
+          <Card title="使用说明" style={{ height: '100%' }}>
+            <Steps
+              direction="vertical"
+              current={-1}
+              items={[
+                { title: '步骤一：扫码添加', description: '使用微信扫描上方二维码，添加企业微信客服' },
+                { title: '步骤二：描述问题', description: '通过后发送您的问题，客服将尽快为您解答' },
+                { title: '步骤三：获取支持', description: '客服工作时间：工作日 9:00 - 18:00' },
+              ]}
+            />
+            <Alert type="warning" showIcon message="如遇紧急问题，请拨打客服热线或联系您的专属客户经理" />
+          </Card>
+        </Col>
+      </Row>
+    </PageContainer>
+  );
+}
