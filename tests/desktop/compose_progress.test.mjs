@@ -30,7 +30,6 @@ before(async () => {
   // Two ten-second clips: a twenty-second composition at full size takes a while.
   makeClip(join(clips, 'a.mp4'), 'testsrc', 10);
   makeClip(join(clips, 'b.mp4'), 'testsrc2', 10);
-  platform = await startPlatform(profile, password);
 });
 
 after(async () => {
@@ -56,6 +55,13 @@ function ffmpegOfProfile() {
     const m = stat.match(/^\d+ \((.*)\) (\S) /);
     return m && m[1] === 'ffmpeg' && m[2] !== 'Z' && read(`/proc/${pid}/environ`).split('\0').includes(`HOME=${profile.home}`);
   });
+}
+
+// A failed test may leave its FFmpeg behind once the host is killed; the next test starts clean.
+function endLeftovers() {
+  for (const pid of ffmpegOfProfile()) {
+    try { process.kill(Number(pid), 'SIGKILL'); } catch { /* already gone */ }
+  }
 }
 
 // Records the host's progress events in the page, in arrival order.
@@ -89,7 +95,7 @@ async function signedIn(session) {
 }
 
 test('progress events rise while FFmpeg works; video_edit_cancel ends it and removes the file', async () => {
-  const driver = await Driver.start(display, profile, platform.env);
+  const driver = await Driver.start(display, profile);
   const session = await driver.launch();
   try {
     await waitFor(async () => (await session.url()).startsWith('lumora://app/'), { what: 'start page' });
@@ -101,7 +107,8 @@ test('progress events rise while FFmpeg works; video_edit_cancel ends it and rem
 
     const seen = await untilHalfway(session, out);
     const last = seen.at(-1);
-    assert.deepEqual(Object.keys(last), ['outputPath', 'processedSeconds', 'totalSeconds', 'speed', 'remainingSeconds']);
+    // The driver's serialisation does not keep member order; the members themselves are fixed.
+    assert.deepEqual(Object.keys(last).sort(), ['outputPath', 'processedSeconds', 'remainingSeconds', 'speed', 'totalSeconds']);
     assert.ok(Math.abs(last.totalSeconds - 20) < 0.2, JSON.stringify(last));
     assert.ok(last.processedSeconds < last.totalSeconds, JSON.stringify(last));
     assert.ok(last.remainingSeconds === null || last.remainingSeconds > 0, JSON.stringify(last));
@@ -126,6 +133,7 @@ test('progress events rise while FFmpeg works; video_edit_cancel ends it and rem
     await session.close();
     await driver.stop();
     await profile.killApps();
+    endLeftovers();
   }
 });
 
@@ -156,6 +164,8 @@ const click = async (session, using, value) =>
 const smartEdits = () => readdirSync(clips).filter((f) => /^lumora_smart_edit_\d+\.mp4$/.test(f));
 
 test('the factory shows the bar with the time left, and "停止" returns the page to its form', async () => {
+  // Only this test signs in, so only it needs the platform.
+  platform = await startPlatform(profile, password);
   const driver = await Driver.start(display, profile, platform.env);
   const session = await driver.launch();
   try {
@@ -197,12 +207,13 @@ test('the factory shows the bar with the time left, and "停止" returns the pag
     await session.close();
     await driver.stop();
     await profile.killApps();
+    endLeftovers();
   }
 });
 
 test('退出 during a composition ends FFmpeg and removes its file', async () => {
   const recorder = statusRecorder(profile);
-  const driver = await Driver.start(display, profile, platform.env);
+  const driver = await Driver.start(display, profile);
   try {
     const session = await driver.launch([], { binary: recorder.binary });
     await waitFor(async () => (await session.url()).startsWith('lumora://app/'), { what: 'start page' });
@@ -221,5 +232,6 @@ test('退出 during a composition ends FFmpeg and removes its file', async () =>
   } finally {
     await driver.stop();
     await profile.killApps();
+    endLeftovers();
   }
 });
