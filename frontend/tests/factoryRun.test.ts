@@ -20,6 +20,12 @@ function ok(data: unknown) {
   return { body: { success: true, data } };
 }
 
+// A platform job that is already done when first read.
+function finishedJob(path: string, id: string, result: unknown): void {
+  platform.on(`POST ${path}`, ok({ jobId: id, status: 'running' }));
+  platform.on(`GET /api/video-jobs/${id}`, ok({ id, status: 'done', processedSeconds: 1, totalSeconds: 1, result }));
+}
+
 function calls(route: string): SeenRequest[] {
   const [method, path] = route.split(' ');
   return platform.seen.filter((s) => s.method === method && s.url.split('?')[0] === path);
@@ -229,7 +235,7 @@ describe('a generation run against the platform', () => {
     platform.on('GET /cdn/n.mp3', { raw: 'audio-bytes' });
     let stored = 0;
     platform.on('POST /api/upload', () => ok({ url: `/uploads/7/${++stored}.bin` }));
-    platform.on('POST /api/video-voice/synthesize', ok({ videoUrl: '/uploads/7/voiced.mp4' }));
+    finishedJob('/api/video-voice/synthesize/jobs', 'voice-job', { videoUrl: '/uploads/7/voiced.mp4' });
   }
 
   it('direct video: first keyed model, realism and voice wording, then a spoken voice-over merged from uploads', async () => {
@@ -252,7 +258,7 @@ describe('a generation run against the platform', () => {
     expect(uploads).toHaveLength(2);
     expect(uploads[0]).toMatch(/filename="narration\.mp3"[\s\S]*audio-bytes/);
     expect(uploads[1]).toMatch(/filename="video\.mp4"[\s\S]*video-bytes/);
-    expect(json(calls('POST /api/video-voice/synthesize')[0])).toEqual({ videoUrl: '/uploads/7/2.bin', audioUrl: '/uploads/7/1.bin' });
+    expect(json(calls('POST /api/video-voice/synthesize/jobs')[0])).toEqual({ videoUrl: '/uploads/7/2.bin', audioUrl: '/uploads/7/1.bin' });
   });
 
   it.each([
@@ -265,7 +271,7 @@ describe('a generation run against the platform', () => {
     expect(got.errors).toEqual([]);
     expect(got.result!.videos).toEqual([`${platform.origin}${video}`]);
     expect(calls('POST /api/upload')).toHaveLength(uploads);
-    expect(calls('POST /api/video-voice/synthesize')).toHaveLength(0);
+    expect(calls('POST /api/video-voice/synthesize/jobs')).toHaveLength(0);
   });
 
   it('a video already among the caller\'s uploads is merged as it is', async () => {
@@ -275,12 +281,12 @@ describe('a generation run against the platform', () => {
     await startGeneration('short-video', { description: '牛肉面探店', mode: 'full' }, hooks, providerServices());
     expect(got.result!.videos).toEqual([`${platform.origin}/uploads/7/voiced.mp4`]);
     expect(calls('POST /api/upload')).toHaveLength(1);
-    expect(json(calls('POST /api/video-voice/synthesize')[0])).toEqual({ videoUrl: '/uploads/7/provider.mp4', audioUrl: '/uploads/7/1.bin' });
+    expect(json(calls('POST /api/video-voice/synthesize/jobs')[0])).toEqual({ videoUrl: '/uploads/7/provider.mp4', audioUrl: '/uploads/7/1.bin' });
   });
 
   it('smart edit in a browser composes the uploaded addresses on the platform', async () => {
     platform.on('GET /api/ai-config/keys', ok([]));
-    platform.on('POST /api/video-edit/compose', ok({ videoUrl: '/uploads/edit.mp4' }));
+    finishedJob('/api/video-edit/compose/jobs', 'edit-job', { videoUrl: '/uploads/edit.mp4' });
     const files = [
       { uid: '1', name: 'a.mp4', url: 'http://p/uploads/a.mp4' },
       { uid: '3', name: 'cover.png', url: 'http://p/uploads/c.png' },
@@ -290,7 +296,7 @@ describe('a generation run against the platform', () => {
     const { hooks, got } = recorder();
     await startGeneration('smart-edit', { description: '门店日常混剪', mode: 'full', files, size: '1080x1920' }, hooks, services());
     // Only the videos are joined; the picture and the document stay in the prompts.
-    expect(json(calls('POST /api/video-edit/compose')[0])).toMatchObject({ clips: ['http://p/uploads/a.mp4', 'b.mp4'], size: '1080x1920' });
+    expect(json(calls('POST /api/video-edit/compose/jobs')[0])).toMatchObject({ clips: ['http://p/uploads/a.mp4', 'b.mp4'], size: '1080x1920' });
     expect(got.result).toMatchObject({ videos: [`${platform.origin}/uploads/edit.mp4`], source: '智能剪辑成片', model: '服务端 FFmpeg 合成' });
   });
 
@@ -299,16 +305,70 @@ describe('a generation run against the platform', () => {
     const files = [{ uid: '1', name: 'cover.png', url: 'http://p/uploads/c.png' }];
     const { hooks, got } = recorder();
     await startGeneration('smart-edit', { description: '门店日常混剪', mode: 'full', files }, hooks, services());
-    expect(calls('POST /api/video-edit/compose')).toHaveLength(0);
+    expect(calls('POST /api/video-edit/compose/jobs')).toHaveLength(0);
     expect(got.errors[0]).toMatch(/^生成失败: 智能剪辑未完成：/);
   });
 
   it('smart edit that can neither compose nor plan names the failed steps', async () => {
     platform.on('GET /api/ai-config/keys', ok([]));
-    platform.on('POST /api/video-edit/compose', { status: 400, body: { success: false, message: '不是你的素材' } });
+    platform.on('POST /api/video-edit/compose/jobs', { status: 400, body: { success: false, message: '不是你的素材' } });
     const { hooks, got } = recorder();
     await startGeneration('smart-edit', { description: '门店日常混剪', mode: 'full', files: [{ uid: '1', name: 'a.mp4' }] }, hooks, services());
     expect(got.errors).toHaveLength(1);
     expect(got.errors[0]).toMatch(/^生成失败: 智能剪辑未完成：需求解析 \+ 剪辑脚本：缺少 腾讯云 TokenHub API Key，请在设置中配置；/);
+  });
+});
+
+describe('composition jobs on the platform', () => {
+  const files = [{ uid: '1', name: 'a.mp4', url: 'http://p/uploads/a.mp4' }];
+
+  it('shows rising progress, and "停止" cancels the job and returns to the form without a result', async () => {
+    platform.on('GET /api/ai-config/keys', ok([]));
+    platform.on('POST /api/video-edit/compose/jobs', ok({ jobId: 'j1', status: 'running' }));
+    let reads = 0;
+    let cancelled = false;
+    platform.on('GET /api/video-jobs/j1', () => {
+      reads += 1;
+      if (cancelled) return ok({ id: 'j1', status: 'cancelled', message: '已取消合成' });
+      return ok({ id: 'j1', status: 'running', processedSeconds: reads * 2, totalSeconds: 20, speed: 1, remainingSeconds: 20 - reads * 2 });
+    });
+    platform.on('POST /api/video-jobs/j1/cancel', () => {
+      cancelled = true;
+      return ok({ status: 'cancelling' });
+    });
+    const { hooks, got } = recorder();
+    const seen: number[] = [];
+    let stop: (() => void) | null = null;
+    hooks.stopper = (s) => (stop = s);
+    // Stopped once two readings have come, whenever that is.
+    hooks.compose = (state) => {
+      if (state?.progress) seen.push(state.progress.processedSeconds);
+      if (seen.length === 2 && stop) {
+        const press = stop;
+        stop = null;
+        press();
+      }
+    };
+    await startGeneration('smart-edit', { description: '门店日常混剪', mode: 'full', files }, hooks, services());
+    expect(seen).toEqual([2, 4]);
+    expect(calls('POST /api/video-jobs/j1/cancel')).toHaveLength(1);
+    expect(got.warnings).toEqual(['已停止合成，页面已恢复到合成前的状态']);
+    expect(got.errors).toEqual([]);
+    expect(got.result).toBeNull();
+    expect(got.history).toEqual([]);
+    // The pipeline is not run in the composition's place.
+    expect(calls('POST /api/ai-chat/chat')).toHaveLength(0);
+  });
+
+  it('a failed job keeps FFmpeg\'s lines for "详情" and the run goes on to the plan', async () => {
+    platform.on('GET /api/ai-config/keys', ok([]));
+    platform.on('POST /api/video-edit/compose/jobs', ok({ jobId: 'j2', status: 'running' }));
+    platform.on('GET /api/video-jobs/j2', ok({ id: 'j2', status: 'failed', message: '视频合成失败：FFmpeg 无法处理这些素材（exit 1）', log: 'Invalid data found when processing input' }));
+    const { hooks, got } = recorder();
+    const failures: unknown[] = [];
+    hooks.composeError = (f) => failures.push(f);
+    await startGeneration('smart-edit', { description: '门店日常混剪', mode: 'full', files }, hooks, services());
+    expect(failures.at(-1)).toEqual({ message: '视频合成失败：FFmpeg 无法处理这些素材（exit 1）', log: 'Invalid data found when processing input' });
+    expect(got.errors[0]).toMatch(/^生成失败: 智能剪辑未完成：/);
   });
 });

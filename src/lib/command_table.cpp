@@ -5,9 +5,8 @@
 
 namespace lumora {
 
-void register_host_commands(CommandRegistry& registry,
-                            std::shared_ptr<local_media::ComposedOutputs> composed) {
-  register_video_edit_commands(registry, std::move(composed));
+void register_host_commands(CommandRegistry& registry, ComposeHost compose) {
+  register_video_edit_commands(registry, std::move(compose));
   register_ai_commands(registry);
 }
 

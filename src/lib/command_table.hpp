@@ -4,12 +4,12 @@
 
 #include "lib/command_registry.hpp"
 #include "lib/local_media.hpp"
+#include "video_edit/commands.hpp"
 
 namespace lumora {
 
 // Fills the registry with the host's own commands, module by module.
-// `composed` collects the videos the compose command writes.
-void register_host_commands(CommandRegistry& registry,
-                            std::shared_ptr<local_media::ComposedOutputs> composed = nullptr);
+// `compose` says where composed videos, running compositions and progress go.
+void register_host_commands(CommandRegistry& registry, ComposeHost compose = {});
 
 }  // namespace lumora

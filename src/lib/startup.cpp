@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <span>
@@ -112,7 +113,8 @@ int run_desktop(int argc, char** argv) {
   gtk::UiThread ui;
   CommandRegistry registry;
   auto composed = std::make_shared<local_media::ComposedOutputs>();
-  register_host_commands(registry, composed);
+  // The app's running compositions: stopped, and their partial files removed, on quitting.
+  auto compositions = std::make_shared<video_edit::RunningCompositions>();
   AppExitFlag exit_flag;
   MainControl control;
 
@@ -122,6 +124,9 @@ int run_desktop(int argc, char** argv) {
       if (window) window->run_in_embedded_page(script);
     });
   };
+  register_host_commands(registry, ComposeHost{.outputs = composed,
+                                               .running = compositions,
+                                               .emit = emit});
   auto close_requested = [&control, &exit_flag] {
     return tray::on_close_requested(control, exit_flag);
   };
@@ -251,6 +256,8 @@ int run_desktop(int argc, char** argv) {
   gtk_main();
   // Commands and the update task may still be running; what they post from now on is dropped.
   ui.close();
+  // No FFmpeg outlives the app: each running composition is ended and cleans up its file.
+  compositions->stop_all(std::chrono::seconds(10));
   return control.exit_code();
 }
 

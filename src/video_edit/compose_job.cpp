@@ -3,9 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <future>
+#include <system_error>
 
 #include "lib/utf8.hpp"
+#include "video_edit/locate.hpp"
 #include "video_edit/text.hpp"
 
 namespace lumora::video_edit {
@@ -26,6 +29,9 @@ std::optional<double> parse_seconds(std::string_view text) {
   if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
+
+// The descriptor FFmpeg's report is written to; above the three standard ones.
+constexpr int kReportFd = 3;
 
 }  // namespace
 
@@ -63,7 +69,34 @@ platform::ProcessSpec prepare_ffmpeg_process(const std::string& ffmpeg_location,
 std::expected<ComposeResult, JobError> run_compose_job(const platform::ProcessSpec& prepared,
                                                        std::string ffmpeg_location,
                                                        std::string output_path) {
-  auto run = platform::run_process(prepared);
+  return run_compose_job(prepared, std::move(ffmpeg_location), std::move(output_path),
+                         ComposeWatch{});
+}
+
+std::expected<ComposeResult, JobError> run_compose_job(const platform::ProcessSpec& prepared,
+                                                       std::string ffmpeg_location,
+                                                       std::string output_path,
+                                                       const ComposeWatch& watch) {
+  platform::ProcessWatch process_watch;
+  process_watch.stop = watch.stop;
+  std::optional<ProgressParser> parser;
+  if (watch.on_progress) {
+    // FFmpeg's status lines are silenced by "-loglevel error", and the argument list is not
+    // ours to change: its report, at info level, goes to a pipe of our own instead. Standard
+    // error, and so the result's log, stays exactly as it was.
+    parser.emplace(watch.clip_count, watch.clip_limit);
+    process_watch.extra_env = {"FFREPORT=file=/dev/fd/" + std::to_string(kReportFd) + ":level=32"};
+    process_watch.report_fd = kReportFd;
+    process_watch.on_report = [&parser, &watch](std::string_view bytes) {
+      if (auto progress = parser->feed(bytes)) watch.on_progress(*progress);
+    };
+  }
+  auto run = platform::run_process(prepared, process_watch);
+  if (watch.stop && watch.stop->requested()) {
+    std::error_code ignored;
+    std::filesystem::remove(fs_path(output_path), ignored);
+    return std::unexpected(JobError{kComposeCancelled, false});
+  }
   if (!run) {
     const auto& f = run.error();
     switch (f.stage) {
@@ -87,15 +120,17 @@ std::expected<ComposeResult, JobError> run_compose_job(const platform::ProcessSp
 
 Result<ComposeResult> run_compose_job_blocking(platform::ProcessSpec prepared,
                                                std::string ffmpeg_location,
-                                               std::string output_path) {
+                                               std::string output_path,
+                                               ComposeWatch watch) {
   // The job names itself by its output file, so a user running several
   // compositions can tell which one broke.
   const std::string job_name = "合成任务（输出 " + output_path + "）";
   try {
     auto job = std::async(std::launch::async, [prepared = std::move(prepared),
                                                location = std::move(ffmpeg_location),
-                                               out = std::move(output_path)]() mutable {
-      return run_compose_job(prepared, std::move(location), std::move(out));
+                                               out = std::move(output_path),
+                                               watch = std::move(watch)]() mutable {
+      return run_compose_job(prepared, std::move(location), std::move(out), watch);
     });
     auto outcome = job.get();
     if (outcome) return std::move(*outcome);

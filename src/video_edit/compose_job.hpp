@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "lib/result.hpp"
 #include "platform/process.hpp"
 #include "video_edit/compose_request.hpp"
+#include "video_edit/progress.hpp"
 
 namespace lumora::video_edit {
 
@@ -26,10 +28,28 @@ struct JobError {
   bool aborted = false;
 };
 
+// The answer of a composition stopped on request; its partial output is removed.
+inline constexpr const char* kComposeCancelled = "已取消合成";
+
+// What a watched composition reports and how it is stopped. The clips and the per-clip
+// limit give the composition's length.
+struct ComposeWatch {
+  platform::ProcessStop* stop = nullptr;
+  std::function<void(const ComposeProgress&)> on_progress;
+  std::size_t clip_count = 0;
+  std::optional<double> clip_limit;
+};
+
 // Runs the prepared FFmpeg process to the end and fills the result. Blocking.
 std::expected<ComposeResult, JobError> run_compose_job(const platform::ProcessSpec& prepared,
                                                        std::string ffmpeg_location,
                                                        std::string output_path);
+// The same, with progress read from FFmpeg's log as it streams. A stop requested at any
+// time ends FFmpeg, removes the output file and ends with kComposeCancelled.
+std::expected<ComposeResult, JobError> run_compose_job(const platform::ProcessSpec& prepared,
+                                                       std::string ffmpeg_location,
+                                                       std::string output_path,
+                                                       const ComposeWatch& watch);
 
 // The FFmpeg process for an argument list: standard input inherited, standard
 // output discarded, standard error captured.
@@ -40,6 +60,7 @@ platform::ProcessSpec prepare_ffmpeg_process(const std::string& ffmpeg_location,
 // "合成任务异常: …". The command's outcome.
 Result<ComposeResult> run_compose_job_blocking(platform::ProcessSpec prepared,
                                                std::string ffmpeg_location,
-                                               std::string output_path);
+                                               std::string output_path,
+                                               ComposeWatch watch = {});
 
 }  // namespace lumora::video_edit

@@ -420,5 +420,138 @@ TEST_F(VideoTest, AiMarkFailuresNameNoServerPath) {
   }
 }
 
+// ---------------------------------------------------------------- jobs
+
+// Processes whose parent is `parent` and whose name is `name`, read from /proc.
+std::vector<pid_t> children_named(pid_t parent, const std::string& name) {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string stat = read_file(entry.path() / "stat");
+    auto open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent && stat.substr(open + 1, close - open - 1) == name && state != "Z") {
+      found.push_back(std::stoi(entry.path().filename().string()));
+    }
+  }
+  return found;
+}
+
+// Files being made in the server's scratch folder.
+std::size_t scratch_videos(const std::filesystem::path& data_dir) {
+  std::size_t count = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data_dir / "uploads", ec)) {
+    if (entry.path().extension() == ".mp4" &&
+        entry.path().string().find("/tmp") != std::string::npos) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+class VideoJobTest : public VideoTest {
+ protected:
+  json job(const std::string& id, const std::string& token) {
+    Answer a = api().get("/api/video-jobs/" + id, token);
+    EXPECT_EQ(a.status, 200) << a.raw;
+    return a.body["data"];
+  }
+  // Polls until the job has left "running"; each answer is awaited, none is timed.
+  json until_finished(const std::string& id) {
+    json state;
+    do {
+      state = job(id, customer_);
+    } while (state.value("status", "") == "running");
+    return state;
+  }
+  std::string uploads_of_customer() {
+    return database().column("SELECT COUNT(*) FROM uploads WHERE user_id = (SELECT id FROM users "
+                             "WHERE phone = '" + std::string(kCustomerPhone) + "')")[0];
+  }
+};
+
+TEST_F(VideoJobTest, ProgressRisesAndStoppingLeavesNothing) {
+  // Two ten-second clips made large: long enough to be stopped while it works.
+  std::string a = clip(customer_, "a.mp4", "testsrc", 10);
+  std::string b = clip(customer_, "b.mp4", "testsrc2", 10);
+  std::string other = api().login(kDirectCustomerPhone, "user");
+  const std::string uploads_before = uploads_of_customer();
+
+  Answer started = api().post("/api/video-edit/compose/jobs", {{"clips", {a, b}}, {"size", "1080x1920"}}, customer_);
+  ASSERT_EQ(started.status, 200) << started.raw;
+  const std::string id = started.body["data"].value("jobId", "");
+  ASSERT_EQ(id.size(), 32u) << started.raw;
+  EXPECT_NEAR(started.body["data"].value("totalSeconds", 0.0), 20.0, 0.3);
+
+  // Another customer neither sees nor stops it.
+  expect_error(api().get("/api/video-jobs/" + id, other), 404, "任务不存在");
+  expect_error(api().post("/api/video-jobs/" + id + "/cancel", json::object(), other), 404, "任务不存在");
+
+  // Wait for three rising readings, the last one short of the end.
+  std::vector<double> seen;
+  while (seen.size() < 3) {
+    json state = job(id, customer_);
+    ASSERT_EQ(state["status"], "running") << state.dump();
+    double processed = state.value("processedSeconds", 0.0);
+    if (processed > 0 && (seen.empty() || processed > seen.back())) seen.push_back(processed);
+  }
+  json running = job(id, customer_);
+  EXPECT_NEAR(running.value("totalSeconds", 0.0), 20.0, 0.3);
+  EXPECT_LT(running.value("processedSeconds", 0.0), 20.0);
+  ASSERT_EQ(children_named(server().pid(), "ffmpeg").size(), 1u);
+
+  Answer cancel = api().post("/api/video-jobs/" + id + "/cancel", json::object(), customer_);
+  ASSERT_EQ(cancel.status, 200) << cancel.raw;
+  json ended = until_finished(id);
+  EXPECT_EQ(ended["status"], "cancelled");
+  EXPECT_EQ(ended["message"], "已取消合成");
+  EXPECT_TRUE(children_named(server().pid(), "ffmpeg").empty());
+  EXPECT_EQ(scratch_videos(data_dir()), 0u);
+  EXPECT_EQ(uploads_of_customer(), uploads_before);
+  // A finished job cannot be stopped again.
+  expect_error(api().post("/api/video-jobs/" + id + "/cancel", json::object(), customer_), 409, "任务已结束");
+}
+
+TEST_F(VideoJobTest, FinishedJobsAnswerWithTheirUploadOrFfmpegsLines) {
+  std::string a = clip(customer_, "a.mp4", "testsrc");
+  std::string voice = upload(customer_, "voice.wav", "-f lavfi -i sine=frequency=300:duration=1");
+
+  struct Case {
+    const char* name;
+    const char* path;
+    json body;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"compose", "/api/video-edit/compose/jobs", {{"clips", {a}}, {"size", "320x240"}}, "done"},
+      {"voice", "/api/video-voice/synthesize/jobs", {{"videoUrl", a}, {"audioUrl", voice}}, "done"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answer started = api().post(c.path, c.body, customer_);
+    ASSERT_EQ(started.status, 200) << started.raw;
+    json ended = until_finished(started.body["data"]["jobId"]);
+    ASSERT_EQ(ended["status"], c.status) << ended.dump();
+    std::string url = ended["result"].value("videoUrl", "");
+    ASSERT_EQ(url.rfind("/uploads/", 0), 0u) << ended.dump();
+    EXPECT_NEAR(probe(fetch(url, std::string(c.name) + ".mp4")).duration, 1.0, 0.3);
+  }
+
+  // ffmpeg refusing its input (the wrapper names a format it lacks) ends the job with its lines.
+  write_tool("ffmpeg", "exec ffmpeg -f nosuchformat \"$@\"\n");
+  Answer started = api().post("/api/video-edit/compose/jobs", {{"clips", {a}}, {"size", "320x240"}}, customer_);
+  ASSERT_EQ(started.status, 200) << started.raw;
+  json failed = until_finished(started.body["data"]["jobId"]);
+  EXPECT_EQ(failed["status"], "failed");
+  EXPECT_NE(failed["message"].get<std::string>().find("视频合成失败"), std::string::npos) << failed.dump();
+  EXPECT_NE(failed["log"].get<std::string>().find("nosuchformat"), std::string::npos) << failed.dump();
+  EXPECT_EQ(failed["log"].get<std::string>().find(data_dir().string()), std::string::npos) << failed.dump();
+  EXPECT_EQ(scratch_videos(data_dir()), 0u);
+}
+
 }  // namespace
 }  // namespace lumora::test

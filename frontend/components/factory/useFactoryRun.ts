@@ -3,6 +3,7 @@ import type { RunResult } from '@/lib/factory/run';
 import type { ContentCategory, FactoryValues } from '@/lib/factory/contentTypes';
 import type { HistoryEntry } from '@/lib/factory/history';
 import type { ViralGene } from '@/lib/factory/viral';
+import type { ComposeFailure, ComposeState } from '@/lib/factory/composeView';
 import { toast } from '@/lib/toast';
 
 // The AI engine arrives when a content type is opened, not with the page.
@@ -15,7 +16,10 @@ export function useFactoryRun(onHistory: (entry: HistoryEntry) => void) {
   const [status, setStatus] = useState('');
   const [result, setResult] = useState<RunResult | null>(null);
   const [viral, setViral] = useState<ViralGene | null>(null);
+  const [compose, setCompose] = useState<ComposeState | null>(null);
+  const [composeError, setComposeError] = useState<ComposeFailure | null>(null);
   const running = useRef(false);
+  const stopper = useRef<(() => void) | null>(null);
 
   const start = (category: ContentCategory, values: () => FactoryValues) => {
     if (running.current) return;
@@ -42,6 +46,11 @@ export function useFactoryRun(onHistory: (entry: HistoryEntry) => void) {
         viral: setViral,
         result: setResult,
         history: onHistory,
+        compose: setCompose,
+        composeError: setComposeError,
+        stopper: (stop) => {
+          stopper.current = stop;
+        },
       });
     })().finally(() => {
       running.current = false;
@@ -51,7 +60,11 @@ export function useFactoryRun(onHistory: (entry: HistoryEntry) => void) {
   const reset = useCallback((next: RunResult | null = null) => {
     setResult(next);
     setViral(null);
+    setComposeError(null);
   }, []);
 
-  return { busy, progress, status, result, viral, start, reset };
+  /** Stops the composition running now, if any. */
+  const stop = useCallback(() => stopper.current?.(), []);
+
+  return { busy, progress, status, result, viral, compose, composeError, start, reset, stop };
 }

@@ -1,7 +1,6 @@
 // The page's own requests: platform chat and image calls as the direct paths use
 // them, direct provider chat for the voice-over narration, the voice-over merge,
 // history and content-centre saves.
-import apiClient from '@/lib/apiClient';
 import apiService from '@/lib/apiService';
 import { getApiBase, getPlatformOrigin } from '@/lib/config';
 import { ApiError, createFetchApi } from '@/lib/fetchApi';
@@ -11,6 +10,7 @@ import { createProviderMedia } from '@/ai/media';
 import { NOT_SIGNED_IN, type ChatMessage, type ProviderKeys } from '@/ai/platform';
 import { PROVIDERS, type ProviderId } from '@/ai/providers';
 import type { HistoryEntry, MaterialRecord } from './history';
+import { ComposeFailed, ComposeStopped, toProgress, type ComposeWatch } from './composeView';
 
 export interface ChatAnswer {
   message: string;
@@ -36,8 +36,52 @@ const PREFER: Partial<Record<ProviderId, string>> = { alibaba: 'aliyun', tencent
 
 const chatApi = createFetchApi(30000);
 const imageApi = createFetchApi(300000);
-// Composition has no limit of its own; the run's five-minute race bounds it.
-const composeApi = createFetchApi(24 * 3600 * 1000);
+// Each request of a job is short: starting it, reading its state, stopping it.
+const jobApi = createFetchApi(30000);
+// How often a running job is read.
+export const JOB_POLL_MS = 1000;
+
+function pause(ms: number, signal?: AbortSignal): Promise<void> {
+  return new Promise((resolve) => {
+    const timer = setTimeout(done, ms);
+    function done() {
+      clearTimeout(timer);
+      signal?.removeEventListener('abort', done);
+      resolve();
+    }
+    signal?.addEventListener('abort', done);
+  });
+}
+
+/**
+ * Runs one ffmpeg job on the platform: started, read until it ends, stopped when the
+ * signal fires. Its result's data, or ComposeStopped / ComposeFailed (with FFmpeg's lines).
+ */
+export async function runPlatformJob(path: string, body: Record<string, unknown>, watch: ComposeWatch = {}): Promise<Record<string, unknown>> {
+  if (watch.signal?.aborted) throw new ComposeStopped();
+  const started = rec(await jobApi.post(path, body));
+  const id = text(started.jobId);
+  if (!id) throw new Error('服务端未返回任务编号');
+  let cancelSent = false;
+  for (;;) {
+    if (watch.signal?.aborted && !cancelSent) {
+      cancelSent = true;
+      // Already finished is fine: the state read next says how it ended.
+      await jobApi.post(`/api/video-jobs/${id}/cancel`, {}).catch(() => undefined);
+    }
+    const state = rec(await jobApi.get(`/api/video-jobs/${id}`));
+    const status = text(state.status);
+    if (status === 'running') {
+      const progress = toProgress(state);
+      if (progress) watch.onProgress?.(progress);
+      await pause(JOB_POLL_MS, cancelSent ? undefined : watch.signal);
+      continue;
+    }
+    if (status === 'done') return rec(state.result);
+    if (status === 'cancelled') throw new ComposeStopped();
+    throw new ComposeFailed(text(state.message) || '视频处理失败', text(state.log));
+  }
+}
 
 /** One platform chat call. Failures carry the text the page shows. */
 export async function platformChat(
@@ -205,32 +249,40 @@ async function onPlatform(url: string, name: string, signal: AbortSignal, timeou
  * Puts the narration under the video. The platform merges only the caller's own
  * uploads, so media elsewhere (the provider's video, the spoken narration) is
  * brought over by the page first; the platform itself never fetches outside addresses.
+ * The merge runs as a job the page follows and may stop.
  */
-export async function mergeVoiceOver(videoUrl: string, audioUrl: string, limitMs = VOICE_MERGE_LIMIT_MS): Promise<string> {
+export async function mergeVoiceOver(videoUrl: string, audioUrl: string, limitMs = VOICE_MERGE_LIMIT_MS, watch: ComposeWatch = {}): Promise<string> {
   const deadline = Date.now() + limitMs;
   const left = () => Math.max(1, deadline - Date.now());
   const controller = new AbortController();
-  const timer = setTimeout(() => controller.abort(), limitMs);
+  let timedOut = false;
+  const timer = setTimeout(() => {
+    timedOut = true;
+    controller.abort();
+  }, limitMs);
+  const stop = () => controller.abort();
+  watch.signal?.addEventListener('abort', stop);
+  if (watch.signal?.aborted) controller.abort();
   try {
     // The narration first: it is small, and without it the video need not move.
     const audio = await onPlatform(audioUrl, 'narration.mp3', controller.signal, left);
     const video = await onPlatform(videoUrl, 'video.mp4', controller.signal, left);
-    const body = rec(
-      await apiClient.post('/video-voice/synthesize', { videoUrl: video, audioUrl: audio }, { timeout: left(), signal: controller.signal }),
-    );
-    const merged = text(rec(body.data).videoUrl);
+    const data = await runPlatformJob('/api/video-voice/synthesize/jobs', { videoUrl: video, audioUrl: audio }, { onProgress: watch.onProgress, signal: controller.signal });
+    const merged = text(data.videoUrl);
     if (!merged) throw new Error('配音合成未返回视频');
     return absoluteMediaUrl(merged);
   } catch (err) {
-    if (controller.signal.aborted) throw new Error('配音合成超时');
+    if (timedOut) throw new Error('配音合成超时');
+    if (controller.signal.aborted) throw new ComposeStopped();
     throw err;
   } finally {
     clearTimeout(timer);
+    watch.signal?.removeEventListener('abort', stop);
   }
 }
 
-export async function composeOnPlatform(body: Record<string, unknown>): Promise<string> {
-  const data = rec(await composeApi.post('/api/video-edit/compose', body));
+export async function composeOnPlatform(body: Record<string, unknown>, watch: ComposeWatch = {}): Promise<string> {
+  const data = await runPlatformJob('/api/video-edit/compose/jobs', body, watch);
   const url = text(data.videoUrl);
   if (!url) throw new Error('剪辑服务未返回视频');
   return absoluteMediaUrl(url);

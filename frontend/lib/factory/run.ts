@@ -45,6 +45,14 @@ import {
 import { buildImagePrompt, buildTextPrompt, directVideoPrompt, pipelinePrompt } from './prompts';
 import { pickTopic, topicProblem } from './screen';
 import { composeClips, desktopHost, fileList, type ComposedVideo } from './uploads';
+import {
+  ComposeFailed,
+  ComposeStopped,
+  STOPPED_NOTICE,
+  type ComposeFailure,
+  type ComposeState,
+  type ComposeWatch,
+} from './composeView';
 import { deriveViral, parseViralReply, viralMessages, type ViralGene } from './viral';
 
 export const TIMEOUT_MESSAGE = '生成超时：模型接口长时间无响应，请检查网络或 API Key 配置后重试';
@@ -76,6 +84,12 @@ export interface RunHooks {
   viral(gene: ViralGene | null): void;
   result(result: RunResult | null): void;
   history(entry: HistoryEntry): void;
+  /** A composition running now (its bar), or none. */
+  compose?(state: ComposeState | null): void;
+  /** A composition FFmpeg could not finish, with its last lines; none clears it. */
+  composeError?(failure: ComposeFailure | null): void;
+  /** How the page stops the composition running now; null when none runs. */
+  stopper?(stop: (() => void) | null): void;
 }
 
 export interface RunServices {
@@ -86,8 +100,8 @@ export interface RunServices {
   video(provider: ProviderId, modelId: string, prompt: string, options: Parameters<typeof callVideoAPI>[3]): Promise<string>;
   providerChat: typeof providerChat;
   speak(apiKey: string, narration: string, voice: string): Promise<string | null>;
-  mergeVoice(videoUrl: string, audioUrl: string): Promise<string>;
-  compose(files: NonNullable<FactoryValues['files']>, values: FactoryValues): Promise<ComposedVideo>;
+  mergeVoice(videoUrl: string, audioUrl: string, watch?: ComposeWatch): Promise<string>;
+  compose(files: NonNullable<FactoryValues['files']>, values: FactoryValues, watch?: ComposeWatch): Promise<ComposedVideo>;
   saveMaterial(record: MaterialRecord): Promise<unknown>;
   /** True when the chosen files are local clips the desktop host can compose. */
   canComposeLocally(values: FactoryValues): boolean;
@@ -105,8 +119,8 @@ export function defaultServices(): RunServices {
     video: (provider, modelId, prompt, options) => callVideoAPI(provider, modelId, prompt, options),
     providerChat,
     speak: speakNarration,
-    mergeVoice: mergeVoiceOver,
-    compose: composeClips,
+    mergeVoice: (videoUrl, audioUrl, watch) => mergeVoiceOver(videoUrl, audioUrl, undefined, watch),
+    compose: (files, values, watch) => composeClips(files, values, Date.now(), watch),
     saveMaterial: postMaterial,
     canComposeLocally: (values) => !!desktopHost() && (values.files ?? []).some((f) => !!f.path),
     timeoutMs: 300000,
@@ -133,6 +147,40 @@ interface Ctx {
   viral: ViralGene | null;
   s: RunServices;
   hooks: RunHooks;
+  /** Fires when the user stops the run's composition. */
+  stop: AbortSignal;
+  abort(): void;
+}
+
+/** Runs one composition step with its bar and the "停止" button; both go when it ends. */
+async function composing<T>(ctx: Ctx, label: string, step: (watch: ComposeWatch) => Promise<T>): Promise<T> {
+  const { hooks } = ctx;
+  hooks.composeError?.(null);
+  hooks.compose?.({ label, progress: null });
+  hooks.stopper?.(() => {
+    hooks.compose?.({ label, progress: null, stopping: true });
+    ctx.abort();
+  });
+  let stopping = false;
+  const onStop = () => {
+    stopping = true;
+  };
+  ctx.stop.addEventListener('abort', onStop);
+  try {
+    return await step({
+      signal: ctx.stop,
+      onProgress: (progress) => {
+        if (!stopping) hooks.compose?.({ label, progress });
+      },
+    });
+  } catch (err) {
+    if (err instanceof ComposeFailed) hooks.composeError?.({ message: err.message, log: err.log });
+    throw err;
+  } finally {
+    ctx.stop.removeEventListener('abort', onStop);
+    hooks.stopper?.(null);
+    hooks.compose?.(null);
+  }
 }
 
 async function preAnalysis(topic: string, values: FactoryValues, s: RunServices): Promise<ViralGene | null> {
@@ -231,8 +279,10 @@ async function withVoiceOver(ctx: Ctx, keys: ProviderKeys, videoUrl: string, pro
     const spoken = (voiceOption(voice) ?? voiceOption(DEFAULT_VOICE))!.voice;
     const audio = await ctx.s.speak(keys.alibaba, narration.slice(0, 500), spoken);
     if (!audio) return videoUrl;
-    return await ctx.s.mergeVoice(videoUrl, audio);
-  } catch {
+    return await composing(ctx, '合成配音', (watch) => ctx.s.mergeVoice(videoUrl, audio, watch));
+  } catch (err) {
+    // Stopping ends the run; any other failure keeps the silent video.
+    if (err instanceof ComposeStopped) throw err;
     return videoUrl;
   }
 }
@@ -241,7 +291,7 @@ async function smartEditVideo(ctx: Ctx, prompt: string): Promise<RunResult> {
   const files = ctx.values.files ?? [];
   if (files.length) {
     try {
-      const video = await ctx.s.compose(files, ctx.values);
+      const video = await composing(ctx, '合成视频', (watch) => ctx.s.compose(files, ctx.values, watch));
       return {
         texts: [video.localPath ?? video.videoUrl],
         images: [],
@@ -252,6 +302,7 @@ async function smartEditVideo(ctx: Ctx, prompt: string): Promise<RunResult> {
         localPath: video.localPath,
       };
     } catch (err) {
+      if (err instanceof ComposeStopped) throw err;
       console.warn('[smartEdit]', errorText(err));
     }
   }
@@ -426,7 +477,18 @@ export async function startGeneration(
     percent = p;
     hooks.progress(p);
   };
-  const ctx: Ctx = { category, label, kind: type.type, values, viral: null, s, hooks };
+  const stopRun = new AbortController();
+  const ctx: Ctx = {
+    category,
+    label,
+    kind: type.type,
+    values,
+    viral: null,
+    s,
+    hooks,
+    stop: stopRun.signal,
+    abort: () => stopRun.abort(),
+  };
   const entry = (status: HistoryEntry['status'], content: string, provider: string, model: string): HistoryEntry => ({
     id: newHistoryId(s.now()),
     category,
@@ -484,6 +546,12 @@ export async function startGeneration(
     stopTicker();
     // A late failure of work that already timed out is not reported twice.
     running.catch(() => undefined);
+    if (err instanceof ComposeStopped) {
+      // Back to the form as it was before the step: no result, nothing recorded.
+      hooks.result(null);
+      hooks.warning(STOPPED_NOTICE);
+      return;
+    }
     hooks.error(`生成失败: ${errorText(err) || '未知错误'}`);
     hooks.history(entry('failed', '', '', ''));
   } finally {

@@ -4,10 +4,13 @@
 // platform, and their returned addresses are what composition and prompts use.
 import apiService from '@/lib/apiService';
 import { composeOnPlatform } from './calls';
+import { COMPOSE_STOPPED, ComposeFailed, ComposeStopped, toProgress, type ComposeWatch } from './composeView';
 import { MAX_FILES, type FactoryFile, type FactoryValues } from './contentTypes';
 
 export interface DesktopHost {
   invoke(cmd: string, args?: unknown): Promise<unknown>;
+  /** Host events; resolves to the function that stops listening. */
+  event?: { listen(name: string, handler: (e: { payload: unknown }) => void): Promise<() => void> };
   dialog: { open(options?: unknown): Promise<unknown> };
   opener?: { revealItemInDir(path: string): Promise<unknown> };
   /** Where the window plays a video the host composed; null when it cannot. */
@@ -85,7 +88,12 @@ function sizeOf(size: unknown, fallback: string): [number, number] {
  * Composes the chosen clips into one video: locally through the host in the
  * desktop window, else on the platform from the uploaded addresses.
  */
-export async function composeClips(files: FactoryFile[], values: FactoryValues, now = Date.now()): Promise<ComposedVideo> {
+export async function composeClips(
+  files: FactoryFile[],
+  values: FactoryValues,
+  now = Date.now(),
+  watch: ComposeWatch = {},
+): Promise<ComposedVideo> {
   const host = desktopHost();
   const size = typeof values.size === 'string' && values.size ? values.size : '1080x1920';
   const local = files.filter((f) => f.path);
@@ -106,18 +114,48 @@ export async function composeClips(files: FactoryFile[], values: FactoryValues, 
       outputPath,
       transition: null,
     };
-    const result = (await host.invoke('video_edit_compose', { payload })) as Record<string, unknown> | null;
-    if (!result || result.success !== true) {
-      throw new Error((result && typeof result.message === 'string' && result.message) || '本地合成失败');
-    }
-    const written = typeof result.outputPath === 'string' ? result.outputPath : outputPath;
-    return { videoUrl: host.localMedia?.url(written) ?? '', localPath: written };
+    return composeOnHost(host, payload, outputPath, watch);
   }
   // Pictures and documents only feed the prompts; the platform joins videos.
   const clips = files.filter(isVideoFile).map(fileRef);
   if (!clips.length) throw new Error('请至少选择一个视频素材');
-  const videoUrl = await composeOnPlatform({ clips, subtitleText: '', bgmUrl: '', size });
+  const videoUrl = await composeOnPlatform({ clips, subtitleText: '', bgmUrl: '', size }, watch);
   return { videoUrl };
+}
+
+/** The host's composition, followed through its progress events and stopped by the signal. */
+async function composeOnHost(host: DesktopHost, payload: Record<string, unknown>, outputPath: string, watch: ComposeWatch): Promise<ComposedVideo> {
+  if (watch.signal?.aborted) throw new ComposeStopped();
+  const unlisten = host.event
+    ? await host.event.listen('video_edit:progress', (e) => {
+        const p = e.payload as Record<string, unknown> | null;
+        const progress = p && p.outputPath === outputPath ? toProgress(p) : null;
+        if (progress) watch.onProgress?.(progress);
+      })
+    : null;
+  const stop = () => {
+    void host.invoke('video_edit_cancel', { payload: { outputPath } }).catch(() => undefined);
+  };
+  watch.signal?.addEventListener('abort', stop);
+  try {
+    let result: Record<string, unknown> | null;
+    try {
+      result = (await host.invoke('video_edit_compose', { payload })) as Record<string, unknown> | null;
+    } catch (err) {
+      const message = err instanceof Error ? err.message : String(err);
+      if (message === COMPOSE_STOPPED) throw new ComposeStopped();
+      throw err;
+    }
+    if (!result || result.success !== true) {
+      const message = (result && typeof result.message === 'string' && result.message) || '本地合成失败';
+      throw new ComposeFailed(message, result && typeof result.log === 'string' ? result.log : '');
+    }
+    const written = typeof result.outputPath === 'string' ? result.outputPath : outputPath;
+    return { videoUrl: host.localMedia?.url(written) ?? '', localPath: written };
+  } finally {
+    watch.signal?.removeEventListener('abort', stop);
+    unlisten?.();
+  }
 }
 
 /**

@@ -9,10 +9,11 @@ namespace {
 
 // The AI chat (`/api/ai-chat`) also serves the business assistant outside the factory, so it
 // stays open; the factory's own records and video work are guarded.
-constexpr std::array<GatedPrefix, 10> kGated{{
+constexpr std::array<GatedPrefix, 11> kGated{{
     {"/api/ai-enhanced", "factory"},
     {"/api/video-edit", "factory"},
     {"/api/video-voice", "factory"},
+    {"/api/video-jobs", "factory"},
     {"/api/recruitment", "recruit"},
     {"/api/social", "leads"},
     {"/api/comment-delivery", "leads"},

@@ -202,4 +202,27 @@ std::expected<ProcessOutput, ProcessFailure> run_process(const ProcessSpec& spec
   return result;
 }
 
+// Progress and stopping are not yet wired on Windows (TerminateProcess on the attached
+// handle would end the child); a watched run is a plain run here.
+void ProcessStop::request() {
+  std::lock_guard lock(mutex_);
+  requested_ = true;
+}
+bool ProcessStop::requested() const {
+  std::lock_guard lock(mutex_);
+  return requested_;
+}
+void ProcessStop::attach(long id) {
+  std::lock_guard lock(mutex_);
+  id_ = id;
+}
+void ProcessStop::detach() {
+  std::lock_guard lock(mutex_);
+  id_ = -1;
+}
+std::expected<ProcessOutput, ProcessFailure> run_process(const ProcessSpec& spec,
+                                                         const ProcessWatch&) {
+  return run_process(spec);
+}
+
 }  // namespace lumora::platform

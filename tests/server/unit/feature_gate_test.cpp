@@ -17,6 +17,7 @@ TEST(FeatureGate, PathsMapToTheirFeature) {
       {"/api/ai-enhanced/history/12", "factory"},
       {"/api/video-edit/compose", "factory"},
       {"/api/video-voice/synthesize", "factory"},
+      {"/api/video-jobs/abc/cancel", "factory"},
       {"/api/recruitment/jobs", "recruit"},
       {"/api/social/accounts", "leads"},
       {"/api/comment-delivery/send", "leads"},

@@ -23,6 +23,8 @@ const FactoryForm = dynamic(() => import('@/components/factory/FactoryForm'), { 
 const HistoryDrawer = dynamic(() => import('@/components/factory/HistoryDrawer'), { ssr: false });
 const ResultCard = dynamic(() => import('@/components/factory/ResultCard'), { ssr: false });
 const ViralCard = dynamic(() => import('@/components/factory/ViralCard'), { ssr: false });
+const ComposeProgressCard = dynamic(() => import('@/components/factory/ComposeProgressCard'), { ssr: false });
+const ComposeErrorAlert = dynamic(() => import('@/components/factory/ComposeErrorAlert'), { ssr: false });
 
 const TITLE = 'AI创作工厂';
 const DESCRIPTION = '通过文字、照片生成图文、视频等多种创意内容 — 支持腾讯云TokenHub + 阿里云百炼全部模型';
@@ -38,7 +40,7 @@ export default function AiFactoryPage() {
   filesRef.current = files;
   const { history, add, remove } = useFactoryHistory();
   const run = useFactoryRun(add);
-  const { busy, progress, status, result, viral, reset } = run;
+  const { busy, progress, status, result, viral, compose, composeError, reset } = run;
 
   const openType = useCallback(
     (next: ContentCategory, values?: FactoryValues) => {
@@ -111,8 +113,10 @@ export default function AiFactoryPage() {
         <Card style={{ marginTop: 16, maxWidth: 800 }} data-testid="factory-progress">
           <Progress percent={progress} status="active" />
           <Typography.Text type="secondary">{status || `AI正在为您创作${type.label}，请稍候...`}</Typography.Text>
+          {compose ? <ComposeProgressCard state={compose} onStop={run.stop} /> : null}
         </Card>
       ) : null}
+      {composeError ? <ComposeErrorAlert failure={composeError} onClose={() => reset(result)} /> : null}
       {result && (result.texts.length || result.images.length || result.videos.length) ? (
         <ResultCard category={category} label={type.label} result={result} values={() => ({ ...form.getFieldsValue(true) })} />
       ) : null}

@@ -21,12 +21,22 @@ namespace lumora::platform::media {
 namespace {
 
 constexpr std::size_t kErrorTail = 4096;
+// The descriptor a watched ffmpeg writes its report to.
+constexpr int kReportFd = 3;
 
 class UniqueFd {
  public:
   explicit UniqueFd(int fd = -1) : fd_(fd) {}
   UniqueFd(const UniqueFd&) = delete;
   UniqueFd& operator=(const UniqueFd&) = delete;
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) close(fd_);
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
   ~UniqueFd() {
     if (fd_ >= 0) close(fd_);
   }
@@ -67,12 +77,24 @@ std::string read_from(int fd, off_t from) {
   return text;
 }
 
+// Hands on whatever the report pipe holds now.
+void drain_report(int fd, const RunWatch& watch) {
+  char buffer[8192];
+  while (true) {
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    watch.on_report(std::string_view(buffer, static_cast<std::size_t>(got)));
+  }
+}
+
 }  // namespace
 
 Result<ProcessOutcome> run_with_limit(const std::string& program,
                                       const std::vector<std::string>& args,
                                       const std::filesystem::path& scratch,
-                                      std::chrono::milliseconds time_limit) {
+                                      std::chrono::milliseconds time_limit,
+                                      const RunWatch* watch) {
   auto out_fd = anonymous_file(scratch);
   if (!out_fd) return fail(out_fd.error());
   UniqueFd out(*out_fd);
@@ -90,9 +112,33 @@ Result<ProcessOutcome> run_with_limit(const std::string& program,
   posix_spawn_file_actions_addopen(&spawn.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&spawn.actions, out.get(), STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&spawn.actions, err.get(), STDERR_FILENO);
+
+  // A watched ffmpeg writes its report (FFREPORT, at info level) into a pipe of ours, so
+  // standard error keeps only its error lines.
+  const bool report = watch && watch->on_report;
+  UniqueFd report_read, report_write;
+  std::vector<std::string> env_text;
+  std::vector<char*> envp;
+  char** env = environ;
+  if (report) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return fail(std::string("无法创建管道: ") + std::strerror(errno));
+    report_read = UniqueFd(fds[0]);
+    report_write = UniqueFd(fds[1]);
+    fcntl(report_read.get(), F_SETFL, O_NONBLOCK);
+    posix_spawn_file_actions_adddup2(&spawn.actions, report_write.get(), kReportFd);
+    for (char** e = environ; e && *e; ++e) {
+      if (std::strncmp(*e, "FFREPORT=", 9) != 0) env_text.emplace_back(*e);
+    }
+    env_text.push_back("FFREPORT=file=/dev/fd/" + std::to_string(kReportFd) + ":level=32");
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    env = envp.data();
+  }
   pid_t pid = -1;
-  int rc = posix_spawnp(&pid, program.c_str(), &spawn.actions, nullptr, argv.data(), environ);
+  int rc = posix_spawnp(&pid, program.c_str(), &spawn.actions, nullptr, argv.data(), env);
   if (rc != 0) return fail("无法启动 " + program + ": " + std::strerror(rc));
+  report_write = UniqueFd();
 
   ProcessOutcome outcome;
   auto deadline = std::chrono::steady_clock::now() + time_limit;
@@ -105,16 +151,20 @@ Result<ProcessOutcome> run_with_limit(const std::string& program,
       kill(pid, SIGKILL);
       return fail("等待 " + program + " 失败: " + std::strerror(errno));
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (report) drain_report(report_read.get(), *watch);
+    const bool stop = watch && watch->stop && watch->stop->load();
+    if (stop || std::chrono::steady_clock::now() >= deadline) {
+      // Still ours to signal: only this loop reaps it.
       kill(pid, SIGKILL);
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
-      outcome.timed_out = true;
+      (stop ? outcome.stopped : outcome.timed_out) = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  if (!outcome.timed_out && WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
+  if (report) drain_report(report_read.get(), *watch);
+  if (!outcome.timed_out && !outcome.stopped && WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
   outcome.output = read_from(out.get(), 0);
   off_t size = lseek(err.get(), 0, SEEK_END);
   outcome.errors = read_from(
@@ -124,9 +174,13 @@ Result<ProcessOutcome> run_with_limit(const std::string& program,
 
 Result<ProcessOutcome> run_ffmpeg(const std::string& ffmpeg, std::vector<std::string> args,
                                   const std::filesystem::path& scratch,
-                                  std::chrono::milliseconds time_limit) {
+                                  std::chrono::milliseconds time_limit, const RunWatch* watch) {
+  return run_with_limit(ffmpeg, ffmpeg_args(std::move(args)), scratch, time_limit, watch);
+}
+
+std::vector<std::string> ffmpeg_args(std::vector<std::string> args) {
   args.insert(args.begin(), {"-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
-  return run_with_limit(ffmpeg, args, scratch, time_limit);
+  return args;
 }
 
 std::string ffprobe_beside(const std::string& ffmpeg) {

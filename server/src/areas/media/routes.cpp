@@ -193,6 +193,6 @@ void register_routes(Router& router, App& app) {
   register_video_routes(router, app);
 }
 
-extern const Area kArea{.name = "media", .routes = register_routes};
+extern const Area kArea{.name = "media", .routes = register_routes, .services = start_video_jobs};
 
 }  // namespace lumora::platform::media

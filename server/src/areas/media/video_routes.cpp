@@ -14,6 +14,7 @@
 #include "areas/media/process.hpp"
 #include "areas/media/subtitles.hpp"
 #include "areas/media/uploads.hpp"
+#include "areas/media/video_jobs.hpp"
 #include "core/app.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
@@ -144,22 +145,101 @@ std::unexpected<ApiError> run_failure(const media::ProcessOutcome& run, const ch
                 "ffmpeg: " + run.errors);
 }
 
-// Takes the finished file in as a new upload of the caller and answers with its address.
-Reply reply_result(Ctx& ctx, const std::filesystem::path& output, const std::string& name,
-                   std::string_view message) {
+// Takes the finished file in as a new upload of the user; the answer's data.
+Result<json> store_result(const Settings& settings, Connection& db, std::int64_t user_id,
+                          const std::filesystem::path& output, const std::string& name) {
   auto scratch = output.parent_path();
-  auto info = media::probe_media(ctx.app.settings.ffmpeg, output, scratch);
-  auto stored = uploads::adopt_file(ctx.app.settings, ctx.db(), ctx.me().id, output,
-                                    uploads::MediaKind{"mp4", kMp4}, name);
-  if (!stored) return server_error(stored.error());
+  auto info = media::probe_media(settings.ffmpeg, output, scratch);
+  auto stored = uploads::adopt_file(settings, db, user_id, output, uploads::MediaKind{"mp4", kMp4}, name);
+  if (!stored) return fail(stored.error());
   json data = {{"videoUrl", stored->url}, {"size", stored->size}};
   if (info && *info && (*info)->duration > 0) data["duration"] = (*info)->duration;
-  return answer(std::move(data), message);
+  return data;
+}
+
+// One ffmpeg run ready to go: its files, arguments and what its end is called.
+struct PreparedRun {
+  std::unique_ptr<ScratchFiles> scratch;
+  std::vector<std::string> args;  // complete, for run_with_limit
+  std::filesystem::path output;
+  std::optional<double> total_seconds;
+  std::string name;     // the stored file's name
+  std::string message;  // the answer's message
+  const char* what;     // the work, in failure texts
+  seconds limit;        // the whole time limit, in failure texts
+  std::chrono::milliseconds budget;  // what is left of it for the run
+  std::int64_t user_id = 0;
+};
+
+// The server's own folders say nothing to the user; ffmpeg's lines keep the rest.
+std::string log_for_user(std::string log, const Settings& settings) {
+  std::string root = std::filesystem::absolute(settings.uploads_dir()).string();
+  for (std::size_t at; !root.empty() && (at = log.find(root)) != std::string::npos;) {
+    log.replace(at, root.size(), "…");
+  }
+  return log;
+}
+
+// Runs the prepared ffmpeg and stores its file; what the user is told either way. A request
+// hands in its own connection; a job takes one from the pool once ffmpeg is done.
+JobOutcome finish_run(App& app, PreparedRun& run, const media::RunWatch* watch, Connection* db) {
+  const Settings& settings = app.settings;
+  auto done = media::run_with_limit(settings.ffmpeg, run.args, run.scratch->dir(),
+                                    run.budget, watch);
+  if (!done) {
+    spdlog::error("video tools: {}", done.error());
+    return JobOutcome{false, nullptr, "服务器无法运行 FFmpeg，视频处理暂不可用", "", 503};
+  }
+  if (done->stopped) return JobOutcome{false, nullptr, "已取消合成", "", 409};
+  if (!done->ok()) {
+    auto refused = run_failure(*done, run.what, run.limit);
+    return JobOutcome{false, nullptr, refused.error().message, log_for_user(done->errors, settings),
+                      refused.error().status};
+  }
+  std::optional<ConnectionPool::Lease> lease;
+  if (!db) {
+    lease.emplace(app.pool->acquire());
+    db = &**lease;
+  }
+  auto data = store_result(settings, *db, run.user_id, run.output, run.name);
+  if (!data) {
+    spdlog::error("storing a video job's file: {}", data.error());
+    return JobOutcome{false, nullptr, kServerErrorText, "", 500};
+  }
+  return JobOutcome{true, std::move(*data), run.message, "", 200};
+}
+
+// The synchronous answer of a prepared run.
+Reply run_now(Ctx& ctx, PreparedRun& run) {
+  auto outcome = finish_run(ctx.app, run, nullptr, &ctx.db());
+  if (!outcome.ok) {
+    return refuse(outcome.status, outcome.message, outcome.log.empty() ? "" : "ffmpeg: " + outcome.log);
+  }
+  return answer(std::move(outcome.data), run.message);
+}
+
+// Hands a prepared run to the jobs; the answer names the job.
+Reply start_job(Ctx& ctx, PreparedRun run, std::string kind) {
+  auto* jobs = ctx.app.services.find<VideoJobs>();
+  if (!jobs) return refuse(503, "视频任务服务暂不可用，请稍后重试");
+  auto shared = std::make_shared<PreparedRun>(std::move(run));
+  std::optional<double> total = shared->total_seconds;
+  App& app = ctx.app;
+  auto id = jobs->submit(ctx.me().id, kind, total, [&app, shared](const media::RunWatch& watch) {
+    JobOutcome outcome = finish_run(app, *shared, &watch, nullptr);
+    shared->scratch.reset();  // partial or unused files go now, not when the job is forgotten
+    return outcome;
+  });
+  if (!id) return refuse(503, "视频任务服务暂不可用，请稍后重试");
+  return answer(json{{"jobId", *id}, {"status", "running"}, {"totalSeconds", total ? json(*total) : json(nullptr)}},
+                "任务已开始");
 }
 
 // ---------------------------------------------------------------- clip composition
 
-Reply compose(Ctx& ctx) {
+using Prepared = std::expected<PreparedRun, ApiError>;
+
+Prepared prepare_compose(Ctx& ctx) {
   const Settings& settings = ctx.app.settings;
   const seconds limit(settings.compose_time_limit_seconds);
   const auto deadline = Clock::now() + limit;
@@ -212,7 +292,8 @@ Reply compose(Ctx& ctx) {
 
   auto dir = uploads::scratch_dir(settings);
   if (!dir) return server_error(dir.error());
-  ScratchFiles scratch(*dir);
+  auto owned_scratch = std::make_unique<ScratchFiles>(*dir);
+  ScratchFiles& scratch = *owned_scratch;
 
   // Read each clip once: a picture or a broken file is named before the long run.
   std::vector<std::string> inputs;
@@ -257,15 +338,33 @@ Reply compose(Ctx& ctx) {
   auto args = video_edit::build_compose_args(inputs, compose, media::file_url(output));
   // Browsers play H.264 only in 4:2:0; a clip in another layout would otherwise carry it over.
   args.insert(args.end() - 1, {"-pix_fmt", "yuv420p"});
-  auto run = media::run_with_limit(settings.ffmpeg, args, scratch.dir(), remaining(deadline));
-  if (!run) return tool_missing(run.error());
-  if (!run->ok()) return run_failure(*run, "视频合成", limit);
-  return reply_result(ctx, output, "smart-edit.mp4", "合成完成");
+  return PreparedRun{.scratch = std::move(owned_scratch),
+                     .args = std::move(args),
+                     .output = output,
+                     .total_seconds = total > 0 ? std::optional<double>(total) : std::nullopt,
+                     .name = "smart-edit.mp4",
+                     .message = "合成完成",
+                     .what = "视频合成",
+                     .limit = limit,
+                     .budget = remaining(deadline),
+                     .user_id = ctx.me().id};
+}
+
+Reply compose(Ctx& ctx) {
+  auto run = prepare_compose(ctx);
+  if (!run) return std::unexpected(run.error());
+  return run_now(ctx, *run);
+}
+
+Reply compose_job(Ctx& ctx) {
+  auto run = prepare_compose(ctx);
+  if (!run) return std::unexpected(run.error());
+  return start_job(ctx, std::move(*run), "compose");
 }
 
 // ---------------------------------------------------------------- voice-over merge
 
-Reply synthesize(Ctx& ctx) {
+Prepared prepare_synthesize(Ctx& ctx) {
   const Settings& settings = ctx.app.settings;
   const seconds limit(settings.voice_merge_time_limit_seconds);
 
@@ -287,25 +386,72 @@ Reply synthesize(Ctx& ctx) {
 
   auto dir = uploads::scratch_dir(settings);
   if (!dir) return server_error(dir.error());
-  ScratchFiles scratch(*dir);
-  std::filesystem::path output = scratch.make(".mp4");
+  auto scratch = std::make_unique<ScratchFiles>(*dir);
+  std::filesystem::path output = scratch->make(".mp4");
+  // The merged file is as long as the picture.
+  auto info = media::probe_media(settings.ffmpeg, video.upload->path, scratch->dir());
+  std::optional<double> total;
+  if (info && *info && (*info)->duration > 0) total = (*info)->duration;
   // The sound is padded with silence so that a short narration does not cut the
   // picture; "-shortest" then ends the file with the picture.
-  auto run = media::run_ffmpeg(settings.ffmpeg, {"-i",         media::file_url(video.upload->path),
-                                                 "-i",         media::file_url(audio.upload->path),
-                                                 "-map",       "0:v:0",
-                                                 "-map",       "1:a:0",
-                                                 "-c:v",       "copy",
-                                                 "-af",        "apad",
-                                                 "-c:a",       "aac",
-                                                 "-shortest",  "-movflags",
-                                                 "+faststart", "-f",
-                                                 "mp4",        media::file_url(output)},
-                               scratch.dir(), limit);
-  if (!run) return tool_missing(run.error());
-  if (!run->ok()) return run_failure(*run, "配音合成", limit);
+  std::vector<std::string> args{"-i",         media::file_url(video.upload->path),
+                                "-i",         media::file_url(audio.upload->path),
+                                "-map",       "0:v:0",
+                                "-map",       "1:a:0",
+                                "-c:v",       "copy",
+                                "-af",        "apad",
+                                "-c:a",       "aac",
+                                "-shortest",  "-movflags",
+                                "+faststart", "-f",
+                                "mp4",        media::file_url(output)};
   std::string stem = std::filesystem::path(video.upload->original_name).stem().string();
-  return reply_result(ctx, output, (stem.empty() ? "video" : stem) + "-voice.mp4", "配音合成完成");
+  return PreparedRun{.scratch = std::move(scratch),
+                     .args = media::ffmpeg_args(std::move(args)),
+                     .output = output,
+                     .total_seconds = total,
+                     .name = (stem.empty() ? "video" : stem) + "-voice.mp4",
+                     .message = "配音合成完成",
+                     .what = "配音合成",
+                     .limit = limit,
+                     .budget = limit,
+                     .user_id = ctx.me().id};
+}
+
+Reply synthesize(Ctx& ctx) {
+  auto run = prepare_synthesize(ctx);
+  if (!run) return std::unexpected(run.error());
+  return run_now(ctx, *run);
+}
+
+Reply synthesize_job(Ctx& ctx) {
+  auto run = prepare_synthesize(ctx);
+  if (!run) return std::unexpected(run.error());
+  return start_job(ctx, std::move(*run), "voice");
+}
+
+// ---------------------------------------------------------------- jobs
+
+std::string job_id(const Ctx& ctx) { return ctx.req.matches.size() > 1 ? ctx.req.matches[1].str() : ""; }
+
+Reply job_state(Ctx& ctx) {
+  auto* jobs = ctx.app.services.find<VideoJobs>();
+  auto view = jobs ? jobs->view(ctx.me().id, job_id(ctx)) : std::nullopt;
+  if (!view) return refuse(404, "任务不存在");
+  return answer(std::move(*view));
+}
+
+Reply job_cancel(Ctx& ctx) {
+  auto* jobs = ctx.app.services.find<VideoJobs>();
+  auto result = jobs ? jobs->cancel(ctx.me().id, job_id(ctx)) : VideoJobs::Cancel::not_found;
+  switch (result) {
+    case VideoJobs::Cancel::not_found:
+      return refuse(404, "任务不存在");
+    case VideoJobs::Cancel::finished:
+      return refuse(409, "任务已结束，无法停止");
+    case VideoJobs::Cancel::stopping:
+      break;
+  }
+  return answer(json{{"status", "cancelling"}}, "正在停止");
 }
 
 }  // namespace
@@ -313,6 +459,15 @@ Reply synthesize(Ctx& ctx) {
 void register_video_routes(Router& router, App&) {
   router.post("/api/video-edit/compose", Access::signed_in(), compose);
   router.post("/api/video-voice/synthesize", Access::signed_in(), synthesize);
+  router.post("/api/video-edit/compose/jobs", Access::signed_in(), compose_job);
+  router.post("/api/video-voice/synthesize/jobs", Access::signed_in(), synthesize_job);
+  router.get(R"(/api/video-jobs/([0-9a-f]{32}))", Access::signed_in(), job_state);
+  router.post(R"(/api/video-jobs/([0-9a-f]{32})/cancel)", Access::signed_in(), job_cancel);
+}
+
+Result<void> start_video_jobs(Services& services, App&) {
+  services.add(std::make_unique<VideoJobs>(services.clock()));
+  return {};
 }
 
 }  // namespace lumora::platform::media
