@@ -47,14 +47,17 @@ extern const Area kArea;
 namespace factory {
 extern const Area kArea;
 }
+namespace referral {
+extern const Area kArea;
+}
 
 namespace areas {
 
 std::span<const Area* const> all() {
-  static constexpr std::array<const Area*, 14> kAll{
+  static constexpr std::array<const Area*, 15> kAll{
       &auth::kArea,    &features::kArea, &announcements::kArea, &tickets::kArea,   &versions::kArea,
       &support::kArea, &desktop::kArea,  &dev::kArea,           &workspace::kArea, &ai::kArea,
-      &media::kArea,   &humans::kArea,   &account::kArea,       &factory::kArea,
+      &media::kArea,   &humans::kArea,   &account::kArea,       &factory::kArea,        &referral::kArea,
   };
   return kAll;
 }
