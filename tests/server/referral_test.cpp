@@ -188,7 +188,7 @@ TEST_F(ReferralTest, BoardFiguresComeFromTheScansOfThePeriod) {
   EXPECT_EQ(week["conversionRate"], 25.0);
   ASSERT_EQ(week["trend"].size(), 7u);
   EXPECT_EQ(week["trend"][6], json({{"label", local_label(now)}, {"views", 5}, {"visitors", 4}}));
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(week["trend"][i]["views"], 0) << i;
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(week["trend"][i]["views"], 0) << i;
   EXPECT_EQ(week["trend"][0]["label"], local_label(now - 6 * 86400));
   EXPECT_EQ(week["topLinks"], json({{{"id", a}, {"title", "视频甲"}, {"views", 3}},
                                     {{"id", b}, {"title", "视频乙"}, {"views", 2}}}));
@@ -220,8 +220,9 @@ TEST_F(ReferralTest, AnotherCustomersCodesAndRecordsAnswerNotFound) {
   owner.scan(id, kIphone);
   const std::int64_t record = owner.records()[0]["id"];
 
-  for (const auto& [phone, type] : {std::pair{kDirectCustomerPhone, "user"}, {kAgentPhone, "agent"},
-                                    {kAdminPhone, "admin"}}) {
+  const std::vector<std::pair<std::string, std::string>> others = {
+      {kDirectCustomerPhone, "user"}, {kAgentPhone, "agent"}, {kAdminPhone, "admin"}};
+  for (const auto& [phone, type] : others) {
     std::string token = api().login(phone, type);
     expect_error(api().del("/api/share/codes/" + id, token), 404, "转发二维码不存在");
     expect_error(api().put("/api/share/records/" + std::to_string(record) + "/status",

@@ -2,6 +2,7 @@
 // board, and the accounts a user referred.
 #include <spdlog/spdlog.h>
 
+#include <span>
 #include <string>
 
 #include "areas/referral/board.hpp"

@@ -1,5 +1,8 @@
 #include "areas/referral/store.hpp"
 
+#include <tuple>
+#include <utility>
+
 #include "core/records.hpp"
 #include "core/security.hpp"
 
