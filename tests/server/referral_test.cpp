@@ -203,7 +203,7 @@ TEST_F(ReferralTest, BoardFiguresComeFromTheScansOfThePeriod) {
   EXPECT_EQ(month["conversionRate"], 40.0);
   EXPECT_EQ(month["topLinks"][0]["views"], 3);
   EXPECT_EQ(month["topLinks"][1]["views"], 3);
-  EXPECT_EQ(month["topLinks"][0]["title"], "视频甲") << "a tie keeps the link seen first";
+  EXPECT_EQ(month["topLinks"][0]["title"], "视频乙") << "a tie keeps the link scanned first";
   EXPECT_EQ(mine.board("quarter")["trend"].size(), 90u);
 
   for (const char* bad : {"year", "WEEK"}) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -87,7 +88,11 @@ json board_figures(const std::vector<ScanFact>& scans, std::int64_t links, int d
                    {"views", links_ranked[i].second.views}});
   }
 
-  std::vector<std::pair<std::string, std::int64_t>> devices(by_device.begin(), by_device.end());
+  // Most scans first; equal counts in the order phone, tablet, computer.
+  std::vector<std::pair<std::string, std::int64_t>> devices;
+  for (const char* kind : {"mobile", "tablet", "desktop"}) {
+    if (auto found = by_device.find(kind); found != by_device.end()) devices.push_back(*found);
+  }
   std::stable_sort(devices.begin(), devices.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
   json breakdown = json::array();
