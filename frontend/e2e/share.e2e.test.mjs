@@ -51,7 +51,7 @@ describe('forwarding codes', () => {
     await page.getByRole('button', { name: '创建转发二维码' }).click();
     const dialog = page.getByRole('dialog', { name: '创建转发二维码' });
     await dialog.getByLabel('视频标题').fill(title);
-    await dialog.getByLabel('内容平台').click();
+    await dialog.locator('.ant-select').click();
     await page.locator('.ant-select-item-option', { hasText: '快手' }).click();
     assert.match(await dialog.getByLabel('平台转发链接').getAttribute('placeholder'), /^粘贴对应平台的分享链接，如 https?:\/\/v\.kuaishou\.com\//);
     await dialog.getByLabel('平台转发链接').fill(`${video.origin}/v/kuaishou-1`);
@@ -106,11 +106,11 @@ describe('forwarding codes', () => {
     const row = codeRow(page, title);
     await row.waitFor();
 
-    await row.getByRole('button', { name: '复制短链' }).click();
+    await row.getByRole('button', { name: '复制短链', exact: true }).click();
     await toast(page, '短链已复制').waitFor();
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), code.qrContent);
 
-    const [download] = await Promise.all([page.waitForEvent('download'), row.getByRole('button', { name: '下载二维码' }).click()]);
+    const [download] = await Promise.all([page.waitForEvent('download'), row.getByRole('button', { name: '下载二维码', exact: true }).click()]);
     await toast(page, '二维码已下载').waitFor();
     assert.equal(download.suggestedFilename(), `转发二维码-${title}.png`);
     const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'share-qr-')), 'qr.png');
@@ -128,7 +128,7 @@ describe('forwarding codes', () => {
     await openPath(h, page, '/customer/share/code/');
     const row = codeRow(page, title);
     await row.waitFor();
-    await row.getByRole('button', { name: '删除' }).click();
+    await row.getByRole('button', { name: '删除', exact: true }).click();
     const confirm = page.locator('.ant-modal-confirm', { hasText: `确认删除 "${title}"？` });
     await confirm.getByText('删除后该转发二维码将失效，确定继续吗？').waitFor();
     await confirm.getByRole('button', { name: '确认删除' }).click();
@@ -152,7 +152,7 @@ describe('the demo customer', () => {
     await page.getByText('数据看板，追踪分享裂变效果').waitFor();
     await page.getByTestId('figure-分享链接数').getByText('4', { exact: true }).waitFor();
     assert.equal(await page.getByTestId('trend-point').count(), 7);
-    await page.getByRole('radio', { name: '近30天' }).check();
+    await page.locator('.ant-radio-button-wrapper', { hasText: '近30天' }).click();
     await page.getByTestId('trend-point').nth(29).waitFor();
     assert.equal(await page.getByTestId('top-link').count(), 4);
 

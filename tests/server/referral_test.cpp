@@ -322,7 +322,8 @@ TEST_F(ReferralTest, ReferralsAreTheAccountsOpenedOnTheCallersRecommendation) {
   std::string agent = api().login(kAgentPhone, "agent");
   auto agent_view = [&] {
     std::map<std::string, std::string> out;
-    for (const json& r : api().get("/api/referral/users", agent).body["data"]["list"]) {
+    Answer listed = api().get("/api/referral/users", agent);
+    for (const json& r : listed.body["data"]["list"]) {
       out[r["phone"]] = r["status"];
     }
     return out;
