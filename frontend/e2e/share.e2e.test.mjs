@@ -70,7 +70,8 @@ describe('forwarding codes', () => {
     const codes = await api(h, token, 'GET', '/api/share/codes');
     const link = codes.list.find((c) => c.title === title).qrContent;
     await viewer.getByText(link, { exact: true }).waitFor();
-    await page.keyboard.press('Escape');
+    await viewer.locator('.ant-modal-close').click();
+    await viewer.waitFor({ state: 'hidden' });
 
     const visitor = await scan(link);
     assert.equal(visitor.page.url(), `${video.origin}/v/kuaishou-1`);
