@@ -45,6 +45,7 @@ TEST_F(AuthTest, EachRoleSignsInWithItsAccountType) {
 }
 
 TEST_F(AuthTest, RefusedSignInsAnswerWithTheEnvelope) {
+  const auto accounts = database().column("SELECT COUNT(*) FROM users");
   struct Case {
     std::string name;
     std::string body;
@@ -73,13 +74,14 @@ TEST_F(AuthTest, RefusedSignInsAnswerWithTheEnvelope) {
     expect_error(api().post_raw("/api/auth/login", c.body), c.status, c.message);
   }
   // The SQL text did not change anything either.
-  EXPECT_EQ(database().column("SELECT COUNT(*) FROM users"), std::vector<std::string>{"10"});
+  EXPECT_EQ(database().column("SELECT COUNT(*) FROM users"), accounts);
 }
 
 TEST_F(AuthTest, SecretsAreStoredOnlyAsHashes) {
   std::string token = api().login(kCustomerPhone, "user");
   Database db = database();
-  for (const std::string& hash : db.column("SELECT password_hash FROM users")) {
+  // Demo accounts opened without a password hold an unusable mark instead of a hash.
+  for (const std::string& hash : db.column("SELECT password_hash FROM users WHERE password_hash <> '!'")) {
     EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << hash;
     EXPECT_EQ(hash.find(kDemoPassword), std::string::npos);
   }
@@ -235,6 +237,7 @@ TEST_F(AuthTest, OutboxIsOffUnlessEnabled) {
 }
 
 TEST_F(AuthTest, RestartKeepsAccountsAndData) {
+  const auto accounts = database().column("SELECT COUNT(*) FROM users");
   std::string token = api().login(kCustomerPhone, "user");
   ASSERT_EQ(api().put("/api/auth/me", {{"company", "重启测试公司"}}, token).status, 200);
   ASSERT_EQ(api().put("/api/auth/password", {{"oldPassword", kDemoPassword}, {"newPassword", "Kept#2027"}},
@@ -253,7 +256,7 @@ TEST_F(AuthTest, RestartKeepsAccountsAndData) {
   Answer detail = api().get("/api/tickets/" + std::to_string(created.body["data"]["id"].get<int>()), token);
   EXPECT_EQ(detail.status, 200) << detail.raw;
   EXPECT_FALSE(api().login(kCustomerPhone, "user", "Kept#2027").empty());
-  EXPECT_EQ(database().column("SELECT COUNT(*) FROM users"), std::vector<std::string>{"10"});
+  EXPECT_EQ(database().column("SELECT COUNT(*) FROM users"), accounts);
 }
 
 }  // namespace

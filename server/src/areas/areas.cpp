@@ -50,14 +50,18 @@ extern const Area kArea;
 namespace agent {
 extern const Area kArea;
 }
+namespace referral {
+extern const Area kArea;
+}
 
 namespace areas {
 
 std::span<const Area* const> all() {
-  static constexpr std::array<const Area*, 15> kAll{
+  static constexpr std::array<const Area*, 16> kAll{
       &auth::kArea,    &features::kArea, &announcements::kArea, &tickets::kArea,   &versions::kArea,
       &support::kArea, &desktop::kArea,  &dev::kArea,           &workspace::kArea, &ai::kArea,
-      &media::kArea,   &humans::kArea,   &account::kArea,       &factory::kArea,  &agent::kArea,
+      &media::kArea,   &humans::kArea,   &account::kArea,       &factory::kArea,   &agent::kArea,
+      &referral::kArea,
   };
   return kAll;
 }

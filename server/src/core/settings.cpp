@@ -161,6 +161,8 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
     auto host = origin_host(origin);
     if (!host) return fail("设置 LUMORA_PUBLIC_ORIGIN 的值无效: " + origin);
     s.public_hosts.push_back(*host);
+    while (!origin.empty() && origin.back() == '/') origin.pop_back();
+    s.public_origin = origin;
   }
 
   auto ttl = env_int("LUMORA_TOKEN_TTL_SECONDS", s.token_ttl_seconds, 60, 365LL * 24 * 3600);

@@ -60,6 +60,9 @@ struct Settings {
   // Host names a request may carry besides the listening address and localhost
   // (the host of LUMORA_PUBLIC_ORIGIN).
   std::vector<std::string> public_hosts;
+  // LUMORA_PUBLIC_ORIGIN without a trailing slash: links handed to people outside this machine
+  // (forwarding codes' short links) start with it. Empty: the address the request was sent to.
+  std::string public_origin;
   // Interval between a clone job's state reads at the provider; unset keeps the providers' own.
   std::optional<std::chrono::milliseconds> clone_poll_interval;
   // cpp-httplib keeps one thread per open connection, so this bounds concurrent clients.

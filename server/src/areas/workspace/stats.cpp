@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "areas/referral/store.hpp"
 #include "areas/workspace/local_time.hpp"
 #include "core/query.hpp"
 #include "core/records.hpp"
@@ -218,8 +219,10 @@ Result<json> customer_summary(Connection& db, std::int64_t me, std::int64_t now)
 
   auto activities = today_activities(db, me, local_midnight(now, 0));
   if (!activities) return fail(activities.error());
+  auto shares = referral::share_summary(db, me);
+  if (!shares) return fail(shares.error());
 
-  // Leads, sharing and recruitment report zero until their areas keep records here.
+  // Leads and recruitment report zero until their areas keep records here.
   json kpi = {
       {"materials",
        {{"total", *materials},
@@ -228,7 +231,8 @@ Result<json> customer_summary(Connection& db, std::int64_t me, std::int64_t now)
       {"pendingTickets", *pending},
       {"aiUsage", {{"total", *creations}, {"weekTokens", *week_tokens}}},
       {"leads", {{"total", 0}, {"weekNew", 0}, {"converted", 0}, {"trend", 0}}},
-      {"shares", {{"total", 0}, {"scans", 0}, {"conversions", 0}}},
+      {"shares",
+       {{"total", shares->codes}, {"scans", shares->scans}, {"conversions", shares->conversions}}},
       {"candidates", {{"total", 0}, {"weekNew", 0}, {"hired", 0}}},
   };
   return json{{"kpi", std::move(kpi)},

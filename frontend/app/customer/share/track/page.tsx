@@ -1,0 +1,69 @@
+'use client';
+
+import { Button, Card, Input, Select, Space } from 'antd';
+import { ReloadOutlined, SearchOutlined } from '@ant-design/icons';
+import PageContainer from '@/components/PageContainer';
+import RecordTable from '@/components/share/RecordTable';
+import { shareApi } from '@/lib/endpoints/share';
+import { FOLLOW_UP_STATES, filterRecords, recordView, type RecordRow } from '@/lib/share/rules';
+import { useListPage, type ListQuery } from '@/lib/useListPage';
+import { vocabOptions } from '@/lib/vocabulary';
+
+interface TrackFilters {
+  search: string;
+  state?: string;
+}
+
+// The filters act on the loaded records; "查询" and "刷新" ask the server again.
+const shownRecords = (rows: RecordRow[], q: ListQuery<TrackFilters>) => filterRecords(rows, q.filters.search, q.filters.state);
+
+export default function ShareTrackPage() {
+  // A failed load keeps what is shown.
+  const list = useListPage<RecordRow, TrackFilters>({
+    filters: { search: '' },
+    sort: { field: 'lastVisit', order: 'descend' },
+    pageSize: 10,
+    reloadOn: [],
+    load: async () => ({ rows: (await shareApi.records()).map(recordView) }),
+    view: shownRecords,
+  });
+  const { filters, setFilters } = list;
+
+  return (
+    <PageContainer
+      title="分享追踪"
+      description="追踪分享链接的点击和转化情况"
+      breadcrumb={[{ title: '首页', href: '/customer/dashboard' }, { title: '分享裂变' }, { title: '分享追踪' }]}
+      extra={
+        <Button icon={<ReloadOutlined />} onClick={list.reload}>
+          刷新
+        </Button>
+      }
+    >
+      <Card>
+        <Space wrap style={{ marginBottom: 16 }}>
+          <Input
+            allowClear
+            prefix={<SearchOutlined />}
+            placeholder="搜索访客姓名/手机号/分享码"
+            style={{ width: 260 }}
+            value={filters.search}
+            onChange={(e) => setFilters({ ...filters, search: e.target.value })}
+          />
+          <Select
+            allowClear
+            placeholder="状态筛选"
+            style={{ width: 140 }}
+            value={filters.state}
+            onChange={(v: string | undefined) => setFilters({ ...filters, state: v })}
+            options={vocabOptions(FOLLOW_UP_STATES)}
+          />
+          <Button type="primary" icon={<SearchOutlined />} onClick={() => list.applyFilters({ ...filters })}>
+            查询
+          </Button>
+        </Space>
+        <RecordTable table={list.table} />
+      </Card>
+    </PageContainer>
+  );
+}

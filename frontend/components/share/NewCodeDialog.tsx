@@ -1,0 +1,64 @@
+import { Button, Form, Input, Modal, Select } from 'antd';
+import { useFormDialog } from '@/components/useFormDialog';
+import { shareApi } from '@/lib/endpoints/share';
+import { errorText } from '@/lib/errors';
+import { PLATFORMS, linkPlaceholder, newCodeBody, type NewCodeValues } from '@/lib/share/rules';
+import { toast } from '@/lib/toast';
+import { vocabOptions } from '@/lib/vocabulary';
+
+interface Props {
+  open: boolean;
+  onClose: () => void;
+  onCreated: () => void;
+}
+
+const INITIAL: Partial<NewCodeValues> = { platform: 'douyin' };
+
+export default function NewCodeDialog({ open, onClose, onCreated }: Props) {
+  const [form] = Form.useForm<NewCodeValues>();
+  const platform = Form.useWatch('platform', form) ?? 'douyin';
+  const { saving, confirm } = useFormDialog(form, async (values) => {
+    try {
+      await shareApi.createCode(newCodeBody(values));
+      toast.success('转发二维码创建成功');
+      onClose();
+      form.resetFields();
+      onCreated();
+    } catch (e) {
+      toast.error(errorText(e, '创建失败'));
+    }
+  });
+
+  return (
+    <Modal
+      open={open}
+      title="创建转发二维码"
+      width={560}
+      onCancel={onClose}
+      footer={[
+        <Button key="cancel" onClick={onClose}>
+          取消
+        </Button>,
+        <Button key="ok" type="primary" loading={saving} onClick={() => void confirm()}>
+          创建
+        </Button>,
+      ]}
+    >
+      <Form<NewCodeValues> form={form} layout="vertical" name="new-share-code" initialValues={INITIAL}>
+        <Form.Item label="视频标题" name="title" rules={[{ required: true, whitespace: true, message: '请输入视频标题' }]}>
+          <Input placeholder="例：产品介绍视频-抖音版" maxLength={100} />
+        </Form.Item>
+        <Form.Item label="内容平台" name="platform" rules={[{ required: true, message: '请选择平台' }]}>
+          <Select options={vocabOptions(PLATFORMS)} />
+        </Form.Item>
+        <Form.Item
+          label="平台转发链接"
+          name="videoUrl"
+          rules={[{ required: true, whitespace: true, message: '请粘贴平台的分享/转发链接' }]}
+        >
+          <Input.TextArea rows={3} placeholder={linkPlaceholder(platform)} />
+        </Form.Item>
+      </Form>
+    </Modal>
+  );
+}

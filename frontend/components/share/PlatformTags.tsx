@@ -1,0 +1,18 @@
+import { Tag } from 'antd';
+import { platformEntry } from '@/lib/share/rules';
+
+/** A code's platforms as coloured tags; an unknown value shows raw. */
+export default function PlatformTags({ platforms }: { platforms: string[] }) {
+  return (
+    <>
+      {platforms.map((p) => {
+        const entry = platformEntry(p);
+        return (
+          <Tag key={p} color={entry.color}>
+            {entry.label}
+          </Tag>
+        );
+      })}
+    </>
+  );
+}

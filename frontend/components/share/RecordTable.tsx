@@ -1,0 +1,53 @@
+import type { ColumnsType } from 'antd/es/table';
+import Table from '@/components/LazyTable';
+import VocabTag from '@/components/VocabTag';
+import * as palette from '@/lib/palette';
+import { FOLLOW_UP_STATES, localTime, timeOrder, type RecordRow } from '@/lib/share/rules';
+import type { TableBinding } from '@/lib/useListPage';
+
+/** Visitors reached through the customer's codes; sorting is done on the loaded rows. */
+export default function RecordTable({ table }: { table: TableBinding<RecordRow> }) {
+  const columns: ColumnsType<RecordRow> = [
+    { title: '访客', dataIndex: 'visitor', key: 'visitor' },
+    { title: '手机号', dataIndex: 'phone', key: 'phone', width: 130 },
+    {
+      title: '来源分享',
+      key: 'source',
+      render: (_, r) => (
+        <span>
+          <code style={{ background: palette.panelCode, padding: '1px 6px', borderRadius: 4, marginRight: 8 }}>{r.sourceCode}</code>
+          {r.sourceTitle}
+        </span>
+      ),
+    },
+    { title: '状态', dataIndex: 'status', key: 'status', width: 100, render: (s: string) => <VocabTag vocabulary={FOLLOW_UP_STATES} value={s} /> },
+    { title: '访问次数', dataIndex: 'visits', key: 'visits', width: 110, sorter: (a, b) => a.visits - b.visits },
+    { title: '平台', dataIndex: 'platform', key: 'platform', width: 110 },
+    {
+      title: '首次访问',
+      dataIndex: 'firstVisit',
+      key: 'firstVisit',
+      width: 180,
+      sorter: (a, b) => timeOrder(a.firstVisit, b.firstVisit),
+      render: (t: string) => localTime(t),
+    },
+    {
+      title: '最近访问',
+      dataIndex: 'lastVisit',
+      key: 'lastVisit',
+      width: 180,
+      sorter: (a, b) => timeOrder(a.lastVisit, b.lastVisit),
+      defaultSortOrder: 'descend',
+      render: (t: string) => localTime(t),
+    },
+  ];
+  return (
+    <Table<RecordRow>
+      rowKey="id"
+      columns={columns}
+      {...table}
+      locale={{ emptyText: '暂无追踪数据' }}
+      pagination={{ ...table.pagination, showSizeChanger: true, showTotal: (n) => `共 ${n} 条` }}
+    />
+  );
+}

@@ -1,0 +1,67 @@
+#include "areas/referral/links.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+
+#include "core/settings.hpp"
+
+namespace lumora::platform::referral {
+namespace {
+
+bool contains_any(std::string_view text, std::initializer_list<std::string_view> needles) {
+  return std::any_of(needles.begin(), needles.end(),
+                     [&](std::string_view n) { return text.find(n) != std::string_view::npos; });
+}
+
+}  // namespace
+
+bool is_web_address(std::string_view address) {
+  if (address.empty() || address.size() > 2048) return false;
+  for (char c : address) {
+    auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u == 0x7f || c == '\\') return false;
+  }
+  std::string lower(address.substr(0, 8));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) return false;
+  return origin_host(address).has_value();
+}
+
+std::string device_kind(std::string_view ua) {
+  if (contains_any(ua, {"iPad", "Tablet", "tablet"})) return "tablet";
+  if (ua.find("Android") != std::string_view::npos && ua.find("Mobile") == std::string_view::npos) {
+    return "tablet";
+  }
+  if (contains_any(ua, {"Mobile", "iPhone", "Android", "HarmonyOS"})) return "mobile";
+  return "desktop";
+}
+
+std::optional<std::string> visitor_from_cookie(std::string_view header) {
+  while (!header.empty()) {
+    auto end = header.find(';');
+    std::string_view pair = header.substr(0, end);
+    header = end == std::string_view::npos ? std::string_view() : header.substr(end + 1);
+    while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
+    auto eq = pair.find('=');
+    if (eq == std::string_view::npos || pair.substr(0, eq) != kVisitorCookie) continue;
+    std::string_view value = pair.substr(eq + 1);
+    bool hex = value.size() == 32 && std::all_of(value.begin(), value.end(), [](char c) {
+                 return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
+               });
+    if (hex) return std::string(value);
+  }
+  return std::nullopt;
+}
+
+std::string expired_page() {
+  return "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+         "<title>该转发二维码已失效</title></head>"
+         "<body style=\"font-family:-apple-system,'PingFang SC','Microsoft YaHei',sans-serif;"
+         "text-align:center;padding:64px 16px;color:#1F1B2E\">"
+         "<h1 style=\"font-size:20px\">该转发二维码已失效</h1>"
+         "<p style=\"color:#5D5873\">请联系分享者获取新的二维码</p></body></html>";
+}
+
+}  // namespace lumora::platform::referral

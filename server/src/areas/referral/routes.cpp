@@ -1,0 +1,198 @@
+// Referral sharing: forwarding codes with their short links, the scans they record, the share
+// board, and the accounts a user referred.
+#include <spdlog/spdlog.h>
+
+#include <span>
+#include <string>
+
+#include "areas/referral/board.hpp"
+#include "areas/referral/links.hpp"
+#include "areas/referral/schema.hpp"
+#include "areas/referral/seed.hpp"
+#include "areas/referral/store.hpp"
+#include "core/app.hpp"
+#include "core/area.hpp"
+#include "core/http_api.hpp"
+#include "core/qr.hpp"
+#include "core/records.hpp"
+#include "core/security.hpp"
+#include "core/stored.hpp"
+
+namespace lumora::platform::referral {
+
+namespace {
+
+constexpr const char* kPlatforms[] = {"douyin", "kuaishou", "xiaohongshu", "video"};
+constexpr const char* kStates[] = {"pending", "followed", "converted", "invalid", "no_response"};
+constexpr std::size_t kMaxTitle = 100;
+
+bool one_of(const std::string& value, std::span<const char* const> values) {
+  for (const char* v : values) {
+    if (value == v) return true;
+  }
+  return false;
+}
+
+// Where short links start: the operator's public origin, else the address this request used
+// (the Host header has already been checked against the names this server answers to).
+std::string link_origin(const Ctx& ctx) {
+  if (!ctx.app.settings.public_origin.empty()) return ctx.app.settings.public_origin;
+  return "http://" + ctx.req.get_header_value("Host");
+}
+
+ApiResult<json> code_json(const Ctx& ctx, const Code& c) {
+  std::string link = link_origin(ctx) + "/s/" + c.id;
+  auto picture = qr::png_data_url(link);
+  if (!picture) return server_error("qr picture of " + c.id + ": " + picture.error());
+  return json{{"id", c.id},
+              {"title", c.title},
+              {"platforms", json::array({c.platform})},
+              {"videoUrl", c.video_url},
+              {"qrContent", link},
+              {"qrCodeImage", std::move(*picture)},
+              {"scanCount", c.scans},
+              {"directReferrals", c.visitors},
+              {"createdAt", iso_time(c.created_at)}};
+}
+
+Reply get_codes(Ctx& ctx) {
+  auto codes = stored(list_codes(ctx.db(), ctx.me().id));
+  if (!codes) return std::unexpected(codes.error());
+  json list = json::array();
+  for (const Code& c : *codes) {
+    auto item = code_json(ctx, c);
+    if (!item) return std::unexpected(item.error());
+    list.push_back(std::move(*item));
+  }
+  auto total = static_cast<std::int64_t>(list.size());
+  return answer({{"list", std::move(list)}, {"total", total}});
+}
+
+Reply add_code(Ctx& ctx) {
+  auto body = parse_body(ctx.req);
+  if (!body) return refuse(400, body.error());
+  Fields f(*body);
+  CodeInput in;
+  in.title = trimmed(f.optional_text("title", "视频标题").value_or(""));
+  in.video_url = trimmed(f.optional_text("videoUrl", "平台转发链接").value_or(""));
+  if (f.failed()) return refuse(400, f.error());
+  if (in.title.empty()) return refuse(400, "请输入视频标题");
+  if (in.title.size() > kMaxTitle) return refuse(400, "视频标题不能超过 100 个字符");
+
+  const json platforms = body->value("platforms", json());
+  if (!platforms.is_array() || platforms.empty()) return refuse(400, "请选择平台");
+  if (platforms.size() > 1) return refuse(400, "每个转发二维码只能选择一个平台");
+  if (!platforms[0].is_string() || !one_of(platforms[0].get<std::string>(), kPlatforms)) {
+    return refuse(400, "平台无效（可选 douyin、kuaishou、xiaohongshu、video）");
+  }
+  in.platform = platforms[0].get<std::string>();
+
+  if (in.video_url.empty()) return refuse(400, "请粘贴平台的分享/转发链接");
+  // The short link sends visitors there, so only a plain web address is taken.
+  if (!is_web_address(in.video_url)) {
+    return refuse(400, "平台转发链接必须是以 http:// 或 https:// 开头的网址");
+  }
+
+  auto code = stored(insert_code(ctx.db(), ctx.me().id, in, now_seconds()));
+  if (!code) return std::unexpected(code.error());
+  auto item = code_json(ctx, *code);
+  if (!item) return std::unexpected(item.error());
+  return answer(std::move(*item), "转发二维码创建成功", 201);
+}
+
+Reply remove_code(Ctx& ctx) {
+  return answer_if_found(
+      delete_code(ctx.db(), ctx.me().id, ctx.req.matches[1].str(), now_seconds()),
+      "转发二维码不存在", answer(nullptr, "已删除"));
+}
+
+Reply get_records(Ctx& ctx) {
+  auto records = stored(list_records(ctx.db(), ctx.me().id));
+  if (!records) return std::unexpected(records.error());
+  auto total = static_cast<std::int64_t>(records->size());
+  return answer({{"list", std::move(*records)}, {"total", total}});
+}
+
+Reply change_record(Ctx& ctx) {
+  auto body = parse_body(ctx.req);
+  if (!body) return refuse(400, body.error());
+  Fields f(*body);
+  std::string status = f.text("status", "跟进状态");
+  if (f.failed()) return refuse(400, f.error());
+  if (!one_of(status, kStates)) {
+    return refuse(400, "跟进状态无效（可选 pending、followed、converted、invalid、no_response）");
+  }
+  return answer_if_found(
+      set_record_status(ctx.db(), ctx.me().id, ctx.id_param(), status, now_seconds()),
+      "分享记录不存在", answer({{"id", ctx.id_param()}, {"status", status}}, "已更新"));
+}
+
+Reply get_dashboard(Ctx& ctx) {
+  std::string period = query(ctx.req, "period").value_or("week");
+  auto days = period_days(period);
+  if (!days) return refuse(400, "参数 period 无效（可选 week、month、quarter）");
+  const std::int64_t now = now_seconds();
+  auto links = stored(count_live_codes(ctx.db(), ctx.me().id));
+  if (!links) return std::unexpected(links.error());
+  auto scans = stored(scans_since(ctx.db(), ctx.me().id, period_start(*days, now)));
+  if (!scans) return std::unexpected(scans.error());
+  return answer(board_figures(*scans, *links, *days, now));
+}
+
+Reply get_referrals(Ctx& ctx) {
+  auto list = stored(list_referrals(ctx.db(), ctx.me().id));
+  if (!list) return std::unexpected(list.error());
+  auto total = static_cast<std::int64_t>(list->size());
+  return answer({{"list", std::move(*list)}, {"total", total}});
+}
+
+// The short link itself: counts the scan and sends the visitor on to the video. The answer
+// names nothing about the code's owner.
+Reply open_link(Ctx& ctx) {
+  ctx.res.set_header("Cache-Control", "no-store");
+  ctx.res.set_header("Referrer-Policy", "no-referrer");
+  auto target = stored(find_link(ctx.db(), ctx.req.matches[1].str()));
+  if (!target) return std::unexpected(target.error());
+  if (!*target || !(*target)->live || !is_web_address((*target)->video_url)) {
+    ctx.res.status = *target && !(*target)->live ? 410 : 404;
+    ctx.res.set_content(expired_page(), "text/html; charset=utf-8");
+    return written();
+  }
+
+  auto visitor = visitor_from_cookie(ctx.req.get_header_value("Cookie"));
+  if (!visitor) {
+    visitor = random_hex(16);
+    std::string cookie = std::string(kVisitorCookie) + "=" + *visitor +
+                         "; Path=/s; Max-Age=31536000; HttpOnly; SameSite=Lax";
+    if (ctx.app.settings.public_origin.rfind("https://", 0) == 0) cookie += "; Secure";
+    ctx.res.set_header("Set-Cookie", cookie);
+  }
+  Scan scan{(*target)->code_id, *visitor, device_kind(ctx.req.get_header_value("User-Agent")),
+            now_seconds()};
+  // A visitor still reaches the video when the count cannot be written.
+  if (auto ok = insert_scan(ctx.db(), **target, scan); !ok) {
+    spdlog::error("scan of {} not recorded: {}", scan.code_id, ok.error());
+  }
+  ctx.res.set_redirect((*target)->video_url, 302);
+  return written();
+}
+
+}  // namespace
+
+void register_routes(Router& router, App&) {
+  // Each caller's own codes and records, whatever the role; another's answer 404.
+  router.get("/api/share/dashboard", Access::signed_in(), get_dashboard);
+  router.get("/api/share/codes", Access::signed_in(), get_codes);
+  router.post("/api/share/codes", Access::signed_in(), add_code);
+  router.del(R"(/api/share/codes/([0-9a-f]{1,32}))", Access::signed_in(), remove_code);
+  router.get("/api/share/records", Access::signed_in(), get_records);
+  router.put(R"(/api/share/records/(\d+)/status)", Access::signed_in(), change_record);
+  router.get("/api/referral/users", Access::signed_in(), get_referrals);
+  router.get(R"(/s/([0-9A-Za-z]{1,32}))", Access::open(), open_link);
+}
+
+constexpr Migration kSchema[] = {{26, schema::kReferral}};
+extern const Area kArea{
+    .name = "referral", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
+
+}  // namespace lumora::platform::referral

@@ -1,0 +1,40 @@
+// Referral sharing: customers' forwarding codes and the scans of their short links.
+#pragma once
+
+#include <string_view>
+
+namespace lumora::platform::schema {
+
+// A code's id is the random text of its short link (/s/<id>), so links cannot be guessed from
+// one another. Deleted codes stay (deleted_at) so their link can say it expired and their scans
+// keep their source. A scan is one visit with its follow-up state; visitor_id comes from the
+// visitor's cookie, so one browser scanning twice is one visitor.
+inline constexpr std::string_view kReferral = R"sql(
+CREATE TABLE share_codes (
+  id TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  platform TEXT NOT NULL,
+  video_url TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  deleted_at INTEGER
+);
+CREATE INDEX share_codes_by_user ON share_codes(user_id, created_at);
+
+CREATE TABLE share_scans (
+  id INTEGER PRIMARY KEY,
+  code_id TEXT NOT NULL REFERENCES share_codes(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  visitor_id TEXT NOT NULL,
+  device TEXT NOT NULL CHECK (device IN ('mobile', 'tablet', 'desktop')),
+  platform TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'pending'
+    CHECK (status IN ('pending', 'followed', 'converted', 'invalid', 'no_response')),
+  scanned_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX share_scans_by_user ON share_scans(user_id, scanned_at);
+CREATE INDEX share_scans_by_code ON share_scans(code_id);
+)sql";
+
+}  // namespace lumora::platform::schema

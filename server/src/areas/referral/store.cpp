@@ -1,0 +1,172 @@
+#include "areas/referral/store.hpp"
+
+#include <tuple>
+#include <utility>
+
+#include "core/records.hpp"
+#include "core/security.hpp"
+
+namespace lumora::platform::referral {
+namespace {
+
+// Scans counted with each code: all of them, and once per visitor.
+constexpr const char* kCodeColumns =
+    "SELECT c.id, c.title, c.platform, c.video_url, c.created_at,"
+    " (SELECT COUNT(*) FROM share_scans s WHERE s.code_id = c.id) AS scans,"
+    " (SELECT COUNT(DISTINCT s.visitor_id) FROM share_scans s WHERE s.code_id = c.id) AS visitors"
+    " FROM share_codes c";
+
+Code code_row(sql::Row& r) {
+  return Code{r.text("id"),   r.text("title"),    r.text("platform"), r.text("video_url"),
+              r.int64("scans"), r.int64("visitors"), r.int64("created_at")};
+}
+
+// What the tracking list shows of a visitor: a short, stable handle, never the cookie itself.
+std::string visitor_handle(const std::string& visitor_id) {
+  return "访客" + visitor_id.substr(0, 6);
+}
+
+}  // namespace
+
+Result<Code> insert_code(Connection& db, std::int64_t owner, const CodeInput& in,
+                         std::int64_t now) {
+  // 48 random bits: a link cannot be reached by counting up from another one.
+  std::string id = random_hex(6);
+  auto made = sql::exec(db,
+                        "INSERT INTO share_codes (id, user_id, title, platform, video_url, created_at)"
+                        " VALUES (?, ?, ?, ?, ?, ?)",
+                        id, owner, in.title, in.platform, in.video_url, now);
+  if (!made) return fail(made.error());
+  return Code{id, in.title, in.platform, in.video_url, 0, 0, now};
+}
+
+Result<std::vector<Code>> list_codes(Connection& db, std::int64_t owner) {
+  return sql::all(db,
+                  std::string(kCodeColumns) +
+                      " WHERE c.user_id = ? AND c.deleted_at IS NULL ORDER BY c.created_at DESC, c.rowid DESC",
+                  code_row, owner);
+}
+
+Result<bool> delete_code(Connection& db, std::int64_t owner, const std::string& id,
+                         std::int64_t now) {
+  return sql::changed(db,
+                      "UPDATE share_codes SET deleted_at = ? WHERE id = ? AND user_id = ?"
+                      " AND deleted_at IS NULL",
+                      now, id, owner);
+}
+
+Result<std::optional<LinkTarget>> find_link(Connection& db, const std::string& id) {
+  return sql::one(
+      db, "SELECT id, user_id, platform, video_url, deleted_at FROM share_codes WHERE id = ?",
+      [](sql::Row& r) {
+        return LinkTarget{r.text("id"), r.int64("user_id"), r.text("platform"),
+                          r.text("video_url"), r.is_null("deleted_at")};
+      },
+      id);
+}
+
+Result<void> insert_scan(Connection& db, const LinkTarget& target, const Scan& scan) {
+  auto made = sql::exec(db,
+                        "INSERT INTO share_scans (code_id, user_id, visitor_id, device, platform,"
+                        " scanned_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                        target.code_id, target.owner, scan.visitor_id, scan.device,
+                        target.platform, scan.at, scan.at);
+  if (!made) return fail(made.error());
+  return {};
+}
+
+Result<json> list_records(Connection& db, std::int64_t owner) {
+  return sql::json_rows(
+      db,
+      "SELECT s.id, s.code_id, s.visitor_id, s.device, s.platform, s.status, s.scanned_at,"
+      " s.updated_at, c.title, c.platform AS code_platform FROM share_scans s"
+      " JOIN share_codes c ON c.id = s.code_id WHERE s.user_id = ?"
+      " ORDER BY s.scanned_at DESC, s.id DESC LIMIT 5000",
+      [](sql::Row& r) {
+        std::int64_t at = r.int64("scanned_at");
+        return json{{"id", r.int64("id")},
+                    {"scannerId", visitor_handle(r.text("visitor_id"))},
+                    {"qrCodeId", r.text("code_id")},
+                    {"ShareQrCode",
+                     {{"id", r.text("code_id")},
+                      {"title", r.text("title")},
+                      {"platforms", json::array({r.text("code_platform")})}}},
+                    {"status", r.text("status")},
+                    {"platform", r.text("platform")},
+                    {"device", r.text("device")},
+                    {"scannedAt", iso_time(at)},
+                    {"createdAt", iso_time(at)},
+                    // One scan is one visit: its last visit is its first.
+                    {"publishedAt", iso_time(at)},
+                    {"updatedAt", iso_time(r.int64("updated_at"))}};
+      },
+      owner);
+}
+
+Result<bool> set_record_status(Connection& db, std::int64_t owner, std::int64_t id,
+                               const std::string& status, std::int64_t now) {
+  return sql::changed(db, "UPDATE share_scans SET status = ?, updated_at = ? WHERE id = ? AND user_id = ?",
+                      status, now, id, owner);
+}
+
+Result<std::int64_t> count_live_codes(Connection& db, std::int64_t owner) {
+  auto n = sql::value<std::int64_t>(
+      db, "SELECT COUNT(*) FROM share_codes WHERE user_id = ? AND deleted_at IS NULL", owner);
+  if (!n) return fail(n.error());
+  return n->value_or(0);
+}
+
+Result<std::vector<ScanFact>> scans_since(Connection& db, std::int64_t owner, std::int64_t from) {
+  return sql::all(
+      db,
+      "SELECT s.code_id, c.title, s.visitor_id, s.device, s.status, s.scanned_at"
+      " FROM share_scans s JOIN share_codes c ON c.id = s.code_id"
+      " WHERE s.user_id = ? AND s.scanned_at >= ? ORDER BY s.scanned_at, s.id",
+      [](sql::Row& r) {
+        return ScanFact{r.text("code_id"),  r.text("title"),  r.text("visitor_id"),
+                        r.text("device"),   r.text("status"), r.int64("scanned_at")};
+      },
+      owner, from);
+}
+
+Result<ShareSummary> share_summary(Connection& db, std::int64_t owner) {
+  auto codes = count_live_codes(db, owner);
+  if (!codes) return fail(codes.error());
+  auto counts = sql::one(
+      db,
+      "SELECT COUNT(*) AS scans, COALESCE(SUM(CASE WHEN status = 'converted' THEN 1 ELSE 0 END), 0)"
+      " AS conversions FROM share_scans WHERE user_id = ?",
+      [](sql::Row& r) { return std::pair(r.int64("scans"), r.int64("conversions")); }, owner);
+  if (!counts) return fail(counts.error());
+  ShareSummary out;
+  out.codes = *codes;
+  if (*counts) std::tie(out.scans, out.conversions) = **counts;
+  return out;
+}
+
+Result<json> list_referrals(Connection& db, std::int64_t referrer) {
+  // Frozen accounts wait for activation whatever their history; the others are active once
+  // they have signed in.
+  return sql::json_rows(
+      db,
+      "SELECT u.id, u.name, u.phone, u.status, u.created_at,"
+      " EXISTS (SELECT 1 FROM login_logs l WHERE l.user_id = u.id AND l.action = 'login'"
+      " AND l.status = 'success') AS signed_in"
+      " FROM users u WHERE u.referrer_id = ? AND u.id <> ? ORDER BY u.created_at DESC, u.id DESC",
+      [](sql::Row& r) {
+        std::string phone = r.text("phone");
+        std::string masked = phone.size() == 11 ? phone.substr(0, 3) + "****" + phone.substr(7) : phone;
+        std::string name = r.text("name");
+        std::string status = r.text("status") != "active" ? "pending"
+                             : r.flag("signed_in")         ? "active"
+                                                           : "registered";
+        return json{{"id", r.int64("id")},
+                    {"referredUser", name.empty() ? masked : name + "（" + masked + "）"},
+                    {"phone", masked},
+                    {"status", status},
+                    {"date", iso_time(r.int64("created_at"))}};
+      },
+      referrer, referrer);
+}
+
+}  // namespace lumora::platform::referral

@@ -1,0 +1,344 @@
+// Referral sharing: forwarding codes, their short links and the scans they count, the share
+// board, and the accounts a user referred.
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <set>
+
+#include "fixture.hpp"
+
+namespace lumora::test {
+namespace {
+
+using ReferralTest = PlatformTest;
+
+const std::string kSecondCustomerPhone = "13800000004";  // seeded without any sharing data
+const std::string kIphone =
+    "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 Mobile/15E148";
+const std::string kIpad = "Mozilla/5.0 (iPad; CPU OS 17_0 like Mac OS X) AppleWebKit/605.1.15";
+const std::string kAndroidPhone = "Mozilla/5.0 (Linux; Android 14; Pixel 8) Chrome/120 Mobile Safari/537.36";
+const std::string kDesktop = "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 Chrome/120 Safari/537.36";
+
+json new_code(const std::string& title, const std::string& platform = "douyin",
+              const std::string& url = "https://v.douyin.com/abc123/") {
+  return {{"title", title}, {"videoUrl", url}, {"platforms", {platform}}};
+}
+
+std::string local_label(std::time_t t) {
+  std::tm parts{};
+  localtime_r(&t, &parts);
+  char buffer[8];
+  std::strftime(buffer, sizeof buffer, "%m-%d", &parts);
+  return buffer;
+}
+
+// The visitor id a short link's answer sets, empty when it sets none.
+std::string visitor_cookie(const httplib::Result& r) {
+  std::string set = r->get_header_value("Set-Cookie");
+  if (set.rfind("lumora_visitor=", 0) != 0) return "";
+  return set.substr(0, set.find(';'));
+}
+
+class Sharing {
+ public:
+  Sharing(Api& api, std::string token) : api_(api), token_(std::move(token)) {}
+
+  json create(const json& body) {
+    Answer a = api_.post("/api/share/codes", body, token_);
+    EXPECT_EQ(a.status, 201) << a.raw;
+    return a.body["data"];
+  }
+  json codes() { return api_.get("/api/share/codes", token_).body["data"]["list"]; }
+  json records() { return api_.get("/api/share/records", token_).body["data"]["list"]; }
+  json board(const std::string& period) {
+    Answer a = api_.get("/api/share/dashboard?period=" + period, token_);
+    EXPECT_EQ(a.status, 200) << a.raw;
+    return a.body["data"];
+  }
+  // Scans a short link as a browser with `user_agent` (and the cookie it kept, if any).
+  httplib::Result scan(const std::string& id, const std::string& user_agent,
+                       const std::string& cookie = "") {
+    httplib::Headers headers{{"User-Agent", user_agent}};
+    if (!cookie.empty()) headers.emplace("Cookie", cookie);
+    return api_.raw().Get("/s/" + id, headers);
+  }
+  void set_status(std::int64_t record, const std::string& status) {
+    Answer a = api_.put("/api/share/records/" + std::to_string(record) + "/status",
+                        {{"status", status}}, token_);
+    EXPECT_EQ(a.status, 200) << a.raw;
+  }
+
+ private:
+  Api& api_;
+  std::string token_;
+};
+
+TEST_F(ReferralTest, ShortLinkCountsScansOncePerVisitorAndExpiresWithItsCode) {
+  Sharing mine(api(), api().login(kSecondCustomerPhone, "user"));
+  json code = mine.create(new_code("扫码计数视频"));
+  const std::string id = code["id"];
+  EXPECT_EQ(code["qrContent"], "http://127.0.0.1:" + std::to_string(server().port()) + "/s/" + id);
+
+  // The same browser twice, then three other browsers of each device kind.
+  struct Case {
+    std::string user_agent;
+    bool same_browser_as_first;
+    std::string device;
+  };
+  const std::vector<Case> cases = {
+      {kIphone, false, "mobile"}, {kIphone, true, "mobile"},         {kIpad, false, "tablet"},
+      {kDesktop, false, "desktop"}, {kAndroidPhone, false, "mobile"},
+  };
+  std::string first_cookie;
+  std::multiset<std::string> devices;
+  for (const Case& c : cases) {
+    auto r = mine.scan(id, c.user_agent, c.same_browser_as_first ? first_cookie : "");
+    ASSERT_TRUE(r) << c.user_agent;
+    EXPECT_EQ(r->status, 302) << c.user_agent;
+    EXPECT_EQ(r->get_header_value("Location"), "https://v.douyin.com/abc123/");
+    // Nothing in the answer tells the visitor whose code it was.
+    EXPECT_EQ(r->body.find("13800000004"), std::string::npos);
+    std::string cookie = visitor_cookie(r);
+    if (c.same_browser_as_first) {
+      EXPECT_EQ(cookie, "") << "a known visitor keeps its cookie";
+    } else {
+      EXPECT_NE(cookie, "");
+      EXPECT_NE(cookie, first_cookie);
+    }
+    if (first_cookie.empty()) first_cookie = cookie;
+    devices.insert(c.device);
+  }
+
+  json listed = mine.codes();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]["scanCount"], 5);
+  EXPECT_EQ(listed[0]["directReferrals"], 4);
+  json records = mine.records();
+  ASSERT_EQ(records.size(), 5u);
+  std::multiset<std::string> recorded;
+  std::set<std::string> visitors;
+  for (const json& r : records) {
+    recorded.insert(r["device"].get<std::string>());
+    visitors.insert(r["scannerId"].get<std::string>());
+    EXPECT_EQ(r["status"], "pending");
+    EXPECT_EQ(r["platform"], "douyin");
+    EXPECT_EQ(r["qrCodeId"], id);
+    EXPECT_EQ(r["ShareQrCode"]["title"], "扫码计数视频");
+  }
+  EXPECT_EQ(recorded, devices);
+  EXPECT_EQ(visitors.size(), 4u);
+  json kpi = api().get("/api/dashboard-stats/customer-summary", api().login(kSecondCustomerPhone, "user"))
+                 .body["data"]["kpi"]["shares"];
+  EXPECT_EQ(kpi, json({{"total", 1}, {"scans", 5}, {"conversions", 0}}));
+
+  // A deleted code's link answers the expiry page, counts nothing and leads nowhere.
+  Answer gone = api().del("/api/share/codes/" + id, api().login(kSecondCustomerPhone, "user"));
+  ASSERT_EQ(gone.status, 200) << gone.raw;
+  for (const std::string& link : {id, std::string("0123456789ab")}) {
+    auto r = mine.scan(link, kIphone);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, link == id ? 410 : 404);
+    EXPECT_FALSE(r->has_header("Location"));
+    EXPECT_NE(r->body.find("该转发二维码已失效"), std::string::npos) << r->body;
+    EXPECT_EQ(r->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  }
+  EXPECT_TRUE(mine.codes().empty());
+  EXPECT_EQ(mine.records().size(), 5u) << "visitors already reached stay in the tracking list";
+}
+
+TEST_F(ReferralTest, BoardFiguresComeFromTheScansOfThePeriod) {
+  std::string token = api().login(kSecondCustomerPhone, "user");
+  Sharing mine(api(), token);
+  json empty = mine.board("week");
+  EXPECT_EQ(empty["totalLinks"], 0);
+  EXPECT_EQ(empty["totalViews"], 0);
+  EXPECT_EQ(empty["conversionRate"], 0);
+  EXPECT_EQ(empty["trend"].size(), 7u);
+  EXPECT_TRUE(empty["topLinks"].empty());
+  EXPECT_TRUE(empty["deviceBreakdown"].empty());
+
+  const std::string a = mine.create(new_code("视频甲"))["id"];
+  const std::string b = mine.create(new_code("视频乙", "kuaishou", "http://v.kuaishou.com/x"))["id"];
+  mine.create(new_code("没有扫码的视频", "video", "https://channels.weixin.qq.com/x"));
+  // Today: visitor 1 scans 甲 twice on a phone, visitor 2 甲 on a tablet, visitor 3 乙 on a
+  // phone, visitor 4 乙 on a computer.
+  std::string one = visitor_cookie(mine.scan(a, kIphone));
+  mine.scan(a, kIphone, one);
+  mine.scan(a, kIpad);
+  mine.scan(b, kAndroidPhone);
+  mine.scan(b, kDesktop);
+  // Three weeks ago, a visitor of 乙 on a phone: only the month and the quarter see it.
+  const std::time_t now = std::time(nullptr);
+  database().exec("INSERT INTO share_scans (code_id, user_id, visitor_id, device, platform, status,"
+                  " scanned_at, updated_at) SELECT id, user_id, 'ffffffffffffffffffffffffffffffff',"
+                  " 'mobile', platform, 'converted', " +
+                  std::to_string(now - 21 * 86400) + ", 0 FROM share_codes WHERE id = '" + b + "'");
+  // Visitor 3 converts: one of four visitors this week.
+  for (const json& r : mine.records()) {
+    if (r["qrCodeId"] == b && r["device"] == "mobile" && r["scannedAt"] != nullptr &&
+        r["scannerId"] != "访客ffffff") {
+      mine.set_status(r["id"], "converted");
+    }
+  }
+
+  json week = mine.board("week");
+  EXPECT_EQ(week["totalLinks"], 3);
+  EXPECT_EQ(week["totalViews"], 5);
+  EXPECT_EQ(week["uniqueVisitors"], 4);
+  EXPECT_EQ(week["conversionRate"], 25.0);
+  ASSERT_EQ(week["trend"].size(), 7u);
+  EXPECT_EQ(week["trend"][6], json({{"label", local_label(now)}, {"views", 5}, {"visitors", 4}}));
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(week["trend"][i]["views"], 0) << i;
+  EXPECT_EQ(week["trend"][0]["label"], local_label(now - 6 * 86400));
+  EXPECT_EQ(week["topLinks"], json({{{"id", a}, {"title", "视频甲"}, {"views", 3}},
+                                    {{"id", b}, {"title", "视频乙"}, {"views", 2}}}));
+  EXPECT_EQ(week["deviceBreakdown"], json({{{"device", "手机"}, {"count", 3}, {"percentage", 60.0}},
+                                           {{"device", "平板"}, {"count", 1}, {"percentage", 20.0}},
+                                           {{"device", "电脑"}, {"count", 1}, {"percentage", 20.0}}}));
+
+  json month = mine.board("month");
+  EXPECT_EQ(month["trend"].size(), 30u);
+  EXPECT_EQ(month["totalViews"], 6);
+  EXPECT_EQ(month["uniqueVisitors"], 5);
+  EXPECT_EQ(month["conversionRate"], 40.0);
+  EXPECT_EQ(month["topLinks"][0]["views"], 3);
+  EXPECT_EQ(month["topLinks"][1]["views"], 3);
+  EXPECT_EQ(month["topLinks"][0]["title"], "视频乙") << "a tie keeps the link scanned first";
+  EXPECT_EQ(mine.board("quarter")["trend"].size(), 90u);
+
+  for (const char* bad : {"year", "WEEK"}) {
+    expect_error(api().get(std::string("/api/share/dashboard?period=") + bad, token), 400,
+                 "参数 period 无效");
+  }
+  // Without a period the board is the week's.
+  EXPECT_EQ(api().get("/api/share/dashboard", token).body["data"]["totalViews"], 5);
+}
+
+TEST_F(ReferralTest, AnotherCustomersCodesAndRecordsAnswerNotFound) {
+  Sharing owner(api(), api().login(kSecondCustomerPhone, "user"));
+  const std::string id = owner.create(new_code("别人的码"))["id"];
+  owner.scan(id, kIphone);
+  const std::int64_t record = owner.records()[0]["id"];
+
+  const std::vector<std::pair<std::string, std::string>> others = {
+      {kDirectCustomerPhone, "user"}, {kAgentPhone, "agent"}, {kAdminPhone, "admin"}};
+  for (const auto& [phone, type] : others) {
+    std::string token = api().login(phone, type);
+    expect_error(api().del("/api/share/codes/" + id, token), 404, "转发二维码不存在");
+    expect_error(api().put("/api/share/records/" + std::to_string(record) + "/status",
+                           {{"status", "converted"}}, token),
+                 404, "分享记录不存在");
+    Sharing other(api(), token);
+    for (const json& c : other.codes()) EXPECT_NE(c["id"], id) << phone;
+    for (const json& r : other.records()) EXPECT_NE(r["qrCodeId"], id) << phone;
+  }
+  ASSERT_EQ(owner.codes().size(), 1u);
+  EXPECT_EQ(owner.records()[0]["status"], "pending");
+  expect_error(api().get("/api/share/codes"), 401);
+}
+
+std::string base64_decode(const std::string& in) {
+  static const std::string kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  int bits = 0;
+  unsigned value = 0;
+  for (char c : in) {
+    auto pos = kAlphabet.find(c);
+    if (pos == std::string::npos) break;
+    value = (value << 6) | static_cast<unsigned>(pos);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((value >> bits) & 0xff));
+    }
+  }
+  return out;
+}
+
+std::string decode_qr(const std::filesystem::path& png) {
+  std::string command = "zbarimg --quiet --raw '" + png.string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string text;
+  char buffer[256];
+  while (pipe && fgets(buffer, sizeof buffer, pipe)) text += buffer;
+  if (pipe) pclose(pipe);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+TEST_F(ReferralTest, CreationRefusesWhatALinkMustNotLeadToAndEncodesThePublicLink) {
+  start({{"LUMORA_PUBLIC_ORIGIN", "https://share.example.com/"}});
+  std::string token = api().login(kSecondCustomerPhone, "user");
+  const std::string kWebOnly = "平台转发链接必须是以 http:// 或 https:// 开头的网址";
+  struct Case {
+    json body;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {new_code("脚本", "douyin", "javascript:alert(1)"), kWebOnly},
+      {new_code("文件", "douyin", "file:///etc/passwd"), kWebOnly},
+      {new_code("无协议", "douyin", "v.douyin.com/abc"), kWebOnly},
+      {new_code("协议相对", "douyin", "//evil.example/x"), kWebOnly},
+      {new_code("无主机", "douyin", "https://"), kWebOnly},
+      {new_code("换行", "douyin", "https://v.douyin.com/a\r\nSet-Cookie: x=1"), kWebOnly},
+      {new_code("空格", "douyin", "https://v.douyin.com/a b"), kWebOnly},
+      {new_code("", "douyin"), "请输入视频标题"},
+      {new_code("无链接", "douyin", "  "), "请粘贴平台的分享/转发链接"},
+      {{{"title", "无平台"}, {"videoUrl", "https://v.douyin.com/a"}}, "请选择平台"},
+      {{{"title", "两个平台"}, {"videoUrl", "https://v.douyin.com/a"}, {"platforms", {"douyin", "kuaishou"}}},
+       "只能选择一个平台"},
+      {new_code("未知平台", "weibo"), "平台无效"},
+  };
+  for (const Case& c : cases) {
+    expect_error(api().post("/api/share/codes", c.body, token), 400, c.refusal);
+  }
+  EXPECT_TRUE(Sharing(api(), token).codes().empty());
+
+  json code = Sharing(api(), token).create(new_code("快手短片", "kuaishou", "https://v.kuaishou.com/Ab1"));
+  EXPECT_EQ(code["platforms"], json({"kuaishou"}));
+  const std::string link = "https://share.example.com/s/" + code["id"].get<std::string>();
+  EXPECT_EQ(code["qrContent"], link);
+  // The picture decodes back to the link.
+  const std::string prefix = "data:image/png;base64,";
+  const std::string image = code["qrCodeImage"];
+  ASSERT_EQ(image.rfind(prefix, 0), 0u) << image.substr(0, 40);
+  std::filesystem::path png = data_dir() / "code.png";
+  std::ofstream(png, std::ios::binary) << base64_decode(image.substr(prefix.size()));
+  EXPECT_EQ(decode_qr(png), link);
+}
+
+TEST_F(ReferralTest, ReferralsAreTheAccountsOpenedOnTheCallersRecommendation) {
+  std::string customer = api().login(kCustomerPhone, "user");
+  Answer mine = api().get("/api/referral/users", customer);
+  ASSERT_EQ(mine.status, 200) << mine.raw;
+  std::map<std::string, std::string> by_user;
+  for (const json& r : mine.body["data"]["list"]) by_user[r["referredUser"]] = r["status"];
+  EXPECT_EQ(by_user, (std::map<std::string, std::string>{{"林小满（136****3001）", "active"},
+                                                         {"周一帆（136****3002）", "registered"},
+                                                         {"吴思琪（136****3003）", "pending"}}));
+
+  // The agent opened both of its customers; the second has never signed in.
+  std::string agent = api().login(kAgentPhone, "agent");
+  auto agent_view = [&] {
+    std::map<std::string, std::string> out;
+    Answer listed = api().get("/api/referral/users", agent);
+    for (const json& r : listed.body["data"]["list"]) {
+      out[r["phone"]] = r["status"];
+    }
+    return out;
+  };
+  EXPECT_EQ(agent_view()["138****0004"], "registered");
+  api().login(kSecondCustomerPhone, "user");
+  EXPECT_EQ(agent_view()["138****0004"], "active");
+  database().exec("UPDATE users SET status = 'disabled' WHERE phone = '13800000004'");
+  EXPECT_EQ(agent_view()["138****0004"], "pending");
+  EXPECT_EQ(agent_view().count("136****3001"), 0u) << "the customer's referrals are not the agent's";
+  // The direct customer was opened by the administrator and referred nobody.
+  EXPECT_TRUE(api().get("/api/referral/users", api().login(kDirectCustomerPhone, "user"))
+                  .body["data"]["list"]
+                  .empty());
+}
+
+}  // namespace
+}  // namespace lumora::test
