@@ -5,7 +5,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <thread>
 
 #include "areas/leads/acquisition.hpp"
 #include "areas/leads/comment_engine.hpp"
@@ -85,12 +84,6 @@ class LeadsEngineTest : public ::testing::Test {
     auto n = sql::value<std::int64_t>(db(), query, user_);
     EXPECT_TRUE(n) << n.error();
     return n ? n->value_or(0) : -1;
-  }
-  // Waits for something the scheduler's thread does.
-  template <class Pred>
-  void wait_until(Pred pred) {
-    for (int i = 0; i < 2000 && !pred(); ++i) std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(pred());
   }
 
   std::filesystem::path dir_;
@@ -203,16 +196,19 @@ TEST_F(LeadsEngineTest, TheSchedulerRunsATaskOnItsIntervalAndEachTargetOnceADay)
     return at && *at ? **at : 0;
   };
 
+  // Time moves only while the scheduler sleeps: each pass ends with its next sleep.
   clock_->wait_for_sleeps(1);
   clock_->advance(60s);
   std::int64_t first_pass = now();
-  wait_until([&] { return last_run() == first_pass; });
+  clock_->wait_for_sleeps(2);
+  EXPECT_EQ(last_run(), first_pass);
   EXPECT_EQ(count(deliveries), 2);
 
   // Due again after its interval, but both targets are done for today.
   clock_->advance(30min);
   std::int64_t second_pass = now();
-  wait_until([&] { return last_run() == second_pass; });
+  clock_->wait_for_sleeps(3);
+  EXPECT_EQ(last_run(), second_pass);
   EXPECT_EQ(count(deliveries), 2);
   EXPECT_EQ(count("SELECT COUNT(*) FROM comment_task_runs r JOIN comment_tasks t ON t.id = r.task_id"
                   " WHERE t.user_id = ?"),
@@ -220,7 +216,8 @@ TEST_F(LeadsEngineTest, TheSchedulerRunsATaskOnItsIntervalAndEachTargetOnceADay)
   // The next day each target gets one more.
   clock_->advance(24h);
   std::int64_t next_day = now();
-  wait_until([&] { return last_run() == next_day; });
+  clock_->wait_for_sleeps(4);
+  EXPECT_EQ(last_run(), next_day);
   EXPECT_EQ(count(deliveries), 4);
 }
 
