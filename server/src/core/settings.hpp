@@ -60,13 +60,31 @@ struct Settings {
   // Host names a request may carry besides the listening address and localhost
   // (the host of LUMORA_PUBLIC_ORIGIN).
   std::vector<std::string> public_hosts;
-  // LUMORA_PUBLIC_ORIGIN without a trailing slash: links handed to people outside this machine
-  // (forwarding codes' short links) start with it. Empty: the address the request was sent to.
+  // LUMORA_PUBLIC_ORIGIN without a trailing slash: links handed to people and phones outside this
+  // machine (short links, authorisation QR codes) start with it. Empty: the address the request
+  // was sent to.
   std::string public_origin;
   // Interval between a clone job's state reads at the provider; unset keeps the providers' own.
   std::optional<std::chrono::milliseconds> clone_poll_interval;
   // cpp-httplib keeps one thread per open connection, so this bounds concurrent clients.
   int worker_threads = 32;
+
+  // Comment safety limits of one platform account; LUMORA_COMMENT_LIMITS overrides them.
+  struct CommentLimit {
+    std::string platform;
+    int per_hour = 0;
+    int per_day = 0;
+  };
+  std::vector<CommentLimit> comment_limits = {
+      {"douyin", 10, 60}, {"kuaishou", 10, 60}, {"xiaohongshu", 6, 40}};
+  // An account stops sending while its failure rate over 24 hours is at least the threshold,
+  // once it has made at least the minimum number of sends in that time.
+  double comment_breaker_threshold = 0.5;
+  int comment_breaker_min_sends = 5;
+  // How often the comment-task and acquisition schedulers look for work, and how long a
+  // running acquisition task takes per lead on the demonstration platform.
+  std::chrono::seconds leads_tick{60};
+  std::chrono::seconds lead_collect_pace{600};
 
   std::filesystem::path database_path() const { return data_dir / "platform.db"; }
   std::filesystem::path uploads_dir() const { return data_dir / "uploads"; }

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "areas/leads/acquisition.hpp"
 #include "areas/referral/store.hpp"
 #include "areas/workspace/local_time.hpp"
 #include "core/query.hpp"
@@ -222,7 +223,10 @@ Result<json> customer_summary(Connection& db, std::int64_t me, std::int64_t now)
   auto shares = referral::share_summary(db, me);
   if (!shares) return fail(shares.error());
 
-  // Leads and recruitment report zero until their areas keep records here.
+  auto lead_figures = leads::workbench_figures(db, me, now);
+  if (!lead_figures) return fail(lead_figures.error());
+
+  // Recruitment reports zero until its area keeps records here.
   json kpi = {
       {"materials",
        {{"total", *materials},
@@ -230,7 +234,7 @@ Result<json> customer_summary(Connection& db, std::int64_t me, std::int64_t now)
         {"trend", week_trend(*materials_week, *materials_before)}}},
       {"pendingTickets", *pending},
       {"aiUsage", {{"total", *creations}, {"weekTokens", *week_tokens}}},
-      {"leads", {{"total", 0}, {"weekNew", 0}, {"converted", 0}, {"trend", 0}}},
+      {"leads", std::move(*lead_figures)},
       {"shares",
        {{"total", shares->codes}, {"scans", shares->scans}, {"conversions", shares->conversions}}},
       {"candidates", {{"total", 0}, {"weekNew", 0}, {"hired", 0}}},
