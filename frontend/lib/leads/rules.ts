@@ -204,3 +204,12 @@ export function progressPercent(actual: number | undefined, target: number | und
 export function deleteTaskTitle(title: string): string {
   return `确认删除任务 "${title}"？`;
 }
+
+export type LeadSortField = 'aiScore' | 'createdAt';
+
+/** Loaded leads in the table's order: AI score or creation time. */
+export function sortLeads<T extends Pick<Lead, 'aiScore' | 'createdAt'>>(rows: T[], field: LeadSortField, order: 'ascend' | 'descend'): T[] {
+  const sign = order === 'ascend' ? 1 : -1;
+  const key = (l: T) => (field === 'aiScore' ? l.aiScore ?? 0 : Date.parse(l.createdAt) || 0);
+  return [...rows].sort((a, b) => sign * (key(a) - key(b)));
+}
