@@ -57,7 +57,7 @@ export default function AutoTaskDialog({ open, task, onClose, onSaved }: Props) 
       confirmLoading={saving}
       onOk={() => void confirm()}
       onCancel={onClose}
-      destroyOnClose
+      destroyOnHidden
     >
       <Form form={form} layout="vertical" initialValues={NEW_TASK}>
         <Form.Item name="name" label="任务名称" rules={[{ required: true, whitespace: true, message: '请输入任务名称' }]}>

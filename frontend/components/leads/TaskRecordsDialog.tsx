@@ -23,7 +23,7 @@ export default function TaskRecordsDialog({ task, onClose }: { task: AutoComment
   }, [task]);
 
   return (
-    <Modal open={!!task} width={720} title={`执行记录 · ${task?.name ?? ''}`} footer={null} onCancel={onClose} destroyOnClose>
+    <Modal open={!!task} width={720} title={`执行记录 · ${task?.name ?? ''}`} footer={null} onCancel={onClose} destroyOnHidden>
       <Table<ExecutionRecord>
         rowKey={(r) => String(r.id ?? `${r.targetUrl}-${r.createdAt}`)}
         size="small"

@@ -29,7 +29,7 @@ export default function QrAuthorisationDialog({ dialog, onCancel }: Props) {
       closable={false}
       maskClosable={false}
       keyboard={false}
-      destroyOnClose
+      destroyOnHidden
       footer={
         <Button block disabled={polling} onClick={onCancel}>
           {polling ? '等待扫码中…' : '取消授权'}
