@@ -39,6 +39,8 @@ export default function QrAuthorisationDialog({ dialog, onCancel }: Props) {
       <div style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 12, padding: '8px 0' }}>
         <div style={{ width: 280, height: 280, display: 'flex', alignItems: 'center', justifyContent: 'center', background: palette.panelLight }}>
           {src ? (
+            // A data address: nothing for Next's image optimiser to do.
+            // eslint-disable-next-line @next/next/no-img-element
             <img src={src} alt="授权二维码" width={280} height={280} data-testid="qr-image" />
           ) : (
             <Spin tip="正在获取二维码…">

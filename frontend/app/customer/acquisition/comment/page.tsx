@@ -2,19 +2,21 @@
 
 import dynamic from 'next/dynamic';
 import { useState } from 'react';
-import { Alert, Button, Card, Col, Row, Space } from 'antd';
+import { Alert, Button, Card, Col, Row, Skeleton, Space } from 'antd';
 import { PlusOutlined, ReloadOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import { useAuth } from '@/components/AuthProvider';
-import AutoTaskTable from '@/components/leads/AutoTaskTable';
-import DeliveryRecordTable from '@/components/leads/DeliveryRecordTable';
 import { QuotaCard, RiskCard } from '@/components/leads/QuotaRiskCards';
-import SendCommentCard from '@/components/leads/SendCommentCard';
 import { useCommentCentre } from '@/components/leads/useCommentCentre';
 import { commentDeliveryApi, type AutoCommentTask, type DeliveryRecord } from '@/lib/endpoints/commentDelivery';
 import { errorText } from '@/lib/errors';
 import { toast } from '@/lib/toast';
 
+// The form and the two tables are the heavy parts; they arrive right after the page's frame.
+const loadingCard = () => <Skeleton active paragraph={{ rows: 6 }} />;
+const SendCommentCard = dynamic(() => import('@/components/leads/SendCommentCard'), { ssr: false, loading: loadingCard });
+const DeliveryRecordTable = dynamic(() => import('@/components/leads/DeliveryRecordTable'), { ssr: false, loading: loadingCard });
+const AutoTaskTable = dynamic(() => import('@/components/leads/AutoTaskTable'), { ssr: false, loading: loadingCard });
 const AutoTaskDialog = dynamic(() => import('@/components/leads/AutoTaskDialog'), { ssr: false });
 const TaskRecordsDialog = dynamic(() => import('@/components/leads/TaskRecordsDialog'), { ssr: false });
 

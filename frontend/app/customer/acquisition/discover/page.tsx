@@ -2,7 +2,7 @@
 
 import dynamic from 'next/dynamic';
 import { useState } from 'react';
-import { Button, Card, Input, Modal, Select, Space } from 'antd';
+import { Button, Card, Input, Select, Space } from 'antd';
 import { ReloadOutlined, SearchOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import LeadTable from '@/components/leads/LeadTable';
@@ -15,6 +15,7 @@ import { vocabOptions } from '@/lib/vocabulary';
 
 const LeadDetailDialog = dynamic(() => import('@/components/leads/LeadDialogs').then((m) => m.LeadDetailDialog), { ssr: false });
 const LeadEditDialog = dynamic(() => import('@/components/leads/LeadDialogs').then((m) => m.LeadEditDialog), { ssr: false });
+const ConfirmDialog = dynamic(() => import('@/components/leads/ConfirmDialog'), { ssr: false });
 const FollowUpDialog = dynamic(() => import('@/components/leads/LeadDialogs').then((m) => m.FollowUpDialog), { ssr: false });
 
 interface Filters {
@@ -30,7 +31,7 @@ export default function LeadDiscoverPage() {
   const [detail, setDetail] = useState<Lead | null>(null);
   const [editing, setEditing] = useState<Lead | null>(null);
   const [following, setFollowing] = useState<Lead | null>(null);
-  const [modal, holder] = Modal.useModal();
+  const [deleting, setDeleting] = useState<Lead | null>(null);
 
   const list = useListPage<Lead, Filters, LeadSortField>({
     pageSize: 20,
@@ -43,23 +44,14 @@ export default function LeadDiscoverPage() {
   });
   const { filters, setFilters } = list;
 
-  const remove = (l: Lead) => {
-    void modal.confirm({
-      title: '确认删除该潜客？',
-      content: '删除后无法恢复，确定继续吗？',
-      okText: '确认删除',
-      okButtonProps: { danger: true },
-      cancelText: '取消',
-      onOk: async () => {
-        try {
-          await acquisitionApi.deleteLead(l.id);
-          toast.success('潜客已删除');
-          list.reload();
-        } catch {
-          toast.error('删除失败');
-        }
-      },
-    });
+  const remove = async (l: Lead) => {
+    try {
+      await acquisitionApi.deleteLead(l.id);
+      toast.success('潜客已删除');
+      list.reload();
+    } catch {
+      toast.error('删除失败');
+    }
   };
 
   return (
@@ -95,12 +87,20 @@ export default function LeadDiscoverPage() {
           </Space>
         }
       >
-        <LeadTable table={list.table} onDetail={setDetail} onEdit={setEditing} onFollowUp={setFollowing} onDelete={remove} />
+        <LeadTable table={list.table} onDetail={setDetail} onEdit={setEditing} onFollowUp={setFollowing} onDelete={setDeleting} />
       </Card>
       {detail ? <LeadDetailDialog lead={detail} onClose={() => setDetail(null)} /> : null}
       {editing ? <LeadEditDialog lead={editing} onClose={() => setEditing(null)} onSaved={list.reload} /> : null}
       {following ? <FollowUpDialog lead={following} onClose={() => setFollowing(null)} onSaved={list.reload} /> : null}
-      {holder}
+      {deleting ? (
+        <ConfirmDialog
+          title="确认删除该潜客？"
+          content="删除后无法恢复，确定继续吗？"
+          okText="确认删除"
+          onConfirm={() => remove(deleting)}
+          onClose={() => setDeleting(null)}
+        />
+      ) : null}
     </PageContainer>
   );
 }

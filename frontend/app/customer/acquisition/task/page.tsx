@@ -2,7 +2,7 @@
 
 import dynamic from 'next/dynamic';
 import { useState } from 'react';
-import { Button, Card, Modal, Space } from 'antd';
+import { Button, Card, Space } from 'antd';
 import { PlusOutlined, ReloadOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import AcquisitionTaskTable from '@/components/leads/AcquisitionTaskTable';
@@ -13,6 +13,7 @@ import { toast } from '@/lib/toast';
 import { useListPage, type ListQuery } from '@/lib/useListPage';
 
 const AcquisitionTaskDialog = dynamic(() => import('@/components/leads/AcquisitionTaskDialog'), { ssr: false });
+const ConfirmDialog = dynamic(() => import('@/components/leads/ConfirmDialog'), { ssr: false });
 
 type SortField = 'createdAt' | 'progress';
 
@@ -26,7 +27,7 @@ const shownTasks = (rows: AcquisitionTask[], q: ListQuery<object, SortField>) =>
 
 export default function AcquisitionTaskPage() {
   const [editing, setEditing] = useState<AcquisitionTask | null | undefined>(undefined);
-  const [modal, holder] = Modal.useModal();
+  const [deleting, setDeleting] = useState<AcquisitionTask | null>(null);
   const list = useListPage<AcquisitionTask, object, SortField>({
     pageSize: 10,
     filters: {},
@@ -48,23 +49,14 @@ export default function AcquisitionTaskPage() {
     }
   };
 
-  const remove = (t: AcquisitionTask) => {
-    void modal.confirm({
-      title: deleteTaskTitle(t.title),
-      content: '删除后关联的潜客数据不会丢失，确定继续吗？',
-      okText: '删除',
-      okButtonProps: { danger: true },
-      cancelText: '取消',
-      onOk: async () => {
-        try {
-          await acquisitionApi.deleteTask(t.id);
-          toast.success('任务已删除');
-          list.reload();
-        } catch (e) {
-          toast.error(errorText(e, '删除失败'));
-        }
-      },
-    });
+  const remove = async (t: AcquisitionTask) => {
+    try {
+      await acquisitionApi.deleteTask(t.id);
+      toast.success('任务已删除');
+      list.reload();
+    } catch (e) {
+      toast.error(errorText(e, '删除失败'));
+    }
   };
 
   return (
@@ -84,10 +76,18 @@ export default function AcquisitionTaskPage() {
       }
     >
       <Card>
-        <AcquisitionTaskTable table={list.table} onToggle={(t) => void toggle(t)} onEdit={setEditing} onDelete={remove} />
+        <AcquisitionTaskTable table={list.table} onToggle={(t) => void toggle(t)} onEdit={setEditing} onDelete={setDeleting} />
       </Card>
       {editing !== undefined ? <AcquisitionTaskDialog task={editing} onClose={() => setEditing(undefined)} onSaved={list.reload} /> : null}
-      {holder}
+      {deleting ? (
+        <ConfirmDialog
+          title={deleteTaskTitle(deleting.title)}
+          content="删除后关联的潜客数据不会丢失，确定继续吗？"
+          okText="删除"
+          onConfirm={() => remove(deleting)}
+          onClose={() => setDeleting(null)}
+        />
+      ) : null}
     </PageContainer>
   );
 }
