@@ -1,6 +1,7 @@
 import { Button, Dropdown, Space, Tag } from 'antd';
 import { DownOutlined } from '@ant-design/icons';
 import type { ColumnsType } from 'antd/es/table';
+import { DEMO_CONNECTOR } from '@/lib/endpoints/socialAccounts';
 import Table from '@/components/LazyTable';
 import VocabTag from '@/components/VocabTag';
 import type { DeliveryRecord, RecordPage } from '@/lib/endpoints/commentDelivery';
@@ -23,7 +24,7 @@ export default function DeliveryRecordTable({ records, loading, onPage, onReport
       render: (p: string, r) => (
         <Space size={4} wrap>
           <span>{r.platformName || platformLabel(p)}</span>
-          {r.demo ? <Tag color="purple">{DEMO_TAG}</Tag> : null}
+          {r.connector === DEMO_CONNECTOR ? <Tag color="purple">{DEMO_TAG}</Tag> : null}
         </Space>
       ),
     },

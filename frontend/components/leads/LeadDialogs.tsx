@@ -44,6 +44,16 @@ export function LeadDetailDialog({ lead, onClose }: { lead: Lead | null; onClose
             <Descriptions.Item label="关联任务">{shown.task?.title || '-'}</Descriptions.Item>
             <Descriptions.Item label="备注">{shown.notes || '-'}</Descriptions.Item>
             <Descriptions.Item label="创建时间">{localTime(shown.createdAt)}</Descriptions.Item>
+            {shown.followups && shown.followups.length > 0 ? (
+              <Descriptions.Item label="跟进记录">
+                {shown.followups.map((f, i) => (
+                  <div key={String(f.id ?? i)}>
+                    {localTime(f.createdAt)}：{f.content}
+                    {f.nextDate ? `（下次跟进 ${f.nextDate}）` : ''}
+                  </div>
+                ))}
+              </Descriptions.Item>
+            ) : null}
           </Descriptions>
         ) : null}
       </Spin>

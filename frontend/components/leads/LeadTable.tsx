@@ -3,7 +3,7 @@ import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';
 import VocabTag from '@/components/VocabTag';
 import type { Lead } from '@/lib/endpoints/acquisition';
-import { DEMO_TAG, LEAD_STATES, scoreColour } from '@/lib/leads/rules';
+import { LEAD_STATES, scoreColour } from '@/lib/leads/rules';
 import { localTime } from '@/lib/leads/format';
 import type { TableBinding } from '@/lib/useListPage';
 
@@ -20,12 +20,6 @@ export default function LeadTable({ table, onDetail, onEdit, onFollowUp, onDelet
     {
       title: '姓名',
       dataIndex: 'name',
-      render: (n: string, l) => (
-        <Space size={4}>
-          {n}
-          {l.demo ? <Tag color="purple">{DEMO_TAG}</Tag> : null}
-        </Space>
-      ),
     },
     { title: '手机号', dataIndex: 'phone', width: 130, render: (p?: string) => p || '-' },
     { title: '来源', dataIndex: 'source', width: 110, render: (s?: string) => s || '-' },

@@ -27,7 +27,7 @@ export default function BoundAccountTable({ platforms, accounts, loading, onRene
           <Space size={8}>
             {p ? <PlatformBadge platform={p} size={24} /> : null}
             <span>{a.platformName || p?.label || value}</span>
-            {a.demo ? <Tag color="purple">{DEMO_TAG}</Tag> : null}
+            {a.isDemo ? <Tag color="purple">{DEMO_TAG}</Tag> : null}
           </Space>
         );
       },

@@ -45,7 +45,7 @@ export default function PlatformAuthorisation({ userId, platforms, texts, figure
     successText: texts.success,
     onSuccess: () => void reload(),
   });
-  const demoPlatforms = useMemo(() => new Set(accounts.filter((a) => a.demo).map((a) => a.platform)), [accounts]);
+  const demoPlatforms = useMemo(() => new Set(accounts.filter((a) => a.isDemo).map((a) => a.platform)), [accounts]);
   const nameOf = (platform: string) => platforms.find((p) => p.value === platform)?.label;
 
   const unbind = (a: SocialAccount) => {

@@ -3,6 +3,7 @@
 import { Button, Modal, Space, Spin, Tag } from 'antd';
 import { DEMO_TAG, qrImageSrc, sessionLifetimeText } from '@/lib/leads/rules';
 import * as palette from '@/lib/palette';
+import { DEMO_CONNECTOR } from '@/lib/endpoints/socialAccounts';
 import type { QrDialogState } from './useQrAuthorisation';
 
 interface Props {
@@ -23,7 +24,7 @@ export default function QrAuthorisationDialog({ dialog, onCancel }: Props) {
       title={
         <Space>
           {name ? `扫码登录${name}` : '扫码授权'}
-          {session?.demo ? <Tag color="purple">{DEMO_TAG}</Tag> : null}
+          {session?.connector === DEMO_CONNECTOR ? <Tag color="purple">{DEMO_TAG}</Tag> : null}
         </Space>
       }
       closable={false}

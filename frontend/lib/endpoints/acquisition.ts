@@ -28,7 +28,8 @@ export interface Lead {
   task?: { title?: string } | null;
   notes?: string;
   createdAt: string;
-  demo?: boolean;
+  /** In the detail only. */
+  followups?: (FollowUp & { id?: Id; createdAt?: string })[];
 }
 
 export interface LeadQuery {

@@ -53,7 +53,8 @@ export interface DeliveryRecord {
   content?: string;
   status: string;
   createdAt: string;
-  demo?: boolean;
+  /** "demo" for the local demonstration platform. */
+  connector?: string;
 }
 
 export interface RecordPage {

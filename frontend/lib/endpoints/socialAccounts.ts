@@ -1,7 +1,7 @@
 import { fetchApi } from '../fetchApi';
 import { seg, type Id } from './page';
 
-/** `demo`: the account lives on the local demonstration platform, not a real one. */
+/** `isDemo`: the account lives on the local demonstration platform, not a real one. */
 export interface SocialAccount {
   id: Id;
   platform: string;
@@ -10,7 +10,7 @@ export interface SocialAccount {
   avatar?: string;
   status?: string;
   lastSyncAt?: string | null;
-  demo?: boolean;
+  isDemo?: boolean;
 }
 
 export interface SocialStats {
@@ -20,14 +20,17 @@ export interface SocialStats {
   disabled: number;
 }
 
-/** The answer of starting or renewing an authorisation. `authUrl`: the address the QR code holds. */
+/**
+ * The answer of starting or renewing an authorisation. `authUrl`: the address the QR code holds;
+ * `connector`: who serves the platform ("demo" for the local demonstration platform).
+ */
 export interface AuthorisationSession {
   sessionId: Id;
   platformName?: string;
   qrcodeImage?: string;
   expiresIn?: number;
   authUrl?: string;
-  demo?: boolean;
+  connector?: string;
 }
 
 /** `status`: success, expired, failed, cancelled, or a waiting value. */
@@ -67,6 +70,8 @@ export function listOf<T>(answer: unknown, ...members: string[]): T[] {
   }
   return [];
 }
+
+export const DEMO_CONNECTOR = 'demo';
 
 export const socialAccountsApi = {
   list: async (userId: Id) =>
