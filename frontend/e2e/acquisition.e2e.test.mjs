@@ -8,7 +8,12 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { startHarness } from './harness.mjs';
-import { api, apiLogin, openPath, until, useSession } from './session.mjs';
+import { api, openPath, until, useSession } from './session.mjs';
+
+// One limited report opens an account's breaker; the scheduler collects a lead a second.
+process.env.LUMORA_COMMENT_BREAKER_MIN_SENDS = '1';
+process.env.LUMORA_LEADS_TICK_SECONDS = '1';
+process.env.LUMORA_LEAD_PACE_SECONDS = '1';
 
 let h;
 before(async () => {
@@ -39,15 +44,24 @@ function decodeQr(src) {
   }
 }
 
+/** Binds a demonstration account on `platform` for the signed-in user, as a scan would. */
+async function bindDemoAccount(token, platform) {
+  const session = await api(h, token, 'POST', '/api/social/session/create', { platform });
+  const opened = await fetch(session.authUrl);
+  assert.ok(opened.ok, `opening ${session.authUrl}: ${opened.status}`);
+  const state = await api(h, token, 'GET', `/api/social/session/${session.sessionId}/status`);
+  assert.equal(state.status, 'success', JSON.stringify(state));
+  return state.accountId;
+}
+
 describe('platform accounts', () => {
   it('a demonstration account is bound by opening the QR code in a second tab', async () => {
     const { page, context } = await h.newPage();
-    await useSession(h, page, 'fresh');
+    const token = await useSession(h, page, 'fresh');
     await openPath(h, page, '/customer/acquisition/accounts/');
     await page.getByRole('heading', { name: '平台账号授权' }).waitFor();
     const card = page.getByTestId('platform-douyin');
     await card.getByText('未授权').waitFor();
-    await page.getByText('暂无绑定账号，请先在上方扫码授权').waitFor();
 
     await card.getByRole('button', { name: '立即授权' }).click();
     const dialog = dialogTitled(page, '扫码登录抖音');
@@ -67,46 +81,56 @@ describe('platform accounts', () => {
     await card.getByText('演示平台').waitFor();
     const row = page.locator('.ant-table-row', { hasText: '抖音' });
     await row.getByText('已授权').waitFor();
-    await page.getByText('已绑定账号（1）').waitFor();
-    await page.getByTestId('figure-已授权账号').getByText('1', { exact: true }).waitFor();
+    const bound = await api(h, token, 'GET', '/api/social/accounts');
+    await page.getByText(`已绑定账号（${bound.length}）`).waitFor();
+    await page.getByTestId('figure-已授权账号').getByText(String(bound.length), { exact: true }).waitFor();
     await context.close();
   });
 });
 
 describe('comment centre', () => {
-  it('a previewed comment is sent, shows in the feed and the records, and a limited report reaches the risk card', async () => {
+  it('a previewed comment is sent, shows in the feed and the records, and a limited report opens the breaker', async () => {
     const { page, context } = await h.newPage();
-    await useSession(h, page, 'demo');
-    const target = `https://www.douyin.com/video/${unique('e2e')}`;
+    const token = await useSession(h, page, 'fresh');
+    await bindDemoAccount(token, 'kuaishou');
+    const target = `https://www.kuaishou.com/short-video/${unique('e2e')}`;
     await openPath(h, page, '/customer/acquisition/comment/');
     await page.getByRole('heading', { name: '跟评中心' }).waitFor();
+    const risk = page.getByTestId('risk-card');
+    await risk.getByText('全部账号运行正常').waitFor();
     const sendCard = page.locator('.ant-card', { has: page.getByText('发送智能跟评', { exact: true }) });
 
     await sendCard.getByRole('button', { name: /预览话术/ }).click();
     await toast(page, '请先选择平台').waitFor();
 
-    await choose(page, sendCard, 0, '抖音');
-    await page.getByTestId('quota-card').getByText(/当前平台今日已发 \d+ \/ \d+ 条/).waitFor();
+    await choose(page, sendCard, 0, '快手');
+    await page.getByTestId('quota-card').getByText(/当前平台今日已发 0 \/ \d+ 条/).waitFor();
     await sendCard.getByLabel('目标链接').fill(target);
     await sendCard.getByRole('button', { name: /预览话术/ }).click();
     const preview = page.getByTestId('preview');
     await preview.getByText('话术预览').waitFor();
-    assert.ok(((await preview.innerText()).replace('话术预览', '').trim()).length > 0, 'the preview holds a comment');
+    assert.ok((await preview.innerText()).replace('话术预览', '').trim().length > 0, 'the preview holds a comment');
 
     await sendCard.getByRole('button', { name: /发送跟评/ }).click();
     const row = page.locator('.ant-table-row', { hasText: target });
     await row.getByText('已发送').waitFor();
+    await row.getByText('演示平台').waitFor();
     await preview.waitFor({ state: 'detached' });
+    await page.getByTestId('quota-card').getByText(/当前平台今日已发 1 \/ \d+ 条/).waitFor();
     const feed = await (await fetch(`${h.platformOrigin}/sandbox/feed`)).text();
     assert.ok(feed.includes(target), 'the demonstration platform shows the comment in its feed');
 
-    const riskBefore = await page.getByTestId('risk-card').innerText();
     await row.getByRole('button', { name: /反馈状态/ }).click();
     await page.locator('.ant-dropdown-menu-item', { hasText: '被限流（评论不展示）' }).click();
     await toast(page, '已上报，将自动调整风控策略').waitFor();
     await row.getByText('被限流').waitFor();
-    await until('the risk card changes', async () => (await page.getByTestId('risk-card').innerText()) !== riskBefore);
-    await page.getByTestId('risk-card').getByText(/近24h失败率 \d+%/).waitFor();
+    await risk.getByText('1 个账号已触发平台熔断').waitFor();
+    await risk.getByText(/快手 · .+：近24h失败率 100%/).waitFor();
+
+    // The broken account sends no more: the next send is refused with its reason.
+    await sendCard.getByLabel('目标链接').fill(`${target}-2`);
+    await sendCard.getByRole('button', { name: /发送跟评/ }).click();
+    await page.locator('.ant-message-notice-content', { hasText: /^原因：/ }).waitFor();
     await context.close();
   });
 
