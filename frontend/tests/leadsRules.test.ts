@@ -9,6 +9,7 @@ import {
   progressPercent,
   qrImageSrc,
   quotaLook,
+  refusalInFailure,
   riskLine,
   riskSummary,
   runSummary,
@@ -84,6 +85,17 @@ describe('send answers', () => {
     [{ code: 1 }, false, [{ kind: 'warning', text: '发送被拦截' }]],
   ])('%j', (answer, sent, notices) => {
     expect(sendNotices(answer)).toEqual({ sent, notices });
+  });
+});
+
+describe('refusals inside failed envelopes', () => {
+  it.each([
+    [{ code: 429, message: '额度已用完', data: { blockedReason: '每日上限' } }, { code: 429, message: '额度已用完', blockedReason: '每日上限' }],
+    [{ code: 400, message: 'x', data: { code: 7, message: '账号熔断', blockedReason: '失败率过高' } }, { code: 7, message: '账号熔断', blockedReason: '失败率过高' }],
+    [{ code: 400, message: '请输入目标链接', data: null }, null],
+    [{ code: 0, message: '网络请求失败', data: { message: 'no reason' } }, null],
+  ])('%j', (failure, refusal) => {
+    expect(refusalInFailure(failure)).toEqual(refusal);
   });
 });
 

@@ -8,7 +8,7 @@ import type { Id } from '@/lib/endpoints/page';
 import type { SocialAccount } from '@/lib/endpoints/socialAccounts';
 import { ApiError } from '@/lib/fetchApi';
 import { errorText } from '@/lib/errors';
-import { SHORT_VIDEO_PLATFORMS, sendNotices, type Notice } from '@/lib/leads/rules';
+import { refusalInFailure, SHORT_VIDEO_PLATFORMS, sendNotices, type Notice } from '@/lib/leads/rules';
 import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
 
@@ -28,14 +28,7 @@ interface Props {
 
 const show = (n: Notice) => (n.kind === 'success' ? toast.success(n.text) : n.kind === 'warning' ? toast.warning(n.text) : toast.info(n.text));
 
-/** A refusal may also come as a failed envelope whose data names the reason. */
-function refusalOf(e: unknown) {
-  if (e instanceof ApiError && e.data && typeof e.data === 'object') {
-    const d = e.data as { message?: string; blockedReason?: string; code?: number };
-    if (d.blockedReason) return { code: d.code || e.code || 1, message: d.message || e.message, blockedReason: d.blockedReason };
-  }
-  return null;
-}
+const refusalOf = (e: unknown) => (e instanceof ApiError ? refusalInFailure(e) : null);
 
 export default function SendCommentCard({ accounts, onPlatform, onSent }: Props) {
   const [form] = Form.useForm<Values>();

@@ -152,6 +152,13 @@ export function sendNotices(answer: SendAnswer | null | undefined): { sent: bool
   return { sent: true, notices: [{ kind: 'success', text: answer?.message || '发送成功' }] };
 }
 
+/** A refusal that came as a failed envelope whose data names the reason; null for other failures. */
+export function refusalInFailure(failure: { code: number; message: string; data: unknown }): SendAnswer | null {
+  const d = failure.data as { message?: string; blockedReason?: string; code?: number } | null;
+  if (!d || typeof d !== 'object' || !d.blockedReason) return null;
+  return { code: d.code || failure.code || 1, message: d.message || failure.message, blockedReason: d.blockedReason };
+}
+
 /** Addresses one a line, trimmed, blank lines dropped. */
 export function splitTargetUrls(text: string | undefined): string[] {
   return (text ?? '')
