@@ -47,14 +47,20 @@ extern const Area kArea;
 namespace factory {
 extern const Area kArea;
 }
+namespace social {
+extern const Area kArea;
+}
+namespace leads {
+extern const Area kArea;
+}
 
 namespace areas {
 
 std::span<const Area* const> all() {
-  static constexpr std::array<const Area*, 14> kAll{
+  static constexpr std::array<const Area*, 16> kAll{
       &auth::kArea,    &features::kArea, &announcements::kArea, &tickets::kArea,   &versions::kArea,
       &support::kArea, &desktop::kArea,  &dev::kArea,           &workspace::kArea, &ai::kArea,
-      &media::kArea,   &humans::kArea,   &account::kArea,       &factory::kArea,
+      &media::kArea,   &humans::kArea,   &account::kArea,       &factory::kArea,   &social::kArea, &leads::kArea,
   };
   return kAll;
 }

@@ -74,6 +74,56 @@ Result<std::string> env_origin(const char* name, const char* fallback) {
   return text;
 }
 
+// "douyin=10/60,xiaohongshu=6/40": per hour and per day for the platforms named.
+Result<void> parse_comment_limits(const std::string& text, Settings& s) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t comma = text.find(',', start);
+    std::string item = text.substr(start, comma == std::string::npos ? std::string::npos
+                                                                      : comma - start);
+    start = comma == std::string::npos ? text.size() : comma + 1;
+    if (item.empty()) continue;
+    auto equals = item.find('=');
+    auto slash = item.find('/');
+    if (equals == std::string::npos || slash == std::string::npos || slash < equals) {
+      return fail("设置 LUMORA_COMMENT_LIMITS 的值无效: " + item);
+    }
+    std::string platform = item.substr(0, equals);
+    auto hour = parse_int(item.substr(equals + 1, slash - equals - 1), "LUMORA_COMMENT_LIMITS",
+                          1, 10000);
+    auto day = parse_int(item.substr(slash + 1), "LUMORA_COMMENT_LIMITS", 1, 100000);
+    if (!hour) return fail(hour.error());
+    if (!day) return fail(day.error());
+    bool known = false;
+    for (auto& limit : s.comment_limits) {
+      if (limit.platform != platform) continue;
+      limit.per_hour = static_cast<int>(*hour);
+      limit.per_day = static_cast<int>(*day);
+      known = true;
+    }
+    if (!known) return fail("设置 LUMORA_COMMENT_LIMITS 中的平台无效: " + platform);
+  }
+  return {};
+}
+
+Result<void> load_lead_settings(Settings& s) {
+  if (auto ok = parse_comment_limits(env("LUMORA_COMMENT_LIMITS"), s); !ok) return ok;
+  auto percent = env_int("LUMORA_COMMENT_BREAKER_PERCENT", 50, 1, 100);
+  if (!percent) return fail(percent.error());
+  s.comment_breaker_threshold = static_cast<double>(*percent) / 100.0;
+  auto min_sends = env_int("LUMORA_COMMENT_BREAKER_MIN_SENDS", s.comment_breaker_min_sends, 1,
+                           10000);
+  if (!min_sends) return fail(min_sends.error());
+  s.comment_breaker_min_sends = static_cast<int>(*min_sends);
+  auto tick = env_int("LUMORA_LEADS_TICK_SECONDS", s.leads_tick.count(), 1, 3600);
+  if (!tick) return fail(tick.error());
+  s.leads_tick = std::chrono::seconds(*tick);
+  auto pace = env_int("LUMORA_LEAD_PACE_SECONDS", s.lead_collect_pace.count(), 1, 86400);
+  if (!pace) return fail(pace.error());
+  s.lead_collect_pace = std::chrono::seconds(*pace);
+  return {};
+}
+
 }  // namespace
 
 std::optional<std::string> origin_host(std::string_view origin) {
@@ -161,6 +211,8 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
     auto host = origin_host(origin);
     if (!host) return fail("设置 LUMORA_PUBLIC_ORIGIN 的值无效: " + origin);
     s.public_hosts.push_back(*host);
+    while (!origin.empty() && origin.back() == '/') origin.pop_back();
+    s.public_origin = origin;
   }
 
   auto ttl = env_int("LUMORA_TOKEN_TTL_SECONDS", s.token_ttl_seconds, 60, 365LL * 24 * 3600);
@@ -219,6 +271,7 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
     s.clone_poll_interval = std::chrono::milliseconds(*poll);
   }
 
+  if (auto ok = load_lead_settings(s); !ok) return fail(ok.error());
   return s;
 }
 

@@ -65,6 +65,26 @@ struct Settings {
   // cpp-httplib keeps one thread per open connection, so this bounds concurrent clients.
   int worker_threads = 32;
 
+  // The origin addresses handed to phones use (authorisation QR codes); empty: the origin the
+  // request itself came to.
+  std::string public_origin;
+  // Comment safety limits of one platform account; LUMORA_COMMENT_LIMITS overrides them.
+  struct CommentLimit {
+    std::string platform;
+    int per_hour = 0;
+    int per_day = 0;
+  };
+  std::vector<CommentLimit> comment_limits = {
+      {"douyin", 10, 60}, {"kuaishou", 10, 60}, {"xiaohongshu", 6, 40}};
+  // An account stops sending while its failure rate over 24 hours is at least the threshold,
+  // once it has made at least the minimum number of sends in that time.
+  double comment_breaker_threshold = 0.5;
+  int comment_breaker_min_sends = 5;
+  // How often the comment-task and acquisition schedulers look for work, and how long a
+  // running acquisition task takes per lead on the demonstration platform.
+  std::chrono::seconds leads_tick{60};
+  std::chrono::seconds lead_collect_pace{600};
+
   std::filesystem::path database_path() const { return data_dir / "platform.db"; }
   std::filesystem::path uploads_dir() const { return data_dir / "uploads"; }
   // The secret that seals provider keys at rest; created at first start, mode 0600.

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "areas/leads/acquisition.hpp"
 #include "areas/workspace/local_time.hpp"
 #include "core/query.hpp"
 #include "core/records.hpp"
@@ -219,7 +220,10 @@ Result<json> customer_summary(Connection& db, std::int64_t me, std::int64_t now)
   auto activities = today_activities(db, me, local_midnight(now, 0));
   if (!activities) return fail(activities.error());
 
-  // Leads, sharing and recruitment report zero until their areas keep records here.
+  auto leads = leads::workbench_figures(db, me, now);
+  if (!leads) return fail(leads.error());
+
+  // Sharing and recruitment report zero until their areas keep records here.
   json kpi = {
       {"materials",
        {{"total", *materials},
@@ -227,7 +231,7 @@ Result<json> customer_summary(Connection& db, std::int64_t me, std::int64_t now)
         {"trend", week_trend(*materials_week, *materials_before)}}},
       {"pendingTickets", *pending},
       {"aiUsage", {{"total", *creations}, {"weekTokens", *week_tokens}}},
-      {"leads", {{"total", 0}, {"weekNew", 0}, {"converted", 0}, {"trend", 0}}},
+      {"leads", std::move(*leads)},
       {"shares", {{"total", 0}, {"scans", 0}, {"conversions", 0}}},
       {"candidates", {{"total", 0}, {"weekNew", 0}, {"hired", 0}}},
   };

@@ -1,0 +1,26 @@
+// Lead acquisition: the comment engine with its tasks, leads and acquisition tasks.
+#include "areas/leads/routes.hpp"
+#include "areas/leads/scheduler.hpp"
+#include "areas/leads/schema.hpp"
+#include "areas/leads/seed.hpp"
+#include "core/area.hpp"
+
+namespace lumora::platform::leads {
+namespace {
+
+void register_routes(Router& router, App&) {
+  register_comment_routes(router);
+  register_acquisition_routes(router);
+}
+
+constexpr Migration kSchema[] = {{25, schema::kLeads}};
+
+}  // namespace
+
+extern const Area kArea{.name = "leads",
+                        .schema = kSchema,
+                        .seed = seed_demo,
+                        .routes = register_routes,
+                        .services = start_services};
+
+}  // namespace lumora::platform::leads

@@ -1,0 +1,17 @@
+// The lead-acquisition schedulers: due comment tasks run their round, running acquisition tasks
+// collect their leads. Time comes only from the services' clock.
+#pragma once
+
+#include <cstdint>
+
+#include "core/area.hpp"
+#include "core/settings.hpp"
+
+namespace lumora::platform::leads {
+
+// One pass of both schedulers at `now`.
+void scheduled_pass(const Settings& settings, Connection& db, std::int64_t now);
+
+Result<void> start_services(Services& services, App& app);
+
+}  // namespace lumora::platform::leads
