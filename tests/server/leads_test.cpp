@@ -56,6 +56,8 @@ class LeadsTest : public PlatformTest {
  protected:
   void SetUp() override {}
   void start_with(std::map<std::string, std::string> env = {}) {
+    // The demo task would run at the scheduler's first pass; tests run their rounds themselves.
+    env.emplace("LUMORA_LEADS_TICK_SECONDS", "3600");
     start(std::move(env));
     customer_ = api().login(kCustomerPhone, "user");
     other_ = api().login(kDirectCustomerPhone, "user");
@@ -147,30 +149,31 @@ TEST_F(LeadsTest, AnotherUsersRecordsAreNotFound) {
   std::string a = std::to_string(account);
   struct Case {
     std::string method, path;
+    json body = json::object();
   };
   const Case cases[] = {
       {"GET", "/api/social/session/" + s + "/status"},
       {"POST", "/api/social/session/" + s + "/cancel"},
       {"POST", "/api/social/accounts/" + a + "/refresh"},
       {"POST", "/api/social/unbind/" + a},
-      {"POST", "/api/comment-delivery/records/" + record + "/status"},
-      {"PUT", "/api/auto-comment/tasks/" + task},
+      {"POST", "/api/comment-delivery/records/" + record + "/status", {{"status", "limited"}}},
+      {"PUT", "/api/auto-comment/tasks/" + task, {{"active", false}}},
       {"POST", "/api/auto-comment/tasks/" + task + "/run"},
       {"GET", "/api/auto-comment/tasks/" + task + "/records"},
       {"DELETE", "/api/auto-comment/tasks/" + task},
       {"GET", "/api/acquisition/leads/" + lead},
-      {"PUT", "/api/acquisition/leads/" + lead},
-      {"POST", "/api/acquisition/leads/" + lead + "/followups"},
+      {"PUT", "/api/acquisition/leads/" + lead, {{"name", "改名"}, {"status", "contacted"}}},
+      {"POST", "/api/acquisition/leads/" + lead + "/followups", {{"content", "跟进"}}},
       {"DELETE", "/api/acquisition/leads/" + lead},
+      {"PUT", "/api/acquisition/tasks/" + acquisition, {{"title", "改名"}}},
       {"PUT", "/api/acquisition/tasks/" + acquisition + "/start"},
       {"DELETE", "/api/acquisition/tasks/" + acquisition},
   };
-  const json body = {{"status", "limited"}, {"content", "跟进"}, {"name", "改名"}, {"active", false}};
   for (const auto& c : cases) {
-    Answer answer = c.method == "GET"    ? api().get(c.path, other_)
-                    : c.method == "PUT"  ? api().put(c.path, body, other_)
+    Answer answer = c.method == "GET"      ? api().get(c.path, other_)
+                    : c.method == "PUT"    ? api().put(c.path, c.body, other_)
                     : c.method == "DELETE" ? api().del(c.path, other_)
-                                           : api().post(c.path, body, other_);
+                                           : api().post(c.path, c.body, other_);
     EXPECT_EQ(answer.status, 404) << c.method << " " << c.path << " " << answer.raw;
   }
   // Sending from someone else's account names no account of the sender.

@@ -7,6 +7,7 @@
 // score: 80 and above "高意向", 60 and above "中意向", else "低意向".
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>

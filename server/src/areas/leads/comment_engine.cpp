@@ -1,7 +1,9 @@
 #include "areas/leads/comment_engine.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <tuple>
 
 #include "areas/social/connector.hpp"
 #include "areas/social/platforms.hpp"
@@ -156,6 +158,13 @@ Result<SendResult> send_comment(const Settings& settings, Connection& db, std::i
   auto limit = limits_for(settings, request.platform);
   if (!limit) return refusal(400, "不支持的平台: " + request.platform, "");
 
+  // Written before the transaction: an AI call must not hold the database's write lock.
+  auto script = write_comment(settings, db, user_id, request.platform, request.topic, now);
+  if (!script) return fail(script.error());
+  if (!*script) {
+    return refusal(409, "发送被拦截：近 7 天内已发送过相同话术", "话术去重：请更换主题词后再试");
+  }
+
   // The checks and the pending record are one transaction, so two sends at once cannot both
   // take an account's last slot.
   auto tx = Transaction::begin(db);
@@ -210,12 +219,6 @@ Result<SendResult> send_comment(const Settings& settings, Connection& db, std::i
     }
   }
 
-  auto script = write_comment(settings, db, user_id, request.platform, request.topic, now);
-  if (!script) return fail(script.error());
-  if (!*script) {
-    return refusal(409, "发送被拦截：近 7 天内已发送过相同话术",
-                   "话术去重：请更换主题词后再试");
-  }
   SendResult out;
   out.script = std::move(**script);
   out.account_name = chosen->account.account_name;

@@ -8,6 +8,7 @@
 #include "core/app.hpp"
 #include "core/http_api.hpp"
 #include "core/query.hpp"
+#include "core/records.hpp"
 
 namespace lumora::platform::social {
 namespace {

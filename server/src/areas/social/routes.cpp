@@ -1,6 +1,6 @@
 // Social accounts: QR-code authorisation through the platform's connector, and the bound
 // accounts of the caller. Only the owner sees or uses an account or a session.
-#include <array>
+#include <algorithm>
 
 #include "areas/social/connector.hpp"
 #include "areas/social/demo_platform.hpp"

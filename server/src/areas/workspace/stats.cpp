@@ -220,8 +220,8 @@ Result<json> customer_summary(Connection& db, std::int64_t me, std::int64_t now)
   auto activities = today_activities(db, me, local_midnight(now, 0));
   if (!activities) return fail(activities.error());
 
-  auto leads = leads::workbench_figures(db, me, now);
-  if (!leads) return fail(leads.error());
+  auto lead_figures = leads::workbench_figures(db, me, now);
+  if (!lead_figures) return fail(lead_figures.error());
 
   // Sharing and recruitment report zero until their areas keep records here.
   json kpi = {
@@ -231,7 +231,7 @@ Result<json> customer_summary(Connection& db, std::int64_t me, std::int64_t now)
         {"trend", week_trend(*materials_week, *materials_before)}}},
       {"pendingTickets", *pending},
       {"aiUsage", {{"total", *creations}, {"weekTokens", *week_tokens}}},
-      {"leads", std::move(*leads)},
+      {"leads", std::move(*lead_figures)},
       {"shares", {{"total", 0}, {"scans", 0}, {"conversions", 0}}},
       {"candidates", {{"total", 0}, {"weekNew", 0}, {"hired", 0}}},
   };
