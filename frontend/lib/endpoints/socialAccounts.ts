@@ -1,26 +1,43 @@
 import { fetchApi } from '../fetchApi';
 import { seg, type Id } from './page';
 
+/** `isDemo`: the account lives on the local demonstration platform, not a real one. */
 export interface SocialAccount {
   id: Id;
   platform: string;
-  nickname?: string;
+  platformName?: string;
+  accountName?: string;
   avatar?: string;
   status?: string;
-  followers?: number;
-  boundAt?: string;
+  lastSyncAt?: string | null;
+  isDemo?: boolean;
 }
 
 export interface SocialStats {
-  total?: number;
-  byPlatform?: Record<string, number>;
+  active: number;
+  total: number;
+  expired: number;
+  disabled: number;
 }
 
+/**
+ * The answer of starting or renewing an authorisation. `authUrl`: the address the QR code holds;
+ * `connector`: who serves the platform ("demo" for the local demonstration platform).
+ */
 export interface AuthorisationSession {
   sessionId: Id;
-  qrCodeUrl?: string;
-  status?: 'pending' | 'scanned' | 'confirmed' | 'expired' | 'cancelled' | string;
-  expiresAt?: string;
+  platformName?: string;
+  qrcodeImage?: string;
+  expiresIn?: number;
+  authUrl?: string;
+  connector?: string;
+}
+
+/** `status`: success, expired, failed, cancelled, or a waiting value. */
+export interface AuthorisationState {
+  status: string;
+  platformName?: string;
+  message?: string;
 }
 
 interface SocialAnswer {
@@ -42,15 +59,33 @@ export function checkSocialAnswer<T>(answer: T): T {
   return answer;
 }
 
+/** A list that may come bare or inside a record (`list`, `accounts`). */
+export function listOf<T>(answer: unknown, ...members: string[]): T[] {
+  if (Array.isArray(answer)) return answer as T[];
+  if (answer && typeof answer === 'object') {
+    for (const m of ['list', ...members]) {
+      const v = (answer as Record<string, unknown>)[m];
+      if (Array.isArray(v)) return v as T[];
+    }
+  }
+  return [];
+}
+
+export const DEMO_CONNECTOR = 'demo';
+
 export const socialAccountsApi = {
-  list: async (userId: Id) => checkSocialAnswer(await fetchApi.get<SocialAccount[]>('/api/social/accounts', { params: { userId } })),
-  stats: async (userId: Id) => checkSocialAnswer(await fetchApi.get<SocialStats>('/api/social/accounts/stats', { params: { userId } })),
+  list: async (userId: Id) =>
+    listOf<SocialAccount>(checkSocialAnswer(await fetchApi.get<unknown>('/api/social/accounts', { params: { userId } })), 'accounts'),
+  stats: async (userId: Id) =>
+    checkSocialAnswer(await fetchApi.get<SocialStats>('/api/social/accounts/stats', { params: { userId } })),
   startAuthorisation: async (platform: string, userId: Id) =>
     checkSocialAnswer(await fetchApi.post<AuthorisationSession>('/api/social/session/create', { platform, userId })),
   authorisationState: async (sessionId: Id) =>
-    checkSocialAnswer(await fetchApi.get<AuthorisationSession>(`/api/social/session/${seg(sessionId)}/status`)),
+    checkSocialAnswer(await fetchApi.get<AuthorisationState>(`/api/social/session/${seg(sessionId)}/status`)),
   cancelAuthorisation: async (sessionId: Id) =>
-    checkSocialAnswer(await fetchApi.post(`/api/social/session/${seg(sessionId)}/cancel`)),
-  unbind: async (accountId: Id) => checkSocialAnswer(await fetchApi.post(`/api/social/unbind/${seg(accountId)}`)),
-  refresh: async (accountId: Id) => checkSocialAnswer(await fetchApi.post(`/api/social/accounts/${seg(accountId)}/refresh`)),
+    checkSocialAnswer(await fetchApi.post<unknown>(`/api/social/session/${seg(sessionId)}/cancel`)),
+  unbind: async (accountId: Id) => checkSocialAnswer(await fetchApi.post<unknown>(`/api/social/unbind/${seg(accountId)}`)),
+  /** Renews an account's authorisation: a new session to scan. */
+  refresh: async (accountId: Id) =>
+    checkSocialAnswer(await fetchApi.post<AuthorisationSession>(`/api/social/accounts/${seg(accountId)}/refresh`)),
 };

@@ -1,0 +1,35 @@
+'use client';
+
+import { useCallback, useEffect, useState } from 'react';
+import type { Id } from '@/lib/endpoints/page';
+import { socialAccountsApi, type SocialAccount, type SocialStats } from '@/lib/endpoints/socialAccounts';
+import { errorText } from '@/lib/errors';
+import { toast } from '@/lib/toast';
+
+const NO_STATS: SocialStats = { active: 0, total: 0, expired: 0, disabled: 0 };
+
+/** The user's bound accounts on the given platforms, and the account statistics. */
+export function useSocialAccounts(userId: Id | undefined, platforms: readonly string[]) {
+  const [accounts, setAccounts] = useState<SocialAccount[]>([]);
+  const [stats, setStats] = useState<SocialStats>(NO_STATS);
+  const [loading, setLoading] = useState(true);
+  const key = platforms.join(',');
+
+  const reload = useCallback(async () => {
+    if (userId === undefined) return;
+    setLoading(true);
+    const shown = key.split(',');
+    const [list, figures] = await Promise.allSettled([socialAccountsApi.list(userId), socialAccountsApi.stats(userId)]);
+    if (list.status === 'fulfilled') setAccounts(list.value.filter((a) => shown.includes(a.platform)));
+    else toast.error(errorText(list.reason, '加载账号失败'));
+    if (figures.status === 'fulfilled') setStats({ ...NO_STATS, ...figures.value });
+    else if (list.status === 'fulfilled') toast.error(errorText(figures.reason, '加载失败'));
+    setLoading(false);
+  }, [userId, key]);
+
+  useEffect(() => {
+    void reload();
+  }, [reload]);
+
+  return { accounts, stats, loading, reload };
+}
