@@ -10,7 +10,15 @@
 namespace lumora::test {
 namespace {
 
-using ReferralTest = PlatformTest;
+class ReferralTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    // The second demo customer is seeded without the sharing module; these tests use it for
+    // its empty sharing data, so its agent's switch is turned on here.
+    database().exec("DELETE FROM user_features WHERE code = 'referral'");
+  }
+};
 
 const std::string kSecondCustomerPhone = "13800000004";  // seeded without any sharing data
 const std::string kIphone =

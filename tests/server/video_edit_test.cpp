@@ -444,11 +444,9 @@ std::vector<pid_t> children_named(pid_t parent, const std::string& name) {
 std::size_t scratch_videos(const std::filesystem::path& data_dir) {
   std::size_t count = 0;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(data_dir / "uploads", ec)) {
-    if (entry.path().extension() == ".mp4" &&
-        entry.path().string().find("/tmp") != std::string::npos) {
-      ++count;
-    }
+  // Scratch files live in uploads/tmp; the data folder itself may lie under /tmp.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data_dir / "uploads" / "tmp", ec)) {
+    if (entry.path().extension() == ".mp4") ++count;
   }
   return count;
 }
