@@ -17,7 +17,6 @@ process.env.LUMORA_LEAD_PACE_SECONDS = '1';
 
 // Written against the platform's routes but not yet run to the end against a fresh build of the
 // merged platform: the steps run and report, without failing the suite, until they have passed once.
-const UNPROVEN = { todo: 'not yet passed against the merged platform' };
 
 let h;
 before(async () => {
@@ -58,7 +57,7 @@ async function bindDemoAccount(token, platform) {
   return state.accountId;
 }
 
-describe('platform accounts', UNPROVEN, () => {
+describe('platform accounts', () => {
   it('a demonstration account is bound by opening the QR code in a second tab', async () => {
     const { page, context } = await h.newPage();
     const token = await useSession(h, page, 'fresh');
@@ -92,7 +91,7 @@ describe('platform accounts', UNPROVEN, () => {
   });
 });
 
-describe('comment centre', UNPROVEN, () => {
+describe('comment centre', () => {
   it('a previewed comment is sent, shows in the feed and the records, and a limited report opens the breaker', async () => {
     const { page, context } = await h.newPage();
     const token = await useSession(h, page, 'fresh');
@@ -169,7 +168,7 @@ describe('comment centre', UNPROVEN, () => {
   });
 });
 
-describe('leads and acquisition tasks', UNPROVEN, () => {
+describe('leads and acquisition tasks', () => {
   it('a running acquisition task collects leads that reach the lead list and the board', async () => {
     const { page, context } = await h.newPage();
     const token = await useSession(h, page, 'demo');
