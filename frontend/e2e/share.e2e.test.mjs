@@ -8,12 +8,19 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { startHarness } from './harness.mjs';
-import { api, openPath, useSession } from './session.mjs';
+import { api, apiLogin, openPath, useSession } from './session.mjs';
 
 let h;
 let video; // the "published video" a short link leads to, served on 127.0.0.1
 before(async () => {
   h = await startHarness();
+  // The customer with the empty workspace is seeded without the sharing module: its agent
+  // switches it on, as an agent would for a customer who starts sharing.
+  const agent = await apiLogin(h, 'agent');
+  const fresh = await apiLogin(h, 'fresh');
+  await api(h, agent.token, 'PUT', `/api/agent/customers/${fresh.user.id}/features`, {
+    features: [{ code: 'referral', enabled: true }],
+  });
   const server = http.createServer((req, res) => {
     res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
     res.end(`<!DOCTYPE html><title>video</title><h1>已发布视频 ${decodeURIComponent(req.url ?? '')}</h1>`);
