@@ -69,7 +69,6 @@ describe('platform accounts', () => {
     await card.getByRole('button', { name: '立即授权' }).click();
     const dialog = dialogTitled(page, '扫码登录抖音');
     await dialog.getByText('请使用抖音APP扫描二维码登录').waitFor();
-    await dialog.getByRole('button', { name: '等待扫码中…' }).waitFor();
     const src = await dialog.getByTestId('qr-image').getAttribute('src');
     const address = decodeQr(src);
     assert.match(address, /^http:\/\/127\.0\.0\.1:\d+\//, `the code holds an address on the local platform: ${address}`);

@@ -1,7 +1,7 @@
 // The QR flow's polling against an injected clock: the interval, one session at a time,
 // the outcomes, and the poll ending with the page.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, render, renderHook, screen } from '@testing-library/react';
+import { act, fireEvent, render, renderHook, screen } from '@testing-library/react';
 import type { AuthorisationState } from '@/lib/endpoints/socialAccounts';
 import { POLL_INTERVAL_MS, useQrAuthorisation, type QrAuthorisationCalls } from '@/components/social/useQrAuthorisation';
 import QrAuthorisationDialog from '@/components/social/QrAuthorisationDialog';
@@ -125,18 +125,27 @@ describe('QR authorisation polling', () => {
 });
 
 describe('QR dialog', () => {
-  it('shows bare Base64 as a PNG, the waiting line, the lifetime and a disabled waiting button', () => {
+  // The modal lives in a portal that outlasts its unmounting by its closing animation.
+  afterEach(() => {
+    document.body.innerHTML = '';
+  });
+
+  it('shows bare Base64 as a PNG, the waiting line, the lifetime and a cancel button usable while waiting', () => {
+    const onCancel = vi.fn();
     render(
       <QrAuthorisationDialog
         dialog={{ open: true, polling: true, session: { sessionId: 1, platformName: '抖音', qrcodeImage: 'iVBORw0KGgo=', expiresIn: 290 } }}
-        onCancel={() => {}}
+        onCancel={onCancel}
       />,
     );
     expect(screen.getByText('扫码登录抖音')).toBeTruthy();
     expect(screen.getByTestId('qr-image').getAttribute('src')).toBe('data:image/png;base64,iVBORw0KGgo=');
     expect(screen.getByText('请使用抖音APP扫描二维码登录')).toBeTruthy();
     expect(screen.getByText('会话约 5 分钟内有效')).toBeTruthy();
-    expect(screen.getByRole('button', { name: '等待扫码中…' }).hasAttribute('disabled')).toBe(true);
+    const cancel = screen.getByRole('button', { name: '取消授权' });
+    expect(cancel.hasAttribute('disabled')).toBe(false);
+    fireEvent.click(cancel);
+    expect(onCancel).toHaveBeenCalledTimes(1);
   });
 
   it('before the code arrives: the generic title, the spinner text and an enabled cancel button', () => {

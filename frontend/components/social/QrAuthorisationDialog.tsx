@@ -11,7 +11,11 @@ interface Props {
   onCancel: () => void;
 }
 
-/** The scan dialog: only its button closes it, so a scan in progress is not dropped by a stray click. */
+/**
+ * The scan dialog: only its button closes it, so a scan in progress is not dropped by a stray
+ * click. The button stays usable while the code waits to be scanned (the line above the button
+ * says it is waiting): otherwise someone who does not scan would be held for the session's life.
+ */
 export default function QrAuthorisationDialog({ dialog, onCancel }: Props) {
   const { session, polling } = dialog;
   const name = session?.platformName || dialog.platformName;
@@ -32,8 +36,8 @@ export default function QrAuthorisationDialog({ dialog, onCancel }: Props) {
       keyboard={false}
       destroyOnHidden
       footer={
-        <Button block disabled={polling} onClick={onCancel}>
-          {polling ? '等待扫码中…' : '取消授权'}
+        <Button block onClick={onCancel}>
+          取消授权
         </Button>
       }
     >
