@@ -162,6 +162,9 @@ TEST_F(LeadsEngineTest, RepeatsAreRewrittenForSevenDaysAcrossSendsAndTasks) {
   task.name = "职场干货";
   task.platform = "douyin";
   task.target_urls = {"https://www.douyin.com/video/2"};
+  // Run by hand only: moving the clock a week must not let the scheduler post on its own
+  // before the repeat below is written.
+  task.active = false;
   auto id = insert_task(db(), task, now());
   ASSERT_TRUE(id);
   task.id = *id;
