@@ -102,6 +102,22 @@ describe('content centre', () => {
   });
 });
 
+/**
+ * Picks an option of a select and waits until it shows as chosen and its list has closed: a
+ * click that lands while the list is still opening can leave it open over the next field.
+ */
+async function choose(page, select, text) {
+  const chosen = select.locator('.ant-select-selection-item', { hasText: text });
+  const open = page.locator('.ant-select-dropdown:not(.ant-select-dropdown-hidden)');
+  for (let attempt = 0; attempt < 3 && (await chosen.count()) === 0; attempt++) {
+    if ((await open.count()) === 0) await select.click();
+    await open.locator('.ant-select-item-option', { hasText: text }).first().click();
+    await chosen.waitFor({ timeout: 5000 }).catch(() => {});
+  }
+  await chosen.waitFor();
+  await open.first().waitFor({ state: 'hidden' });
+}
+
 describe('tickets', () => {
   it('a submitted ticket is listed, reaches the agent, and replies appear in the drawer', async () => {
     const { page, context } = await h.newPage();
@@ -110,10 +126,8 @@ describe('tickets', () => {
     await page.locator('tr', { hasText: '视频生成一直排队' }).waitFor();
     await page.getByRole('button', { name: '提交工单' }).click();
     const dialog = page.locator('.ant-modal', { hasText: '工单类别' });
-    await dialog.locator('.ant-select').nth(0).click();
-    await page.locator('.ant-select-item-option', { hasText: '套餐订阅' }).click();
-    await dialog.locator('.ant-select').nth(1).click();
-    await page.locator('.ant-select-item-option', { hasText: '高' }).click();
+    await choose(page, dialog.locator('.ant-select').nth(0), '套餐订阅');
+    await choose(page, dialog.locator('.ant-select').nth(1), '高');
     await dialog.getByPlaceholder('请输入问题标题').fill('浏览器提交的工单');
     await dialog.getByPlaceholder('请详细描述您的问题或建议').fill('希望升级到企业版');
     await dialog.getByRole('button', { name: '提交工单' }).click();
