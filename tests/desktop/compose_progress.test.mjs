@@ -3,24 +3,16 @@
 // leaves no partial file behind.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Display, Driver, Profile, sleep, startPlatform, statusRecorder, waitFor } from './harness.mjs';
-import { screenshot } from './page_helpers.mjs';
+import { makeClip, screenshot } from './page_helpers.mjs';
 
 const password = 'Desktop@Test1';
 let display;
 let profile;
 let platform;
 let clips;
-
-function makeClip(file, source, seconds) {
-  execFileSync('ffmpeg', ['-y', '-hide_banner', '-loglevel', 'error',
-    '-f', 'lavfi', '-i', `${source}=size=320x240:rate=25:duration=${seconds}`,
-    '-f', 'lavfi', '-i', `sine=frequency=440:duration=${seconds}`,
-    '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest', file]);
-}
 
 before(async () => {
   display = await Display.start({ tray: true });

@@ -2,10 +2,10 @@
 // composed by the host's own ffmpeg next to the first clip, and the page plays the result.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { Display, Driver, Profile, sleep, startPlatform, waitFor } from './harness.mjs';
+import { makeClip } from './page_helpers.mjs';
 
 const password = 'Desktop@Test1';
 let display;
@@ -13,13 +13,6 @@ let profile;
 let platform;
 let driver;
 let clips;
-
-function makeClip(file, source, seconds) {
-  execFileSync('ffmpeg', ['-y', '-hide_banner', '-loglevel', 'error',
-    '-f', 'lavfi', '-i', `${source}=size=320x240:rate=25:duration=${seconds}`,
-    '-f', 'lavfi', '-i', `sine=frequency=440:duration=${seconds}`,
-    '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest', file]);
-}
 
 before(async () => {
   display = await Display.start();

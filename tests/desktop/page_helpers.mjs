@@ -1,5 +1,5 @@
 // Small helpers for the page API suites: events the page heard, a page of another origin
-// inside the window, and a picture of the whole display.
+// inside the window, a picture of the whole display, and short clips with sound.
 import { execFileSync } from 'node:child_process';
 import { waitFor } from './harness.mjs';
 
@@ -75,4 +75,12 @@ export function screenshot(display, name) {
   const file = `${dir}/${name}.png`;
   execFileSync('import', ['-display', display.name, '-window', 'root', file]);
   return file;
+}
+
+// A clip with picture and sound made by ffmpeg's own sources (`testsrc`, `smptebars`, ...).
+export function makeClip(file, source, seconds) {
+  execFileSync('ffmpeg', ['-y', '-hide_banner', '-loglevel', 'error',
+    '-f', 'lavfi', '-i', `${source}=size=320x240:rate=25:duration=${seconds}`,
+    '-f', 'lavfi', '-i', `sine=frequency=440:duration=${seconds}`,
+    '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest', file]);
 }
