@@ -325,3 +325,12 @@ describe('agent shell', () => {
     await context.close();
   });
 });
+
+describe('support', () => {
+  it('shows the customer-service page with its WeChat card', async () => {
+    const { page, context } = await agentPage('/agent/support/');
+    await page.getByRole('heading', { name: '客服中心' }).waitFor();
+    await page.getByText('扫码添加企业微信，获取专属客服支持').waitFor();
+    await context.close();
+  });
+});
