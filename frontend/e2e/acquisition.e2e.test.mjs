@@ -65,6 +65,8 @@ describe('platform accounts', () => {
     await page.getByRole('heading', { name: '平台账号授权' }).waitFor();
     const card = page.getByTestId('platform-douyin');
     await card.getByText('未授权').waitFor();
+    // Marked as the demonstration platform before any account is bound on it.
+    await card.getByText('演示平台').waitFor();
 
     await card.getByRole('button', { name: '立即授权' }).click();
     const dialog = dialogTitled(page, '扫码登录抖音');

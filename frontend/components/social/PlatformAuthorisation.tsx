@@ -33,7 +33,7 @@ interface Props {
 /** Platform cards, the bound-account table and the QR flow for a set of platforms. */
 export default function PlatformAuthorisation({ userId, platforms, texts, figures }: Props) {
   const values = useMemo(() => platforms.map((p) => p.value), [platforms]);
-  const { accounts, stats, loading, reload } = useSocialAccounts(userId, values);
+  const { accounts, stats, demoServed, loading, reload } = useSocialAccounts(userId, values);
   const [modal, holder] = Modal.useModal();
   const qr = useQrAuthorisation({
     calls: {
@@ -45,7 +45,10 @@ export default function PlatformAuthorisation({ userId, platforms, texts, figure
     successText: texts.success,
     onSuccess: () => void reload(),
   });
-  const demoPlatforms = useMemo(() => new Set(accounts.filter((a) => a.isDemo).map((a) => a.platform)), [accounts]);
+  const demoPlatforms = useMemo(
+    () => new Set([...demoServed, ...accounts.filter((a) => a.isDemo).map((a) => a.platform)]),
+    [demoServed, accounts],
+  );
   const nameOf = (platform: string) => platforms.find((p) => p.value === platform)?.label;
 
   const unbind = (a: SocialAccount) => {

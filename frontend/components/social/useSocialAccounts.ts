@@ -8,10 +8,14 @@ import { toast } from '@/lib/toast';
 
 const NO_STATS: SocialStats = { active: 0, total: 0, expired: 0, disabled: 0 };
 
-/** The user's bound accounts on the given platforms, and the account statistics. */
+/**
+ * The user's bound accounts on the given platforms, the account statistics, and the platforms
+ * the local demonstration platform serves (marked on the cards before any account is bound).
+ */
 export function useSocialAccounts(userId: Id | undefined, platforms: readonly string[]) {
   const [accounts, setAccounts] = useState<SocialAccount[]>([]);
   const [stats, setStats] = useState<SocialStats>(NO_STATS);
+  const [demoServed, setDemoServed] = useState<string[]>([]);
   const [loading, setLoading] = useState(true);
   const key = platforms.join(',');
 
@@ -19,11 +23,17 @@ export function useSocialAccounts(userId: Id | undefined, platforms: readonly st
     if (userId === undefined) return;
     setLoading(true);
     const shown = key.split(',');
-    const [list, figures] = await Promise.allSettled([socialAccountsApi.list(userId), socialAccountsApi.stats(userId)]);
+    const [list, figures, served] = await Promise.allSettled([
+      socialAccountsApi.list(userId),
+      socialAccountsApi.stats(userId),
+      socialAccountsApi.platforms(),
+    ]);
     if (list.status === 'fulfilled') setAccounts(list.value.filter((a) => shown.includes(a.platform)));
     else toast.error(errorText(list.reason, '加载账号失败'));
     if (figures.status === 'fulfilled') setStats({ ...NO_STATS, ...figures.value });
     else if (list.status === 'fulfilled') toast.error(errorText(figures.reason, '加载失败'));
+    // Only a mark: without the list the accounts' own marks still show.
+    if (served.status === 'fulfilled') setDemoServed(served.value.filter((p) => p.isDemo).map((p) => p.platform));
     setLoading(false);
   }, [userId, key]);
 
@@ -31,5 +41,5 @@ export function useSocialAccounts(userId: Id | undefined, platforms: readonly st
     void reload();
   }, [reload]);
 
-  return { accounts, stats, loading, reload };
+  return { accounts, stats, demoServed, loading, reload };
 }

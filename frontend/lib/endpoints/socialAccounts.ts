@@ -33,6 +33,15 @@ export interface AuthorisationSession {
   connector?: string;
 }
 
+/** Who serves a platform; `isDemo` for the local demonstration platform. */
+export interface PlatformConnector {
+  platform: string;
+  platformName?: string;
+  connector?: string;
+  connectorName?: string;
+  isDemo?: boolean;
+}
+
 /** `status`: success, expired, failed, cancelled, or a waiting value. */
 export interface AuthorisationState {
   status: string;
@@ -78,6 +87,7 @@ export const socialAccountsApi = {
     listOf<SocialAccount>(checkSocialAnswer(await fetchApi.get<unknown>('/api/social/accounts', { params: { userId } })), 'accounts'),
   stats: async (userId: Id) =>
     checkSocialAnswer(await fetchApi.get<SocialStats>('/api/social/accounts/stats', { params: { userId } })),
+  platforms: async () => listOf<PlatformConnector>(checkSocialAnswer(await fetchApi.get<unknown>('/api/social/platforms'))),
   startAuthorisation: async (platform: string, userId: Id) =>
     checkSocialAnswer(await fetchApi.post<AuthorisationSession>('/api/social/session/create', { platform, userId })),
   authorisationState: async (sessionId: Id) =>

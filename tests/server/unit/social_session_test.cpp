@@ -107,5 +107,18 @@ TEST_F(SocialSessionTest, AWaitingSessionExpiresAfterItsLifetimeAndItsCodeNoLong
   EXPECT_EQ(get("/api/social/accounts")["data"].size(), 0u);
 }
 
+// A user without accounts still learns which platforms are only the demonstration platform.
+TEST_F(SocialSessionTest, PlatformsNameTheConnectorThatServesThemBeforeAnyAccountIsBound) {
+  ASSERT_EQ(get("/api/social/accounts")["data"].size(), 0u);
+  json platforms = get("/api/social/platforms")["data"];
+  ASSERT_EQ(platforms.size(), 5u) << platforms.dump();
+  for (const auto& p : platforms) {
+    EXPECT_EQ(p["connectorName"], "演示平台") << p.dump();
+    EXPECT_EQ(p["isDemo"], true) << p.dump();
+  }
+  EXPECT_EQ(platforms[3]["platform"], "bosszhipin");
+  EXPECT_EQ(platforms[3]["platformName"], "BOSS直聘");
+}
+
 }  // namespace
 }  // namespace lumora::platform::social

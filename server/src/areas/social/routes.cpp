@@ -39,17 +39,33 @@ Reply list(Ctx& ctx) {
 
 Reply stats(Ctx& ctx) { return answer_stored(account_stats(ctx.db(), ctx.me().id)); }
 
+// Who serves each platform, so pages can mark the demonstration platform before any account
+// is bound.
+Reply platforms(Ctx&) {
+  json out = json::array();
+  for (const auto& p : kPlatforms) {
+    const Connector& connector = connector_for(p.id);
+    out.push_back({{"platform", p.id},
+                   {"platformName", p.name},
+                   {"connector", connector.id()},
+                   {"connectorName", connector.name()},
+                   {"isDemo", connector.id() == "demo"}});
+  }
+  return answer(std::move(out));
+}
+
 Reply start_session(Ctx& ctx, const std::string& platform, std::optional<std::int64_t> account_id,
                     const char* started) {
   Connector& connector = connector_for(platform);
   std::int64_t now = now_of(ctx);
   std::string reference = random_hex(16);
-  auto start = connector.start_authorisation(ctx.db(), platform, reference, public_origin(ctx), now);
+  auto start =
+      connector.start_authorisation(ctx.db(), platform, reference, public_origin(ctx), now);
   if (!start) return server_error(start.error());
   auto image = qr::png_data_url(start->qr_payload);
   if (!image) return server_error(image.error());
-  NewSession session{platform, std::string(connector.id()), reference, account_id,
-                     start->qr_payload, now + start->lifetime_seconds};
+  NewSession session{platform,   std::string(connector.id()), reference,
+                     account_id, start->qr_payload,           now + start->lifetime_seconds};
   auto id = insert_session(ctx.db(), ctx.me().id, session, now);
   if (!id) return server_error(id.error());
   return answer({{"sessionId", *id},
@@ -125,8 +141,8 @@ Result<Session> settle(Connection& db, std::int64_t user_id, Session s, std::int
       if (!tx) return fail(tx.error());
       auto bound = bind_account(db, user_id, s, *check, now);
       if (!bound) return fail(bound.error());
-      auto done = finish_session(db, s.id, "success",
-                                 "已绑定账号「" + check->account_name + "」", *bound);
+      auto done =
+          finish_session(db, s.id, "success", "已绑定账号「" + check->account_name + "」", *bound);
       if (!done) return fail(done.error());
       if (auto ok = tx->commit(); !ok) return fail(ok.error());
       s.status = "success";
@@ -178,6 +194,7 @@ Reply unbind(Ctx& ctx) {
 void register_routes(Router& router, App&) {
   router.get("/api/social/accounts", Access::signed_in(), list);
   router.get("/api/social/accounts/stats", Access::signed_in(), stats);
+  router.get("/api/social/platforms", Access::signed_in(), platforms);
   router.post(R"(/api/social/accounts/(\d+)/refresh)", Access::signed_in(), renew);
   router.post("/api/social/session/create", Access::signed_in(), create_session);
   router.get(R"(/api/social/session/(\d+)/status)", Access::signed_in(), status);
