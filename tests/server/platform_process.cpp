@@ -98,6 +98,8 @@ std::unique_ptr<httplib::Client> PlatformProcess::client() const {
   auto client = std::make_unique<httplib::Client>("127.0.0.1", port_);
   client->set_connection_timeout(10, 0);
   client->set_read_timeout(60, 0);
+  // The library's 5 s default cuts a 100 MB upload short on a busy machine.
+  client->set_write_timeout(60, 0);
   return client;
 }
 
