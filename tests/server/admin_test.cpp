@@ -76,10 +76,11 @@ class AdminTest : public PlatformTest {
     return a.body;
   }
 
+  // The payload: `data` (the entries) and `total`.
   json logs(const std::string& query) {
     Answer a = api().get("/api/admin/logs?" + query, admin());
     EXPECT_EQ(a.status, 200) << a.raw;
-    return a.body;
+    return a.body["data"];
   }
 
  private:

@@ -24,12 +24,11 @@ Reply logs(Ctx& ctx) {
   filter.days = *days;
   auto rows = stored(list_logs(ctx.db(), filter, *page));
   if (!rows) return std::unexpected(rows.error());
-  // The log page reads the list as `data` and the count as `total` beside it.
-  Answer out = answer(json(std::move(rows->rows)));
-  out.top["total"] = rows->total;
-  out.top["page"] = page->page;
-  out.top["pageSize"] = page->size;
-  return out;
+  // The log page's client hands it the payload, from which it reads `data` and `total`.
+  return answer({{"data", std::move(rows->rows)},
+                 {"total", rows->total},
+                 {"page", page->page},
+                 {"pageSize", page->size}});
 }
 
 Reply stats(Ctx& ctx) {
