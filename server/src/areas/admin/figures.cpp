@@ -31,15 +31,19 @@ std::string province_of(const std::string& region) {
 }  // namespace
 
 Result<ProviderCounts> provider_counts(Connection& db) {
-  auto exists = sql::value<std::int64_t>(
-      db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ai_providers'");
-  if (!exists) return fail(exists.error());
-  if (!*exists) return ProviderCounts{};
-  auto total = count(db, "SELECT COUNT(*) FROM ai_providers");
+  // The registry lives in its own area; until its table (with `enabled`) is there, none.
+  auto ready = sql::value<std::int64_t>(
+      db,
+      "SELECT 1 FROM sqlite_master m JOIN pragma_table_info(m.name) c"
+      " WHERE m.type = 'table' AND m.name = 'ai_providers' AND c.name = 'enabled'");
+  if (!ready) return fail(ready.error());
+  if (!*ready) return ProviderCounts{};
+  auto total = sql::value<std::int64_t>(db, "SELECT COUNT(*) FROM ai_providers");
   if (!total) return fail(total.error());
-  auto enabled = count(db, "SELECT COUNT(*) FROM ai_providers WHERE enabled <> 0");
+  auto enabled =
+      sql::value<std::int64_t>(db, "SELECT COUNT(*) FROM ai_providers WHERE enabled <> 0");
   if (!enabled) return fail(enabled.error());
-  return ProviderCounts{*total, *enabled};
+  return ProviderCounts{total->value_or(0), enabled->value_or(0)};
 }
 
 Result<json> dashboard_figures(Connection& db, std::int64_t now) {
@@ -102,11 +106,10 @@ Result<json> dashboard_figures(Connection& db, std::int64_t now) {
   if (!top) return fail(top.error());
   out["topAgents"] = std::move(*top);
 
-  auto regions = sql::all(
-      db,
-      "SELECT p.region FROM users u JOIN agent_profiles p ON p.user_id = u.id"
-      " WHERE u.role = 'agent' AND p.region <> ''",
-      [](sql::Row& r) { return r.text("region"); });
+  auto regions = sql::all(db,
+                          "SELECT p.region FROM users u JOIN agent_profiles p ON p.user_id = u.id"
+                          " WHERE u.role = 'agent' AND p.region <> ''",
+                          [](sql::Row& r) { return r.text("region"); });
   if (!regions) return fail(regions.error());
   std::map<std::string, std::int64_t> per_province;
   for (const std::string& region : *regions) {
@@ -118,7 +121,8 @@ Result<json> dashboard_figures(Connection& db, std::int64_t now) {
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
   json distribution = json::array();
-  for (const auto& [name, value] : sorted) distribution.push_back({{"name", name}, {"value", value}});
+  for (const auto& [name, value] : sorted)
+    distribution.push_back({{"name", name}, {"value", value}});
   out["agentRegionDistribution"] = std::move(distribution);
   return out;
 }
