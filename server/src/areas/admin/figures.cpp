@@ -1,0 +1,130 @@
+#include "areas/admin/figures.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "areas/ledger/store.hpp"
+#include "core/query.hpp"
+#include "core/records.hpp"
+
+namespace lumora::platform::admin {
+namespace {
+
+// Rows of `from_where` created in [from, to).
+Result<std::int64_t> count(Connection& db, const std::string& from_where, std::int64_t from,
+                           std::int64_t to) {
+  auto n = sql::value<std::int64_t>(
+      db, "SELECT COUNT(*) " + from_where + " AND created_at >= ? AND created_at < ?", from, to);
+  if (!n) return fail(n.error());
+  return n->value_or(0);
+}
+
+// The province of a region "广东省 / 深圳市 / 南山区" (its first part).
+std::string province_of(const std::string& region) {
+  std::string first = region.substr(0, region.find('/'));
+  return trimmed(first);
+}
+
+}  // namespace
+
+Result<ProviderCounts> provider_counts(Connection& db) {
+  // The registry lives in its own area; until its table (with `enabled`) is there, none.
+  auto ready = sql::value<std::int64_t>(
+      db,
+      "SELECT 1 FROM sqlite_master m JOIN pragma_table_info(m.name) c"
+      " WHERE m.type = 'table' AND m.name = 'ai_providers' AND c.name = 'enabled'");
+  if (!ready) return fail(ready.error());
+  if (!*ready) return ProviderCounts{};
+  auto total = sql::value<std::int64_t>(db, "SELECT COUNT(*) FROM ai_providers");
+  if (!total) return fail(total.error());
+  auto enabled =
+      sql::value<std::int64_t>(db, "SELECT COUNT(*) FROM ai_providers WHERE enabled <> 0");
+  if (!enabled) return fail(enabled.error());
+  return ProviderCounts{total->value_or(0), enabled->value_or(0)};
+}
+
+Result<json> dashboard_figures(Connection& db, std::int64_t now) {
+  const std::int64_t this_month = ledger::local_month_start(now, 0);
+  const std::int64_t last_month = ledger::local_month_start(now, 1);
+  const std::int64_t next_month = ledger::local_month_start(now, -1);
+  constexpr std::int64_t kEver = 0;
+  constexpr std::int64_t kNever = INT64_MAX;
+  const std::string agents = "FROM users WHERE role = 'agent'";
+  const std::string customers = "FROM users WHERE role = 'customer'";
+
+  struct Figure {
+    const char* name;
+    std::string from_where;
+    std::int64_t from = kEver, to = kNever;
+  };
+  const std::vector<Figure> figures = {
+      {"totalAgents", agents},
+      {"activeAgents", agents + " AND status = 'active'"},
+      {"newAgentsThisMonth", agents, this_month, next_month},
+      {"newAgentsLastMonth", agents, last_month, this_month},
+      {"totalCustomers", customers},
+      {"activeCustomers", customers + " AND status = 'active'"},
+      {"disabledCustomers", customers + " AND status <> 'active'"},
+      {"newCustomersThisMonth", customers, this_month, next_month},
+      {"newCustomersLastMonth", customers, last_month, this_month},
+      {"pendingTickets", "FROM tickets WHERE status IN ('pending', 'processing')"},
+      {"totalMaterials", "FROM materials WHERE 1 = 1"},
+  };
+  json out = json::object();
+  for (const Figure& f : figures) {
+    auto n = count(db, f.from_where, f.from, f.to);
+    if (!n) return fail(std::string(f.name) + ": " + n.error());
+    out[f.name] = *n;
+  }
+  // No area keeps publications to outside platforms yet (the agent figures read 0 as well).
+  out["totalPublished"] = 0;
+  auto providers = provider_counts(db);
+  if (!providers) return fail(providers.error());
+  out["totalApiProviders"] = providers->total;
+  out["enabledApiProviders"] = providers->enabled;
+
+  auto top = sql::json_rows(
+      db,
+      "SELECT u.id, u.name, u.phone,"
+      " (SELECT COUNT(*) FROM users c WHERE c.role = 'customer' AND c.agent_id = u.id)"
+      "  AS total_customers,"
+      " (SELECT COALESCE(SUM(e.amount_cents), 0) FROM ledger_entries e"
+      "  WHERE e.type = 'commission' AND e.status <> 'failed' AND e.agent_id = u.id)"
+      "  AS commission_cents"
+      " FROM users u WHERE u.role = 'agent'"
+      " ORDER BY total_customers DESC, commission_cents DESC, u.id LIMIT 5",
+      [](sql::Row& r) -> json {
+        std::string name = r.text("name");
+        return {{"id", r.int64("id")},
+                {"name", name.empty() ? r.text("phone") : name},
+                {"totalCustomers", r.int64("total_customers")},
+                {"totalCommission", static_cast<double>(r.int64("commission_cents")) / 100.0}};
+      });
+  if (!top) return fail(top.error());
+  out["topAgents"] = std::move(*top);
+
+  auto regions = sql::all(db,
+                          "SELECT p.region FROM users u JOIN agent_profiles p ON p.user_id = u.id"
+                          " WHERE u.role = 'agent' AND p.region <> ''",
+                          [](sql::Row& r) { return r.text("region"); });
+  if (!regions) return fail(regions.error());
+  std::map<std::string, std::int64_t> per_province;
+  for (const std::string& region : *regions) {
+    std::string province = province_of(region);
+    if (!province.empty()) ++per_province[province];
+  }
+  std::vector<std::pair<std::string, std::int64_t>> sorted(per_province.begin(),
+                                                           per_province.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  json distribution = json::array();
+  for (const auto& [name, value] : sorted)
+    distribution.push_back({{"name", name}, {"value", value}});
+  out["agentRegionDistribution"] = std::move(distribution);
+  return out;
+}
+
+}  // namespace lumora::platform::admin
