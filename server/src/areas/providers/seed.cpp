@@ -78,7 +78,7 @@ Result<void> seed_demo(Connection& db, const DemoUsers& users) {
     in.is_default = p.is_default;
     in.priority = p.priority;
     in.remark = p.remark;
-    auto id = insert_provider(db, **box, in, users.now - 20 * 86400);
+    auto id = insert_provider_row(db, **box, in, users.now - 20 * 86400);
     if (!id) return fail(id.error());
     if (std::string_view(p.type) == "deepseek") deepseek = *id;
   }

@@ -68,10 +68,8 @@ Result<std::optional<json>> load_provider(Connection& db, std::int64_t id) {
                   provider_record, id);
 }
 
-Result<std::int64_t> insert_provider(Connection& db, const ai::KeyBox& box,
-                                     const ProviderInput& in, std::int64_t now) {
-  auto tx = Transaction::begin(db);
-  if (!tx) return fail(tx.error());
+Result<std::int64_t> insert_provider_row(Connection& db, const ai::KeyBox& box,
+                                         const ProviderInput& in, std::int64_t now) {
   std::string sealed =
       in.api_key && !in.api_key->empty() ? box.seal(*in.api_key) : std::string();
   auto id = sql::insert(
@@ -87,6 +85,15 @@ Result<std::int64_t> insert_provider(Connection& db, const ai::KeyBox& box,
   if (in.is_default.value_or(false)) {
     if (auto ok = clear_other_defaults(db, *id); !ok) return fail(ok.error());
   }
+  return *id;
+}
+
+Result<std::int64_t> insert_provider(Connection& db, const ai::KeyBox& box,
+                                     const ProviderInput& in, std::int64_t now) {
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  auto id = insert_provider_row(db, box, in, now);
+  if (!id) return fail(id.error());
   if (auto ok = tx->commit(); !ok) return fail(ok.error());
   return *id;
 }
