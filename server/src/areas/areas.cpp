@@ -59,6 +59,9 @@ extern const Area kArea;
 namespace leads {
 extern const Area kArea;
 }
+namespace recruitment {
+extern const Area kArea;
+}
 namespace oplog {
 extern const Area kArea;
 }
@@ -72,13 +75,13 @@ extern const Area kArea;
 namespace areas {
 
 std::span<const Area* const> all() {
-  static constexpr std::array<const Area*, 21> kAll{
-      &auth::kArea,      &features::kArea, &announcements::kArea, &tickets::kArea,
-      &versions::kArea,  &support::kArea,  &desktop::kArea,       &dev::kArea,
-      &workspace::kArea, &ai::kArea,       &media::kArea,         &humans::kArea,
-      &account::kArea,   &factory::kArea,  &agent::kArea,         &referral::kArea,
-      &social::kArea,    &leads::kArea,    &oplog::kArea,         &providers::kArea,
-      &admin::kArea,
+  static constexpr std::array<const Area*, 22> kAll{
+      &auth::kArea,      &features::kArea,    &announcements::kArea, &tickets::kArea,
+      &versions::kArea,  &support::kArea,     &desktop::kArea,       &dev::kArea,
+      &workspace::kArea, &ai::kArea,          &media::kArea,         &humans::kArea,
+      &account::kArea,   &factory::kArea,     &agent::kArea,         &referral::kArea,
+      &social::kArea,    &leads::kArea,       &oplog::kArea,         &providers::kArea,
+      &admin::kArea,     &recruitment::kArea,
   };
   return kAll;
 }
