@@ -181,8 +181,18 @@ TEST_F(AdminTest, DashboardFiguresFollowTheData) {
                 .post("/api/tickets", {{"title", "后台统计"}, {"content", "一张新工单"}}, customer)
                 .status,
             201);
+  // A disabled provider counts among the providers, not among the enabled ones.
+  Answer provider = api().post("/api/admin/api-providers/providers",
+                               {{"name", "后台统计服务商"},
+                                {"type", "openai"},
+                                {"baseUrl", "https://api.example.com/v1"},
+                                {"enabled", false}},
+                               admin());
+  ASSERT_EQ(provider.status / 100, 2) << provider.raw;
 
   json after = figures();
+  EXPECT_EQ(after["totalApiProviders"], before["totalApiProviders"].get<int>() + 1);
+  EXPECT_EQ(after["enabledApiProviders"], before["enabledApiProviders"]);
   EXPECT_EQ(after["totalAgents"], before["totalAgents"].get<int>() + 1);
   EXPECT_EQ(after["activeAgents"], before["activeAgents"].get<int>() + 1);
   EXPECT_EQ(after["newAgentsThisMonth"], before["newAgentsThisMonth"].get<int>() + 1);

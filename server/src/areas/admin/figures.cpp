@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "areas/ledger/store.hpp"
+#include "areas/providers/store.hpp"
 #include "core/query.hpp"
 #include "core/records.hpp"
 
@@ -29,22 +30,6 @@ std::string province_of(const std::string& region) {
 }
 
 }  // namespace
-
-Result<ProviderCounts> provider_counts(Connection& db) {
-  // The registry lives in its own area; until its table (with `enabled`) is there, none.
-  auto ready = sql::value<std::int64_t>(
-      db,
-      "SELECT 1 FROM sqlite_master m JOIN pragma_table_info(m.name) c"
-      " WHERE m.type = 'table' AND m.name = 'ai_providers' AND c.name = 'enabled'");
-  if (!ready) return fail(ready.error());
-  if (!*ready) return ProviderCounts{};
-  auto total = sql::value<std::int64_t>(db, "SELECT COUNT(*) FROM ai_providers");
-  if (!total) return fail(total.error());
-  auto enabled =
-      sql::value<std::int64_t>(db, "SELECT COUNT(*) FROM ai_providers WHERE enabled <> 0");
-  if (!enabled) return fail(enabled.error());
-  return ProviderCounts{total->value_or(0), enabled->value_or(0)};
-}
 
 Result<json> dashboard_figures(Connection& db, std::int64_t now) {
   const std::int64_t this_month = ledger::local_month_start(now, 0);
@@ -81,7 +66,7 @@ Result<json> dashboard_figures(Connection& db, std::int64_t now) {
   }
   // No area keeps publications to outside platforms yet (the agent figures read 0 as well).
   out["totalPublished"] = 0;
-  auto providers = provider_counts(db);
+  auto providers = providers::provider_counts(db);
   if (!providers) return fail(providers.error());
   out["totalApiProviders"] = providers->total;
   out["enabledApiProviders"] = providers->enabled;
