@@ -63,7 +63,7 @@ class ProvidersTest : public PlatformTest {
   void expect_no_key_anywhere(const std::string& key) {
     for (const auto& body : admin_bodies) EXPECT_EQ(body.find(key), std::string::npos) << body;
     EXPECT_TRUE(database()
-                    .column("SELECT id FROM api_providers WHERE instr(api_key_sealed, '" + key +
+                    .column("SELECT id FROM ai_providers WHERE instr(api_key_sealed, '" + key +
                             "') > 0")
                     .empty());
     EXPECT_TRUE(database()
@@ -183,7 +183,7 @@ TEST_F(ProvidersTest, CallsTakeTheFirstEnabledProviderByPriorityThenDefault) {
   ASSERT_EQ(chat().status, 200);
   EXPECT_EQ(last_bearer(), "Bearer sk-priority-default-03");
   // One default per category: the seeded one gave way.
-  EXPECT_EQ(database().column("SELECT name FROM api_providers WHERE is_default = 1 AND"
+  EXPECT_EQ(database().column("SELECT name FROM ai_providers WHERE is_default = 1 AND"
                               " category = 'llm'"),
             std::vector<std::string>{"默认"});
 
@@ -269,7 +269,7 @@ TEST_F(ProvidersTest, EveryCallIsRecordedAndTheStatisticsSumThem) {
   EXPECT_EQ(database().column(
                 "SELECT model || '|' || provider || '|' || provider_name || '|' || feature || '|' ||"
                 " total_tokens || '|' || success || '|' || cost_micros || '|' ||"
-                " (latency_ms >= 0) || '|' || (api_provider_id IS NOT NULL) FROM token_usage"
+                " (latency_ms >= 0) || '|' || (ai_provider_id IS NOT NULL) FROM token_usage"
                 " ORDER BY id"),
             (std::vector<std::string>{"stand-in-broken|deepseek|故障通道|chat|0|0|0|1|1",
                                       "stand-in-chat|deepseek|主通道|chat|18|1|50000|1|1",
