@@ -200,7 +200,9 @@ TEST_F(AdminTest, DashboardFiguresFollowTheData) {
   EXPECT_LE(top.size(), 5u);
   bool ranked = false;
   for (std::size_t i = 0; i < top.size(); ++i) {
-    if (i > 0) EXPECT_GE(top[i - 1]["totalCustomers"], top[i]["totalCustomers"]) << top.dump();
+    if (i > 0) {
+      EXPECT_GE(top[i - 1]["totalCustomers"], top[i]["totalCustomers"]) << top.dump();
+    }
     if (top[i]["id"] != agent["id"]) continue;
     ranked = true;
     EXPECT_EQ(top[i]["name"], "宁夏银川代理");
