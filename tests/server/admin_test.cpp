@@ -177,10 +177,12 @@ TEST_F(AdminTest, DashboardFiguresFollowTheData) {
           .status,
       200);
   std::string customer = api().login(kCustomerPhone, "user");
-  ASSERT_EQ(api()
-                .post("/api/tickets", {{"title", "后台统计"}, {"content", "一张新工单"}}, customer)
-                .status,
-            201);
+  ASSERT_EQ(
+      api()
+          .post("/api/tickets",
+                {{"title", "后台统计"}, {"content", "一张新工单"}, {"category", "other"}}, customer)
+          .status,
+      201);
 
   json after = figures();
   EXPECT_EQ(after["totalAgents"], before["totalAgents"].get<int>() + 1);
