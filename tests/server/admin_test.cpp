@@ -177,10 +177,12 @@ TEST_F(AdminTest, DashboardFiguresFollowTheData) {
           .status,
       200);
   std::string customer = api().login(kCustomerPhone, "user");
-  ASSERT_EQ(api()
-                .post("/api/tickets", {{"title", "后台统计"}, {"content", "一张新工单"}}, customer)
-                .status,
-            201);
+  ASSERT_EQ(
+      api()
+          .post("/api/tickets",
+                {{"title", "后台统计"}, {"content", "一张新工单"}, {"category", "other"}}, customer)
+          .status,
+      201);
   // A disabled provider counts among the providers, not among the enabled ones.
   Answer provider = api().post("/api/admin/api-providers/providers",
                                {{"name", "后台统计服务商"},
@@ -210,7 +212,9 @@ TEST_F(AdminTest, DashboardFiguresFollowTheData) {
   EXPECT_LE(top.size(), 5u);
   bool ranked = false;
   for (std::size_t i = 0; i < top.size(); ++i) {
-    if (i > 0) EXPECT_GE(top[i - 1]["totalCustomers"], top[i]["totalCustomers"]) << top.dump();
+    if (i > 0) {
+      EXPECT_GE(top[i - 1]["totalCustomers"], top[i]["totalCustomers"]) << top.dump();
+    }
     if (top[i]["id"] != agent["id"]) continue;
     ranked = true;
     EXPECT_EQ(top[i]["name"], "宁夏银川代理");
