@@ -28,7 +28,8 @@ class RecruitmentTest : public PlatformTest {
     return data(api().get("/api/recruitment/candidates?pageSize=200" + query, token));
   }
   std::string first_candidate_on(const std::string& platform) {
-    for (const auto& c : candidates(customer_)["candidates"]) {
+    json pool = candidates(customer_);
+    for (const auto& c : pool["candidates"]) {
       if (c["platform"] == platform) return c["id"].dump();
     }
     ADD_FAILURE() << "no candidate on " << platform;
@@ -43,7 +44,8 @@ class RecruitmentTest : public PlatformTest {
 
 TEST_F(RecruitmentTest, DemoCustomerHasJobsInEveryStateAndCandidatesInEveryStage) {
   std::set<std::string> job_states;
-  for (const auto& j : data(api().get("/api/recruitment/jobs?pageSize=200", customer_))["jobs"]) {
+  json jobs = data(api().get("/api/recruitment/jobs?pageSize=200", customer_));
+  for (const auto& j : jobs["jobs"]) {
     job_states.insert(j["status"].get<std::string>());
   }
   EXPECT_EQ(job_states, (std::set<std::string>{"recruiting", "paused", "closed"}));
@@ -234,11 +236,14 @@ TEST_F(RecruitmentTest, SearchNowAddsFoundCandidatesOnceWithTheirSourcePages) {
 
   json after = data(api().get("/api/recruitment/search-config", customer_));
   for (const auto& c : after) {
-    if (c["id"].dump() == id) EXPECT_FALSE(c["lastSearchedAt"].is_null());
+    if (c["id"].dump() == id) {
+      EXPECT_FALSE(c["lastSearchedAt"].is_null());
+    }
   }
   // Nobody found twice: every one of them is once in the pool.
   std::multiset<std::string> references;
-  for (const auto& c : candidates(customer_)["candidates"]) references.insert(c["sourceUrl"].get<std::string>());
+  json pool = candidates(customer_);
+  for (const auto& c : pool["candidates"]) references.insert(c["sourceUrl"].get<std::string>());
   for (const auto& c : result["candidates"]) EXPECT_EQ(references.count(c["sourceUrl"].get<std::string>()), 1u);
 
   // Turning auto-contact on alone keeps the rest of the configuration.

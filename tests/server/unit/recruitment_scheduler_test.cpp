@@ -144,12 +144,20 @@ TEST_F(RecruitmentSchedulerTest, AutoContactMessagesMatchesAndAnswersMoveThemToR
   EXPECT_EQ(sent->value_or(0), kSearchLimit);
 
   // After five hours every answer the platform will give has come (one to five hours).
-  sweep_pass(app_->settings, db(), now() + 5 * 3600);
+  Settings two_days = app_->settings;
+  two_days.recruit_expire = 48h;
+  sweep_pass(two_days, db(), now() + 5 * 3600);
   auto answered = sql::value<std::int64_t>(
       db(), "SELECT COUNT(*) FROM sandbox_candidate_messages WHERE reply_at IS NOT NULL");
   ASSERT_GT(answered->value_or(0), 0);
   EXPECT_EQ(count("AND status = 'replied'"), answered->value_or(0));
   EXPECT_EQ(count("AND status = 'contacted'"), kSearchLimit - answered->value_or(0));
+  EXPECT_EQ(count("AND status = 'replied' AND replied_at > last_contacted_at"), answered->value_or(0));
+  // The silent ones wait out the setting, then expire.
+  sweep_pass(two_days, db(), now() + 48 * 3600);
+  EXPECT_EQ(count("AND status = 'expired'"), 0);
+  sweep_pass(two_days, db(), now() + 48 * 3600 + 1);
+  EXPECT_EQ(count("AND status = 'expired'"), kSearchLimit - answered->value_or(0));
   // A second run finds no one new and messages nobody twice.
   auto again = run_search(db(), **loaded, now());
   ASSERT_TRUE(again);
