@@ -3,7 +3,7 @@ import { fetchApi } from '../fetchApi';
 import { seg, type Id, type Page, type PageQuery } from './page';
 import type { CustomerFeature } from './agentCustomers';
 
-export type { CustomerFeature };
+export type { CustomerFeature, Id };
 
 export interface TopAgent {
   id: Id;
