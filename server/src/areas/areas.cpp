@@ -62,6 +62,9 @@ extern const Area kArea;
 namespace oplog {
 extern const Area kArea;
 }
+namespace providers {
+extern const Area kArea;
+}
 namespace admin {
 extern const Area kArea;
 }
@@ -74,7 +77,8 @@ std::span<const Area* const> all() {
       &versions::kArea,  &support::kArea,  &desktop::kArea,       &dev::kArea,
       &workspace::kArea, &ai::kArea,       &media::kArea,         &humans::kArea,
       &account::kArea,   &factory::kArea,  &agent::kArea,         &referral::kArea,
-      &social::kArea,    &leads::kArea,    &oplog::kArea,         &admin::kArea,
+      &social::kArea,    &leads::kArea,    &oplog::kArea,         &providers::kArea,
+      &admin::kArea,
   };
   return kAll;
 }
