@@ -3,7 +3,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHarness } from './harness.mjs';
-import { api, apiLogin, openPath, useSession } from './session.mjs';
+import { api, apiLogin, openPath, until, useSession } from './session.mjs';
 
 let h;
 let adminToken;
@@ -169,7 +169,9 @@ describe('agents', () => {
     // On the sign-in page the shared client words every 403 the same way.
     const theirs = await h.newPage();
     await openPath(h, theirs.page, '/login/');
-    await theirs.page.getByRole('button', { name: '区域代理' }).click();
+    const type = theirs.page.getByRole('button', { name: '区域代理', exact: true });
+    await type.click();
+    await until('account type chosen', async () => (await type.getAttribute('aria-pressed')) === 'true');
     await theirs.page.getByPlaceholder('请输入手机号').fill(agent.phone);
     await theirs.page.getByPlaceholder('请输入密码').fill(initialPassword);
     await theirs.page.getByRole('button', { name: '登 录', exact: true }).click();

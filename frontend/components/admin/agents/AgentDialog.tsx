@@ -34,7 +34,12 @@ export default function AgentDialog({ open, initialPassword, onClose, onSaved }:
   useEffect(() => {
     if (!open) return;
     form.resetFields();
-    form.setFieldsValue({ level: 'district', commissionRate: 0.3, openingFee: 0, password: initialPassword ?? '' });
+    form.setFieldsValue({ level: 'district', commissionRate: 0.3, openingFee: 0 });
+  }, [open, form]);
+
+  // The initial password arrives later; it fills the field only while nothing was typed there.
+  useEffect(() => {
+    if (open && initialPassword && !form.getFieldValue('password')) form.setFieldsValue({ password: initialPassword });
   }, [open, form, initialPassword]);
 
   const { saving, confirm } = useFormDialog(form, async (v) => {
