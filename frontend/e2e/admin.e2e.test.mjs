@@ -56,6 +56,12 @@ async function adminPage(path, heading) {
   return session;
 }
 
+/** Opens the select of a labelled field and picks one option from its open list. */
+async function pick(page, scope, label, option) {
+  await scope.locator('.ant-select', { has: scope.getByLabel(label) }).click();
+  await page.locator('.ant-select-dropdown:visible .ant-select-item-option', { hasText: option }).first().click();
+}
+
 /** A table row found through the page's own search. */
 async function searchRow(page, placeholder, text) {
   await page.getByPlaceholder(placeholder).fill(text);
@@ -97,17 +103,15 @@ describe('agents', () => {
 
     // A chosen region does not survive a change of level; a personal agent has none at all.
     const chooseRegion = async (...names) => {
-      await dialog.getByText('请选择省市区').click();
-      const menus = page.locator('.ant-cascader-dropdown:not(.ant-select-dropdown-hidden)');
+      await dialog.locator('.ant-cascader').click();
+      const menus = page.locator('.ant-cascader-dropdown:visible');
       for (const name of names) await menus.locator('.ant-cascader-menu-item', { hasText: name }).first().click();
     };
     await chooseRegion('浙江省', '杭州市', '西湖区');
     await dialog.getByText('浙江省 / 杭州市 / 西湖区').waitFor();
-    await dialog.getByLabel('代理级别').click();
-    await page.locator('.ant-select-item-option', { hasText: '个人代理' }).click();
+    await pick(page, dialog, '代理级别', '个人代理');
     await dialog.getByLabel('代理区域').waitFor({ state: 'detached' });
-    await dialog.getByLabel('代理级别').click();
-    await page.locator('.ant-select-item-option', { hasText: '区级代理' }).click();
+    await pick(page, dialog, '代理级别', '区级代理');
     await dialog.getByText('请选择省市区').waitFor();
     await dialog.getByRole('button', { name: /创\s*建/ }).click();
     await dialog.getByText('请选择代理区域').waitFor();
@@ -130,8 +134,7 @@ describe('agents', () => {
     const dialog = page.getByRole('dialog', { name: '开通客户' });
     await dialog.getByLabel('客户姓名').fill('代理名下新客户');
     await dialog.getByLabel('手机号（登录账号）').fill(phone);
-    await dialog.getByLabel('所属代理商').click();
-    await page.locator('.ant-select-item-option', { hasText: agent.name }).click();
+    await pick(page, dialog, '所属代理商', agent.name);
     await dialog.getByRole('button', { name: /开\s*通/ }).click();
     await toast(page, `已成功开通客户：代理名下新客户，初始密码：${initialPassword}`).waitFor();
     const row = await searchRow(page, '搜索姓名或手机号', phone);
