@@ -72,7 +72,7 @@ extern const Area kArea;
 namespace areas {
 
 std::span<const Area* const> all() {
-  static constexpr std::array<const Area*, 20> kAll{
+  static constexpr std::array<const Area*, 21> kAll{
       &auth::kArea,      &features::kArea, &announcements::kArea, &tickets::kArea,
       &versions::kArea,  &support::kArea,  &desktop::kArea,       &dev::kArea,
       &workspace::kArea, &ai::kArea,       &media::kArea,         &humans::kArea,
