@@ -151,11 +151,11 @@ TEST_F(AdminTest, EveryRouteIsForAdministratorsOnly) {
 
 TEST_F(AdminTest, DashboardFiguresFollowTheData) {
   json before = figures();
-  for (const char* key : {"totalAgents", "activeAgents", "newAgentsThisMonth", "newAgentsLastMonth",
-                          "totalCustomers", "activeCustomers", "disabledCustomers",
-                          "newCustomersThisMonth", "newCustomersLastMonth", "pendingTickets",
-                          "totalMaterials", "totalPublished", "totalApiProviders",
-                          "enabledApiProviders"}) {
+  for (const char* key :
+       {"totalAgents", "activeAgents", "newAgentsThisMonth", "newAgentsLastMonth", "totalCustomers",
+        "activeCustomers", "disabledCustomers", "newCustomersThisMonth", "newCustomersLastMonth",
+        "pendingTickets", "totalMaterials", "totalPublished", "totalApiProviders",
+        "enabledApiProviders"}) {
     EXPECT_TRUE(before[key].is_number_integer()) << key << " " << before.dump();
   }
 
@@ -165,19 +165,24 @@ TEST_F(AdminTest, DashboardFiguresFollowTheData) {
                              {"region", "宁夏回族自治区 / 银川市 / 兴庆区"},
                              {"commissionRate", 0.25}});
   for (const char* phone : {"13900000302", "13900000303", "13900000304"}) {
-    open_customer({{"name", std::string("客户") + phone}, {"phone", phone}, {"agentId", agent["id"]},
+    open_customer({{"name", std::string("客户") + phone},
+                   {"phone", phone},
+                   {"agentId", agent["id"]},
                    {"openingFee", 100}});
   }
   json direct = open_customer({{"name", "直属新客户"}, {"phone", "13900000305"}});
-  ASSERT_EQ(patch("/api/admin/customers/" + std::to_string(direct["id"].get<std::int64_t>()) +
-                      "/status",
-                  {{"status", "disabled"}}, admin())
-                .status,
-            200);
+  ASSERT_EQ(
+      patch("/api/admin/customers/" + std::to_string(direct["id"].get<std::int64_t>()) + "/status",
+            {{"status", "disabled"}}, admin())
+          .status,
+      200);
   std::string customer = api().login(kCustomerPhone, "user");
-  ASSERT_EQ(api().post("/api/tickets", {{"title", "后台统计"}, {"content", "一张新工单"}}, customer)
-                .status,
-            201);
+  ASSERT_EQ(
+      api()
+          .post("/api/tickets",
+                {{"title", "后台统计"}, {"content", "一张新工单"}, {"category", "other"}}, customer)
+          .status,
+      201);
 
   json after = figures();
   EXPECT_EQ(after["totalAgents"], before["totalAgents"].get<int>() + 1);
@@ -197,7 +202,9 @@ TEST_F(AdminTest, DashboardFiguresFollowTheData) {
   EXPECT_LE(top.size(), 5u);
   bool ranked = false;
   for (std::size_t i = 0; i < top.size(); ++i) {
-    if (i > 0) EXPECT_GE(top[i - 1]["totalCustomers"], top[i]["totalCustomers"]) << top.dump();
+    if (i > 0) {
+      EXPECT_GE(top[i - 1]["totalCustomers"], top[i]["totalCustomers"]) << top.dump();
+    }
     if (top[i]["id"] != agent["id"]) continue;
     ranked = true;
     EXPECT_EQ(top[i]["name"], "宁夏银川代理");
@@ -232,8 +239,10 @@ TEST_F(AdminTest, CustomerOpenedForAnAgentReachesItsListAndTheLedger) {
   EXPECT_EQ(agent["status"], "active");
   std::int64_t agent_id = agent["id"];
 
-  json customer = open_customer(
-      {{"name", "西湖客户"}, {"phone", "13900000402"}, {"agentId", agent_id}, {"openingFee", "500"}});
+  json customer = open_customer({{"name", "西湖客户"},
+                                 {"phone", "13900000402"},
+                                 {"agentId", agent_id},
+                                 {"openingFee", "500"}});
   EXPECT_EQ(customer["agentId"], agent_id);
   EXPECT_EQ(customer["agentName"], "杭州西湖代理");
   EXPECT_EQ(customer["features"]["factory"], true);
@@ -246,7 +255,7 @@ TEST_F(AdminTest, CustomerOpenedForAnAgentReachesItsListAndTheLedger) {
   EXPECT_EQ(mine.body["data"]["list"][0]["phone"], "13900000402");
   // The customer signs in with the initial password.
   Answer initial = api().get("/api/auth/initial-password", admin());
-  api().login("13900000402", "user", initial.body["data"]["initialPassword"]);
+  api().login("13900000402", "user", initial.body["data"]["initialPassword"].get<std::string>());
 
   // The ledger holds the agent's fee, the customer's fee and the agent's share of it.
   json page = earnings("agentId=" + std::to_string(agent_id));
@@ -302,17 +311,18 @@ TEST_F(AdminTest, FrozenAgentCannotSignInWhileItsCustomersKeepWorking) {
   EXPECT_EQ(frozen.body["message"], "已冻结");
 
   expect_error(api().get("/api/agent/customers", agent_token), 401);
-  expect_error(api().post("/api/auth/login", {{"phone", "13900000501"},
-                                              {"password", "agentpass2"},
-                                              {"loginType", "agent"}}),
-               403, "账号已被冻结，请联系管理员");
+  expect_error(
+      api().post("/api/auth/login",
+                 {{"phone", "13900000501"}, {"password", "agentpass2"}, {"loginType", "agent"}}),
+      403, "账号已被冻结，请联系管理员");
   EXPECT_EQ(api().get("/api/auth/me", customer_token).status, 200);
   api().login("13900000502", "user", password);
 
   ASSERT_EQ(patch(status_path, {{"status", "active"}}, admin()).status, 200);
   api().login("13900000501", "agent", "agentpass2");
 
-  expect_error(patch(status_path, {{"status", "disabled"}}, admin()), 400, "状态须为 active 或 frozen");
+  expect_error(patch(status_path, {{"status", "disabled"}}, admin()), 400,
+               "状态须为 active 或 frozen");
   expect_error(patch("/api/admin/agents/3/status", {{"status", "frozen"}}, admin()), 404,
                "代理商不存在");
   expect_error(patch("/api/admin/customers/2/status", {{"status", "disabled"}}, admin()), 404,
@@ -320,12 +330,9 @@ TEST_F(AdminTest, FrozenAgentCannotSignInWhileItsCustomersKeepWorking) {
 }
 
 TEST_F(AdminTest, BadAgentsAreRefusedWithTheirReason) {
-  const json good = {{"name", "合规代理"},
-                     {"phone", "13900000601"},
-                     {"level", "district"},
-                     {"region", "广东省 / 深圳市 / 南山区"},
-                     {"commissionRate", 0.3},
-                     {"openingFee", 0}};
+  const json good = {{"name", "合规代理"},    {"phone", "13900000601"},
+                     {"level", "district"},   {"region", "广东省 / 深圳市 / 南山区"},
+                     {"commissionRate", 0.3}, {"openingFee", 0}};
   struct Case {
     const char* key;
     json value;
@@ -355,8 +362,9 @@ TEST_F(AdminTest, BadAgentsAreRefusedWithTheirReason) {
   EXPECT_EQ(api().get("/api/admin/agents?keyword=合规代理", admin()).body["data"].size(), 0u);
   create_agent(good);
 
-  expect_error(api().post("/api/admin/customers", {{"name", "客户"}, {"phone", "13800000001"}}, admin()),
-               409, "该手机号已开通账号");
+  expect_error(
+      api().post("/api/admin/customers", {{"name", "客户"}, {"phone", "13800000001"}}, admin()),
+      409, "该手机号已开通账号");
   expect_error(api().post("/api/admin/customers",
                           {{"name", "客户"}, {"phone", "13900000602"}, {"agentId", 3}}, admin()),
                400, "代理商不存在");
@@ -371,10 +379,14 @@ TEST_F(AdminTest, EarningsFilterByAgentDayAndType) {
                              {"commissionRate", 0.1},
                              {"openingFee", 300}});
   std::string agent_id = std::to_string(agent["id"].get<std::int64_t>());
-  json first = open_customer(
-      {{"name", "收益客户一"}, {"phone", "13900000702"}, {"agentId", agent["id"]}, {"openingFee", 1000}});
-  open_customer(
-      {{"name", "收益客户二"}, {"phone", "13900000703"}, {"agentId", agent["id"]}, {"openingFee", 2000}});
+  json first = open_customer({{"name", "收益客户一"},
+                              {"phone", "13900000702"},
+                              {"agentId", agent["id"]},
+                              {"openingFee", 1000}});
+  open_customer({{"name", "收益客户二"},
+                 {"phone", "13900000703"},
+                 {"agentId", agent["id"]},
+                 {"openingFee", 2000}});
   Answer plan = api().put(
       "/api/agent/customers/" + std::to_string(first["id"].get<std::int64_t>()) + "/subscription",
       {{"plan", "月度会员"}, {"expireMonths", 1}, {"fee", 500}}, admin());
@@ -446,7 +458,9 @@ TEST_F(AdminTest, AnnouncementsReachExactlyTheTargetsTheyName) {
       {"仅客户公告", {{"target", "user"}, {"status", "published"}}, {"customer", "admin"}},
       {"全员公告", {{"target", "all"}, {"status", "published"}}, {"agent", "customer", "admin"}},
       {"草稿公告", {{"target", "all"}, {"status", "draft"}}, {}},
-      {"定时公告", {{"target", "agent"}, {"status", "published"}, {"publishedAt", iso_in(86400)}}, {}},
+      {"定时公告",
+       {{"target", "agent"}, {"status", "published"}, {"publishedAt", iso_in(86400)}},
+       {}},
       {"归档公告", {{"target", "all"}, {"status", "archived"}}, {}},
   };
   std::map<std::string, std::int64_t> ids;
@@ -493,14 +507,16 @@ TEST_F(AdminTest, AnnouncementsReachExactlyTheTargetsTheyName) {
   ASSERT_EQ(withdrawn.status, 200) << withdrawn.raw;
   EXPECT_TRUE(withdrawn.body["data"]["publishedAt"].is_null()) << withdrawn.raw;
   EXPECT_EQ(withdrawn.body["data"]["title"], "仅代理商公告");  // a status change keeps the rest
-  EXPECT_EQ(seen_by("/api/announcements?audience=all&limit=100", tokens.at("agent")).count("仅代理商公告"),
+  EXPECT_EQ(seen_by("/api/announcements?audience=all&limit=100", tokens.at("agent"))
+                .count("仅代理商公告"),
             0u);
   Answer published = api().put("/api/admin/announcements/" + std::to_string(ids["草稿公告"]),
                                {{"status", "published"}}, admin());
   ASSERT_EQ(published.status, 200) << published.raw;
   EXPECT_TRUE(published.body["data"]["publishedAt"].is_string());
-  EXPECT_EQ(seen_by("/api/announcements?audience=all&limit=100", tokens.at("customer")).count("草稿公告"),
-            1u);
+  EXPECT_EQ(
+      seen_by("/api/announcements?audience=all&limit=100", tokens.at("customer")).count("草稿公告"),
+      1u);
 
   // Management list: status filter and paging.
   Answer drafts = api().get("/api/admin/announcements/list?status=draft&pageSize=100", admin());
@@ -514,8 +530,9 @@ TEST_F(AdminTest, AnnouncementsReachExactlyTheTargetsTheyName) {
   // Deleting removes it everywhere; refusals name their reason.
   std::string all_path = "/api/admin/announcements/" + std::to_string(ids["全员公告"]);
   ASSERT_EQ(api().del(all_path, admin()).status, 200);
-  EXPECT_EQ(seen_by("/api/announcements?audience=all&limit=100", tokens.at("customer")).count("全员公告"),
-            0u);
+  EXPECT_EQ(
+      seen_by("/api/announcements?audience=all&limit=100", tokens.at("customer")).count("全员公告"),
+      0u);
   expect_error(api().del(all_path, admin()), 404, "公告不存在");
   expect_error(api().post("/api/admin/announcements/create",
                           {{"title", "坏目标"}, {"content", "x"}, {"target", "everyone"}}, admin()),
@@ -531,17 +548,19 @@ TEST_F(AdminTest, OperationLogRecordsWhoDidWhatFromWhere) {
   Answer frozen = patch("/api/admin/customers/" + std::to_string(kSecondCustomerId) + "/status",
                         {{"status", "disabled"}}, token);
   ASSERT_EQ(frozen.status, 200) << frozen.raw;
-  Answer reset = api().post(
-      "/api/admin/customers/" + std::to_string(kSecondCustomerId) + "/reset-password",
-      json::object(), token);
+  Answer reset =
+      api().post("/api/admin/customers/" + std::to_string(kSecondCustomerId) + "/reset-password",
+                 json::object(), token);
   ASSERT_EQ(reset.status, 200) << reset.raw;
   std::string password = reset.body["data"]["newPassword"];
   EXPECT_FALSE(password.empty());
   // The agent's own customer actions are logged under the agent.
   std::string agent = api().login(kAgentPhone, "agent");
-  ASSERT_EQ(api().post("/api/agent/customers", {{"phone", "13900000801"}, {"name", "代理开户"}}, agent)
-                .status,
-            201);
+  ASSERT_EQ(
+      api()
+          .post("/api/agent/customers", {{"phone", "13900000801"}, {"name", "代理开户"}}, agent)
+          .status,
+      201);
   ASSERT_EQ(api().post("/api/auth/logout", json::object(), agent).status, 200);
 
   const std::string today = "startDate=" + local_day(0) + "&endDate=" + local_day(0);
@@ -578,8 +597,9 @@ TEST_F(AdminTest, OperationLogRecordsWhoDidWhatFromWhere) {
     EXPECT_EQ(found["data"][0]["userName"], c.actor);
   }
   // Yesterday's range holds none of today's actions.
-  EXPECT_EQ(logs("startDate=" + local_day(1) + "&endDate=" + local_day(1) + "&keyword=代理开户")["total"],
-            0);
+  EXPECT_EQ(
+      logs("startDate=" + local_day(1) + "&endDate=" + local_day(1) + "&keyword=代理开户")["total"],
+      0);
 
   // No password ever reaches the log.
   json everything = logs("pageSize=1000");

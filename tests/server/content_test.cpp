@@ -154,6 +154,9 @@ TEST_F(ContentTest, AdministratorManagesAppVersions) {
   Answer listed = api().get("/api/version/versions?platform=android&status=inactive", admin);
   ASSERT_EQ(listed.body["data"]["list"].size(), 1u) << listed.raw;
   EXPECT_EQ(listed.body["data"]["list"][0]["versionName"], "1.2.0");
+  // The version page reads `data` and `total` from the payload.
+  EXPECT_EQ(listed.body["data"]["data"], listed.body["data"]["list"]);
+  EXPECT_EQ(listed.body["data"]["total"], 1);
 
   for (json bad : {json{{"platform", "windows"}, {"versionName", "1"}, {"versionCode", 1}},
                    json{{"platform", "ios"}, {"versionName", "1"}, {"versionCode", "abc"}},

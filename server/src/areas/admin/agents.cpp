@@ -42,17 +42,18 @@ json agent_json(sql::Row& r) {
 Result<sql::PageOf<json>> list_agents(Connection& db, const AgentFilter& filter, const Page& page) {
   std::optional<std::string> keyword;
   if (filter.keyword) keyword = sql::like_contains(*filter.keyword);
-  std::string from = std::string(kFrom) +
-                     " AND (?1 IS NULL OR u.name LIKE ?1 ESCAPE '\\' OR u.phone LIKE ?1 ESCAPE '\\')"
-                     " AND (?2 IS NULL OR u.status = ?2)"
-                     " AND (?3 IS NULL OR COALESCE(p.level, 'district') = ?3)";
+  std::string from =
+      std::string(kFrom) +
+      " AND (?1 IS NULL OR u.name LIKE ?1 ESCAPE '\\' OR u.phone LIKE ?1 ESCAPE '\\')"
+      " AND (?2 IS NULL OR u.status = ?2)"
+      " AND (?3 IS NULL OR COALESCE(p.level, 'district') = ?3)";
   return sql::page(db, {kColumns, from, "ORDER BY u.created_at DESC, u.id DESC"}, page.size,
                    page.offset(), agent_json, keyword, filter.status, filter.level);
 }
 
 Result<std::optional<json>> load_agent(Connection& db, std::int64_t id, bool with_customers) {
-  auto agent = sql::one(db, std::string("SELECT ") + kColumns + kFrom + " AND u.id = ?",
-                        agent_json, id);
+  auto agent =
+      sql::one(db, std::string("SELECT ") + kColumns + kFrom + " AND u.id = ?", agent_json, id);
   if (!agent || !*agent || !with_customers) return agent;
   auto customers = sql::json_rows(
       db,
@@ -89,9 +90,9 @@ Result<std::int64_t> open_agent(Connection& db, const NewAgent& a) {
 
 Result<bool> set_agent_status(Connection& db, std::int64_t id, const std::string& status,
                               std::int64_t now) {
-  auto done = sql::changed(db,
-                           "UPDATE users SET status = ?, updated_at = ? WHERE id = ? AND role = 'agent'",
-                           status, now, id);
+  auto done = sql::changed(
+      db, "UPDATE users SET status = ?, updated_at = ? WHERE id = ? AND role = 'agent'", status,
+      now, id);
   if (!done || !*done) return done;
   if (status != "active") {
     if (auto ended = auth::revoke_sessions(db, id, std::nullopt, now); !ended) {

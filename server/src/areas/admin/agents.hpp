@@ -13,8 +13,8 @@
 
 namespace lumora::platform::admin {
 
-inline constexpr std::array<std::string_view, 5> kLevels{"national", "province", "city",
-                                                         "district", "personal"};
+inline constexpr std::array<std::string_view, 5> kLevels{"national", "province", "city", "district",
+                                                         "personal"};
 // Levels whose agents cover a region.
 inline constexpr std::array<std::string_view, 3> kRegionalLevels{"province", "city", "district"};
 inline constexpr std::array<std::string_view, 3> kAgentStates{"active", "frozen", "disabled"};

@@ -79,8 +79,9 @@ Result<sql::PageOf<json>> earning_records(Connection& db, const EarningFilter& f
 }
 
 Result<double> earning_total(Connection& db, const EarningFilter& f) {
-  auto sum = sql::value<std::int64_t>(db, "SELECT COALESCE(SUM(e.amount_cents), 0)" + filtered_from(),
-                                      f.agent_id, f.days.from, f.days.to, f.type);
+  auto sum =
+      sql::value<std::int64_t>(db, "SELECT COALESCE(SUM(e.amount_cents), 0)" + filtered_from(),
+                               f.agent_id, f.days.from, f.days.to, f.type);
   if (!sum) return fail(sum.error());
   return yuan(sum->value_or(0));
 }

@@ -1,6 +1,7 @@
 #include "areas/admin/figures.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,10 +13,11 @@
 namespace lumora::platform::admin {
 namespace {
 
-Result<std::int64_t> count(Connection& db, const std::string& text, std::int64_t from = 0,
-                           std::int64_t to = 0) {
-  auto n = text.find('?') == std::string::npos ? sql::value<std::int64_t>(db, text)
-                                               : sql::value<std::int64_t>(db, text, from, to);
+// Rows of `from_where` created in [from, to).
+Result<std::int64_t> count(Connection& db, const std::string& from_where, std::int64_t from,
+                           std::int64_t to) {
+  auto n = sql::value<std::int64_t>(
+      db, "SELECT COUNT(*) " + from_where + " AND created_at >= ? AND created_at < ?", from, to);
   if (!n) return fail(n.error());
   return n->value_or(0);
 }
@@ -29,46 +31,51 @@ std::string province_of(const std::string& region) {
 }  // namespace
 
 Result<ProviderCounts> provider_counts(Connection& db) {
-  auto exists = sql::value<std::int64_t>(
-      db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ai_providers'");
-  if (!exists) return fail(exists.error());
-  if (!*exists) return ProviderCounts{};
-  auto total = count(db, "SELECT COUNT(*) FROM ai_providers");
+  // The registry lives in its own area; until its table (with `enabled`) is there, none.
+  auto ready = sql::value<std::int64_t>(
+      db,
+      "SELECT 1 FROM sqlite_master m JOIN pragma_table_info(m.name) c"
+      " WHERE m.type = 'table' AND m.name = 'ai_providers' AND c.name = 'enabled'");
+  if (!ready) return fail(ready.error());
+  if (!*ready) return ProviderCounts{};
+  auto total = sql::value<std::int64_t>(db, "SELECT COUNT(*) FROM ai_providers");
   if (!total) return fail(total.error());
-  auto enabled = count(db, "SELECT COUNT(*) FROM ai_providers WHERE enabled <> 0");
+  auto enabled =
+      sql::value<std::int64_t>(db, "SELECT COUNT(*) FROM ai_providers WHERE enabled <> 0");
   if (!enabled) return fail(enabled.error());
-  return ProviderCounts{*total, *enabled};
+  return ProviderCounts{total->value_or(0), enabled->value_or(0)};
 }
 
 Result<json> dashboard_figures(Connection& db, std::int64_t now) {
   const std::int64_t this_month = ledger::local_month_start(now, 0);
   const std::int64_t last_month = ledger::local_month_start(now, 1);
   const std::int64_t next_month = ledger::local_month_start(now, -1);
-  const std::string agents = "SELECT COUNT(*) FROM users WHERE role = 'agent'";
-  const std::string customers = "SELECT COUNT(*) FROM users WHERE role = 'customer'";
-  const std::string created = " AND created_at >= ? AND created_at < ?";
+  constexpr std::int64_t kEver = 0;
+  constexpr std::int64_t kNever = INT64_MAX;
+  const std::string agents = "FROM users WHERE role = 'agent'";
+  const std::string customers = "FROM users WHERE role = 'customer'";
 
   struct Figure {
     const char* name;
-    std::string text;
-    std::int64_t from = 0, to = 0;
+    std::string from_where;
+    std::int64_t from = kEver, to = kNever;
   };
   const std::vector<Figure> figures = {
       {"totalAgents", agents},
       {"activeAgents", agents + " AND status = 'active'"},
-      {"newAgentsThisMonth", agents + created, this_month, next_month},
-      {"newAgentsLastMonth", agents + created, last_month, this_month},
+      {"newAgentsThisMonth", agents, this_month, next_month},
+      {"newAgentsLastMonth", agents, last_month, this_month},
       {"totalCustomers", customers},
       {"activeCustomers", customers + " AND status = 'active'"},
       {"disabledCustomers", customers + " AND status <> 'active'"},
-      {"newCustomersThisMonth", customers + created, this_month, next_month},
-      {"newCustomersLastMonth", customers + created, last_month, this_month},
-      {"pendingTickets", "SELECT COUNT(*) FROM tickets WHERE status IN ('pending', 'processing')"},
-      {"totalMaterials", "SELECT COUNT(*) FROM materials"},
+      {"newCustomersThisMonth", customers, this_month, next_month},
+      {"newCustomersLastMonth", customers, last_month, this_month},
+      {"pendingTickets", "FROM tickets WHERE status IN ('pending', 'processing')"},
+      {"totalMaterials", "FROM materials WHERE 1 = 1"},
   };
   json out = json::object();
   for (const Figure& f : figures) {
-    auto n = count(db, f.text, f.from, f.to);
+    auto n = count(db, f.from_where, f.from, f.to);
     if (!n) return fail(std::string(f.name) + ": " + n.error());
     out[f.name] = *n;
   }
@@ -99,11 +106,10 @@ Result<json> dashboard_figures(Connection& db, std::int64_t now) {
   if (!top) return fail(top.error());
   out["topAgents"] = std::move(*top);
 
-  auto regions = sql::all(
-      db,
-      "SELECT p.region FROM users u JOIN agent_profiles p ON p.user_id = u.id"
-      " WHERE u.role = 'agent' AND p.region <> ''",
-      [](sql::Row& r) { return r.text("region"); });
+  auto regions = sql::all(db,
+                          "SELECT p.region FROM users u JOIN agent_profiles p ON p.user_id = u.id"
+                          " WHERE u.role = 'agent' AND p.region <> ''",
+                          [](sql::Row& r) { return r.text("region"); });
   if (!regions) return fail(regions.error());
   std::map<std::string, std::int64_t> per_province;
   for (const std::string& region : *regions) {
@@ -115,7 +121,8 @@ Result<json> dashboard_figures(Connection& db, std::int64_t now) {
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
   json distribution = json::array();
-  for (const auto& [name, value] : sorted) distribution.push_back({{"name", name}, {"value", value}});
+  for (const auto& [name, value] : sorted)
+    distribution.push_back({{"name", name}, {"value", value}});
   out["agentRegionDistribution"] = std::move(distribution);
   return out;
 }

@@ -110,8 +110,8 @@ ApiResult<std::optional<std::int64_t>> read_owner(Ctx& ctx, const json& body) {
   Fields f(body);
   auto id = f.optional_integer("agentId", "所属代理商");
   if (f.failed()) return refuse(400, f.error());
-  auto found =
-      sql::value<std::int64_t>(ctx.db(), "SELECT 1 FROM users WHERE id = ? AND role = 'agent'", *id);
+  auto found = sql::value<std::int64_t>(ctx.db(),
+                                        "SELECT 1 FROM users WHERE id = ? AND role = 'agent'", *id);
   if (!found) return server_error(found.error());
   if (!*found) return refuse(400, kNoAgent);
   return id;
@@ -146,8 +146,9 @@ Reply open_customer(Ctx& ctx) {
   if (*taken) return refuse(409, kPhoneTaken);
   // The customer's agent recommended them; a direct customer was recommended by the platform.
   std::optional<std::int64_t> referrer = owner->has_value() ? *owner : ctx.me().id;
-  agent::NewCustomer c{number, who, trimmed(company.value_or("")), *hash, *fee, *owner, referrer,
-                       ctx.me().id, now_seconds()};
+  agent::NewCustomer c{number,   who,         trimmed(company.value_or("")),
+                       *hash,    *fee,        *owner,
+                       referrer, ctx.me().id, now_seconds()};
   auto id = agent::open_customer(db, c);
   if (!id) return server_error(id.error());
   if (auto ok = tx->commit(); !ok) return server_error(ok.error());
@@ -197,8 +198,7 @@ Reply reset_customer_password(Ctx& ctx) {
     oplog::note(ctx, {oplog::action::kResetPassword, account_label("客户", **record),
                       "重置为初始密码，登录已结束"});
   }
-  return answer({{"id", id}, {"success", true}, {"newPassword", initial}},
-                "密码已重置为初始密码");
+  return answer({{"id", id}, {"success", true}, {"newPassword", initial}}, "密码已重置为初始密码");
 }
 
 Reply customer_features(Ctx& ctx) {
@@ -249,10 +249,11 @@ Reply set_customer_features(Ctx& ctx) {
     detail += s.code + (s.enabled ? " 开" : " 关");
   }
   if (auto record = load_customer(db, id); record && *record) {
-    oplog::note(ctx, {oplog::action::kUpdate, account_label("客户", **record),
-                      "功能开关：" + detail});
+    oplog::note(ctx,
+                {oplog::action::kUpdate, account_label("客户", **record), "功能开关：" + detail});
   }
-  return answer_found(agent::customer_features(db, std::nullopt, id), kNoCustomer, "功能权限已更新");
+  return answer_found(agent::customer_features(db, std::nullopt, id), kNoCustomer,
+                      "功能权限已更新");
 }
 
 Reply features(Ctx& ctx) { return answer_stored(feature_definitions(ctx.db())); }
@@ -393,7 +394,8 @@ Reply earnings(Ctx& ctx) {
   filter.days = *days;
   filter.type = query(ctx.req, "type");
   if (filter.type && !one_of(kEarningTypes, *filter.type)) {
-    return refuse(400, "收益类型无效（可选 agent_open、customer_open、customer_fee、agent_settlement）");
+    return refuse(400,
+                  "收益类型无效（可选 agent_open、customer_open、customer_fee、agent_settlement）");
   }
   Connection& db = ctx.db();
   auto summary = stored(earnings_summary(db));

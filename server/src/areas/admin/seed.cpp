@@ -28,12 +28,12 @@ struct DemoAgent {
 constexpr std::array<DemoAgent, 5> kAgents{{
     {"13700001001", "华夏全国总代", "华夏智联科技", "national", "", "active", 2500, 5000000, 200,
      "paid"},
-    {"13700001002", "南山区代理", "鹏城云创", "district", "广东省 / 深圳市 / 南山区", "active", 3000,
-     800000, 40, "paid"},
-    {"13700001003", "成都市代理", "蓉城数媒", "city", "四川省 / 成都市", "active", 2000, 1500000, 75,
-     "paid"},
-    {"13700001004", "姑苏区代理", "苏韵文化", "district", "江苏省 / 苏州市 / 姑苏区", "frozen", 1500,
-     600000, 110, "failed"},
+    {"13700001002", "南山区代理", "鹏城云创", "district", "广东省 / 深圳市 / 南山区", "active",
+     3000, 800000, 40, "paid"},
+    {"13700001003", "成都市代理", "蓉城数媒", "city", "四川省 / 成都市", "active", 2000, 1500000,
+     75, "paid"},
+    {"13700001004", "姑苏区代理", "苏韵文化", "district", "江苏省 / 苏州市 / 姑苏区", "frozen",
+     1500, 600000, 110, "failed"},
     {"13700001005", "个人推广员小林", "", "personal", "", "active", 1000, 0, 3, "pending"},
 }};
 
@@ -90,8 +90,8 @@ Result<void> seed_accounts(Connection& db, const DemoUsers& u) {
   for (std::size_t i = 0; i < kAgents.size(); ++i) {
     const DemoAgent& a = kAgents[i];
     std::int64_t created = u.now - a.age_days * kDay;
-    auto id = add_account(db, u, a.phone, a.name, a.company, "agent", a.status, std::nullopt,
-                          created);
+    auto id =
+        add_account(db, u, a.phone, a.name, a.company, "agent", a.status, std::nullopt, created);
     if (!id) return fail(id.error());
     agents[i] = *id;
     ledger::AgentTerms terms{std::string(a.level), std::string(a.region), a.commission_bp,
@@ -108,8 +108,9 @@ Result<void> seed_accounts(Connection& db, const DemoUsers& u) {
     if (c.agent >= 0) agent = agents[static_cast<std::size_t>(c.agent)];
     auto id = add_account(db, u, c.phone, c.name, c.company, "customer", c.status, agent, created);
     if (!id) return fail(id.error());
-    ledger::CustomerFee opening{agent,          *id, "customer_open", c.opening_cents,
-                                "开通客户 " + std::string(c.name), u.admin, created};
+    ledger::CustomerFee opening{
+        agent,   *id,    "customer_open", c.opening_cents, "开通客户 " + std::string(c.name),
+        u.admin, created};
     auto fee = ledger::record_customer_fee(db, opening);
     if (!fee) return fail(fee.error());
     if (auto ok = settle(db, *fee, c.age_days > 30 ? "paid" : "pending", created); !ok) return ok;
@@ -155,8 +156,8 @@ Result<void> seed_announcements(Connection& db, const DemoUsers& u) {
        "archived", u.now - 40 * kDay, 45 * kDay},
   };
   for (const Demo& d : demos) {
-    announcements::Draft draft{d.title, d.content, d.type, d.target, d.status, true,
-                               d.published_at};
+    announcements::Draft draft{d.title,  d.content, d.type,        d.target,
+                               d.status, true,      d.published_at};
     auto id = announcements::create(db, draft, u.now - d.age);
     if (!id) return fail(id.error());
   }
@@ -183,16 +184,15 @@ Result<void> seed_log(Connection& db, const DemoUsers& u) {
     std::int64_t seconds_ago;
   };
   const Demo demos[] = {
-      {&admin, oplog::action::kSignIn, "账号 13800000001", "登录成功", "10.0.0.8",
-       6 * kDay + 3600},
+      {&admin, oplog::action::kSignIn, "账号 13800000001", "登录成功", "10.0.0.8", 6 * kDay + 3600},
       {&admin, oplog::action::kCreate, "代理商 个人推广员小林(13700001005)",
        "级别 personal，分成比例 10%", "10.0.0.8", 6 * kDay + 3000},
       {&agent, oplog::action::kSignIn, "账号 13800000002", "登录成功", "10.0.0.21",
        5 * kDay + 7200},
       {&agent, oplog::action::kCreate, "客户 新开客户(13800000010)", "开通客户", "10.0.0.21",
        5 * kDay + 6000},
-      {&agent, oplog::action::kUpdate, "客户 云帆科技(13800000008)",
-       "开通套餐 年度会员 12 个月", "10.0.0.21", 4 * kDay + 5000},
+      {&agent, oplog::action::kUpdate, "客户 云帆科技(13800000008)", "开通套餐 年度会员 12 个月",
+       "10.0.0.21", 4 * kDay + 5000},
       {&admin, oplog::action::kFreeze, "代理商 姑苏区代理(13700001004)",
        "冻结账号，登录已结束，名下客户不受影响", "10.0.0.8", 4 * kDay + 3000},
       {&customer, oplog::action::kSignIn, "账号 13800000003", "登录成功", "10.0.0.55",
@@ -207,13 +207,13 @@ Result<void> seed_log(Connection& db, const DemoUsers& u) {
        kDay + 5000},
       {&admin, oplog::action::kUpdate, "客户 北辰传媒(13700002001)", "功能开关：recruit 关",
        "10.0.0.8", kDay + 1000},
-      {&admin, oplog::action::kFreeze, "客户 宽窄民宿(13700002006)", "冻结账号，登录已结束", "10.0.0.8",
-       7200},
+      {&admin, oplog::action::kFreeze, "客户 宽窄民宿(13700002006)", "冻结账号，登录已结束",
+       "10.0.0.8", 7200},
       {&admin, oplog::action::kSignIn, "账号 13800000001", "登录成功", "10.0.0.8", 3600},
   };
   for (const Demo& d : demos) {
-    oplog::Record r{d.actor->id,        d.actor->name, d.actor->phone, d.actor->role,
-                    std::string(d.action), d.target,   d.detail,       d.ip,
+    oplog::Record r{d.actor->id,           d.actor->name, d.actor->phone, d.actor->role,
+                    std::string(d.action), d.target,      d.detail,       d.ip,
                     u.now - d.seconds_ago};
     if (auto ok = oplog::add_record(db, r); !ok) return ok;
   }

@@ -59,7 +59,9 @@ Result<std::int64_t> create(Connection& db, const Draft& d, std::int64_t now) {
 Result<bool> update(Connection& db, std::int64_t id, const Draft& c, std::int64_t now) {
   auto current = sql::one(
       db, "SELECT status, published_at FROM announcements WHERE id = ?",
-      [](sql::Row& r) { return std::make_pair(r.text("status"), r.optional_int64("published_at")); },
+      [](sql::Row& r) {
+        return std::make_pair(r.text("status"), r.optional_int64("published_at"));
+      },
       id);
   if (!current) return fail(current.error());
   if (!*current) return false;

@@ -26,7 +26,7 @@ Result<std::optional<json>> load(Connection& db, std::int64_t id);
 // Every member is optional on a change; a new announcement needs title and content.
 struct Draft {
   std::optional<std::string> title, content, type, target, status;
-  bool sets_published_at = false;             // the body named `publishedAt`
+  bool sets_published_at = false;            // the body named `publishedAt`
   std::optional<std::int64_t> published_at;  // none with sets_published_at: cleared
 };
 Result<std::int64_t> create(Connection& db, const Draft& draft, std::int64_t now);

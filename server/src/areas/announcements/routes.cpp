@@ -5,10 +5,10 @@
 #include "areas/announcements/manage.hpp"
 #include "areas/announcements/seed.hpp"
 #include "areas/announcements/store.hpp"
-#include "core/app.hpp"
-#include "core/area.hpp"
 #include "areas/oplog/dates.hpp"
 #include "areas/oplog/oplog.hpp"
+#include "core/app.hpp"
+#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -69,9 +69,15 @@ ApiResult<Draft> read_draft(const json& body, bool creating) {
   if (d.title && char_count(*d.title) > 100) return refuse(400, "标题不能超过100个字符");
   if ((creating || d.content) && d.content.value_or("").empty()) return refuse(400, "请输入内容");
   if (d.content && char_count(*d.content) > 5000) return refuse(400, "内容不能超过5000个字符");
-  if (d.type && !one_of(kTypes, *d.type)) return refuse(400, "公告类型无效（可选 info、warning、important）");
-  if (d.target && !one_of(kTargets, *d.target)) return refuse(400, "公告目标无效（可选 all、agent、user）");
-  if (d.status && !one_of(kStates, *d.status)) return refuse(400, "公告状态无效（可选 draft、published、archived）");
+  if (d.type && !one_of(kTypes, *d.type)) {
+    return refuse(400, "公告类型无效（可选 info、warning、important）");
+  }
+  if (d.target && !one_of(kTargets, *d.target)) {
+    return refuse(400, "公告目标无效（可选 all、agent、user）");
+  }
+  if (d.status && !one_of(kStates, *d.status)) {
+    return refuse(400, "公告状态无效（可选 draft、published、archived）");
+  }
   if (body.contains("publishedAt")) {
     d.sets_published_at = true;
     const json& value = body.at("publishedAt");
@@ -125,11 +131,14 @@ Reply manage_update(Ctx& ctx) {
   const json& a = **record;
   std::string was = (**before)["status"];
   std::string now = a["status"];
-  std::string detail;
-  if (was != "published" && now == "published") detail = "发布，";
-  else if (was == "published" && now == "draft") detail = "撤回为草稿，";
-  else if (was != now && now == "archived") detail = "归档，";
-  else detail = "修改内容，";
+  std::string detail = "修改内容，";
+  if (was != "published" && now == "published") {
+    detail = "发布，";
+  } else if (was == "published" && now == "draft") {
+    detail = "撤回为草稿，";
+  } else if (was != now && now == "archived") {
+    detail = "归档，";
+  }
   oplog::note(ctx, {oplog::action::kUpdate, "公告 " + a["title"].get<std::string>(),
                     detail + describe(a)});
   return answer(std::move(**record), "更新成功");

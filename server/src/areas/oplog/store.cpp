@@ -72,15 +72,14 @@ Result<json> log_stats(Connection& db, int days, std::int64_t now) {
       db,
       "SELECT action, COUNT(*) AS n FROM operation_logs WHERE created_at >= ? AND created_at < ?"
       " GROUP BY action ORDER BY n DESC, action",
-      [](sql::Row& r) -> json { return {{"action", r.text("action")}, {"count", r.int64("n")}}; },
+      [](sql::Row& r) -> json {
+        return {{"action", r.text("action")}, {"count", r.int64("n")}};
+      },
       since, tomorrow);
   if (!by_action) return fail(by_action.error());
-  return json{{"totalLogs", total->value_or(0)},
-              {"todayLogs", *today},
-              {"periodLogs", *period},
-              {"days", days},
-              {"daily", std::move(daily)},
-              {"byAction", std::move(*by_action)}};
+  return json{{"totalLogs", total->value_or(0)}, {"todayLogs", *today},
+              {"periodLogs", *period},           {"days", days},
+              {"daily", std::move(daily)},       {"byAction", std::move(*by_action)}};
 }
 
 }  // namespace lumora::platform::oplog
