@@ -119,8 +119,8 @@ Attempt own_key_attempt(const ProviderKey& key, ModelOffer offer) {
   return Attempt{std::move(offer), key.api_key, key.id, std::nullopt};
 }
 
-// The registry's providers in their order. A native provider without its own model keeps the
-// model this kind of call uses there.
+// The registry's providers in their order, each with its model. With `prefer_native_model`
+// (picture review needs a vision model) a native provider takes its own model for the call.
 std::vector<Attempt> registry_attempts(const std::vector<providers::Registered>& registry,
                                        const std::function<ModelOffer(Provider)>& native_model,
                                        bool prefer_native_model) {
@@ -162,8 +162,8 @@ void note_usage(Ctx& ctx, const Attempt& attempt, std::string_view feature, cons
       ctx.me().id, attempt.offer.provider, attempt.offer.model, feature, tokens.prompt,
       tokens.completion, tokens.total, success};
   record.latency_ms = latency_ms;
-  record.cost = ai::usage_cost(ctx.app.settings, attempt.offer.model, tokens.prompt, tokens.completion,
-                               success);
+  record.cost = ai::usage_cost(ctx.app.settings, attempt.offer.model, tokens.prompt,
+                               tokens.completion, success);
   if (attempt.registry) {
     record.registry_id = attempt.registry->id;
     record.registry_type = attempt.registry->type;

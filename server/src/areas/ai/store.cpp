@@ -153,7 +153,7 @@ Result<void> record_usage(Connection& db, const UsageRecord& usage, std::int64_t
   return done(sql::exec(
       db,
       "INSERT INTO token_usage (user_id, provider, provider_name, model, feature, prompt_tokens,"
-      " completion_tokens, total_tokens, success, latency_ms, cost_micros, api_provider_id,"
+      " completion_tokens, total_tokens, success, latency_ms, cost_micros, ai_provider_id,"
       " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
       usage.user_id, code, name, usage.model, usage.feature, usage.prompt_tokens,
       usage.completion_tokens, usage.total_tokens, usage.success, usage.latency_ms, micros,

@@ -8,7 +8,7 @@ namespace lumora::platform::schema {
 // `api_key_sealed` holds libsodium secretbox output like the customers' keys; empty: no key.
 // Usage rows keep the provider's name as it was, so deleting a provider keeps its history.
 inline constexpr std::string_view kProviders = R"sql(
-CREATE TABLE api_providers (
+CREATE TABLE ai_providers (
   id INTEGER PRIMARY KEY,
   name TEXT NOT NULL,
   type TEXT NOT NULL,
@@ -24,11 +24,11 @@ CREATE TABLE api_providers (
   created_at INTEGER NOT NULL,
   updated_at INTEGER NOT NULL
 );
-CREATE INDEX api_providers_by_category ON api_providers(category, enabled, priority);
+CREATE INDEX ai_providers_by_category ON ai_providers(category, enabled, priority);
 
 ALTER TABLE token_usage ADD COLUMN latency_ms INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE token_usage ADD COLUMN cost_micros INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE token_usage ADD COLUMN api_provider_id INTEGER;
+ALTER TABLE token_usage ADD COLUMN ai_provider_id INTEGER;
 CREATE INDEX token_usage_by_time ON token_usage(created_at);
 )sql";
 

@@ -78,20 +78,20 @@ Result<void> seed_demo(Connection& db, const DemoUsers& users) {
     in.is_default = p.is_default;
     in.priority = p.priority;
     in.remark = p.remark;
-    auto id = insert_provider(db, **box, in, users.now - 20 * 86400);
+    auto id = insert_provider_row(db, **box, in, users.now - 20 * 86400);
     if (!id) return fail(id.error());
     if (std::string_view(p.type) == "deepseek") deepseek = *id;
   }
 
-  // A week of calls, a few a day, with the odd failure.
-  const std::int64_t customers[] = {users.customer, users.second_customer, users.direct_customer};
+  // A week of calls, a few a day, with the odd failure, all by the customer whose workspace
+  // has a history (the others' pages start empty).
   int n = 0;
   for (int day = 6; day >= 0; --day) {
     for (std::size_t i = 0; i < std::size(kCalls); ++i) {
       for (int repeat = 0; repeat <= (day + static_cast<int>(i)) % 3; ++repeat, ++n) {
         const DemoCall& c = kCalls[i];
         bool success = n % 11 != 7;
-        ai::UsageRecord record{customers[n % 3], c.provider, c.model, c.feature,
+        ai::UsageRecord record{users.customer, c.provider, c.model, c.feature,
                                success ? c.prompt : 0, success ? c.completion : 0,
                                success ? c.prompt + c.completion : 0, success};
         record.latency_ms = c.latency_ms + (n * 137) % 900;
@@ -104,7 +104,7 @@ Result<void> seed_demo(Connection& db, const DemoUsers& users) {
     }
     // The registry's chat provider served customers without own keys on some days.
     if (deepseek && day % 2 == 0) {
-      ai::UsageRecord record{users.second_customer, ai::Provider::Tencent, "deepseek-chat",
+      ai::UsageRecord record{users.customer, ai::Provider::Tencent, "deepseek-chat",
                              "chat", 730, 520, 1250, true};
       record.latency_ms = 2600 + day * 40;
       record.cost = ai::usage_cost(*users.settings, "deepseek-chat", 730, 520, true);

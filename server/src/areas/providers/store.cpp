@@ -43,8 +43,8 @@ json provider_record(sql::Row& r) {
 // One default per category: the new one replaces the others.
 Result<void> clear_other_defaults(Connection& db, std::int64_t id) {
   auto cleared = sql::exec(db,
-                           "UPDATE api_providers SET is_default = 0 WHERE id <> ?1 AND category ="
-                           " (SELECT category FROM api_providers WHERE id = ?1)",
+                           "UPDATE ai_providers SET is_default = 0 WHERE id <> ?1 AND category ="
+                           " (SELECT category FROM ai_providers WHERE id = ?1)",
                            id);
   if (!cleared) return fail(cleared.error());
   return {};
@@ -59,24 +59,22 @@ double yuan(std::int64_t micros) {
 Result<json> list_providers(Connection& db) {
   return sql::json_rows(db,
                         std::string("SELECT ") + kColumns +
-                            " FROM api_providers ORDER BY priority, is_default DESC, id",
+                            " FROM ai_providers ORDER BY priority, is_default DESC, id",
                         provider_record);
 }
 
 Result<std::optional<json>> load_provider(Connection& db, std::int64_t id) {
-  return sql::one(db, std::string("SELECT ") + kColumns + " FROM api_providers WHERE id = ?",
+  return sql::one(db, std::string("SELECT ") + kColumns + " FROM ai_providers WHERE id = ?",
                   provider_record, id);
 }
 
-Result<std::int64_t> insert_provider(Connection& db, const ai::KeyBox& box,
-                                     const ProviderInput& in, std::int64_t now) {
-  auto tx = Transaction::begin(db);
-  if (!tx) return fail(tx.error());
+Result<std::int64_t> insert_provider_row(Connection& db, const ai::KeyBox& box,
+                                         const ProviderInput& in, std::int64_t now) {
   std::string sealed =
       in.api_key && !in.api_key->empty() ? box.seal(*in.api_key) : std::string();
   auto id = sql::insert(
       db,
-      "INSERT INTO api_providers (name, type, category, base_url, model, api_key_sealed,"
+      "INSERT INTO ai_providers (name, type, category, base_url, model, api_key_sealed,"
       " enabled, client_visible, is_default, priority, remark, created_at, updated_at)"
       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
       in.name.value_or(""), in.type.value_or(""), in.category.value_or("other"),
@@ -87,6 +85,15 @@ Result<std::int64_t> insert_provider(Connection& db, const ai::KeyBox& box,
   if (in.is_default.value_or(false)) {
     if (auto ok = clear_other_defaults(db, *id); !ok) return fail(ok.error());
   }
+  return *id;
+}
+
+Result<std::int64_t> insert_provider(Connection& db, const ai::KeyBox& box,
+                                     const ProviderInput& in, std::int64_t now) {
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  auto id = insert_provider_row(db, box, in, now);
+  if (!id) return fail(id.error());
   if (auto ok = tx->commit(); !ok) return fail(ok.error());
   return *id;
 }
@@ -100,7 +107,7 @@ Result<bool> update_provider(Connection& db, const ai::KeyBox& box, std::int64_t
   // ?N stays NULL for members the update leaves alone.
   auto changed = sql::changed(
       db,
-      "UPDATE api_providers SET name = COALESCE(?1, name), type = COALESCE(?2, type),"
+      "UPDATE ai_providers SET name = COALESCE(?1, name), type = COALESCE(?2, type),"
       " category = COALESCE(?3, category), base_url = COALESCE(?4, base_url),"
       " model = COALESCE(?5, model), api_key_sealed = COALESCE(?6, api_key_sealed),"
       " enabled = COALESCE(?7, enabled), client_visible = COALESCE(?8, client_visible),"
@@ -124,23 +131,23 @@ Result<std::optional<bool>> toggle_provider(Connection& db, std::int64_t id, std
   auto tx = Transaction::begin(db);
   if (!tx) return fail(tx.error());
   auto changed = sql::changed(
-      db, "UPDATE api_providers SET enabled = 1 - enabled, updated_at = ? WHERE id = ?", now, id);
+      db, "UPDATE ai_providers SET enabled = 1 - enabled, updated_at = ? WHERE id = ?", now, id);
   if (!changed) return fail(changed.error());
   if (!*changed) return std::optional<bool>();
-  auto state = sql::value<std::int64_t>(db, "SELECT enabled FROM api_providers WHERE id = ?", id);
+  auto state = sql::value<std::int64_t>(db, "SELECT enabled FROM ai_providers WHERE id = ?", id);
   if (!state) return fail(state.error());
   if (auto ok = tx->commit(); !ok) return fail(ok.error());
   return std::optional<bool>(state->value_or(0) != 0);
 }
 
 Result<bool> delete_provider(Connection& db, std::int64_t id) {
-  return sql::changed(db, "DELETE FROM api_providers WHERE id = ?", id);
+  return sql::changed(db, "DELETE FROM ai_providers WHERE id = ?", id);
 }
 
 Result<ProviderCounts> provider_counts(Connection& db) {
   auto counts = sql::one(db,
                          "SELECT COUNT(*) AS total, COALESCE(SUM(enabled), 0) AS enabled"
-                         " FROM api_providers",
+                         " FROM ai_providers",
                          [](sql::Row& r) {
                            return ProviderCounts{r.int64("total"), r.int64("enabled")};
                          });
@@ -152,7 +159,7 @@ Result<std::vector<Candidate>> enabled_candidates(Connection& db,
                                                   const std::vector<std::string>& categories) {
   if (categories.empty()) return std::vector<Candidate>{};
   return sql::all(db,
-                  "SELECT id, name, type, base_url, model, api_key_sealed FROM api_providers"
+                  "SELECT id, name, type, base_url, model, api_key_sealed FROM ai_providers"
                   " WHERE enabled = 1 AND api_key_sealed <> '' AND (category = ?1 OR category = ?2)"
                   " ORDER BY priority, is_default DESC, id",
                   [](sql::Row& r) {

@@ -25,6 +25,9 @@ Result<std::optional<json>> load_provider(Connection& db, std::int64_t id);
 // `in` is complete (name, type, category). A new default clears the category's other default.
 Result<std::int64_t> insert_provider(Connection& db, const ai::KeyBox& box,
                                      const ProviderInput& in, std::int64_t now);
+// The same inside a transaction the caller holds (demo data).
+Result<std::int64_t> insert_provider_row(Connection& db, const ai::KeyBox& box,
+                                         const ProviderInput& in, std::int64_t now);
 // False: no such provider. An absent or empty key keeps the stored one.
 Result<bool> update_provider(Connection& db, const ai::KeyBox& box, std::int64_t id,
                              const ProviderInput& in, std::int64_t now);
