@@ -58,7 +58,7 @@ async function adminPage(path, heading) {
 
 /** Opens the select of a labelled field and picks one option from its open list. */
 async function pick(page, scope, label, option) {
-  await scope.locator('.ant-select', { has: scope.getByLabel(label) }).click();
+  await scope.locator('.ant-form-item', { hasText: label }).locator('.ant-select').first().click();
   await page.locator('.ant-select-dropdown:visible .ant-select-item-option', { hasText: option }).first().click();
 }
 
@@ -108,7 +108,7 @@ describe('agents', () => {
       for (const name of names) await menus.locator('.ant-cascader-menu-item', { hasText: name }).first().click();
     };
     await chooseRegion('浙江省', '杭州市', '西湖区');
-    await dialog.getByText('浙江省 / 杭州市 / 西湖区').waitFor();
+    await dialog.getByText('浙江省 / 杭州市 / 西湖区').first().waitFor();
     await pick(page, dialog, '代理级别', '个人代理');
     await dialog.getByLabel('代理区域').waitFor({ state: 'detached' });
     await pick(page, dialog, '代理级别', '区级代理');
