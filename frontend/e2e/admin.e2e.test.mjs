@@ -103,12 +103,13 @@ describe('agents', () => {
 
     // A chosen region does not survive a change of level; a personal agent has none at all.
     const chooseRegion = async (...names) => {
-      await dialog.locator('.ant-cascader').click();
       const menus = page.locator('.ant-cascader-dropdown:visible');
+      await dialog.locator('.ant-cascader .ant-select-selector').click();
+      await menus.locator('.ant-cascader-menu-item', { hasText: names[0] }).first().waitFor();
       for (const name of names) await menus.locator('.ant-cascader-menu-item', { hasText: name }).first().click();
     };
     await chooseRegion('浙江省', '杭州市', '西湖区');
-    await dialog.getByText('浙江省 / 杭州市 / 西湖区').first().waitFor();
+    await dialog.getByTitle('浙江省 / 杭州市 / 西湖区').waitFor();
     await pick(page, dialog, '代理级别', '个人代理');
     await dialog.getByLabel('代理区域').waitFor({ state: 'detached' });
     await pick(page, dialog, '代理级别', '区级代理');
