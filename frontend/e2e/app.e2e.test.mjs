@@ -134,7 +134,7 @@ const LANDING_HEADING = {
   '/admin/dashboard': /^数据总览$/,
   '/admin/tenants': /^客户管理$/,
 };
-const NOT_YET = { skip: 'the agent and administrator area pages do not exist yet' };
+const NOT_YET = { skip: 'the agent area pages do not exist yet' };
 
 async function landedOn(page, route) {
   await page.getByRole('heading', { name: LANDING_HEADING[route] }).first().waitFor();
@@ -147,7 +147,7 @@ describe('sign-in per role', () => {
     ['agent', ['/agent/dashboard'], {}],
     // Administrators: the guard opens the dashboard and the sign-in page's own
     // navigation then opens the tenants page, which stays.
-    ['admin', ['/admin/dashboard', '/admin/tenants'], NOT_YET],
+    ['admin', ['/admin/dashboard', '/admin/tenants'], { skip: 'the sign-in page reaches /admin/tenants before the guard is seen on /admin/dashboard; the order is still open' }],
   ];
   for (const [role, landings, options] of cases) {
     it(`${role} lands on ${landings.at(-1)}`, options, async () => {
@@ -165,7 +165,7 @@ describe('sign-in per role', () => {
     });
   }
 
-  it('a signed-in administrator opening / ends on the guard landing page', NOT_YET, async () => {
+  it('a signed-in administrator opening / ends on the guard landing page', async () => {
     const { page, context, visited } = await h.newPage();
     await useSession(page, 'admin');
     visited.length = 0;

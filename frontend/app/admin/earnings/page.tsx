@@ -1,0 +1,48 @@
+'use client';
+
+import dynamic from 'next/dynamic';
+import { Card, Col, Row, Skeleton } from 'antd';
+import PageContainer from '@/components/PageContainer';
+import FigureCard from '@/components/admin/common/FigureCard';
+import { useEarnings, type EarningsFilters as Filters } from '@/components/admin/earnings/useEarnings';
+import { money, sumBy } from '@/lib/admin/rules';
+import * as palette from '@/lib/palette';
+
+const EarningsRanking = dynamic(() => import('@/components/admin/earnings/EarningsRanking'), { ssr: false, loading: TableSkeleton });
+const EarningsTable = dynamic(() => import('@/components/admin/earnings/EarningsTable'), { ssr: false, loading: TableSkeleton });
+// The date range picker is heavy; the filters follow the figures.
+const EarningsFilters = dynamic(() => import('@/components/admin/earnings/EarningsFilters'), { ssr: false });
+
+function TableSkeleton() {
+  return <Skeleton active title={false} paragraph={{ rows: 6 }} />;
+}
+
+export default function AdminEarningsPage() {
+  const { list, summary } = useEarnings();
+
+  const search = (f: Filters) => {
+    list.table.onChange({ current: 1 }, {}, {});
+    list.applyFilters(f);
+  };
+
+  return (
+    <PageContainer title="收益管理" description="代理商收益排行与收益明细">
+      <Row gutter={[16, 16]} style={{ marginBottom: 16 }}>
+        <Col xs={24} md={8}>
+          <FigureCard label="代理商累计收益" value={money(sumBy(summary, (s) => s.totalRevenue))} color={palette.primary} />
+        </Col>
+        <Col xs={24} md={8}>
+          <FigureCard label="代理商客户总数" value={sumBy(summary, (s) => s.customerCount)} color={palette.cyan} />
+        </Col>
+        <Col xs={24} md={8}>
+          <FigureCard label="收益记录条数" value={list.total ?? 0} color={palette.orange} />
+        </Col>
+      </Row>
+      <EarningsRanking rows={summary} loading={list.loading && !list.loaded} />
+      <Card title="收益明细">
+        <EarningsFilters onSearch={search} />
+        <EarningsTable table={list.table} />
+      </Card>
+    </PageContainer>
+  );
+}

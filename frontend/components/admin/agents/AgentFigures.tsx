@@ -1,0 +1,24 @@
+import { Col, Row } from 'antd';
+import FigureCard from '@/components/admin/common/FigureCard';
+import { sumBy } from '@/lib/admin/rules';
+import type { AdminAgent, PlatformFigures } from '@/lib/endpoints/admin';
+import * as palette from '@/lib/palette';
+
+/** Totals from the platform figures, customers and commission summed over the listed agents. */
+export default function AgentFigures({ f, agents }: { f: PlatformFigures; agents: AdminAgent[] }) {
+  const items = [
+    { label: '代理商总数', value: f.totalAgents, color: palette.primary },
+    { label: '正常', value: f.activeAgents, color: palette.green },
+    { label: '名下客户总数', value: sumBy(agents, (a) => a.totalCustomers), color: palette.cyan },
+    { label: '累计佣金', value: sumBy(agents, (a) => a.totalCommission).toFixed(2), suffix: '元', color: palette.orange },
+  ];
+  return (
+    <Row gutter={[16, 16]} style={{ marginBottom: 16 }}>
+      {items.map((i) => (
+        <Col xs={12} md={6} key={i.label}>
+          <FigureCard label={i.label} value={i.value} suffix={i.suffix} color={i.color} />
+        </Col>
+      ))}
+    </Row>
+  );
+}

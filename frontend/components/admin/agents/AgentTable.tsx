@@ -1,0 +1,59 @@
+import { Button, Space } from 'antd';
+import type { ColumnsType } from 'antd/es/table';
+import Table from '@/components/LazyTable';
+import VocabTag from '@/components/VocabTag';
+import { AGENT_LEVELS, AGENT_STATES, dateTime, ratePercent } from '@/lib/admin/rules';
+import type { AdminAgent } from '@/lib/endpoints/admin';
+import * as palette from '@/lib/palette';
+import type { TableBinding } from '@/lib/useListPage';
+
+interface Props {
+  table: TableBinding<AdminAgent>;
+  onDetail: (a: AdminAgent) => void;
+  onToggle: (a: AdminAgent) => void;
+}
+
+export default function AgentTable({ table, onDetail, onToggle }: Props) {
+  const columns: ColumnsType<AdminAgent> = [
+    {
+      title: '代理商',
+      key: 'name',
+      render: (_, a) => (
+        <div>
+          <div style={{ fontWeight: 500 }}>{a.name}</div>
+          <div style={{ color: palette.textSecondary, fontSize: 12 }}>{a.phone}</div>
+        </div>
+      ),
+    },
+    { title: '级别', dataIndex: 'level', width: 100, render: (l: string) => <VocabTag vocabulary={AGENT_LEVELS} value={l} /> },
+    { title: '状态', dataIndex: 'status', width: 80, render: (s: string) => <VocabTag vocabulary={AGENT_STATES} value={s} /> },
+    { title: '区域', dataIndex: 'region', render: (r?: string | null) => r || '-' },
+    { title: '分成比例', dataIndex: 'commissionRate', width: 90, render: (r: number) => ratePercent(r) },
+    { title: '名下客户', dataIndex: 'totalCustomers', width: 90, render: (n?: number) => n ?? 0 },
+    { title: '加入时间', dataIndex: 'createdAt', width: 150, render: (t: string) => dateTime(t) },
+    {
+      title: '操作',
+      key: 'actions',
+      width: 130,
+      render: (_, a) => (
+        <Space size={0}>
+          <Button type="link" size="small" onClick={() => onDetail(a)}>
+            详情
+          </Button>
+          <Button type="link" size="small" danger={a.status === 'active'} onClick={() => onToggle(a)}>
+            {a.status === 'active' ? '冻结' : '解冻'}
+          </Button>
+        </Space>
+      ),
+    },
+  ];
+  return (
+    <Table<AdminAgent>
+      rowKey="id"
+      columns={columns}
+      {...table}
+      locale={{ emptyText: '暂无代理商' }}
+      pagination={{ ...table.pagination, showTotal: (n) => `共 ${n} 条` }}
+    />
+  );
+}

@@ -1,0 +1,187 @@
+// The administrator back office against the real platform: the administrator's pages in one
+// browser context, the agents they create in others.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { startHarness } from './harness.mjs';
+import { api, apiLogin, openPath, until, useSession } from './session.mjs';
+
+let h;
+let adminToken;
+let initialPassword;
+before(async () => {
+  h = await startHarness();
+  adminToken = (await apiLogin(h, 'admin')).token;
+  ({ initialPassword } = await api(h, adminToken, 'GET', '/api/auth/initial-password'));
+  assert.ok(initialPassword, 'the platform names its initial password');
+});
+after(async () => {
+  await h?.stop();
+});
+
+const toast = (page, text) => page.locator('.ant-message-notice-content', { hasText: text });
+
+// Every test makes its own agents and customers: fresh numbers from one run's counter.
+let serial = 0;
+const newPhone = () => `1370${String(process.pid % 1000).padStart(3, '0')}${String(++serial).padStart(4, '0')}`;
+
+/** An agent made through the platform, for tests about what happens to one. */
+async function makeAgent(name) {
+  const phone = newPhone();
+  const made = await api(h, adminToken, 'POST', '/api/admin/agents', {
+    name,
+    phone,
+    password: initialPassword,
+    level: 'city',
+    region: '广东省 / 深圳市',
+    commissionRate: 0.2,
+    openingFee: 0,
+  });
+  return { id: made.id, name, phone };
+}
+
+async function signInAnswer(phone, password, loginType) {
+  const res = await fetch(`${h.platformOrigin}/api/auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ phone, password, loginType }),
+  });
+  return { status: res.status, body: await res.json() };
+}
+
+async function adminPage(path, heading) {
+  const session = await h.newPage();
+  await useSession(h, session.page, 'admin');
+  await openPath(h, session.page, path);
+  await session.page.getByRole('heading', { name: heading, exact: true }).waitFor();
+  return session;
+}
+
+/** Opens the select of a labelled field and picks one option from its open list. */
+async function pick(page, scope, label, option) {
+  await scope.locator('.ant-form-item', { hasText: label }).locator('.ant-select').first().click();
+  await page.locator('.ant-select-dropdown:visible .ant-select-item-option', { hasText: option }).first().click();
+}
+
+/** A table row found through the page's own search. */
+async function searchRow(page, placeholder, text) {
+  await page.getByPlaceholder(placeholder).fill(text);
+  await page.getByRole('button', { name: /查\s*询/ }).click();
+  const row = page.locator('tr.ant-table-row', { hasText: text });
+  await row.waitFor();
+  return row;
+}
+
+describe('dashboard', () => {
+  it('shows the figures the platform holds', async () => {
+    const figures = await api(h, adminToken, 'GET', '/api/admin/dashboard');
+    assert.ok(figures.totalAgents > 0 && figures.topAgents.length > 0, 'the demo platform has agents');
+    const { page, context } = await adminPage('/admin/dashboard/', '数据总览');
+    await page.getByText('概览平台核心业务数据，快速掌握各维度运营状况').waitFor();
+    await page.getByTestId('figure-代理商总数').getByText(String(figures.totalAgents), { exact: true }).waitFor();
+    await page.getByTestId('figure-代理商总数').getByText(`活跃 ${figures.activeAgents} 家`).waitFor();
+    await page.getByTestId('figure-API 服务商').getByText(`已启用 ${figures.enabledApiProviders} 个`).waitFor();
+    const top = figures.topAgents[0];
+    const first = page.getByTestId('top-agent').first();
+    await first.getByText('#1', { exact: true }).waitFor();
+    await first.getByText(top.name, { exact: true }).waitFor();
+    await first.getByText(`¥${top.totalCommission.toFixed(2)}`).waitFor();
+    const region = figures.agentRegionDistribution[0];
+    if (region) await page.getByTestId(`region-${region.name}`).getByText(`${region.value} 家 (`).waitFor();
+    await context.close();
+  });
+});
+
+describe('agents', () => {
+  it('an agent is created with a district chosen in the region cascader', async () => {
+    const { page, context } = await adminPage('/admin/agents/', '代理商管理');
+    const phone = newPhone();
+    await page.getByRole('button', { name: /新增代理商/ }).click();
+    const dialog = page.getByRole('dialog', { name: '新增代理商' });
+    await dialog.getByLabel('代理商名称').fill('西湖区域代理');
+    await dialog.getByLabel('手机号（登录账号）').fill(phone);
+    assert.equal(await dialog.getByLabel('初始密码').inputValue(), initialPassword);
+
+    // A chosen region does not survive a change of level; a personal agent has none at all.
+    const chooseRegion = async (...names) => {
+      const menus = page.locator('.ant-cascader-dropdown:visible');
+      await dialog.locator('.ant-cascader .ant-select-selector').click();
+      await menus.locator('.ant-cascader-menu-item', { hasText: names[0] }).first().waitFor();
+      for (const name of names) await menus.locator('.ant-cascader-menu-item', { hasText: name }).first().click();
+    };
+    await chooseRegion('浙江省', '杭州市', '西湖区');
+    await dialog.getByTitle('浙江省 / 杭州市 / 西湖区').waitFor();
+    await pick(page, dialog, '代理级别', '个人代理');
+    await dialog.getByLabel('代理区域').waitFor({ state: 'detached' });
+    await pick(page, dialog, '代理级别', '区级代理');
+    await dialog.getByText('请选择省市区').waitFor();
+    await dialog.getByRole('button', { name: /创\s*建/ }).click();
+    await dialog.getByText('请选择代理区域').waitFor();
+
+    await chooseRegion('浙江省', '杭州市', '西湖区');
+    await dialog.getByRole('button', { name: /创\s*建/ }).click();
+    await toast(page, `已成功创建代理商：西湖区域代理，初始密码：${initialPassword}`).waitFor();
+    const row = await searchRow(page, '搜索名称或手机号', phone);
+    await row.getByText('浙江省 / 杭州市 / 西湖区').waitFor();
+    await row.getByText('区级代理').waitFor();
+    await row.getByText('30%').waitFor();
+    await context.close();
+  });
+
+  it('the agent signs in and sees the customer the administrator opens for them', async () => {
+    const agent = await makeAgent('开通客户代理');
+    const { page, context } = await adminPage('/admin/tenants/', '客户管理');
+    const phone = newPhone();
+    await page.getByRole('button', { name: /开通客户/ }).click();
+    const dialog = page.getByRole('dialog', { name: '开通客户' });
+    await dialog.getByLabel('客户姓名').fill('代理名下新客户');
+    await dialog.getByLabel('手机号（登录账号）').fill(phone);
+    await pick(page, dialog, '所属代理商', agent.name);
+    await dialog.getByRole('button', { name: /开\s*通/ }).click();
+    await toast(page, `已成功开通客户：代理名下新客户，初始密码：${initialPassword}`).waitFor();
+    const row = await searchRow(page, '搜索姓名或手机号', phone);
+    await row.getByText(agent.name).waitFor();
+
+    // The agent, in a browser of their own.
+    const theirs = await h.newPage();
+    const signedIn = await signInAnswer(agent.phone, initialPassword, 'agent');
+    assert.ok(signedIn.body?.data?.token, JSON.stringify(signedIn.body));
+    await openPath(h, theirs.page, '/login/');
+    await theirs.page.evaluate(({ token, user }) => {
+      localStorage.setItem('token', token);
+      localStorage.setItem('user', JSON.stringify({ ...user, status: 'active' }));
+      localStorage.setItem('viewing_role', user.role);
+    }, signedIn.body.data);
+    await openPath(h, theirs.page, '/agent/customers/');
+    await theirs.page.getByRole('heading', { name: '客户管理' }).waitFor();
+    await theirs.page.locator('tr.ant-table-row', { hasText: phone }).getByText('代理名下新客户').waitFor();
+    await theirs.context.close();
+    await context.close();
+  });
+
+  it('a frozen agent cannot sign in', async () => {
+    const agent = await makeAgent('冻结测试代理');
+    const { page, context } = await adminPage('/admin/agents/', '代理商管理');
+    const row = await searchRow(page, '搜索名称或手机号', agent.phone);
+    await row.getByRole('button', { name: '冻结', exact: true }).click();
+    await toast(page, `${agent.name} 已冻结`).waitFor();
+    await row.getByText('冻结', { exact: true }).first().waitFor();
+    await row.getByRole('button', { name: '解冻', exact: true }).waitFor();
+
+    const refused = await signInAnswer(agent.phone, initialPassword, 'agent');
+    assert.equal(refused.status, 403);
+    assert.match(refused.body.message, /^账号已被冻结，请联系管理员/);
+    // On the sign-in page the shared client words every 403 the same way.
+    const theirs = await h.newPage();
+    await openPath(h, theirs.page, '/login/');
+    const type = theirs.page.getByRole('button', { name: '区域代理', exact: true });
+    await type.click();
+    await until('account type chosen', async () => (await type.getAttribute('aria-pressed')) === 'true');
+    await theirs.page.getByPlaceholder('请输入手机号').fill(agent.phone);
+    await theirs.page.getByPlaceholder('请输入密码').fill(initialPassword);
+    await theirs.page.getByRole('button', { name: '登 录', exact: true }).click();
+    await toast(theirs.page, '没有权限访问').waitFor();
+    assert.equal(await theirs.page.evaluate(() => localStorage.getItem('token')), null);
+    await theirs.context.close();
+    await context.close();
+  });
+});
