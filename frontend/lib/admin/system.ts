@@ -1,6 +1,13 @@
 // Display rules of the administrator's system pages: providers, announcements, the
 // operation log, app versions, the support code and the API statistics.
+import dayjs from 'dayjs';
 import type { Vocabulary } from '../vocabulary';
+
+/** A server time as local date and time; "-" when absent or unreadable. */
+export function timeText(t: string | null | undefined, format = 'YYYY-MM-DD HH:mm'): string {
+  if (!t || Number.isNaN(Date.parse(t))) return '-';
+  return dayjs(t).format(format);
+}
 
 // ---------------------------------------------------------------- providers
 
