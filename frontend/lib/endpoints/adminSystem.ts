@@ -1,9 +1,10 @@
 // The administrator's system pages: AI service providers, announcements, the operation
 // log, API usage and the support code upload.
-import { resolveMediaUrl } from '../config';
+import { getPlatformOrigin, resolveMediaUrl } from '../config';
 import { extractErrorMessage } from '../errors';
-import { fetchApi } from '../fetchApi';
-import { getAuthToken } from '../session';
+import { ApiError, buildQuery, fetchApi, unwrapBody, type QueryParams } from '../fetchApi';
+import { expireSession, getAuthToken, removeAuthToken } from '../session';
+import { isSuccessStatus, isTimeout, send } from '../transport';
 import type { ProviderBody, ProviderType } from '../admin/system';
 import { seg, type Id, type Page, type PageQuery } from './page';
 
@@ -159,8 +160,42 @@ export const announcementsAdminApi = {
   remove: (id: Id) => fetchApi.delete<null>(`${ANNOUNCEMENTS}/${seg(id)}`),
 };
 
+/**
+ * A list whose count comes beside `data` (`{ success, data: [...], total }`): the shared client
+ * hands back only `data`, so this one reads the whole answer, with the same failure rules.
+ */
+async function listWithTotal<T>(path: string, params: QueryParams): Promise<Page<T>> {
+  let status: number;
+  let text: string;
+  try {
+    ({ response: { status, text } } = await send({ method: 'GET', url: getPlatformOrigin() + path + buildQuery(params), headers: { Accept: 'application/json' } }));
+  } catch (err) {
+    if (isTimeout(err)) throw new ApiError(408, '请求超时，请重试');
+    throw new ApiError(0, (err instanceof Error && err.message) || '网络请求失败');
+  }
+  let body: unknown = null;
+  try {
+    body = text ? JSON.parse(text) : null;
+  } catch {
+    body = null;
+  }
+  if (!isSuccessStatus(status)) {
+    if (status === 401 && getAuthToken()) {
+      removeAuthToken();
+      expireSession();
+    }
+    throw new ApiError(status, extractErrorMessage(body) || `请求失败: ${status}`);
+  }
+  const envelope = (body ?? {}) as { data?: unknown; total?: unknown };
+  const data = unwrapBody(body);
+  if (Array.isArray(data)) return { list: data as T[], total: typeof envelope.total === 'number' ? envelope.total : data.length };
+  const page = data as Partial<Page<T>> | null;
+  const list = Array.isArray(page?.list) ? page.list : [];
+  return { list, total: typeof page?.total === 'number' ? page.total : list.length };
+}
+
 export const logsApi = {
-  list: (params: LogQuery) => fetchApi.get<Page<OperationLog> | OperationLog[]>('/api/admin/logs', { params: { ...params } }),
+  list: (params: LogQuery) => listWithTotal<OperationLog>('/api/admin/logs', { ...params }),
   stats: () => fetchApi.get<LogStats>('/api/admin/logs/stats', { params: { days: 7 } }),
 };
 
