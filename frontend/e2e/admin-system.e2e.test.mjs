@@ -292,20 +292,21 @@ describe('app versions', () => {
 });
 
 describe('API statistics', () => {
-  it("shows the platform's own figures and its model table", async (t) => {
+  it("shows the platform's own figures, trend, provider costs and model table", async (t) => {
     const usage = await api(h, admin.token, 'GET', '/api/admin/api-providers/usage');
+    assert.ok(usage.usage.length > 0, 'the demo platform has recorded AI calls');
     const { page, context } = await adminPage('/admin/api-stats/', 'API 使用统计');
     t.after(() => context.close());
-    if (usage?.usage && usage?.stats) {
-      await page.getByText('调用趋势（近7天）').waitFor();
-      await page.getByText('服务商费用分布').waitFor();
-      await page.getByText('模型调用详情').waitFor();
-      await page.getByText(Number(usage.stats.totalCalls).toLocaleString('zh-CN'), { exact: true }).first().waitFor();
-      if (usage.usage.length > 0) await page.locator('tr.ant-table-row', { hasText: usage.usage[0].modelName }).first().waitFor();
-    } else {
-      await page.getByText('数据加载提示').waitFor();
-      await page.getByText('暂无 API 使用数据，请确认服务商配置正确后重试').waitFor();
-    }
+    await page.getByText('调用趋势（近7天）').waitFor();
+    await page.getByText('服务商费用分布').waitFor();
+    await page.getByText('模型调用详情').waitFor();
+    const figure = (title) => page.locator('.ant-card', { hasText: title }).first();
+    await figure('总调用次数').getByText(Number(usage.stats.totalCalls).toLocaleString('zh-CN'), { exact: true }).waitFor();
+    await figure('总 Tokens').getByText(Number(usage.stats.totalTokens).toLocaleString('zh-CN'), { exact: true }).waitFor();
+    await figure('总费用').getByText(`¥${Number(usage.stats.totalCost).toFixed(2)}`, { exact: true }).waitFor();
+    const top = usage.usage[0];
+    await page.locator('tr.ant-table-row', { hasText: top.modelName }).first().getByText(top.provider).first().waitFor();
+    await page.getByText(usage.providerData[0].provider ?? usage.providerData[0].name).first().waitFor();
     await shot(page, 'admin-api-stats.png');
   });
 });

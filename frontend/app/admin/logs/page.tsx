@@ -2,9 +2,9 @@
 
 import dynamic from 'next/dynamic';
 import { useState } from 'react';
-import { Button, Card, DatePicker, Input, Select, Skeleton, Space } from 'antd';
+import { Button, Card, Input, Select, Skeleton, Space } from 'antd';
 import { ReloadOutlined, SearchOutlined } from '@ant-design/icons';
-import type { Dayjs } from 'dayjs';
+import type { DayRange } from '@/components/admin/logs/LogDateRange';
 import PageContainer from '@/components/PageContainer';
 import StatCards from '@/components/admin/common/StatCards';
 import { useLogStats } from '@/components/admin/logs/useLogStats';
@@ -16,6 +16,10 @@ import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
 
+const LogDateRange = dynamic(() => import('@/components/admin/logs/LogDateRange'), {
+  ssr: false,
+  loading: () => <Skeleton.Input active style={{ width: 260 }} />,
+});
 const LogTable = dynamic(() => import('@/components/admin/logs/LogTable'), {
   ssr: false,
   loading: () => <Skeleton active title={false} paragraph={{ rows: 6 }} />,
@@ -24,7 +28,7 @@ const LogTable = dynamic(() => import('@/components/admin/logs/LogTable'), {
 interface Filters {
   keyword: string;
   action?: string;
-  range?: [Dayjs, Dayjs] | null;
+  range?: DayRange;
 }
 
 export default function AdminLogsPage() {
@@ -97,7 +101,7 @@ export default function AdminLogsPage() {
             onChange={(v?: string) => setDraft({ ...draft, action: v })}
             options={LOG_ACTIONS.map((a) => ({ value: a, label: a }))}
           />
-          <DatePicker.RangePicker value={draft.range ?? null} onChange={(r) => setDraft({ ...draft, range: r && r[0] && r[1] ? [r[0], r[1]] : null })} />
+          <LogDateRange value={draft.range ?? null} onChange={(range) => setDraft({ ...draft, range })} />
           <Button type="primary" icon={<SearchOutlined />} onClick={search}>
             查询
           </Button>
