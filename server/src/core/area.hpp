@@ -8,6 +8,7 @@
 
 #include "core/database.hpp"
 #include "core/migrations.hpp"
+#include "core/settings.hpp"
 
 namespace lumora::platform {
 
@@ -24,6 +25,8 @@ struct DemoUsers {
   std::int64_t direct_customer = 0;  // a customer without an agent
   std::string_view agent_name;
   std::int64_t now = 0;
+  // For demo rows that need the data folder (sealed keys).
+  const Settings* settings = nullptr;
 };
 
 struct Area {

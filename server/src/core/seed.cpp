@@ -60,7 +60,7 @@ Result<bool> seed_demo_data(Connection& db, PasswordHasher& hasher, const Settin
     if (!id) return fail(id.error());
     ids.push_back(*id);
   }
-  DemoUsers users{ids[0], ids[1], ids[2], ids[3], ids[4], kUsers[1].name, now};
+  DemoUsers users{ids[0], ids[1], ids[2], ids[3], ids[4], kUsers[1].name, now, &settings};
   for (const Area* area : areas) {
     if (!area->seed) continue;
     if (auto ok = area->seed(db, users); !ok) {

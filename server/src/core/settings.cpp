@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "platform/build_config.hpp"
 
@@ -102,6 +103,50 @@ Result<void> parse_comment_limits(const std::string& text, Settings& s) {
       known = true;
     }
     if (!known) return fail("设置 LUMORA_COMMENT_LIMITS 中的平台无效: " + platform);
+  }
+  return {};
+}
+
+// Rough list prices (yuan) of the models the server calls; operators keep them current with
+// LUMORA_AI_PRICES.
+std::map<std::string, Settings::ModelPrice, std::less<>> default_ai_prices() {
+  return {
+      {"deepseek-v4-pro-202606", {0.004, 0.016, 0}},
+      {"deepseek-v4-260628", {0.002, 0.008, 0}},
+      {"qwen3.7-plus", {0.0008, 0.002, 0}},
+      {"qwen-turbo", {0.0003, 0.0006, 0}},
+      {"qwen-vl-max", {0.003, 0.009, 0}},
+      {"hunyuan-turbos-latest", {0.0008, 0.002, 0}},
+      {"hy-vision-2.0-instruct", {0.003, 0.009, 0}},
+      {"doubao-seed-2-1-pro-260628", {0.004, 0.016, 0}},
+      {"kimi-k3", {0.004, 0.016, 0}},
+      {"kimi-k2-7", {0.004, 0.016, 0}},
+      {"hy-image-v3.0", {0, 0, 0.2}},
+      {"qwen-image-max", {0, 0, 0.25}},
+      {"doubao-seedream-5-0-pro-260628", {0, 0, 0.22}},
+      {"deepseek-chat", {0.002, 0.008, 0}},
+      {"gpt-4o-mini", {0.0011, 0.0044, 0}},
+      {"moonshot-v1-8k", {0.012, 0.012, 0}},
+      {"qwen-plus", {0.0008, 0.002, 0}},
+      {"doubao-pro", {0.0008, 0.002, 0}},
+      {"hunyuan-image", {0, 0, 0.2}},
+  };
+}
+
+// `{"model": [input_per_1k, output_per_1k]}`, an optional third number per call.
+Result<void> parse_ai_prices(const std::string& text, Settings& s) {
+  s.ai_prices = default_ai_prices();
+  if (text.empty()) return {};
+  auto prices = nlohmann::json::parse(text, nullptr, false);
+  if (!prices.is_object()) return fail("设置 LUMORA_AI_PRICES 需要是 JSON 对象");
+  for (const auto& [model, value] : prices.items()) {
+    bool ok = value.is_array() && (value.size() == 2 || value.size() == 3);
+    for (const auto& number : value) ok = ok && number.is_number() && number.get<double>() >= 0;
+    if (!ok || model.empty()) {
+      return fail("设置 LUMORA_AI_PRICES 中 " + model + " 的价格无效（需要 [输入, 输出] 或 [输入, 输出, 每次]）");
+    }
+    s.ai_prices[model] = {value[0].get<double>(), value[1].get<double>(),
+                          value.size() == 3 ? value[2].get<double>() : 0.0};
   }
   return {};
 }
@@ -272,6 +317,7 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   }
 
   if (auto ok = load_lead_settings(s); !ok) return fail(ok.error());
+  if (auto ok = parse_ai_prices(env("LUMORA_AI_PRICES"), s); !ok) return fail(ok.error());
   return s;
 }
 

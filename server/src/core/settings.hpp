@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,15 @@ struct Settings {
   std::string tencent_origin;
   std::string alibaba_origin;
   std::string volcano_origin;
+  // Prices of AI models in yuan, for the usage statistics: per 1000 input and output tokens
+  // and per call (pictures). Defaults for the models the server uses; LUMORA_AI_PRICES
+  // replaces named models.
+  struct ModelPrice {
+    double input_per_1k = 0;
+    double output_per_1k = 0;
+    double per_call = 0;
+  };
+  std::map<std::string, ModelPrice, std::less<>> ai_prices;
   // ffmpeg for the AI-generated mark on videos (a PATH search when it has no slash).
   std::string ffmpeg = "ffmpeg";
   // A font with CJK glyphs for the mark's text.

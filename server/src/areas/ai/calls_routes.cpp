@@ -15,6 +15,7 @@
 #include "areas/ai/routes.hpp"
 #include "areas/ai/store.hpp"
 #include "areas/media/uploads.hpp"
+#include "areas/providers/route.hpp"
 #include "core/app.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
@@ -37,8 +38,8 @@ constexpr const char* kNoKey = "尚未配置可用的 AI 服务商 API Key，请
 
 struct ModelOffer {
   Provider provider;
-  const char* model;
-  const char* display;
+  std::string model;
+  std::string display;
 };
 
 // Each provider's model for each kind of call, in the order of `Provider`.
@@ -93,10 +94,44 @@ std::optional<std::vector<ModelOffer>> chat_offers(const std::string& model_key)
   return std::nullopt;
 }
 
+// One provider tried with one key: a customer's own key (at the configured origin), or a
+// provider of the administrators' registry (`registry` set).
 struct Attempt {
-  ProviderKey key;
   ModelOffer offer;
+  std::string api_key;
+  std::int64_t key_id = 0;
+  std::optional<providers::Registered> registry;
+
+  // The OpenAI-compatible base address of a registry provider; empty: `offer.provider`'s own.
+  const std::string& base_url() const {
+    static const std::string kNone;
+    return registry ? registry->base_url : kNone;
+  }
+  std::string provider_code() const {
+    return registry ? registry->type : std::string(ai::provider_id(offer.provider));
+  }
+  std::string label() const {
+    return registry ? registry->name : std::string(ai::provider_label(offer.provider));
+  }
 };
+
+Attempt own_key_attempt(const ProviderKey& key, ModelOffer offer) {
+  return Attempt{std::move(offer), key.api_key, key.id, std::nullopt};
+}
+
+// The registry's providers in their order. A native provider without its own model keeps the
+// model this kind of call uses there.
+std::vector<Attempt> registry_attempts(const std::vector<providers::Registered>& registry,
+                                       const std::function<ModelOffer(Provider)>& native_model,
+                                       bool prefer_native_model) {
+  std::vector<Attempt> attempts;
+  for (const auto& r : registry) {
+    ModelOffer offer{r.native.value_or(Provider::Tencent), r.model, r.model};
+    if (r.native && prefer_native_model) offer = native_model(*r.native);
+    attempts.push_back(Attempt{std::move(offer), r.api_key, 0, r});
+  }
+  return attempts;
+}
 
 // Each key once: the wanted offers with their keys first, then every other key with
 // its provider's model from `fallback_model`.
@@ -108,37 +143,33 @@ std::vector<Attempt> plan(const std::vector<ProviderKey>& keys,
   for (const auto& offer : wanted) {
     for (const auto& key : keys) {
       if (key.provider == offer.provider && used.insert(key.id).second) {
-        attempts.push_back({key, offer});
+        attempts.push_back(own_key_attempt(key, offer));
       }
     }
   }
   for (const auto& key : keys) {
-    if (used.insert(key.id).second) attempts.push_back({key, fallback_model(key.provider)});
+    if (used.insert(key.id).second) {
+      attempts.push_back(own_key_attempt(key, fallback_model(key.provider)));
+    }
   }
   return attempts;
 }
 
-std::int64_t usage_number(const json& usage, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    if (usage.contains(name) && usage[name].is_number_integer())
-      return usage[name].get<std::int64_t>();
-  }
-  return 0;
-}
-
-void note_usage(Connection& db, std::int64_t user_id, const Attempt& attempt,
-                std::string_view feature, const json& reply, bool success) {
-  json usage = reply.is_object() && reply.contains("usage") && reply["usage"].is_object()
-                   ? reply["usage"]
-                   : json::object();
-  std::int64_t prompt = usage_number(usage, {"prompt_tokens", "input_tokens"});
-  std::int64_t completion = usage_number(usage, {"completion_tokens", "output_tokens"});
-  std::int64_t total = usage_number(usage, {"total_tokens"});
-  if (total == 0) total = prompt + completion;
+void note_usage(Ctx& ctx, const Attempt& attempt, std::string_view feature, const json& reply,
+                bool success, std::int64_t latency_ms) {
+  TokenCounts tokens = ai::token_counts(reply);
   UsageRecord record{
-      user_id, attempt.offer.provider, attempt.offer.model, feature, prompt, completion, total,
-      success};
-  if (auto ok = ai::record_usage(db, record, now_seconds()); !ok) {
+      ctx.me().id, attempt.offer.provider, attempt.offer.model, feature, tokens.prompt,
+      tokens.completion, tokens.total, success};
+  record.latency_ms = latency_ms;
+  record.cost = ai::usage_cost(ctx.app.settings, attempt.offer.model, tokens.prompt, tokens.completion,
+                               success);
+  if (attempt.registry) {
+    record.registry_id = attempt.registry->id;
+    record.registry_type = attempt.registry->type;
+    record.registry_name = attempt.registry->name;
+  }
+  if (auto ok = ai::record_usage(ctx.db(), record, now_seconds()); !ok) {
     spdlog::warn("token usage not recorded: {}", ok.error());
   }
 }
@@ -163,30 +194,45 @@ Result<Served> forward(Ctx& ctx, const std::vector<Attempt>& attempts, std::stri
     auto left = std::chrono::duration_cast<seconds>(deadline - Clock::now());
     if (left < seconds(2)) break;
     const Attempt& attempt = attempts[i];
+    auto started = Clock::now();
     auto reply = call(attempt, left);
+    auto latency =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
     Result<json> value = reply ? extract(*reply) : Result<json>(fail(reply.error()));
-    note_usage(ctx.db(), ctx.me().id, attempt, feature, reply ? *reply : json(), value.has_value());
-    ai::note_key_use(ctx.db(), attempt.key.id, value.has_value());
+    note_usage(ctx, attempt, feature, reply ? *reply : json(), value.has_value(), latency);
+    if (attempt.key_id) ai::note_key_use(ctx.db(), attempt.key_id, value.has_value());
     if (value) return Served{std::move(*value), &attempt, i > 0};
     last_error = value.error();
-    spdlog::warn("{} via {} failed: {}", feature, ai::provider_id(attempt.offer.provider),
-                 last_error);
+    spdlog::warn("{} via {} failed: {}", feature, attempt.provider_code(), last_error);
   }
   if (last_error.empty()) last_error = "请求超时";
   return fail("AI 服务调用失败：" + last_error);
 }
 
-// A JSON request to the attempt's provider; HTTP failures become errors.
-Result<json> post_to(Ctx& ctx, const Attempt& attempt, std::string_view path, const json& body,
-                     seconds limit) {
-  auto reply = ai::provider_request(ctx.app.settings, attempt.offer.provider, path,
-                                    attempt.key.api_key, body, limit);
+// A JSON request to the attempt's provider; HTTP failures become errors. `native_path` is
+// the path at a configured origin, `compatible_path` the one under a registry base address.
+Result<json> post_to(Ctx& ctx, const Attempt& attempt, std::string_view native_path,
+                     std::string_view compatible_path, const json& body, seconds limit) {
+  auto reply = attempt.base_url().empty()
+                   ? ai::provider_request(ctx.app.settings, attempt.offer.provider, native_path,
+                                          attempt.api_key, body, limit)
+                   : ai::request_at(attempt.base_url(), compatible_path, attempt.label(),
+                                    attempt.api_key, body, limit);
   if (!reply) return fail(reply.error());
-  if (!reply->ok()) return fail(ai::reply_failure(attempt.offer.provider, *reply));
-  if (!reply->json.is_object()) {
-    return fail(std::string(ai::provider_label(attempt.offer.provider)) + " 返回的不是 JSON");
-  }
+  if (!reply->ok()) return fail(ai::reply_failure(attempt.label(), *reply));
+  if (!reply->json.is_object()) return fail(attempt.label() + " 返回的不是 JSON");
   return reply->json;
+}
+
+// The attempts of a call: the customer's own keys as `plan` orders them, else the registry's
+// providers; empty when neither has one.
+ApiResult<std::vector<Attempt>> attempts_for(
+    Ctx& ctx, providers::Call call, const std::vector<ModelOffer>& wanted,
+    const std::function<ModelOffer(Provider)>& model, bool prefer_native_model) {
+  auto route = providers::platform_route(ctx.app.settings, ctx.db(), ctx.me().id, call);
+  if (!route) return server_error(route.error());
+  if (!route->own_keys.empty()) return plan(route->own_keys, wanted, model);
+  return registry_attempts(route->registry, model, prefer_native_model);
 }
 
 Result<json> chat_text(const json& reply) {
@@ -210,12 +256,6 @@ Result<json> chat_text(const json& reply) {
   }
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return fail("模型未返回内容");
   return json(text);
-}
-
-Result<std::vector<ProviderKey>> usable_keys(Ctx& ctx) {
-  auto keys = ai::provider_keys_of(ctx.app.settings, ctx.db(), ctx.me().id);
-  if (!keys) return fail(keys.error());
-  return keys;
 }
 
 Reply chat(Ctx& ctx) {
@@ -248,15 +288,15 @@ Reply chat(Ctx& ctx) {
     if (auto provider = ai::parse_provider(*prefer))
       offers->push_back(default_chat_model(*provider));
   }
-  auto keys = usable_keys(ctx);
-  if (!keys) return server_error(keys.error());
-  if (keys->empty()) return refuse(400, kNoKey);
-  auto attempts = plan(*keys, *offers, default_chat_model);
+  auto attempts = attempts_for(ctx, providers::Call::Chat, *offers, default_chat_model, false);
+  if (!attempts) return std::unexpected(attempts.error());
+  if (attempts->empty()) return refuse(400, kNoKey);
   auto served = forward(
-      ctx, attempts, "chat", kChatBudget,
+      ctx, *attempts, "chat", kChatBudget,
       [&](const Attempt& attempt, seconds limit) {
         json request = {{"model", attempt.offer.model}, {"messages", messages}, {"stream", false}};
-        return post_to(ctx, attempt, ai::chat_path(attempt.offer.provider), request, limit);
+        return post_to(ctx, attempt, ai::chat_path(attempt.offer.provider), "/chat/completions",
+                       request, limit);
       },
       chat_text);
   if (!served) return refuse(502, served.error());
@@ -264,8 +304,8 @@ Reply chat(Ctx& ctx) {
   return answer({{"message", served->value},
                  {"modelName", used.offer.display},
                  {"model", used.offer.model},
-                 {"provider", ai::provider_id(used.offer.provider)},
-                 {"providerName", ai::provider_label(used.offer.provider)},
+                 {"provider", used.provider_code()},
+                 {"providerName", used.label()},
                  {"isFallback", served->fallback}});
 }
 
@@ -340,19 +380,18 @@ Reply image(Ctx& ctx) {
   if (prompt.empty()) return refuse(400, "图片描述不能为空");
   if (!valid_size(size)) return refuse(400, "图片尺寸无效: " + size);
   if (n < 1 || n > 4) return refuse(400, "图片数量需在 1 到 4 之间");
-  auto keys = usable_keys(ctx);
-  if (!keys) return server_error(keys.error());
-  if (keys->empty()) return refuse(400, kNoKey);
+  auto attempts = attempts_for(ctx, providers::Call::Image, {}, image_model, false);
+  if (!attempts) return std::unexpected(attempts.error());
+  if (attempts->empty()) return refuse(400, kNoKey);
   std::string star = size;
   std::string cross = size;
   std::replace(star.begin(), star.end(), 'x', '*');
   std::replace(cross.begin(), cross.end(), '*', 'x');
-  auto attempts = plan(*keys, {}, image_model);
   auto served = forward(
-      ctx, attempts, "image", kMediaBudget,
+      ctx, *attempts, "image", kMediaBudget,
       [&](const Attempt& attempt, seconds limit) {
         json request;
-        if (attempt.offer.provider == Provider::Alibaba) {
+        if (attempt.base_url().empty() && attempt.offer.provider == Provider::Alibaba) {
           request = {
               {"model", attempt.offer.model},
               {"input",
@@ -363,7 +402,8 @@ Reply image(Ctx& ctx) {
           request = {{"model", attempt.offer.model}, {"prompt", prompt},  {"size", cross}, {"n", n},
                      {"response_format", "url"},     {"watermark", false}};
         }
-        return post_to(ctx, attempt, ai::image_path(attempt.offer.provider), request, limit);
+        return post_to(ctx, attempt, ai::image_path(attempt.offer.provider),
+                       "/images/generations", request, limit);
       },
       [&](const json& reply) { return image_urls(ctx, reply); });
   if (!served) return refuse(502, served.error());
@@ -371,7 +411,7 @@ Reply image(Ctx& ctx) {
   json urls = served->value;
   return answer({{"urls", urls},
                  {"imageUrl", urls.empty() ? json("") : urls[0]},
-                 {"provider", ai::provider_id(used.offer.provider)},
+                 {"provider", used.provider_code()},
                  {"model", used.offer.model},
                  {"isFallback", served->fallback}});
 }
@@ -434,26 +474,26 @@ Reply vision_review(Ctx& ctx) {
     if (!part) return refuse(400, part.error());
     content.push_back(std::move(*part));
   }
-  auto keys = usable_keys(ctx);
-  if (!keys) return server_error(keys.error());
-  if (keys->empty()) return refuse(400, kNoKey);
+  auto attempts = attempts_for(ctx, providers::Call::Chat, {}, vision_model, true);
+  if (!attempts) return std::unexpected(attempts.error());
+  if (attempts->empty()) return refuse(400, kNoKey);
   json messages = json::array({{{"role", "user"}, {"content", content}}});
-  auto attempts = plan(*keys, {}, vision_model);
   auto served = forward(
-      ctx, attempts, "vision_review", kMediaBudget,
+      ctx, *attempts, "vision_review", kMediaBudget,
       [&](const Attempt& attempt, seconds limit) {
         json request = {{"model", attempt.offer.model},
                         {"messages", messages},
                         {"temperature", 0.1},
                         {"stream", false}};
-        return post_to(ctx, attempt, ai::chat_path(attempt.offer.provider), request, limit);
+        return post_to(ctx, attempt, ai::chat_path(attempt.offer.provider), "/chat/completions",
+                       request, limit);
       },
       chat_text);
   if (!served) return refuse(502, served.error());
   const Attempt& used = *served->attempt;
   return answer({{"report", served->value},
                  {"reviewed", images.size()},
-                 {"provider", ai::provider_id(used.offer.provider)},
+                 {"provider", used.provider_code()},
                  {"model", used.offer.model},
                  {"isFallback", served->fallback}});
 }

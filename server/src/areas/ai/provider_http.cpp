@@ -28,11 +28,38 @@ std::string_view chat_path(Provider provider) { return paths_of(provider).chat; 
 std::string_view models_path(Provider provider) { return paths_of(provider).models; }
 std::string_view image_path(Provider provider) { return paths_of(provider).image; }
 
-Result<ProviderReply> provider_request(const Settings& settings, Provider provider,
-                                       std::string_view path, const std::string& api_key,
-                                       const std::optional<nlohmann::json>& body,
-                                       std::chrono::seconds time_limit) {
-  const std::string& origin = provider_origin(settings, provider);
+namespace {
+
+struct SplitUrl {
+  std::string origin;  // scheme://host[:port]
+  std::string prefix;  // the path, without a trailing slash
+};
+
+std::optional<SplitUrl> split_url(std::string_view url) {
+  std::size_t scheme = url.rfind("https://", 0) == 0 ? 8 : url.rfind("http://", 0) == 0 ? 7 : 0;
+  if (scheme == 0 || url.size() > 500) return std::nullopt;
+  for (char c : url) {
+    auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u >= 0x7f || c == '?' || c == '#' || c == '\\' || c == '@') {
+      return std::nullopt;
+    }
+  }
+  std::size_t slash = url.find('/', scheme);
+  std::string_view authority = url.substr(scheme, slash == std::string_view::npos
+                                                      ? std::string_view::npos
+                                                      : slash - scheme);
+  if (authority.empty() || authority.front() == ':') return std::nullopt;
+  SplitUrl out;
+  out.origin = std::string(url.substr(0, scheme + authority.size()));
+  out.prefix = slash == std::string_view::npos ? std::string() : std::string(url.substr(slash));
+  while (!out.prefix.empty() && out.prefix.back() == '/') out.prefix.pop_back();
+  return out;
+}
+
+Result<ProviderReply> send(const std::string& origin, const std::string& target,
+                           std::string_view label, const std::string& api_key,
+                           const std::optional<nlohmann::json>& body,
+                           std::chrono::seconds time_limit) {
   httplib::Client client(origin);
   if (!client.is_valid()) return fail("服务商地址无效: " + origin);
   client.enable_server_certificate_verification(true);
@@ -43,21 +70,52 @@ Result<ProviderReply> provider_request(const Settings& settings, Provider provid
   client.set_follow_location(false);
   httplib::Headers headers = {{"Authorization", "Bearer " + api_key},
                               {"Accept", "application/json"}};
-  std::string target(path);
   httplib::Result result = body ? client.Post(target, headers, body->dump(), "application/json")
                                 : client.Get(target, headers);
   if (!result) {
-    return fail(std::string(provider_label(provider)) +
-                " 无法连接: " + httplib::to_string(result.error()));
+    return fail(std::string(label) + " 无法连接: " + httplib::to_string(result.error()));
   }
   ProviderReply reply;
   reply.status = result->status;
   reply.body = result->body;
+  // A provider that echoes the key in an error must not hand it on to whoever reads the
+  // failure.
+  if (!api_key.empty()) {
+    for (auto at = reply.body.find(api_key); at != std::string::npos;
+         at = reply.body.find(api_key, at)) {
+      reply.body.replace(at, api_key.size(), "****");
+    }
+  }
   reply.json = nlohmann::json::parse(reply.body, nullptr, false);
   return reply;
 }
 
+}  // namespace
+
+Result<ProviderReply> provider_request(const Settings& settings, Provider provider,
+                                       std::string_view path, const std::string& api_key,
+                                       const std::optional<nlohmann::json>& body,
+                                       std::chrono::seconds time_limit) {
+  return send(provider_origin(settings, provider), std::string(path), provider_label(provider),
+              api_key, body, time_limit);
+}
+
+Result<ProviderReply> request_at(const std::string& base_url, std::string_view path,
+                                 std::string_view label, const std::string& api_key,
+                                 const std::optional<nlohmann::json>& body,
+                                 std::chrono::seconds time_limit) {
+  auto url = split_url(base_url);
+  if (!url) return fail(std::string(label) + " 的 API Base URL 无效");
+  return send(url->origin, url->prefix + std::string(path), label, api_key, body, time_limit);
+}
+
+bool valid_base_url(std::string_view url) { return split_url(url).has_value(); }
+
 std::string reply_failure(Provider provider, const ProviderReply& reply) {
+  return reply_failure(provider_label(provider), reply);
+}
+
+std::string reply_failure(std::string_view label, const ProviderReply& reply) {
   std::string text = reply.body;
   // Prefer the provider's own message over the raw body.
   if (reply.json.is_object()) {
@@ -78,7 +136,7 @@ std::string reply_failure(Provider provider, const ProviderReply& reply) {
     ++chars;
   }
   text = text.substr(0, std::min(cut, text.size()));
-  return std::string(provider_label(provider)) + " (HTTP " + std::to_string(reply.status) +
+  return std::string(label) + " (HTTP " + std::to_string(reply.status) +
          "): " + text;
 }
 

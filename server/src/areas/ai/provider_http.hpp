@@ -33,7 +33,19 @@ Result<ProviderReply> provider_request(const Settings& settings, Provider provid
                                        const std::optional<nlohmann::json>& body,
                                        std::chrono::seconds time_limit);
 
+// The same against an OpenAI-compatible base address ("https://api.example.com/v1"): `path`
+// ("/chat/completions") is appended to it. `label` names the provider in failures.
+Result<ProviderReply> request_at(const std::string& base_url, std::string_view path,
+                                 std::string_view label, const std::string& api_key,
+                                 const std::optional<nlohmann::json>& body,
+                                 std::chrono::seconds time_limit);
+
+// Whether `url` is an http(s) address a provider can be reached at: scheme, host, optional
+// port and path, nothing else.
+bool valid_base_url(std::string_view url);
+
 // "<label> (HTTP 500): <first 300 characters of the body>" for a failed reply.
 std::string reply_failure(Provider provider, const ProviderReply& reply);
+std::string reply_failure(std::string_view label, const ProviderReply& reply);
 
 }  // namespace lumora::platform::ai

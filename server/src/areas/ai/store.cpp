@@ -1,5 +1,7 @@
 #include "areas/ai/store.hpp"
 
+#include <cmath>
+
 #include "core/query.hpp"
 
 namespace lumora::platform::ai {
@@ -143,14 +145,46 @@ Result<void> count_key_use(Connection& db, std::int64_t key_id, bool success, st
 }
 
 Result<void> record_usage(Connection& db, const UsageRecord& usage, std::int64_t now) {
+  bool registry = usage.registry_id.has_value();
+  std::string code(registry ? usage.registry_type : provider_id(usage.provider));
+  std::string name(registry ? usage.registry_name : provider_label(usage.provider));
+  // Costs are kept as millionths of a yuan so sums stay exact.
+  auto micros = static_cast<std::int64_t>(std::llround(usage.cost * 1e6));
   return done(sql::exec(
       db,
       "INSERT INTO token_usage (user_id, provider, provider_name, model, feature, prompt_tokens,"
-      " completion_tokens, total_tokens, success, created_at)"
-      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      usage.user_id, provider_id(usage.provider), provider_label(usage.provider), usage.model,
-      usage.feature, usage.prompt_tokens, usage.completion_tokens, usage.total_tokens,
-      usage.success, now));
+      " completion_tokens, total_tokens, success, latency_ms, cost_micros, api_provider_id,"
+      " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      usage.user_id, code, name, usage.model, usage.feature, usage.prompt_tokens,
+      usage.completion_tokens, usage.total_tokens, usage.success, usage.latency_ms, micros,
+      usage.registry_id, now));
+}
+
+TokenCounts token_counts(const json& reply) {
+  auto number = [&](std::initializer_list<const char*> names) -> std::int64_t {
+    const json& usage = reply["usage"];
+    for (const char* name : names) {
+      if (usage.contains(name) && usage[name].is_number_integer()) {
+        return usage[name].get<std::int64_t>();
+      }
+    }
+    return 0;
+  };
+  if (!reply.is_object() || !reply.contains("usage") || !reply["usage"].is_object()) return {};
+  TokenCounts counts{number({"prompt_tokens", "input_tokens"}),
+                     number({"completion_tokens", "output_tokens"}), number({"total_tokens"})};
+  if (counts.total == 0) counts.total = counts.prompt + counts.completion;
+  return counts;
+}
+
+double usage_cost(const Settings& settings, std::string_view model, std::int64_t prompt_tokens,
+                  std::int64_t completion_tokens, bool success) {
+  if (!success) return 0;
+  auto price = settings.ai_prices.find(model);
+  if (price == settings.ai_prices.end()) return 0;
+  return static_cast<double>(prompt_tokens) / 1000.0 * price->second.input_per_1k +
+         static_cast<double>(completion_tokens) / 1000.0 * price->second.output_per_1k +
+         price->second.per_call;
 }
 
 }  // namespace lumora::platform::ai

@@ -72,7 +72,26 @@ struct UsageRecord {
   std::int64_t completion_tokens = 0;
   std::int64_t total_tokens = 0;
   bool success = false;
+  std::int64_t latency_ms = 0;
+  double cost = 0;
+  // A provider of the administrators' registry: its id, type code and name replace
+  // `provider`'s.
+  std::optional<std::int64_t> registry_id;
+  std::string_view registry_type;
+  std::string_view registry_name;
 };
 Result<void> record_usage(Connection& db, const UsageRecord& usage, std::int64_t now);
+
+// The token counts of an OpenAI-style answer's `usage` (zeros when it has none).
+struct TokenCounts {
+  std::int64_t prompt = 0;
+  std::int64_t completion = 0;
+  std::int64_t total = 0;
+};
+TokenCounts token_counts(const json& reply);
+
+// What a call cost (yuan) by the price table; failed calls and unknown models cost nothing.
+double usage_cost(const Settings& settings, std::string_view model, std::int64_t prompt_tokens,
+                  std::int64_t completion_tokens, bool success);
 
 }  // namespace lumora::platform::ai

@@ -6,16 +6,19 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/database.hpp"
 #include "core/settings.hpp"
 
 namespace lumora::platform::leads {
 
-// The answer of the first of the user's keys whose provider answers, or nothing when the user
-// has no key or none answers within `budget` (callers then use their own rule).
+// The answer of the first provider that answers, chosen as every platform call chooses (the
+// user's own keys, else the administrators' registry), or nothing when there is none or none
+// answers within `budget` (callers then use their own rule). Every try is recorded in the
+// token usage under `feature`.
 std::optional<std::string> ask_ai(const Settings& settings, Connection& db, std::int64_t user_id,
                                   const std::string& system, const std::string& prompt,
-                                  std::chrono::seconds budget);
+                                  std::chrono::seconds budget, std::string_view feature = "text");
 
 }  // namespace lumora::platform::leads
