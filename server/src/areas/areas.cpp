@@ -66,15 +66,20 @@ namespace providers {
 extern const Area kArea;
 }
 
+namespace admin {
+extern const Area kArea;
+}
+
 namespace areas {
 
 std::span<const Area* const> all() {
-  static constexpr std::array<const Area*, 20> kAll{
+  static constexpr std::array<const Area*, 21> kAll{
       &auth::kArea,      &features::kArea, &announcements::kArea, &tickets::kArea,
       &versions::kArea,  &support::kArea,  &desktop::kArea,       &dev::kArea,
       &workspace::kArea, &ai::kArea,       &media::kArea,         &humans::kArea,
       &account::kArea,   &factory::kArea,  &agent::kArea,         &referral::kArea,
       &social::kArea,    &leads::kArea,    &oplog::kArea,    &providers::kArea,
+      &admin::kArea,
   };
   return kAll;
 }

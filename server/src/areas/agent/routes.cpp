@@ -9,6 +9,7 @@
 #include "areas/agent/store.hpp"
 #include "areas/ledger/schema.hpp"
 #include "areas/ledger/store.hpp"
+#include "areas/oplog/oplog.hpp"
 #include "core/app.hpp"
 #include "core/area.hpp"
 #include "core/http_api.hpp"
@@ -58,6 +59,20 @@ ApiResult<std::optional<std::string>> read_name(Fields& f) {
     if (char_count(*name) > 50) return refuse(400, "姓名不能超过50个字符");
   }
   return name;
+}
+
+// Records the action on the customer in the operation log ("客户 张三(13800000003)").
+void note(Ctx& ctx, std::string_view action, std::int64_t id, std::string_view detail) {
+  auto found = sql::one(
+      ctx.db(), "SELECT name, phone FROM users WHERE id = ?",
+      [](sql::Row& r) {
+        std::string name = r.text("name");
+        std::string phone = r.text("phone");
+        return name.empty() ? phone : name + "(" + phone + ")";
+      },
+      id);
+  std::string target = "客户 " + (found && *found ? **found : std::to_string(id));
+  oplog::note(ctx, {action, target, detail});
 }
 
 Reply answer_customer(Ctx& ctx, std::int64_t id, std::string_view message, int status = 200) {
@@ -150,6 +165,7 @@ Reply create(Ctx& ctx) {
   auto id = open_customer(db, customer);
   if (!id) return server_error(id.error());
   if (auto ok = tx->commit(); !ok) return server_error(ok.error());
+  note(ctx, oplog::action::kCreate, *id, "开通客户");
   return answer_customer(ctx, *id, "客户开通成功", 201);
 }
 
@@ -181,6 +197,7 @@ Reply update(Ctx& ctx) {
   if (!done) return server_error(done.error());
   if (!*done) return refuse(404, kMissing);
   if (auto ok = tx->commit(); !ok) return server_error(ok.error());
+  note(ctx, oplog::action::kUpdate, id, "修改客户资料");
   return answer_customer(ctx, id, "更新成功");
 }
 
@@ -189,7 +206,10 @@ Reply toggle_status(Ctx& ctx) {
   auto state = set_customer_status(ctx.db(), owner_of(ctx.me()), id, std::nullopt, now_seconds());
   if (!state) return server_error(state.error());
   if (!*state) return refuse(404, kMissing);
-  return answer_customer(ctx, id, **state == "active" ? "已解冻" : "已冻结");
+  bool active = **state == "active";
+  note(ctx, active ? oplog::action::kEnable : oplog::action::kFreeze, id,
+       active ? "解冻账号" : "冻结账号，登录已结束");
+  return answer_customer(ctx, id, active ? "已解冻" : "已冻结");
 }
 
 // A reset always sets the platform's initial password, whatever the body says, so the agent
@@ -199,6 +219,7 @@ Reply reset_password(Ctx& ctx) {
   auto hash = ctx.app.hasher.hash(ctx.app.settings.initial_password);
   if (!hash) return server_error(hash.error());
   auto done = reset_customer_password(ctx.db(), owner_of(ctx.me()), id, *hash, now_seconds());
+  if (done && *done) note(ctx, oplog::action::kResetPassword, id, "重置为初始密码，登录已结束");
   return answer_if_found(std::move(done), kMissing,
                          answer(json{{"id", id}, {"success", true}}, "密码已重置为初始密码"));
 }
@@ -247,6 +268,11 @@ Reply set_features(Ctx& ctx) {
   if (!done) return server_error(done.error());
   if (!*done) return refuse(404, kMissing);
   if (auto ok = tx->commit(); !ok) return server_error(ok.error());
+  std::string detail = "功能开关：";
+  for (std::size_t i = 0; i < switches->size(); ++i) {
+    detail += (i ? "，" : "") + (*switches)[i].code + ((*switches)[i].enabled ? " 开" : " 关");
+  }
+  note(ctx, oplog::action::kUpdate, id, detail);
   return answer_found(customer_features(db, owner, id), kMissing, "功能开关已更新");
 }
 
@@ -272,6 +298,8 @@ Reply set_subscription(Ctx& ctx) {
   if (!done) return server_error(done.error());
   if (!*done) return refuse(404, kMissing);
   if (auto ok = tx->commit(); !ok) return server_error(ok.error());
+  note(ctx, oplog::action::kUpdate, id,
+       "开通套餐 " + order.plan + " " + std::to_string(order.months) + " 个月");
   return answer_customer(ctx, id, "套餐已开通，线下收款请自行登记");
 }
 

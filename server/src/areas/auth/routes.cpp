@@ -11,6 +11,7 @@
 
 #include "areas/auth/schema.hpp"
 #include "areas/auth/store.hpp"
+#include "areas/oplog/oplog.hpp"
 
 namespace lumora::platform::auth {
 namespace {
@@ -115,6 +116,8 @@ Reply login(Ctx& ctx) {
 
   auto user = load_user(ctx.db(), account.id);
   if (!user || !*user) return server_error(user ? "user vanished" : user.error());
+  AuthUser actor{account.id, *wanted, phone, (**user).value("name", ""), std::nullopt, 0};
+  oplog::note_as(ctx, actor, {oplog::action::kSignIn, "账号 " + phone, "登录成功"});
   return answer({{"token", token}, {"user", **user}, {"expiresAt", iso_time(expires)}}, "登录成功");
 }
 
@@ -190,6 +193,7 @@ Reply logout(Ctx& ctx) {
   }
   record_login_event(ctx.db(), ctx.me().id, "logout", "success",
                      ctx.req.get_header_value("User-Agent"), ctx.req.remote_addr, std::nullopt);
+  oplog::note(ctx, {oplog::action::kSignOut, "账号 " + ctx.me().phone, "退出登录"});
   return answer(nullptr, "已退出登录");
 }
 

@@ -100,6 +100,21 @@ Result<std::optional<std::int64_t>> record_customer_fee(Connection& db, const Cu
   return std::optional<std::int64_t>(*id);
 }
 
+Result<std::optional<std::int64_t>> record_agent_fee(Connection& db, std::int64_t agent_id,
+                                                     std::int64_t amount_cents,
+                                                     const std::string& description,
+                                                     std::optional<std::int64_t> recorded_by,
+                                                     std::int64_t now) {
+  if (amount_cents <= 0) return std::optional<std::int64_t>();
+  auto id = sql::insert(db,
+                        "INSERT INTO ledger_entries (agent_id, type, source, amount_cents,"
+                        " description, recorded_by, created_at)"
+                        " VALUES (?, 'agent_fee', 'agent_open', ?, ?, ?, ?)",
+                        agent_id, amount_cents, description, recorded_by, now);
+  if (!id) return fail(id.error());
+  return std::optional<std::int64_t>(*id);
+}
+
 Result<bool> mark_entry(Connection& db, std::int64_t entry_id, const std::string& status,
                         std::int64_t now) {
   std::optional<std::int64_t> paid_at;

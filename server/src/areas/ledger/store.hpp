@@ -39,6 +39,14 @@ struct CustomerFee {
 // current rate. A zero fee records nothing. Answers the fee entry's id.
 Result<std::optional<std::int64_t>> record_customer_fee(Connection& db, const CustomerFee& fee);
 
+// The fee a new agent pays the platform (`agent_fee`, source `agent_open`); zero records
+// nothing. Answers the entry's id.
+Result<std::optional<std::int64_t>> record_agent_fee(Connection& db, std::int64_t agent_id,
+                                                     std::int64_t amount_cents,
+                                                     const std::string& description,
+                                                     std::optional<std::int64_t> recorded_by,
+                                                     std::int64_t now);
+
 // `paid` (collected and settled offline, stamped with `now`) or `failed`; false: no such entry.
 Result<bool> mark_entry(Connection& db, std::int64_t entry_id, const std::string& status,
                         std::int64_t now);

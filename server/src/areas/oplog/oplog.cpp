@@ -2,22 +2,24 @@
 
 #include <spdlog/spdlog.h>
 
-#include "areas/oplog/schema.hpp"
-#include "core/area.hpp"
-#include "core/query.hpp"
+#include "areas/oplog/store.hpp"
 #include "core/security.hpp"
-#include "core/stored.hpp"
 
 namespace lumora::platform::oplog {
 
 void note_as(Ctx& ctx, const AuthUser& actor, const Entry& entry) {
-  auto ok = sql::exec(ctx.db(),
-                      "INSERT INTO operation_logs (user_id, user_name, user_phone, role, action,"
-                      " target, detail, ip, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      actor.id, actor.name, actor.phone, std::string(role_name(actor.role)),
-                      std::string(entry.action), std::string(entry.target),
-                      std::string(entry.detail), ctx.req.remote_addr, now_seconds());
-  if (!ok) spdlog::warn("operation log not written: {}", ok.error());
+  Record record{actor.id,
+                actor.name,
+                actor.phone,
+                std::string(role_name(actor.role)),
+                std::string(entry.action),
+                std::string(entry.target),
+                std::string(entry.detail),
+                ctx.req.remote_addr,
+                now_seconds()};
+  if (auto ok = add_record(ctx.db(), record); !ok) {
+    spdlog::warn("operation log not written: {}", ok.error());
+  }
 }
 
 void note(Ctx& ctx, const Entry& entry) {
@@ -27,11 +29,5 @@ void note(Ctx& ctx, const Entry& entry) {
   }
   note_as(ctx, *ctx.user, entry);
 }
-
-namespace {
-constexpr Migration kSchema[] = {{29, schema::kOplog}};
-}  // namespace
-
-extern const Area kArea{.name = "oplog", .schema = kSchema};
 
 }  // namespace lumora::platform::oplog

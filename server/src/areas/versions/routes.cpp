@@ -67,7 +67,10 @@ Reply get_versions(Ctx& ctx) {
   auto found =
       list_versions(ctx.db(), {query(ctx.req, "platform"), query(ctx.req, "status")}, *page);
   if (!found) return server_error(found.error());
-  return paged(json(std::move(found->rows)), *page, found->total);
+  // The version page's client hands it the payload, from which it reads `data` and `total`.
+  Answer out = paged(json(std::move(found->rows)), *page, found->total);
+  out.data["data"] = out.data["list"];
+  return out;
 }
 
 Reply create_version(Ctx& ctx) {

@@ -1,0 +1,123 @@
+#include "areas/admin/figures.hpp"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "areas/ledger/store.hpp"
+#include "core/query.hpp"
+#include "core/records.hpp"
+
+namespace lumora::platform::admin {
+namespace {
+
+Result<std::int64_t> count(Connection& db, const std::string& text, std::int64_t from = 0,
+                           std::int64_t to = 0) {
+  auto n = text.find('?') == std::string::npos ? sql::value<std::int64_t>(db, text)
+                                               : sql::value<std::int64_t>(db, text, from, to);
+  if (!n) return fail(n.error());
+  return n->value_or(0);
+}
+
+// The province of a region "广东省 / 深圳市 / 南山区" (its first part).
+std::string province_of(const std::string& region) {
+  std::string first = region.substr(0, region.find('/'));
+  return trimmed(first);
+}
+
+}  // namespace
+
+Result<ProviderCounts> provider_counts(Connection& db) {
+  auto exists = sql::value<std::int64_t>(
+      db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ai_providers'");
+  if (!exists) return fail(exists.error());
+  if (!*exists) return ProviderCounts{};
+  auto total = count(db, "SELECT COUNT(*) FROM ai_providers");
+  if (!total) return fail(total.error());
+  auto enabled = count(db, "SELECT COUNT(*) FROM ai_providers WHERE enabled <> 0");
+  if (!enabled) return fail(enabled.error());
+  return ProviderCounts{*total, *enabled};
+}
+
+Result<json> dashboard_figures(Connection& db, std::int64_t now) {
+  const std::int64_t this_month = ledger::local_month_start(now, 0);
+  const std::int64_t last_month = ledger::local_month_start(now, 1);
+  const std::int64_t next_month = ledger::local_month_start(now, -1);
+  const std::string agents = "SELECT COUNT(*) FROM users WHERE role = 'agent'";
+  const std::string customers = "SELECT COUNT(*) FROM users WHERE role = 'customer'";
+  const std::string created = " AND created_at >= ? AND created_at < ?";
+
+  struct Figure {
+    const char* name;
+    std::string text;
+    std::int64_t from = 0, to = 0;
+  };
+  const std::vector<Figure> figures = {
+      {"totalAgents", agents},
+      {"activeAgents", agents + " AND status = 'active'"},
+      {"newAgentsThisMonth", agents + created, this_month, next_month},
+      {"newAgentsLastMonth", agents + created, last_month, this_month},
+      {"totalCustomers", customers},
+      {"activeCustomers", customers + " AND status = 'active'"},
+      {"disabledCustomers", customers + " AND status <> 'active'"},
+      {"newCustomersThisMonth", customers + created, this_month, next_month},
+      {"newCustomersLastMonth", customers + created, last_month, this_month},
+      {"pendingTickets", "SELECT COUNT(*) FROM tickets WHERE status IN ('pending', 'processing')"},
+      {"totalMaterials", "SELECT COUNT(*) FROM materials"},
+  };
+  json out = json::object();
+  for (const Figure& f : figures) {
+    auto n = count(db, f.text, f.from, f.to);
+    if (!n) return fail(std::string(f.name) + ": " + n.error());
+    out[f.name] = *n;
+  }
+  // No area keeps publications to outside platforms yet (the agent figures read 0 as well).
+  out["totalPublished"] = 0;
+  auto providers = provider_counts(db);
+  if (!providers) return fail(providers.error());
+  out["totalApiProviders"] = providers->total;
+  out["enabledApiProviders"] = providers->enabled;
+
+  auto top = sql::json_rows(
+      db,
+      "SELECT u.id, u.name, u.phone,"
+      " (SELECT COUNT(*) FROM users c WHERE c.role = 'customer' AND c.agent_id = u.id)"
+      "  AS total_customers,"
+      " (SELECT COALESCE(SUM(e.amount_cents), 0) FROM ledger_entries e"
+      "  WHERE e.type = 'commission' AND e.status <> 'failed' AND e.agent_id = u.id)"
+      "  AS commission_cents"
+      " FROM users u WHERE u.role = 'agent'"
+      " ORDER BY total_customers DESC, commission_cents DESC, u.id LIMIT 5",
+      [](sql::Row& r) -> json {
+        std::string name = r.text("name");
+        return {{"id", r.int64("id")},
+                {"name", name.empty() ? r.text("phone") : name},
+                {"totalCustomers", r.int64("total_customers")},
+                {"totalCommission", static_cast<double>(r.int64("commission_cents")) / 100.0}};
+      });
+  if (!top) return fail(top.error());
+  out["topAgents"] = std::move(*top);
+
+  auto regions = sql::all(
+      db,
+      "SELECT p.region FROM users u JOIN agent_profiles p ON p.user_id = u.id"
+      " WHERE u.role = 'agent' AND p.region <> ''",
+      [](sql::Row& r) { return r.text("region"); });
+  if (!regions) return fail(regions.error());
+  std::map<std::string, std::int64_t> per_province;
+  for (const std::string& region : *regions) {
+    std::string province = province_of(region);
+    if (!province.empty()) ++per_province[province];
+  }
+  std::vector<std::pair<std::string, std::int64_t>> sorted(per_province.begin(),
+                                                           per_province.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  json distribution = json::array();
+  for (const auto& [name, value] : sorted) distribution.push_back({{"name", name}, {"value", value}});
+  out["agentRegionDistribution"] = std::move(distribution);
+  return out;
+}
+
+}  // namespace lumora::platform::admin
