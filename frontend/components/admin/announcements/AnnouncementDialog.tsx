@@ -35,7 +35,7 @@ export default function AnnouncementDialog({ editing, onClose, onSaved }: Props)
             title: editing.title,
             type: editing.type,
             target: editing.target,
-            status: editing.status === 'published' ? 'published' : 'draft',
+            status: editing.status,
             publishedAt: editing.publishedAt ? dayjs(editing.publishedAt) : null,
             content: editing.content,
           }
@@ -95,6 +95,8 @@ export default function AnnouncementDialog({ editing, onClose, onSaved }: Props)
               options={[
                 { value: 'draft', label: '保存为草稿' },
                 { value: 'published', label: '立即发布' },
+                // An archived one stays archived unless another state is chosen.
+                ...(editing?.status === 'archived' ? [{ value: 'archived', label: '已归档' }] : []),
               ]}
             />
           </Form.Item>
