@@ -10,9 +10,9 @@ const row = { createdAt: '2026-12-15T10:00:00Z', action: '创建', userName: '�
 
 describe('operation log list', () => {
   it.each([
-    ['count beside the rows', { success: true, data: [row, row], total: 45 }, 2, 45],
+    ['rows with their count', { success: true, data: { data: [row, row], total: 45, page: 2, pageSize: 20 } }, 2, 45],
     ['a page record', { success: true, data: { list: [row], total: 31 } }, 1, 31],
-    ['rows without a count', { success: true, data: [row] }, 1, 1],
+    ['a bare list', { success: true, data: [row] }, 1, 1],
   ])('%s', async (_case, body, rows, total) => {
     server.on('GET /api/admin/logs', { body });
     const page = await logsApi.list({ page: 2, pageSize: 20, keyword: '服务商', action: undefined });

@@ -1,10 +1,9 @@
 // The administrator's system pages: AI service providers, announcements, the operation
 // log, API usage and the support code upload.
-import { getPlatformOrigin, resolveMediaUrl } from '../config';
+import { resolveMediaUrl } from '../config';
 import { extractErrorMessage } from '../errors';
-import { ApiError, buildQuery, fetchApi, unwrapBody, type QueryParams } from '../fetchApi';
-import { expireSession, getAuthToken, removeAuthToken } from '../session';
-import { isSuccessStatus, isTimeout, send } from '../transport';
+import { fetchApi } from '../fetchApi';
+import { getAuthToken } from '../session';
 import type { ProviderBody, ProviderType } from '../admin/system';
 import { seg, type Id, type Page, type PageQuery } from './page';
 
@@ -160,42 +159,20 @@ export const announcementsAdminApi = {
   remove: (id: Id) => fetchApi.delete<null>(`${ANNOUNCEMENTS}/${seg(id)}`),
 };
 
-/**
- * A list whose count comes beside `data` (`{ success, data: [...], total }`): the shared client
- * hands back only `data`, so this one reads the whole answer, with the same failure rules.
- */
-async function listWithTotal<T>(path: string, params: QueryParams): Promise<Page<T>> {
-  let status: number;
-  let text: string;
-  try {
-    ({ response: { status, text } } = await send({ method: 'GET', url: getPlatformOrigin() + path + buildQuery(params), headers: { Accept: 'application/json' } }));
-  } catch (err) {
-    if (isTimeout(err)) throw new ApiError(408, '请求超时，请重试');
-    throw new ApiError(0, (err instanceof Error && err.message) || '网络请求失败');
-  }
-  let body: unknown = null;
-  try {
-    body = text ? JSON.parse(text) : null;
-  } catch {
-    body = null;
-  }
-  if (!isSuccessStatus(status)) {
-    if (status === 401 && getAuthToken()) {
-      removeAuthToken();
-      expireSession();
-    }
-    throw new ApiError(status, extractErrorMessage(body) || `请求失败: ${status}`);
-  }
-  const envelope = (body ?? {}) as { data?: unknown; total?: unknown };
-  const data = unwrapBody(body);
-  if (Array.isArray(data)) return { list: data as T[], total: typeof envelope.total === 'number' ? envelope.total : data.length };
-  const page = data as Partial<Page<T>> | null;
-  const list = Array.isArray(page?.list) ? page.list : [];
-  return { list, total: typeof page?.total === 'number' ? page.total : list.length };
+/** The log answers its rows as `data` with `total` beside them, inside the payload. */
+interface LogPage {
+  data?: OperationLog[];
+  list?: OperationLog[];
+  total?: number;
 }
 
 export const logsApi = {
-  list: (params: LogQuery) => listWithTotal<OperationLog>('/api/admin/logs', { ...params }),
+  list: async (params: LogQuery): Promise<Page<OperationLog>> => {
+    const answer = await fetchApi.get<LogPage | OperationLog[] | null>('/api/admin/logs', { params: { ...params } });
+    if (Array.isArray(answer)) return { list: answer, total: answer.length };
+    const list = answer?.data ?? answer?.list ?? [];
+    return { list, total: typeof answer?.total === 'number' ? answer.total : list.length };
+  },
   stats: () => fetchApi.get<LogStats>('/api/admin/logs/stats', { params: { days: 7 } }),
 };
 
