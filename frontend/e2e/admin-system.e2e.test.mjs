@@ -80,7 +80,7 @@ async function choose(page, select, text, search) {
 /** A customer of no agent, opened by the administrator, signed in; they hold no key of their own. */
 async function keylessCustomer() {
   const phone = newPhone();
-  await api(h, admin.token, 'POST', '/api/agent/customers', { phone, name: unique('平台调用客户') });
+  await api(h, admin.token, 'POST', '/api/admin/customers', { phone, name: unique('平台调用客户') });
   const { initialPassword } = await api(h, admin.token, 'GET', '/api/auth/initial-password');
   const res = await fetch(`${h.platformOrigin}/api/auth/login`, {
     method: 'POST',
