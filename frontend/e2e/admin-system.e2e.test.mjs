@@ -120,10 +120,10 @@ describe('AI service providers', () => {
     await row.getByText('已配置').waitFor();
     await row.getByText('openai', { exact: true }).waitFor();
     await page.getByPlaceholder('搜索名称/类型').fill(name);
-    assert.equal(await page.locator('tr.ant-table-row').count(), 1);
+    await until('the search to leave only this provider', async () => (await page.locator('tr.ant-table-row').count()) === 1);
 
     // Editing: the key field starts empty, and a save without one leaves the key as it was.
-    await row.getByRole('button', { name: '编辑' }).click();
+    await row.getByRole('button', { name: /编\s*辑/ }).click();
     dialog = page.getByRole('dialog', { name: '编辑服务商' });
     const keyInput = field(dialog, 'API Key（留空表示不修改）').locator('input');
     await dialog.getByText('出于安全考虑，输入框留空则不修改原 Key').waitFor();
@@ -284,7 +284,7 @@ describe('app versions', () => {
     await row.getByText('是', { exact: true }).waitFor();
     await shot(page, 'admin-version.png');
 
-    await row.getByRole('button', { name: '删除' }).click();
+    await row.getByRole('button', { name: /删\s*除/ }).click();
     await page.getByRole('button', { name: /删\s*除/ }).last().click();
     await toast(page, '删除成功').waitFor();
     await row.waitFor({ state: 'detached' });
