@@ -121,7 +121,6 @@ export function providerFigures(rows: readonly ProviderLike[]): ProviderFigures 
 export interface ProviderFormValues {
   name: string;
   type: string;
-  category?: string;
   baseUrl?: string;
   apiKey?: string;
   enabled: boolean;
@@ -134,7 +133,6 @@ export interface ProviderFormValues {
 export interface ProviderBody {
   name: string;
   type: string;
-  category?: string;
   baseUrl: string;
   apiKey?: string;
   enabled: boolean;
@@ -162,7 +160,6 @@ export function providerBody(values: ProviderFormValues, editing: boolean): Prov
     priority: typeof values.priority === 'number' && Number.isFinite(values.priority) ? values.priority : PROVIDER_DEFAULTS.priority,
     remark: (values.remark ?? '').trim(),
   };
-  if (values.category) body.category = values.category;
   if (key || !editing) body.apiKey = key;
   return body;
 }

@@ -117,7 +117,6 @@ export default function AdminProvidersPage() {
       {dialog ? (
         <ProviderDialog
           editing={dialog.editing}
-          categories={providers.categories}
           types={providers.types}
           onClose={() => setDialog(null)}
           onSaved={providers.reload}

@@ -2,21 +2,20 @@ import { useEffect } from 'react';
 import { Form, Input, InputNumber, Modal, Radio, Select, Switch } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';
 import { PROVIDER_DEFAULTS, providerBody, type ProviderFormValues, type ProviderType } from '@/lib/admin/system';
-import { providersApi, type AiProvider, type ProviderCategory } from '@/lib/endpoints/adminSystem';
+import { providersApi, type AiProvider } from '@/lib/endpoints/adminSystem';
 import { errorText } from '@/lib/errors';
 import { toast } from '@/lib/toast';
 
 interface Props {
   /** The provider being edited; null opens a new one. */
   editing: AiProvider | null;
-  categories: ProviderCategory[];
   types: readonly ProviderType[];
   onClose: () => void;
   onSaved: () => void;
 }
 
 /** "新增服务商" / "编辑服务商". The key field always starts empty: keys are never sent back. */
-export default function ProviderDialog({ editing, categories, types, onClose, onSaved }: Props) {
+export default function ProviderDialog({ editing, types, onClose, onSaved }: Props) {
   const [form] = Form.useForm<ProviderFormValues>();
 
   useEffect(() => {
@@ -26,7 +25,6 @@ export default function ProviderDialog({ editing, categories, types, onClose, on
         ? {
             name: editing.name,
             type: editing.type,
-            category: editing.category ?? undefined,
             baseUrl: editing.baseUrl ?? '',
             apiKey: '',
             enabled: editing.enabled,
@@ -80,11 +78,6 @@ export default function ProviderDialog({ editing, categories, types, onClose, on
             options={types.map((t) => ({ value: t.code, label: `${t.label}（${t.code}）` }))}
           />
         </Form.Item>
-        {categories.length > 0 ? (
-          <Form.Item label="分类" name="category">
-            <Select allowClear placeholder="其他" options={categories.map((c) => ({ value: c.key, label: c.name }))} />
-          </Form.Item>
-        ) : null}
         <Form.Item label="API Base URL" name="baseUrl">
           <Input placeholder="如：https://dashscope.aliyuncs.com/compatible-mode/v1" />
         </Form.Item>
