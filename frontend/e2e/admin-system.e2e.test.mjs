@@ -132,6 +132,8 @@ describe('AI service providers', () => {
     await dialog.getByRole('button', { name: /保\s*存/ }).click();
     await toast(page, '更新成功').waitFor();
     await row.getByText('已配置').waitFor();
+    await page.getByPlaceholder('搜索名称/类型').fill('');
+    await until('the whole list back', async () => (await page.locator('tr.ant-table-row').count()) > 1);
     await shot(page, 'admin-api-providers.png');
 
     // No answer carries the key.
