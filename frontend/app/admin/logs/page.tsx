@@ -1,0 +1,113 @@
+'use client';
+
+import dynamic from 'next/dynamic';
+import { useState } from 'react';
+import { Button, Card, Input, Select, Skeleton, Space } from 'antd';
+import { ReloadOutlined, SearchOutlined } from '@ant-design/icons';
+import type { DayRange } from '@/components/admin/logs/LogDateRange';
+import PageContainer from '@/components/PageContainer';
+import StatCards from '@/components/admin/common/StatCards';
+import { useLogStats } from '@/components/admin/logs/useLogStats';
+import { LOG_ACTIONS } from '@/lib/admin/system';
+import { logsApi, type OperationLog } from '@/lib/endpoints/adminSystem';
+import { pageRows } from '@/lib/endpoints/page';
+import { errorText } from '@/lib/errors';
+import * as palette from '@/lib/palette';
+import { toast } from '@/lib/toast';
+import { useListPage } from '@/lib/useListPage';
+
+const LogDateRange = dynamic(() => import('@/components/admin/logs/LogDateRange'), {
+  ssr: false,
+  loading: () => <Skeleton.Input active style={{ width: 260 }} />,
+});
+const LogTable = dynamic(() => import('@/components/admin/logs/LogTable'), {
+  ssr: false,
+  loading: () => <Skeleton active title={false} paragraph={{ rows: 6 }} />,
+});
+
+interface Filters {
+  keyword: string;
+  action?: string;
+  range?: DayRange;
+}
+
+export default function AdminLogsPage() {
+  const figures = useLogStats();
+  const [draft, setDraft] = useState<Filters>({ keyword: '' });
+
+  const list = useListPage<OperationLog, Filters>({
+    filters: { keyword: '' },
+    sort: { field: 'createdAt', order: 'descend' },
+    pageSize: 20,
+    reloadOn: ['page', 'filters'],
+    load: async ({ page, pageSize, filters }) =>
+      pageRows(
+        await logsApi.list({
+          page,
+          pageSize,
+          keyword: filters.keyword.trim() || undefined,
+          action: filters.action,
+          startDate: filters.range?.[0].format('YYYY-MM-DD'),
+          endDate: filters.range?.[1].format('YYYY-MM-DD'),
+        }),
+      ),
+    onError: (e) => toast.error(errorText(e, '获取操作日志失败')),
+  });
+
+  const search = () => {
+    list.table.onChange({ current: 1 }, {}, {});
+    list.applyFilters({ ...draft });
+  };
+
+  return (
+    <PageContainer
+      title="操作日志"
+      description="记录所有管理员、代理商、客户的关键操作行为"
+      breadcrumb={[{ title: '总后台', href: '/admin/dashboard' }, { title: '操作日志' }]}
+      extra={
+        <Button
+          icon={<ReloadOutlined />}
+          onClick={() => {
+            list.reload();
+            figures.reload();
+          }}
+        >
+          刷新
+        </Button>
+      }
+    >
+      <StatCards
+        items={[
+          { title: '总操作日志', value: figures.stats.totalLogs, color: palette.primary },
+          { title: '今日操作', value: figures.stats.todayLogs, color: palette.green },
+        ]}
+      />
+      <Card>
+        <Space wrap style={{ marginBottom: 16 }}>
+          <Input
+            allowClear
+            prefix={<SearchOutlined />}
+            placeholder="搜索关键词"
+            style={{ width: 240 }}
+            value={draft.keyword}
+            onChange={(e) => setDraft({ ...draft, keyword: e.target.value })}
+            onPressEnter={search}
+          />
+          <Select
+            allowClear
+            placeholder="操作类型"
+            style={{ width: 140 }}
+            value={draft.action}
+            onChange={(v?: string) => setDraft({ ...draft, action: v })}
+            options={LOG_ACTIONS.map((a) => ({ value: a, label: a }))}
+          />
+          <LogDateRange value={draft.range ?? null} onChange={(range) => setDraft({ ...draft, range })} />
+          <Button type="primary" icon={<SearchOutlined />} onClick={search}>
+            查询
+          </Button>
+        </Space>
+        <LogTable table={list.table} />
+      </Card>
+    </PageContainer>
+  );
+}

@@ -1,0 +1,56 @@
+import { Progress, Tag } from 'antd';
+import type { ColumnsType } from 'antd/es/table';
+import Table from '@/components/LazyTable';
+import { costText, countText, successRate, timeText } from '@/lib/admin/system';
+import type { ModelUsage } from '@/lib/endpoints/adminSystem';
+import * as palette from '@/lib/palette';
+
+const columns: ColumnsType<ModelUsage> = [
+  {
+    title: '模型',
+    key: 'model',
+    render: (_, m) => (
+      <div>
+        <div style={{ fontWeight: 500 }}>{m.modelName}</div>
+        <Tag color="purple" style={{ marginTop: 4 }}>
+          {m.provider}
+        </Tag>
+      </div>
+    ),
+  },
+  { title: '调用次数', dataIndex: 'totalCalls', width: 100, render: (n: number) => countText(n) },
+  {
+    title: '成功/失败',
+    key: 'split',
+    width: 110,
+    render: (_, m) => (
+      <span>
+        <span style={{ color: palette.green }}>{countText(m.successCalls)}</span> / <span style={{ color: palette.red }}>{countText(m.failedCalls)}</span>
+      </span>
+    ),
+  },
+  {
+    title: '成功率',
+    key: 'rate',
+    width: 150,
+    render: (_, m) => {
+      const rate = successRate(m.successCalls, m.totalCalls);
+      return <Progress percent={rate} size="small" status={rate < 80 ? 'exception' : 'normal'} format={(p) => `${p}%`} />;
+    },
+  },
+  { title: '费用', key: 'cost', width: 100, render: (_, m) => costText(m.totalCost ?? m.cost) },
+  { title: '平均延迟', dataIndex: 'avgLatency', width: 100, render: (ms?: number) => `${Math.round(Number(ms) || 0)} ms` },
+  { title: '最后调用', key: 'last', width: 160, render: (_, m) => timeText(m.lastCall ?? m.lastCallAt) },
+];
+
+export default function ModelUsageTable({ rows }: { rows: ModelUsage[] }) {
+  return (
+    <Table<ModelUsage>
+      rowKey={(m) => `${m.provider}/${m.modelName}`}
+      columns={columns}
+      dataSource={rows}
+      locale={{ emptyText: '暂无 API 调用记录' }}
+      pagination={{ pageSize: 20, hideOnSinglePage: true }}
+    />
+  );
+}
