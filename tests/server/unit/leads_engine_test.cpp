@@ -199,18 +199,19 @@ TEST_F(LeadsEngineTest, TheSchedulerRunsATaskOnItsIntervalAndEachTargetOnceADay)
     return at && *at ? **at : 0;
   };
 
-  // Time moves only while the scheduler sleeps: each pass ends with its next sleep.
-  clock_->wait_for_sleeps(1);
+  // Time moves only while the schedulers sleep: each pass ends with its next sleep. Recruitment's
+  // two schedulers (every 10 and 30 minutes) sleep on the same clock.
+  clock_->wait_for_sleeps(3);
   clock_->advance(60s);
   std::int64_t first_pass = now();
-  clock_->wait_for_sleeps(2);
+  clock_->wait_for_sleeps(4);
   EXPECT_EQ(last_run(), first_pass);
   EXPECT_EQ(count(deliveries), 2);
 
   // Due again after its interval, but both targets are done for today.
   clock_->advance(30min);
   std::int64_t second_pass = now();
-  clock_->wait_for_sleeps(3);
+  clock_->wait_for_sleeps(7);
   EXPECT_EQ(last_run(), second_pass);
   EXPECT_EQ(count(deliveries), 2);
   EXPECT_EQ(count("SELECT COUNT(*) FROM comment_task_runs r JOIN comment_tasks t ON t.id = r.task_id"
@@ -219,7 +220,7 @@ TEST_F(LeadsEngineTest, TheSchedulerRunsATaskOnItsIntervalAndEachTargetOnceADay)
   // The next day each target gets one more.
   clock_->advance(24h);
   std::int64_t next_day = now();
-  clock_->wait_for_sleeps(4);
+  clock_->wait_for_sleeps(10);
   EXPECT_EQ(last_run(), next_day);
   EXPECT_EQ(count(deliveries), 4);
 }
