@@ -16,6 +16,7 @@ import {
   postingSalary,
   sourceText,
 } from '@/lib/recruitment/rules';
+import type { SearchConfig } from '@/lib/endpoints/recruitment';
 
 describe('stage selector', () => {
   it.each([
@@ -126,7 +127,7 @@ describe('candidate pool', () => {
 });
 
 describe('search configurations', () => {
-  it.each([
+  it.each<[Partial<SearchConfig>, string, string, string]>([
     [{}, '未设置关键词', '全国 · 全部平台', '不限 / 0-99年'],
     [{ keywords: '  ', location: '', platform: '' }, '未设置关键词', '全国 · 全部平台', '不限 / 0-99年'],
     [
