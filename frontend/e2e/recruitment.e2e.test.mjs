@@ -1,0 +1,189 @@
+// Recruitment against the real platform: a job published, paused and closed with the board
+// following; a search configuration whose "搜索" fills the result dialog and the pool; one
+// candidate contacted and moved on twice, another rejected.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { startHarness } from './harness.mjs';
+import { api, openPath, until, useSession } from './session.mjs';
+
+let h;
+before(async () => {
+  h = await startHarness();
+});
+after(async () => {
+  await h?.stop();
+});
+
+const toast = (page, text) => page.locator('.ant-message-notice-content', { hasText: text });
+const dialogTitled = (page, title) => page.locator('.ant-modal-content', { has: page.locator('.ant-modal-title', { hasText: title }) });
+const unique = (prefix) => `${prefix}-${Date.now().toString(36)}${Math.random().toString(36).slice(2, 6)}`;
+const figure = (page, title) => page.getByTestId(`figure-${title}`).locator('.ant-statistic-content-value');
+const figureReads = (page, title, value) =>
+  until(`"${title}" reads ${value}`, async () => (await figure(page, title).innerText()).replace(/,/g, '') === String(value));
+
+async function choose(page, select, option) {
+  await select.click();
+  await page.locator('.ant-select-dropdown:visible .ant-select-item-option', { hasText: option }).first().click();
+}
+
+/** Confirms the open pop-up confirmation that asks `question`. */
+async function confirmPopup(page, question) {
+  const pop = page.locator('.ant-popover:visible', { hasText: question });
+  await pop.getByRole('button', { name: /确\s*定/ }).click();
+}
+
+const jobsOf = (answer) => answer.jobs ?? answer.list ?? [];
+const candidatesOf = (answer) => answer.candidates ?? answer.list ?? [];
+
+describe('jobs', () => {
+  it('a published job is paused and closed, and the board follows', async () => {
+    const { page, context } = await h.newPage();
+    const token = await useSession(h, page, 'demo');
+    const title = unique('前端工程师');
+    const before = await api(h, token, 'GET', '/api/recruitment/pipeline/stats');
+
+    await openPath(h, page, '/customer/recruitment/publish/');
+    await page.getByRole('heading', { name: '职位发布' }).waitFor();
+    await page.getByRole('button', { name: /发布新岗位/ }).click();
+    const dialog = dialogTitled(page, '发布新岗位');
+    await dialog.getByRole('button', { name: /发\s*布/ }).click();
+    await dialog.getByText('请输入岗位名称').waitFor();
+    await dialog.getByLabel('岗位名称').fill(title);
+    await dialog.getByLabel('最低薪资 (元)').fill('15500');
+    await dialog.getByLabel('最高薪资 (元)').fill('30000');
+    await dialog.getByLabel('岗位描述').fill('负责招聘系统的前端开发');
+    await dialog.getByRole('button', { name: /发\s*布/ }).click();
+    await toast(page, '岗位发布成功').waitFor();
+    const row = page.locator('.ant-table-row', { hasText: title });
+    await row.getByText('16k-30k').waitFor();
+    await row.getByText('招聘中').waitFor();
+
+    await row.getByRole('button', { name: '详情' }).click();
+    const detail = dialogTitled(page, '岗位详情');
+    await detail.getByText('负责招聘系统的前端开发').waitFor();
+    await detail.getByText('16k-30k').waitFor();
+    await detail.locator('.ant-modal-close').click();
+
+    await openPath(h, page, '/customer/recruitment/');
+    await page.getByRole('heading', { name: '招聘看板' }).waitFor();
+    await page.locator('.ant-table-row', { hasText: title }).getByText('15.5k-30k').waitFor();
+    await figureReads(page, '开放岗位', before.activeJobs + 1);
+
+    await openPath(h, page, '/customer/recruitment/publish/');
+    await row.getByRole('button', { name: '暂停' }).click();
+    await confirmPopup(page, '确定暂停该岗位？');
+    await toast(page, '已暂停').waitFor();
+    await row.getByText('已暂停').waitFor();
+    await row.getByRole('button', { name: '恢复' }).waitFor();
+    await row.getByRole('button', { name: '关闭' }).click();
+    await confirmPopup(page, '确定关闭该岗位？');
+    await toast(page, '已关闭').waitFor();
+    await row.getByText('已关闭').waitFor();
+    assert.equal(await row.getByRole('button', { name: '关闭' }).count(), 0, 'a closed job offers no closing');
+
+    // Filtered by state, the figures count the filtered page and "全部岗位" the filtered total.
+    await choose(page, page.getByLabel('筛选状态'), '已关闭');
+    const closed = await api(h, token, 'GET', '/api/recruitment/jobs?page=1&pageSize=10&status=closed');
+    await figureReads(page, '全部岗位', closed.total);
+    await figureReads(page, '已关闭', jobsOf(closed).length);
+    await figureReads(page, '招聘中', 0);
+
+    await openPath(h, page, '/customer/recruitment/');
+    await page.getByRole('heading', { name: '招聘看板' }).waitFor();
+    await page.locator('.ant-table-row', { hasText: title }).getByText('已关闭').waitFor();
+    await figureReads(page, '开放岗位', before.activeJobs);
+    await context.close();
+  });
+});
+
+describe('search and the candidate pool', () => {
+  it('"搜索" finds candidates shown in the result dialog and the pool; one is contacted and moved on, another rejected', async () => {
+    const { page, context } = await h.newPage();
+    const token = await useSession(h, page, 'demo');
+    const job = await api(h, token, 'POST', '/api/recruitment/jobs', {
+      title: unique('Java开发'),
+      salaryMin: 20000,
+      salaryMax: 35000,
+      education: '本科',
+      experience: '3-5年',
+      jobType: '全职',
+    });
+    const before = await api(h, token, 'GET', '/api/recruitment/pipeline/stats');
+
+    await openPath(h, page, '/customer/recruitment/auto/');
+    await page.getByRole('heading', { name: '自动招聘' }).waitFor();
+    await page.getByRole('button', { name: /新建搜索配置/ }).click();
+    const dialog = dialogTitled(page, '新建搜索配置');
+    await dialog.getByRole('button', { name: /创\s*建/ }).click();
+    await dialog.getByText('请输入关键词').waitFor();
+    const keywords = 'Java 后端';
+    await choose(page, dialog.getByLabel('关联岗位'), job.title);
+    await dialog.getByLabel('搜索关键词').fill(keywords);
+    await dialog.getByLabel('地区').fill('上海');
+    await dialog.getByRole('button', { name: /创\s*建/ }).click();
+    await toast(page, '搜索配置创建成功').waitFor();
+    const row = page.locator('.ant-table-row', { hasText: keywords }).filter({ hasText: '上海 · 全部平台' }).last();
+    await row.getByText('未搜索').waitFor();
+
+    await row.getByRole('button', { name: '搜索' }).click();
+    const done = toast(page, /搜索完成，找到 \d+ 个候选人/);
+    await done.waitFor();
+    const count = Number((await done.innerText()).match(/找到 (\d+) 个/)[1]);
+    assert.ok(count > 0, 'the demonstration platform answers with candidates');
+    const result = dialogTitled(page, `搜索结果 - 找到 ${count} 个候选人`);
+    await result.locator('.ant-list-item').first().waitFor();
+    const names = await result.locator('.ant-list-item > span:first-child').allInnerTexts();
+    assert.equal(names.length, count);
+    await result.locator('.ant-modal-close').click();
+    await until('the last search shows', async () => (await row.getByText('未搜索').count()) === 0);
+
+    // The pool, narrowed to this job, holds what the search found.
+    await openPath(h, page, '/customer/recruitment/candidates/');
+    await page.getByRole('heading', { name: '候选人库' }).waitFor();
+    await choose(page, page.getByLabel('筛选岗位'), job.title);
+    const rows = page.locator('.ant-table-row');
+    await until('the pool shows the found candidates', async () => (await rows.count()) === count);
+    for (const name of names) await rows.filter({ hasText: name }).first().waitFor();
+    await figureReads(page, '本页候选人', count);
+
+    const [first, second] = names;
+    const firstRow = rows.filter({ hasText: first }).first();
+    await firstRow.getByRole('button', { name: '联系' }).click();
+    await toast(page, /沟通消息已发送|已发送|私信/).waitFor();
+    const pooled = candidatesOf(await api(h, token, 'GET', `/api/recruitment/candidates?page=1&pageSize=50&jobId=${job.id}`));
+    const contacted = pooled.find((c) => c.name === first);
+    assert.ok(contacted.lastContactedAt, 'contact records its time');
+
+    // Two moves, each to the first stage the selector offers for the stage shown.
+    for (let i = 0; i < 2; i++) {
+      const stage = await firstRow.locator('.ant-tag').first().innerText();
+      await firstRow.getByLabel('流转').click();
+      const option = page.locator('.ant-select-dropdown:visible .ant-select-item-option').first();
+      const next = await option.innerText();
+      await option.click();
+      await toast(page, `候选人已流转至「${next}」`).waitFor();
+      await until(`the row leaves "${stage}" for "${next}"`, async () => (await firstRow.locator('.ant-tag').first().innerText()) === next);
+    }
+
+    const secondRow = rows.filter({ hasText: second }).first();
+    await secondRow.getByRole('button', { name: '拒绝' }).click();
+    await confirmPopup(page, '确定将候选人标记为已拒绝？');
+    await toast(page, '候选人已流转至「已拒绝」').waitFor();
+    await secondRow.getByText('已拒绝').waitFor();
+
+    // The drawer shows the contacted candidate's details.
+    await firstRow.getByRole('button', { name: first }).click();
+    const drawer = page.locator('.ant-drawer-content');
+    await drawer.getByText('简历摘要').waitFor();
+    await drawer.getByRole('button', { name: /联系候选人/ }).waitFor();
+    await drawer.locator('.ant-drawer-close').click();
+
+    await openPath(h, page, '/customer/recruitment/');
+    await page.getByRole('heading', { name: '招聘看板' }).waitFor();
+    await figureReads(page, '候选人总数', before.totalCandidates + count);
+    const after = await api(h, token, 'GET', '/api/recruitment/pipeline/stats');
+    await figureReads(page, '待面试', after.scheduledInterviews);
+    await figureReads(page, '本周新增', after.newCandidatesThisWeek);
+    await context.close();
+  });
+});
