@@ -3,6 +3,7 @@
 // candidate contacted and moved on twice, another rejected.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import path from 'node:path';
 import { startHarness } from './harness.mjs';
 import { api, openPath, until, useSession } from './session.mjs';
 
@@ -34,6 +35,51 @@ async function confirmPopup(page, question) {
 
 const jobsOf = (answer) => answer.jobs ?? answer.list ?? [];
 const candidatesOf = (answer) => answer.candidates ?? answer.list ?? [];
+
+describe('the five pages', () => {
+  // Each page read by its own heading and the demonstration customer's data; with
+  // LUMORA_SCREENSHOT_DIR set, each is also photographed to be looked at.
+  const pages = [
+    ['/customer/recruitment/', '招聘看板', async (page) => {
+      await page.locator('.ant-table-row').first().waitFor();
+      await until('the figures load', async () => (await figure(page, '开放岗位').innerText()) !== '0');
+      await page.getByText('AI 自动招聘').waitFor();
+    }],
+    ['/customer/recruitment/publish/', '职位发布', async (page) => {
+      await page.locator('.ant-table-row').first().waitFor();
+      await page.locator('.ant-table-row', { hasText: '招聘中' }).first().waitFor();
+    }],
+    ['/customer/recruitment/candidates/', '候选人库', async (page) => {
+      await page.locator('.ant-table-row').first().waitFor();
+      await until('the page figures count rows', async () => (await figure(page, '本页候选人').innerText()) !== '0');
+    }],
+    ['/customer/recruitment/auto/', '自动招聘', async (page) => {
+      await page.getByText(/全自动化已启用/).waitFor();
+      await page.locator('.ant-table-row').first().waitFor();
+      await page.locator('.ant-table-row', { hasText: '已开启' }).first().waitFor();
+    }],
+    ['/customer/recruitment/platforms/', '招聘平台授权', async (page) => {
+      await page.getByTestId('platform-bosszhipin').getByText('扫码登录 BOSS直聘，用于真实候选人搜索与私信').waitFor();
+      await page.getByTestId('platform-zhilian').getByText('智联招聘').first().waitFor();
+      await figureReads(page, '支持平台', 2);
+      assert.equal(await page.getByTestId('platform-douyin').count(), 0, 'short-video platforms stay on their own page');
+    }],
+  ];
+  for (const [route, heading, check] of pages) {
+    it(`${route} shows "${heading}" with the demonstration data`, async () => {
+      const { page, context } = await h.newPage();
+      await useSession(h, page, 'demo');
+      await openPath(h, page, route);
+      await page.getByRole('heading', { name: heading }).waitFor();
+      await check(page);
+      if (process.env.LUMORA_SCREENSHOT_DIR) {
+        const name = `recruitment-${route.split('/').filter(Boolean).slice(2).join('-') || 'board'}.png`;
+        await page.screenshot({ path: path.join(process.env.LUMORA_SCREENSHOT_DIR, name), fullPage: true });
+      }
+      await context.close();
+    });
+  }
+});
 
 describe('jobs', () => {
   it('a published job is paused and closed, and the board follows', async () => {
@@ -116,7 +162,7 @@ describe('search and the candidate pool', () => {
     const dialog = dialogTitled(page, '新建搜索配置');
     await dialog.getByRole('button', { name: /创\s*建/ }).click();
     await dialog.getByText('请输入关键词').waitFor();
-    const keywords = 'Java 后端';
+    const keywords = 'Java Spring';
     await choose(page, dialog.getByLabel('关联岗位'), job.title);
     await dialog.getByLabel('搜索关键词').fill(keywords);
     await dialog.getByLabel('地区').fill('上海');
@@ -149,7 +195,7 @@ describe('search and the candidate pool', () => {
     const [first, second] = names;
     const firstRow = rows.filter({ hasText: first }).first();
     await firstRow.getByRole('button', { name: '联系' }).click();
-    await toast(page, /沟通消息已发送|已发送|私信/).waitFor();
+    await page.locator('.ant-message-notice-content .ant-message-success').waitFor();
     const pooled = candidatesOf(await api(h, token, 'GET', `/api/recruitment/candidates?page=1&pageSize=50&jobId=${job.id}`));
     const contacted = pooled.find((c) => c.name === first);
     assert.ok(contacted.lastContactedAt, 'contact records its time');
@@ -180,8 +226,10 @@ describe('search and the candidate pool', () => {
 
     await openPath(h, page, '/customer/recruitment/');
     await page.getByRole('heading', { name: '招聘看板' }).waitFor();
-    await figureReads(page, '候选人总数', before.totalCandidates + count);
+    // The platform's own schedule may add candidates meanwhile: the board shows what it counts now.
     const after = await api(h, token, 'GET', '/api/recruitment/pipeline/stats');
+    assert.ok(after.totalCandidates >= before.totalCandidates + count, 'the pool counts the found candidates');
+    await figureReads(page, '候选人总数', after.totalCandidates);
     await figureReads(page, '待面试', after.scheduledInterviews);
     await figureReads(page, '本周新增', after.newCandidatesThisWeek);
     await context.close();
