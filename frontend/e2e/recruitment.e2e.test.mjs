@@ -178,7 +178,7 @@ describe('search and the candidate pool', () => {
     assert.ok(count > 0, 'the demonstration platform answers with candidates');
     const result = dialogTitled(page, `搜索结果 - 找到 ${count} 个候选人`);
     await result.locator('.ant-list-item').first().waitFor();
-    const names = await result.locator('.ant-list-item > span:first-child').allInnerTexts();
+    const names = await result.getByTestId('found-name').allInnerTexts();
     assert.equal(names.length, count);
     await result.locator('.ant-modal-close').click();
     await until('the last search shows', async () => (await row.getByText('未搜索').count()) === 0);
@@ -192,7 +192,9 @@ describe('search and the candidate pool', () => {
     for (const name of names) await rows.filter({ hasText: name }).first().waitFor();
     await figureReads(page, '本页候选人', count);
 
-    const [first, second] = names;
+    // Two candidates whose names are not shared, so each row is found by its name.
+    const [first, second] = names.filter((n) => names.indexOf(n) === names.lastIndexOf(n));
+    assert.ok(second, `two distinct names among ${names.join('、')}`);
     const firstRow = rows.filter({ hasText: first }).first();
     await firstRow.getByRole('button', { name: '联系' }).click();
     await page.locator('.ant-message-notice-content .ant-message-success').waitFor();

@@ -15,7 +15,7 @@ export default function SearchResultDialog({ result, onClose }: { result: Search
         locale={{ emptyText: '暂无搜索结果' }}
         renderItem={(c, i) => (
           <List.Item key={i}>
-            <span style={{ fontWeight: 600 }}>{c.name || '未知'}</span>
+            <span data-testid="found-name" style={{ fontWeight: 600 }}>{c.name || '未知'}</span>
             <span style={{ color: palette.textSecondary }}>{c.experience || '—'}</span>
           </List.Item>
         )}
