@@ -59,15 +59,18 @@ extern const Area kArea;
 namespace leads {
 extern const Area kArea;
 }
+namespace recruitment {
+extern const Area kArea;
+}
 
 namespace areas {
 
 std::span<const Area* const> all() {
-  static constexpr std::array<const Area*, 18> kAll{
+  static constexpr std::array<const Area*, 19> kAll{
       &auth::kArea,    &features::kArea, &announcements::kArea, &tickets::kArea,   &versions::kArea,
       &support::kArea, &desktop::kArea,  &dev::kArea,           &workspace::kArea, &ai::kArea,
       &media::kArea,   &humans::kArea,   &account::kArea,       &factory::kArea,   &agent::kArea,
-      &referral::kArea, &social::kArea,  &leads::kArea,
+      &referral::kArea, &social::kArea,  &leads::kArea,   &recruitment::kArea,
   };
   return kAll;
 }

@@ -121,6 +121,9 @@ Result<void> load_lead_settings(Settings& s) {
   auto pace = env_int("LUMORA_LEAD_PACE_SECONDS", s.lead_collect_pace.count(), 1, 86400);
   if (!pace) return fail(pace.error());
   s.lead_collect_pace = std::chrono::seconds(*pace);
+  auto expire = env_int("LUMORA_RECRUIT_EXPIRE_HOURS", s.recruit_expire.count(), 1, 24 * 365);
+  if (!expire) return fail(expire.error());
+  s.recruit_expire = std::chrono::hours(*expire);
   return {};
 }
 

@@ -85,6 +85,8 @@ struct Settings {
   // running acquisition task takes per lead on the demonstration platform.
   std::chrono::seconds leads_tick{60};
   std::chrono::seconds lead_collect_pace{600};
+  // Contacted candidates who have not answered after this long are marked expired.
+  std::chrono::hours recruit_expire{48};
 
   std::filesystem::path database_path() const { return data_dir / "platform.db"; }
   std::filesystem::path uploads_dir() const { return data_dir / "uploads"; }

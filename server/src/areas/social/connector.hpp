@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,22 +43,40 @@ struct AccountRef {
   std::string account_uid;
 };
 
+// A search on a job platform. Empty texts and absent numbers leave that criterion open.
 struct CandidateQuery {
-  std::string keywords;
-  std::string location;
+  std::string keywords;   // blank- or comma-separated; any of them
+  std::string location;   // one or more cities ("北京、上海")
+  std::string education;  // the least degree ("本科" also finds 硕士 and 博士)
+  std::optional<int> experience_min;  // years
+  std::optional<int> experience_max;
+  std::optional<int> salary_min;  // expected monthly salary, thousands of yuan
+  std::string skills;             // comma-separated; any of them
   int limit = 10;
+  std::int64_t now = 0;  // newest profiles first as of this time
 };
 
 struct Candidate {
   std::string reference;
   std::string name;
+  std::string title;  // the position the person holds or wants
   std::string education;
   std::string experience;
+  std::optional<int> experience_years;
+  std::optional<int> expected_salary;  // thousands of yuan a month
+  std::string phone;
+  std::string email;
   std::string location;
   std::string skills;
   std::string source_url;
   std::string resume;
   int match_score = 0;
+};
+
+// A candidate's answer to the messages sent to them.
+struct CandidateReply {
+  std::string text;
+  std::int64_t at = 0;
 };
 
 // A person who showed interest on the platform (commented, messaged, followed).
@@ -96,6 +115,11 @@ class Connector {
   virtual Result<PostResult> message_candidate(Connection& db, const AccountRef& account,
                                                std::string_view candidate_reference,
                                                std::string_view text, std::int64_t now) = 0;
+  // The candidate's first answer to this account's messages, if it has come by `now`.
+  virtual Result<std::optional<CandidateReply>> candidate_reply(Connection& db,
+                                                                const AccountRef& account,
+                                                                std::string_view candidate_reference,
+                                                                std::int64_t now) = 0;
   // Up to `count` new leads on `channel`; `serial` numbers them so that each call yields
   // different people.
   virtual Result<std::vector<LeadFound>> collect_leads(Connection& db, std::string_view channel,

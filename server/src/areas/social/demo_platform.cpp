@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "areas/social/demo_talent.hpp"
 #include "areas/social/platforms.hpp"
 #include "core/app.hpp"
 #include "core/http_api.hpp"
@@ -154,6 +155,23 @@ Reply feed(Ctx& ctx) {
   return html_page(ctx, 200, "演示平台评论动态", body);
 }
 
+Reply talent_page(Ctx& ctx) {
+  auto person = talent_by_reference(ctx.req.matches[1].str());
+  if (!person) return html_page(ctx, 404, "候选人不存在", "<p>该候选人主页不存在。</p>");
+  const Candidate& c = *person;
+  std::string platform = c.reference.substr(0, c.reference.rfind('-'));
+  auto row = [](std::string_view label, const std::string& value) {
+    return "<tr><th>" + escape_html(label) + "</th><td>" + escape_html(value) + "</td></tr>";
+  };
+  std::string body = "<p>" + escape_html(std::string(platform_name(platform))) +
+                     "（演示平台）候选人主页</p><table>" + row("求职意向", c.title) +
+                     row("学历", c.education) + row("经验", c.experience) +
+                     row("现居", c.location) +
+                     row("期望薪资", std::to_string(c.expected_salary.value_or(0)) + "K") +
+                     row("技能", c.skills) + row("简历摘要", c.resume) + "</table>";
+  return html_page(ctx, 200, c.name, body);
+}
+
 }  // namespace
 
 Result<AuthorisationStart> DemoPlatform::start_authorisation(Connection& db,
@@ -229,32 +247,48 @@ Result<PostResult> DemoPlatform::post_comment(Connection& db, const AccountRef& 
 Result<std::vector<Candidate>> DemoPlatform::search_candidates(Connection&,
                                                                const AccountRef& account,
                                                                const CandidateQuery& query) {
-  constexpr std::array<std::string_view, 4> kEducation{"大专", "本科", "本科", "硕士"};
-  constexpr std::array<std::string_view, 4> kExperience{"1-3年", "3-5年", "5-10年", "3-5年"};
-  std::vector<Candidate> out;
-  std::string keywords = query.keywords.empty() ? "综合岗位" : query.keywords;
-  for (int i = 0; i < query.limit; ++i) {
-    std::uint64_t n = mix(keywords + query.location, static_cast<std::uint64_t>(i) + 1);
-    Candidate c;
-    c.reference = account.platform + "-" + std::to_string(n % 1000000);
-    c.name = person_name(n);
-    c.education = kEducation[n % kEducation.size()];
-    c.experience = kExperience[(n >> 8) % kExperience.size()];
-    c.location = query.location.empty() ? "上海" : query.location;
-    c.skills = keywords;
-    c.source_url = "/sandbox/candidates/" + c.reference;
-    c.resume = c.experience + "相关经验，熟悉" + keywords + "。";
-    c.match_score = 60 + static_cast<int>(n % 40);
-    out.push_back(std::move(c));
-  }
-  return out;
+  return search_talent(account.platform, query);
 }
 
 Result<PostResult> DemoPlatform::message_candidate(Connection& db, const AccountRef& account,
                                                    std::string_view candidate_reference,
                                                    std::string_view text, std::int64_t now) {
-  return post_comment(db, account, "/sandbox/candidates/" + std::string(candidate_reference), text,
-                      now);
+  if (!talent_by_reference(candidate_reference)) {
+    return PostResult{PostOutcome::Refused, "平台上找不到该候选人"};
+  }
+  // Only a first message gets an answer; later ones join the same conversation.
+  auto earlier = sql::value<std::int64_t>(
+      db,
+      "SELECT COUNT(*) FROM sandbox_candidate_messages WHERE account_uid = ?"
+      " AND candidate_reference = ?",
+      account.account_uid, std::string(candidate_reference));
+  if (!earlier) return fail(earlier.error());
+  std::optional<TalentReply> reply;
+  if (earlier->value_or(0) == 0) reply = talent_reply(candidate_reference);
+  auto saved = sql::exec(db,
+                         "INSERT INTO sandbox_candidate_messages (platform, account_uid,"
+                         " candidate_reference, content, reply, reply_at, created_at)"
+                         " VALUES (?, ?, ?, ?, ?, ?, ?)",
+                         account.platform, account.account_uid, std::string(candidate_reference),
+                         std::string(text),
+                         reply ? std::optional<std::string>(reply->text) : std::nullopt,
+                         reply ? std::optional<std::int64_t>(now + reply->delay_seconds)
+                               : std::nullopt,
+                         now);
+  if (!saved) return fail(saved.error());
+  return PostResult{PostOutcome::Sent, "私信已发送"};
+}
+
+Result<std::optional<CandidateReply>> DemoPlatform::candidate_reply(
+    Connection& db, const AccountRef& account, std::string_view candidate_reference,
+    std::int64_t now) {
+  return sql::one(
+      db,
+      "SELECT reply, reply_at FROM sandbox_candidate_messages WHERE account_uid = ?"
+      " AND candidate_reference = ? AND reply_at IS NOT NULL AND reply_at <= ?"
+      " ORDER BY reply_at LIMIT 1",
+      [](sql::Row& r) { return CandidateReply{r.text("reply"), r.int64("reply_at")}; },
+      account.account_uid, std::string(candidate_reference), now);
 }
 
 Result<std::vector<LeadFound>> DemoPlatform::collect_leads(Connection&, std::string_view channel,
@@ -288,6 +322,7 @@ void register_sandbox_routes(Router& router) {
   router.get(R"(/sandbox/authorize/([0-9a-f]{32})/decline)", Access::open(),
              [](Ctx& ctx) { return answer_scan(ctx, false); });
   router.get("/sandbox/feed", Access::open(), feed);
+  router.get(R"(/sandbox/candidates/((?:bosszhipin|zhilian)-\d{1,12}))", Access::open(), talent_page);
 }
 
 }  // namespace lumora::platform::social

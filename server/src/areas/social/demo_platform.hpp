@@ -7,6 +7,10 @@
 // /sandbox/authorize/<reference>/decline declines. Posting answers by the target address: one
 // containing "refused" is refused, "limited" is limited, "deleted" is deleted; every other post
 // is shown on /sandbox/feed.
+//
+// Job platforms: searches draw from a pool of generated people (demo_talent.hpp) in which a new
+// profile appears every ten minutes; a message is kept, and two candidates in three answer it
+// one to five hours later. Each profile has a page of its own, /sandbox/candidates/<reference>.
 #pragma once
 
 #include "areas/social/connector.hpp"
@@ -40,6 +44,9 @@ class DemoPlatform final : public Connector {
   Result<PostResult> message_candidate(Connection& db, const AccountRef& account,
                                        std::string_view candidate_reference,
                                        std::string_view text, std::int64_t now) override;
+  Result<std::optional<CandidateReply>> candidate_reply(Connection& db, const AccountRef& account,
+                                                        std::string_view candidate_reference,
+                                                        std::int64_t now) override;
   Result<std::vector<LeadFound>> collect_leads(Connection& db, std::string_view channel,
                                                int count, std::int64_t serial) override;
 };

@@ -1,4 +1,5 @@
-// The demo customer's two demonstration-platform accounts on different platforms.
+// The demo customer's demonstration-platform accounts: two short-video platforms and a job
+// platform.
 #include "areas/social/seed.hpp"
 
 #include "core/query.hpp"
@@ -12,7 +13,8 @@ Result<void> seed_demo(Connection& db, const DemoUsers& u) {
     const char* uid;
   };
   for (const Demo& d : {Demo{"douyin", "抖音演示号0831", "demo-seed-douyin"},
-                        Demo{"xiaohongshu", "小红书演示号2468", "demo-seed-xhs"}}) {
+                        Demo{"xiaohongshu", "小红书演示号2468", "demo-seed-xhs"},
+                        Demo{"bosszhipin", "BOSS直聘演示号1357", "demo-seed-boss"}}) {
     auto id = sql::insert(db,
                           "INSERT INTO social_accounts (user_id, platform, connector, account_name,"
                           " account_uid, status, last_sync_at, created_at, updated_at)"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "areas/leads/acquisition.hpp"
+#include "areas/recruitment/candidates.hpp"
 #include "areas/referral/store.hpp"
 #include "areas/workspace/local_time.hpp"
 #include "core/query.hpp"
@@ -225,6 +226,8 @@ Result<json> customer_summary(Connection& db, std::int64_t me, std::int64_t now)
 
   auto lead_figures = leads::workbench_figures(db, me, now);
   if (!lead_figures) return fail(lead_figures.error());
+  auto candidate_figures = recruitment::candidate_figures(db, me, now);
+  if (!candidate_figures) return fail(candidate_figures.error());
 
   // Recruitment reports zero until its area keeps records here.
   json kpi = {
@@ -237,7 +240,7 @@ Result<json> customer_summary(Connection& db, std::int64_t me, std::int64_t now)
       {"leads", std::move(*lead_figures)},
       {"shares",
        {{"total", shares->codes}, {"scans", shares->scans}, {"conversions", shares->conversions}}},
-      {"candidates", {{"total", 0}, {"weekNew", 0}, {"hired", 0}}},
+      {"candidates", std::move(*candidate_figures)},
   };
   return json{{"kpi", std::move(kpi)},
               {"trend", std::move(trend)},

@@ -1,0 +1,22 @@
+// Recruitment: jobs, the candidate pool with its stages, search configurations with their
+// scheduler, and contact through the job platforms' connectors.
+#include "areas/recruitment/routes.hpp"
+#include "areas/recruitment/scheduler.hpp"
+#include "areas/recruitment/schema.hpp"
+#include "areas/recruitment/seed.hpp"
+#include "core/area.hpp"
+
+namespace lumora::platform::recruitment {
+namespace {
+
+constexpr Migration kSchema[] = {{27, schema::kRecruitment}};
+
+}  // namespace
+
+extern const Area kArea{.name = "recruitment",
+                        .schema = kSchema,
+                        .seed = seed_demo,
+                        .routes = register_routes,
+                        .services = start_services};
+
+}  // namespace lumora::platform::recruitment

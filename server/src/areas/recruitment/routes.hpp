@@ -1,0 +1,12 @@
+#pragma once
+
+namespace lumora::platform {
+struct App;
+class Router;
+}  // namespace lumora::platform
+
+namespace lumora::platform::recruitment {
+
+void register_routes(Router& router, App& app);
+
+}  // namespace lumora::platform::recruitment
