@@ -101,7 +101,8 @@ TEST_F(LeadsTest, OpeningTheQrAddressBindsAnAccountAndOnlyOnce) {
   EXPECT_EQ(accounts[0]["id"], state["accountId"]);
   EXPECT_EQ(accounts[0]["status"], "active");
   EXPECT_NE(accounts[0]["accountName"].get<std::string>().find("快手演示号"), std::string::npos);
-  EXPECT_EQ(data(api().get("/api/social/accounts/stats", customer_))["total"], 3);
+  // Beside the two seeded short-video accounts and the seeded BOSS直聘 one.
+  EXPECT_EQ(data(api().get("/api/social/accounts/stats", customer_))["total"], 4);
 
   // The address is used up; the account stays single.
   auto again = api().raw().Get(path_of(address));

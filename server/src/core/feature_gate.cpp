@@ -23,6 +23,11 @@ constexpr std::array<GatedPrefix, 11> kGated{{
     {"/api/referral", "referral"},
 }};
 
+// Paths a second feature also opens. Platform accounts serve lead acquisition (short-video
+// platforms) and recruitment (job platforms); the social routes check the platform's own feature
+// where an account is authorised.
+constexpr std::array<GatedPrefix, 1> kAlsoOpenedBy{{{"/api/social", "recruit"}}};
+
 bool under(std::string_view path, std::string_view prefix) {
   if (path.substr(0, prefix.size()) != prefix) return false;
   return path.size() == prefix.size() || path[prefix.size()] == '/';
@@ -39,10 +44,8 @@ std::optional<std::string_view> feature_for_path(std::string_view path) {
   return std::nullopt;
 }
 
-ApiResult<void> check_feature_gate(Connection& db, const AuthUser& user, std::string_view path) {
+ApiResult<void> check_feature(Connection& db, const AuthUser& user, std::string_view feature) {
   if (user.role != Role::Customer) return {};
-  auto feature = feature_for_path(path);
-  if (!feature) return {};
   struct Switch {
     std::string name;
     bool enabled = true;
@@ -53,10 +56,25 @@ ApiResult<void> check_feature_gate(Connection& db, const AuthUser& user, std::st
       "SELECT f.name, COALESCE(uf.enabled, 1) AS enabled FROM features f"
       " LEFT JOIN user_features uf ON uf.code = f.code AND uf.user_id = ? WHERE f.code = ?",
       [](sql::Row& r) { return Switch{r.text("name"), r.flag("enabled")}; }, user.id,
-      std::string(*feature));
+      std::string(feature));
   if (!found) return server_error(found.error());
   if (!*found || (*found)->enabled) return {};
   return refuse(403, "您的账号未开通「" + (*found)->name + "」功能，请联系您的代理商开通");
+}
+
+ApiResult<void> check_feature_gate(Connection& db, const AuthUser& user, std::string_view path) {
+  if (user.role != Role::Customer) return {};
+  auto feature = feature_for_path(path);
+  if (!feature) return {};
+  auto gate = check_feature(db, user, *feature);
+  if (gate) return gate;
+  for (const GatedPrefix& also : kAlsoOpenedBy) {
+    if (!under(path, also.prefix)) continue;
+    auto other = check_feature(db, user, also.feature);
+    if (!other && other.error().status != 403) return other;
+    if (other) return {};
+  }
+  return gate;
 }
 
 }  // namespace lumora::platform

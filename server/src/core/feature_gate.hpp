@@ -20,8 +20,11 @@ struct GatedPrefix {
 std::optional<std::string_view> feature_for_path(std::string_view path);
 std::span<const GatedPrefix> gated_prefixes();
 
+// Refuses a customer whose feature is switched off (403, naming the feature); other roles pass.
+ApiResult<void> check_feature(Connection& db, const AuthUser& user, std::string_view feature);
+
 // Refuses a customer whose feature guarding `path` is switched off (403, naming the feature).
-// Other roles and unguarded paths pass.
+// Other roles and unguarded paths pass. `/api/social` is also opened by `recruit`.
 ApiResult<void> check_feature_gate(Connection& db, const AuthUser& user, std::string_view path);
 
 }  // namespace lumora::platform

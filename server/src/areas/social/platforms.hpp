@@ -26,6 +26,12 @@ inline std::optional<PlatformInfo> find_platform(std::string_view id) {
   return std::nullopt;
 }
 
+// The feature switch a platform's accounts serve: job platforms recruitment, the others lead
+// acquisition.
+inline std::string_view platform_feature(std::string_view id) {
+  return id == "bosszhipin" || id == "zhilian" ? "recruit" : "leads";
+}
+
 inline std::string_view platform_name(std::string_view id) {
   auto found = find_platform(id);
   return found ? found->name : id;

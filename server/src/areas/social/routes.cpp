@@ -10,6 +10,7 @@
 #include "areas/social/store.hpp"
 #include "core/app.hpp"
 #include "core/area.hpp"
+#include "core/feature_gate.hpp"
 #include "core/qr.hpp"
 #include "core/security.hpp"
 #include "core/stored.hpp"
@@ -41,6 +42,10 @@ Reply stats(Ctx& ctx) { return answer_stored(account_stats(ctx.db(), ctx.me().id
 
 Reply start_session(Ctx& ctx, const std::string& platform, std::optional<std::int64_t> account_id,
                     const char* started) {
+  // The route is open to either feature; the platform's own one decides.
+  if (auto allowed = check_feature(ctx.db(), ctx.me(), platform_feature(platform)); !allowed) {
+    return std::unexpected(allowed.error());
+  }
   Connector& connector = connector_for(platform);
   std::int64_t now = now_of(ctx);
   std::string reference = random_hex(16);
