@@ -3,6 +3,9 @@
 // candidate contacted and moved on twice, another rejected.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { startHarness } from './harness.mjs';
 import { api, openPath, until, useSession } from './session.mjs';
@@ -31,6 +34,18 @@ async function choose(page, select, option) {
 async function confirmPopup(page, question) {
   const pop = page.locator('.ant-popover:visible', { hasText: question });
   await pop.getByRole('button', { name: /确\s*定/ }).click();
+}
+
+/** The address a QR picture holds, read with zbarimg from the picture the page shows. */
+function decodeQr(src) {
+  const base64 = src.replace(/^data:image\/png;base64,/, '');
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'lumora-qr-')), 'code.png');
+  fs.writeFileSync(file, Buffer.from(base64, 'base64'));
+  try {
+    return execFileSync('zbarimg', ['--raw', '-q', file], { encoding: 'utf8' }).trim();
+  } finally {
+    fs.rmSync(path.dirname(file), { recursive: true, force: true });
+  }
 }
 
 const jobsOf = (answer) => answer.jobs ?? answer.list ?? [];
@@ -79,6 +94,41 @@ describe('the five pages', () => {
       await context.close();
     });
   }
+});
+
+describe('job-platform accounts', () => {
+  it('a 智联招聘 account is authorised by its QR code and unbound again', async () => {
+    const { page, context } = await h.newPage();
+    await useSession(h, page, 'demo');
+    await openPath(h, page, '/customer/recruitment/platforms/');
+    await page.getByRole('heading', { name: '招聘平台授权' }).waitFor();
+    const card = page.getByTestId('platform-zhilian');
+    await card.getByText('未授权').waitFor();
+    const authorised = Number(await figure(page, '已授权账号').innerText());
+
+    await card.getByRole('button', { name: '立即授权' }).click();
+    const dialog = dialogTitled(page, '扫码登录智联招聘');
+    await dialog.getByText('请使用智联招聘APP扫描二维码登录').waitFor();
+    const address = decodeQr(await dialog.getByTestId('qr-image').getAttribute('src'));
+    const phone = await context.newPage();
+    await phone.goto(address);
+    await phone.close();
+
+    await toast(page, '智联招聘授权成功，已可用于真实搜索与私信').waitFor();
+    await dialog.waitFor({ state: 'detached' });
+    await card.getByText('已授权 1 个账号').waitFor();
+    await figureReads(page, '已授权账号', authorised + 1);
+
+    const row = page.locator('.ant-table-row', { hasText: '智联招聘' });
+    await row.getByRole('button', { name: '解绑' }).click();
+    const confirm = page.locator('.ant-modal-confirm', { hasText: '确认解绑' });
+    await confirm.getByText(/^确定解绑「智联招聘」账号「.+」吗？解绑后该平台的真实搜索与私信将无法使用。$/).waitFor();
+    await confirm.getByRole('button', { name: /解\s*绑/ }).click();
+    await toast(page, '已解绑').waitFor();
+    await card.getByText('未授权').waitFor();
+    await figureReads(page, '已授权账号', authorised);
+    await context.close();
+  });
 });
 
 describe('jobs', () => {
