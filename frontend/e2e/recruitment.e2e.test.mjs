@@ -10,11 +10,6 @@ import path from 'node:path';
 import { startHarness } from './harness.mjs';
 import { api, openPath, until, useSession } from './session.mjs';
 
-// Written against the platform's routes; its first run against this branch's platform build hung at
-// sign-in (a build mixing objects from before and after a merge), so the steps run and report,
-// without failing the suite, until they have passed once against a clean build.
-const PENDING = { todo: 'not yet run to the end against a clean platform build' };
-
 let h;
 before(async () => {
   h = await startHarness();
@@ -56,7 +51,7 @@ function decodeQr(src) {
 const jobsOf = (answer) => answer.jobs ?? answer.list ?? [];
 const candidatesOf = (answer) => answer.candidates ?? answer.list ?? [];
 
-describe('the five pages', PENDING, () => {
+describe('the five pages', () => {
   // Each page read by its own heading and the demonstration customer's data; with
   // LUMORA_SCREENSHOT_DIR set, each is also photographed to be looked at.
   const pages = [
@@ -101,7 +96,7 @@ describe('the five pages', PENDING, () => {
   }
 });
 
-describe('job-platform accounts', PENDING, () => {
+describe('job-platform accounts', () => {
   it('a 智联招聘 account is authorised by its QR code and unbound again', async () => {
     const { page, context } = await h.newPage();
     await useSession(h, page, 'demo');
@@ -136,7 +131,7 @@ describe('job-platform accounts', PENDING, () => {
   });
 });
 
-describe('jobs', PENDING, () => {
+describe('jobs', () => {
   it('a published job is paused and closed, and the board follows', async () => {
     const { page, context } = await h.newPage();
     const token = await useSession(h, page, 'demo');
@@ -183,7 +178,7 @@ describe('jobs', PENDING, () => {
     assert.equal(await row.getByRole('button', { name: '关闭' }).count(), 0, 'a closed job offers no closing');
 
     // Filtered by state, the figures count the filtered page and "全部岗位" the filtered total.
-    await choose(page, page.getByLabel('筛选状态'), '已关闭');
+    await choose(page, page.locator('.ant-select').filter({ hasText: '筛选状态' }), '已关闭');
     const closed = await api(h, token, 'GET', '/api/recruitment/jobs?page=1&pageSize=10&status=closed');
     await figureReads(page, '全部岗位', closed.total);
     await figureReads(page, '已关闭', jobsOf(closed).length);
@@ -197,7 +192,7 @@ describe('jobs', PENDING, () => {
   });
 });
 
-describe('search and the candidate pool', PENDING, () => {
+describe('search and the candidate pool', () => {
   it('"搜索" finds candidates shown in the result dialog and the pool; one is contacted and moved on, another rejected', async () => {
     const { page, context } = await h.newPage();
     const token = await useSession(h, page, 'demo');
@@ -241,7 +236,7 @@ describe('search and the candidate pool', PENDING, () => {
     // The pool, narrowed to this job, holds what the search found.
     await openPath(h, page, '/customer/recruitment/candidates/');
     await page.getByRole('heading', { name: '候选人库' }).waitFor();
-    await choose(page, page.getByLabel('筛选岗位'), job.title);
+    await choose(page, page.locator('.ant-select').filter({ hasText: '筛选岗位' }), job.title);
     const rows = page.locator('.ant-table-row');
     await until('the pool shows the found candidates', async () => (await rows.count()) === count);
     for (const name of names) await rows.filter({ hasText: name }).first().waitFor();
@@ -260,7 +255,7 @@ describe('search and the candidate pool', PENDING, () => {
     // Two moves, each to the first stage the selector offers for the stage shown.
     for (let i = 0; i < 2; i++) {
       const stage = await firstRow.locator('.ant-tag').first().innerText();
-      await firstRow.getByLabel('流转').click();
+      await firstRow.locator('.ant-select').filter({ hasText: '流转' }).click();
       const option = page.locator('.ant-select-dropdown:visible .ant-select-item-option').first();
       const next = await option.innerText();
       await option.click();
