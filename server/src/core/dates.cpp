@@ -1,4 +1,4 @@
-#include "areas/oplog/dates.hpp"
+#include "core/dates.hpp"
 
 #include <cstdio>
 #include <ctime>

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "areas/oplog/dates.hpp"
+#include "core/dates.hpp"
 #include "core/http_api.hpp"
 #include "core/query.hpp"
 

@@ -10,6 +10,7 @@
 #include "areas/admin/earnings.hpp"
 #include "areas/admin/figures.hpp"
 #include "areas/admin/seed.hpp"
+#include "areas/agent/requests.hpp"
 #include "areas/oplog/oplog.hpp"
 #include "core/app.hpp"
 #include "core/area.hpp"
@@ -24,31 +25,8 @@ namespace {
 constexpr const char* kNoCustomer = "客户不存在";
 constexpr const char* kNoAgent = "代理商不存在";
 constexpr const char* kPhoneTaken = "该手机号已开通账号";
-constexpr double kMaxYuan = 100000000;  // one hundred million: beyond any plausible fee
 constexpr std::int64_t kMaxCustomers = 50;
 constexpr std::int64_t kMaxAgents = 100;
-
-// A sum of money in yuan (a number, or digits in a text) as cents; absent or empty is 0.
-ApiResult<std::int64_t> read_cents(const json& body, const char* key, const char* label) {
-  if (!body.contains(key) || body.at(key).is_null()) return 0;
-  const json& value = body.at(key);
-  double yuan = 0;
-  if (value.is_number()) {
-    yuan = value.get<double>();
-  } else if (value.is_string()) {
-    std::string text = trimmed(value.get<std::string>());
-    if (text.empty()) return 0;
-    char* end = nullptr;
-    yuan = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return refuse(400, std::string(label) + "必须为数字");
-  } else {
-    return refuse(400, std::string(label) + "必须为数字");
-  }
-  if (!std::isfinite(yuan)) return refuse(400, std::string(label) + "必须为数字");
-  if (yuan < 0) return refuse(400, std::string(label) + "不能为负数");
-  if (yuan > kMaxYuan) return refuse(400, std::string(label) + "超出范围");
-  return static_cast<std::int64_t>(std::llround(yuan * 100));
-}
 
 std::string yuan_text(std::int64_t cents) {
   char buffer[32];
@@ -131,7 +109,7 @@ Reply open_customer(Ctx& ctx) {
   if (char_count(who) > 50) return refuse(400, "姓名不能超过50个字符");
   if (number.empty()) return refuse(400, "请输入手机号");
   if (!valid_phone(number)) return refuse(400, "手机号格式不正确");
-  auto fee = read_cents(*body, "openingFee", "开通费用");
+  auto fee = agent::read_cents(*body, "openingFee", "开通费用");
   if (!fee) return std::unexpected(fee.error());
   auto owner = read_owner(ctx, *body);
   if (!owner) return std::unexpected(owner.error());
@@ -206,36 +184,12 @@ Reply customer_features(Ctx& ctx) {
                       kNoCustomer);
 }
 
-// Every entry is checked before anything is written, so a bad list changes nothing.
-ApiResult<std::vector<agent::FeatureSwitch>> read_switches(Connection& db, const json& body) {
-  if (!body.contains("features") || !body.at("features").is_array()) {
-    return refuse(400, "功能列表（features）应为数组");
-  }
-  auto codes = stored(agent::feature_codes(db));
-  if (!codes) return std::unexpected(codes.error());
-  std::vector<agent::FeatureSwitch> out;
-  for (const json& entry : body.at("features")) {
-    if (!entry.is_object() || !entry.contains("code") || !entry.at("code").is_string()) {
-      return refuse(400, "功能开关缺少功能编码（code）");
-    }
-    std::string code = entry.at("code").get<std::string>();
-    if (std::find(codes->begin(), codes->end(), code) == codes->end()) {
-      return refuse(400, "未知的功能：" + code);
-    }
-    if (!entry.contains("enabled") || !entry.at("enabled").is_boolean()) {
-      return refuse(400, "功能开关（enabled）应为布尔值：" + code);
-    }
-    out.push_back({code, entry.at("enabled").get<bool>()});
-  }
-  return out;
-}
-
 Reply set_customer_features(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Connection& db = ctx.db();
-  auto switches = read_switches(db, *body);
+  auto switches = agent::read_switches(db, *body);
   if (!switches) return std::unexpected(switches.error());
   auto tx = Transaction::begin(db);
   if (!tx) return server_error(tx.error());
@@ -330,7 +284,7 @@ Reply create_agent(Ctx& ctx) {
   auto rate = read_rate(*body);
   if (!rate) return std::unexpected(rate.error());
   a.commission_bp = *rate;
-  auto fee = read_cents(*body, "openingFee", "开通费用");
+  auto fee = agent::read_cents(*body, "openingFee", "开通费用");
   if (!fee) return std::unexpected(fee.error());
   a.opening_fee_cents = *fee;
   a.opened_by = ctx.me().id;

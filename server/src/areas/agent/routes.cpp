@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "areas/agent/requests.hpp"
 #include "areas/agent/seed.hpp"
 #include "areas/agent/stats.hpp"
 #include "areas/agent/store.hpp"
@@ -21,34 +22,11 @@ namespace lumora::platform::agent {
 namespace {
 
 constexpr const char* kMissing = "客户不存在";
-constexpr double kMaxYuan = 100000000;  // one hundred million: beyond any plausible fee
 
 // An agent acts on its own customers, an administrator on all of them.
 Owner owner_of(const AuthUser& me) {
   if (me.role == Role::Agent) return me.id;
   return std::nullopt;
-}
-
-// A sum of money in yuan (a JSON number, or digits in a text) as cents; absent is 0.
-ApiResult<std::int64_t> read_cents(const json& body, const char* key, const char* label) {
-  if (!body.contains(key) || body.at(key).is_null()) return 0;
-  const json& value = body.at(key);
-  double yuan = 0;
-  if (value.is_number()) {
-    yuan = value.get<double>();
-  } else if (value.is_string()) {
-    std::string text = trimmed(value.get<std::string>());
-    if (text.empty()) return 0;
-    char* end = nullptr;
-    yuan = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return refuse(400, std::string(label) + "必须为数字");
-  } else {
-    return refuse(400, std::string(label) + "必须为数字");
-  }
-  if (!std::isfinite(yuan)) return refuse(400, std::string(label) + "必须为数字");
-  if (yuan < 0) return refuse(400, std::string(label) + "不能为负数");
-  if (yuan > kMaxYuan) return refuse(400, std::string(label) + "超出范围");
-  return static_cast<std::int64_t>(std::llround(yuan * 100));
 }
 
 ApiResult<std::optional<std::string>> read_name(Fields& f) {
@@ -159,9 +137,15 @@ Reply create(Ctx& ctx) {
   auto taken = phone_taken(db, number);
   if (!taken) return server_error(taken.error());
   if (*taken) return refuse(409, "该手机号已开通账号");
-  NewCustomer customer{number,  name->value_or(""), trimmed(company.value_or("")),
-                       *hash,   *fee,               *agent,
-                       *referrer, ctx.me().id,      now_seconds()};
+  NewCustomer customer{number,
+                       name->value_or(""),
+                       trimmed(company.value_or("")),
+                       *hash,
+                       *fee,
+                       *agent,
+                       *referrer,
+                       ctx.me().id,
+                       now_seconds()};
   auto id = open_customer(db, customer);
   if (!id) return server_error(id.error());
   if (auto ok = tx->commit(); !ok) return server_error(ok.error());
@@ -226,32 +210,6 @@ Reply reset_password(Ctx& ctx) {
 
 Reply features(Ctx& ctx) {
   return answer_found(customer_features(ctx.db(), owner_of(ctx.me()), ctx.id_param()), kMissing);
-}
-
-// Every entry is checked before anything is written, so a bad list changes nothing.
-ApiResult<std::vector<FeatureSwitch>> read_switches(Connection& db, const json& body) {
-  if (!body.contains("features") || !body.at("features").is_array()) {
-    return refuse(400, "功能列表（features）应为数组");
-  }
-  auto codes = stored(feature_codes(db));
-  if (!codes) return std::unexpected(codes.error());
-  std::vector<FeatureSwitch> out;
-  for (const json& entry : body.at("features")) {
-    if (!entry.is_object()) return refuse(400, "功能开关格式错误");
-    const json* code = nullptr;
-    if (entry.contains("code") && entry.at("code").is_string()) code = &entry.at("code");
-    else if (entry.contains("id") && entry.at("id").is_string()) code = &entry.at("id");
-    if (!code) return refuse(400, "功能开关缺少功能编码（code）");
-    std::string text = code->get<std::string>();
-    if (std::find(codes->begin(), codes->end(), text) == codes->end()) {
-      return refuse(400, "未知的功能：" + text);
-    }
-    if (!entry.contains("enabled") || !entry.at("enabled").is_boolean()) {
-      return refuse(400, "功能开关（enabled）应为布尔值：" + text);
-    }
-    out.push_back({text, entry.at("enabled").get<bool>()});
-  }
-  return out;
 }
 
 Reply set_features(Ctx& ctx) {
@@ -356,9 +314,7 @@ void register_routes(Router& router, App&) {
 // The ledger's tables are shared with the administrator area; this area brings them in.
 constexpr Migration kSchema[] = {{22, schema::kLedger}};
 
-extern const Area kArea{.name = "agent",
-                        .schema = kSchema,
-                        .seed = seed_demo,
-                        .routes = register_routes};
+extern const Area kArea{
+    .name = "agent", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::agent

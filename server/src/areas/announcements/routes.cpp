@@ -5,10 +5,10 @@
 #include "areas/announcements/manage.hpp"
 #include "areas/announcements/seed.hpp"
 #include "areas/announcements/store.hpp"
-#include "areas/oplog/dates.hpp"
 #include "areas/oplog/oplog.hpp"
 #include "core/app.hpp"
 #include "core/area.hpp"
+#include "core/dates.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -139,8 +139,8 @@ Reply manage_update(Ctx& ctx) {
   } else if (was != now && now == "archived") {
     detail = "归档，";
   }
-  oplog::note(ctx, {oplog::action::kUpdate, "公告 " + a["title"].get<std::string>(),
-                    detail + describe(a)});
+  oplog::note(
+      ctx, {oplog::action::kUpdate, "公告 " + a["title"].get<std::string>(), detail + describe(a)});
   return answer(std::move(**record), "更新成功");
 }
 

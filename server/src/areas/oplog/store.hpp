@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "areas/oplog/dates.hpp"
+#include "core/dates.hpp"
 #include "core/http_api.hpp"
 #include "core/query.hpp"
 

@@ -1,11 +1,11 @@
 // Customer workspace: dashboard figures, materials, notifications, token statistics.
 // Every record here belongs to one user; a caller only ever reaches its own, and another
 // user's record answers 404 as if it did not exist.
+#include <spdlog/spdlog.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-
-#include <spdlog/spdlog.h>
 
 #include "areas/media/uploads.hpp"
 #include "areas/workspace/schema.hpp"
@@ -14,6 +14,7 @@
 #include "areas/workspace/store.hpp"
 #include "core/app.hpp"
 #include "core/area.hpp"
+#include "core/dates.hpp"
 #include "core/http_api.hpp"
 #include "core/security.hpp"
 #include "core/stored.hpp"
@@ -62,31 +63,6 @@ Reply create_material(Ctx& ctx) {
   return answer_material(ctx, *id, "保存成功", 201);
 }
 
-// Parses "2026-12-15T07:11:33Z", "2026-12-15T07:11:33.123Z" or with a "+08:00" offset.
-std::optional<std::int64_t> parse_iso(const std::string& text) {
-  std::tm parts{};
-  const char* rest = strptime(text.c_str(), "%Y-%m-%dT%H:%M:%S", &parts);
-  if (!rest) return std::nullopt;
-  if (*rest == '.') {
-    ++rest;
-    while (*rest >= '0' && *rest <= '9') ++rest;
-  }
-  std::int64_t offset = 0;
-  if (*rest == 'Z') {
-    ++rest;
-  } else if (*rest == '+' || *rest == '-') {
-    int sign = *rest == '-' ? -1 : 1;
-    int hours = 0, minutes = 0;
-    if (std::sscanf(rest + 1, "%2d:%2d", &hours, &minutes) != 2) return std::nullopt;
-    offset = sign * (hours * 3600 + minutes * 60);
-    rest += 6;
-  } else {
-    return std::nullopt;
-  }
-  if (*rest != '\0') return std::nullopt;
-  return static_cast<std::int64_t>(timegm(&parts)) - offset;
-}
-
 Reply change_material(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
@@ -102,7 +78,7 @@ Reply change_material(Ctx& ctx) {
   change.set_downloaded = body->contains("downloadedAt");
   if (change.set_downloaded && !body->at("downloadedAt").is_null()) {
     const json& value = body->at("downloadedAt");
-    if (value.is_string()) change.downloaded_at = parse_iso(value.get<std::string>());
+    if (value.is_string()) change.downloaded_at = parse_iso_time(value.get<std::string>());
     if (!change.downloaded_at) return refuse(400, "下载时间（downloadedAt）应为 ISO 时间");
   }
   std::int64_t id = ctx.id_param();
@@ -118,7 +94,8 @@ Reply remove_material(Ctx& ctx) {
   auto gone = stored(delete_material(ctx.db(), ctx.me().id, id));
   if (!gone) return std::unexpected(gone.error());
   if (!*gone) return refuse(404, "素材不存在");
-  if (auto ok = uploads::release_unreferenced(ctx.app.settings, ctx.db(), ctx.me().id, **gone); !ok) {
+  if (auto ok = uploads::release_unreferenced(ctx.app.settings, ctx.db(), ctx.me().id, **gone);
+      !ok) {
     // The record is gone already; a file left behind is only space.
     spdlog::warn("material {} files not released: {}", id, ok.error());
   }
