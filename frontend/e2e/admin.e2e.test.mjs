@@ -91,6 +91,20 @@ describe('dashboard', () => {
   });
 });
 
+describe('earnings', () => {
+  it('shows the ledger the platform holds: the record count and a record of its first page', async () => {
+    const earnings = await api(h, adminToken, 'GET', '/api/admin/earnings?page=1&pageSize=20');
+    const total = earnings.pagination.total;
+    assert.ok(total > 0 && earnings.records.length > 0, 'the demo ledger has records');
+    const { page, context } = await adminPage('/admin/earnings/', '收益管理');
+    await page.getByTestId('figure-收益记录条数').getByText(String(total), { exact: true }).waitFor();
+    const first = earnings.records[0];
+    await page.locator('tr.ant-table-row', { hasText: `+¥${Number(first.amount).toFixed(2)}` }).first().waitFor();
+    await page.getByText(`共 ${total} 条`).waitFor();
+    await context.close();
+  });
+});
+
 describe('agents', () => {
   it('an agent is created with a district chosen in the region cascader', async () => {
     const { page, context } = await adminPage('/admin/agents/', '代理商管理');
