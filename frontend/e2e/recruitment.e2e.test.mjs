@@ -99,12 +99,19 @@ describe('the five pages', () => {
 describe('job-platform accounts', () => {
   it('a 智联招聘 account is authorised by its QR code and unbound again', async () => {
     const { page, context } = await h.newPage();
-    await useSession(h, page, 'demo');
+    const token = await useSession(h, page, 'demo');
+    // The count the page must show once loaded; read from the page alone it could be the
+    // empty list shown while the accounts are still on their way.
+    const bound = await api(h, token, 'GET', '/api/social/accounts');
+    const authorised = (bound.accounts ?? bound.list ?? bound).filter(
+      (a) => ['bosszhipin', 'zhilian'].includes(a.platform) && a.status === 'active',
+    ).length;
+    assert.ok(authorised > 0, 'the demonstration customer has an authorised job-platform account');
     await openPath(h, page, '/customer/recruitment/platforms/');
     await page.getByRole('heading', { name: '招聘平台授权' }).waitFor();
     const card = page.getByTestId('platform-zhilian');
+    await figureReads(page, '已授权账号', authorised);
     await card.getByText('未授权').waitFor();
-    const authorised = Number(await figure(page, '已授权账号').innerText());
 
     await card.getByRole('button', { name: '立即授权' }).click();
     const dialog = dialogTitled(page, '扫码登录智联招聘');
