@@ -19,14 +19,14 @@ function playwright() {
 }
 
 // One Chromium start in app mode with a fresh profile; `page` is the app window's page.
-export async function startChromium(display, url) {
+export async function startChromium(display, url, env = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'lumora-peer-'));
   const child = spawn(chromiumBinary, [
     `--app=${url}`, `--user-data-dir=${profile}`, '--remote-debugging-port=0',
     '--no-first-run', '--no-default-browser-check', '--password-store=basic',
     // Chromium refuses to start as root with its sandbox (containers run as root).
     ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
-  ], { env: { ...process.env, DISPLAY: display.name }, stdio: 'ignore' });
+  ], { env: { ...process.env, ...env, DISPLAY: display.name }, stdio: 'ignore' });
   const exited = new Promise((r) => child.once('exit', r));
   const portFile = join(profile, 'DevToolsActivePort');
   const port = await waitFor(() => existsSync(portFile) && readFileSync(portFile, 'utf8').split('\n')[0], { what: 'Chromium debugging port' });

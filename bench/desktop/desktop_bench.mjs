@@ -4,7 +4,7 @@
 import { resolve } from 'node:path';
 import { Display, Driver, Profile, repoRoot, sleep, waitFor } from '../../tests/desktop/harness.mjs';
 import { serveStatic, startChromium } from './chromium_peer.mjs';
-import { commandOf, tree, treePssMiB, withHome } from './processes.mjs';
+import { commandOf, SessionBus, tree, treePssMiB, withHome } from './processes.mjs';
 
 const runs = Number(process.env.COLD_STARTS ?? 5);
 const idleMs = 4000;
@@ -17,7 +17,10 @@ const firstPaint = `const p = performance.getEntriesByType('paint').find((e) => 
 const signInShown = `return location.pathname.startsWith('/login') && document.querySelector('form[name="password-login"]')
   ? performance.timeOrigin + performance.now() : null;`;
 
-async function coldStart(start) {
+// `prepare` readies what measures the program (for the app, its WebDriver server) and
+// returns the start itself, which alone is timed.
+async function coldStart(prepare) {
+  const start = await prepare();
   const asked = Date.now();
   const program = await start();
   // Polled: the figure is late by at most one poll, the same for both programs.
@@ -26,30 +29,32 @@ async function coldStart(start) {
   return { program, paint: paint - asked, shown: shown - asked };
 }
 
-const app = (display) => async () => {
+const app = (display, bus) => async () => {
   const profile = new Profile();
-  const driver = await Driver.start(display, profile);
-  const session = await driver.launch();
-  const pid = tree(driver.process.pid).find((p) => (commandOf(p)[0] ?? '').endsWith('lumora_desktop'));
-  return {
-    pid,
-    session,
-    run: async (body) => session.run(body),
-    async stop() {
-      await session.close();
-      await driver.stop();
-      // The display outlives each start here, so the session bus autolaunched for this home
-      // does too: end it, and let nothing write into the profile while it is removed.
-      for (const pid of withHome(profile.home)) {
-        try { process.kill(pid, 'SIGTERM'); } catch { /* already gone */ }
-      }
-      await profile.processesEnded();
-      profile.remove();
-    },
+  const driver = await Driver.start(display, profile, { DBUS_SESSION_BUS_ADDRESS: bus.address });
+  return async () => {
+    const session = await driver.launch();
+    const pid = tree(driver.process.pid).find((p) => (commandOf(p)[0] ?? '').endsWith('lumora_desktop'));
+    return {
+      pid,
+      session,
+      run: async (body) => session.run(body),
+      async stop() {
+        await session.close();
+        await driver.stop();
+        // Whatever the app started for this home (helpers that linger a moment) ends before
+        // the profile is removed, so nothing writes into it meanwhile.
+        for (const pid of withHome(profile.home)) {
+          try { process.kill(pid, 'SIGTERM'); } catch { /* already gone */ }
+        }
+        await profile.processesEnded();
+        profile.remove();
+      },
+    };
   };
 };
 
-const peer = (display, url) => () => startChromium(display, url);
+const peer = (display, bus, url) => async () => () => startChromium(display, url, { DBUS_SESSION_BUS_ADDRESS: bus.address });
 
 async function measure(name, start) {
   const paints = [];
@@ -69,16 +74,19 @@ async function measure(name, start) {
 }
 
 const display = await Display.start();
+// A desktop session has its bus running before any program starts; without one, each start
+// would pay for launching a bus of its own.
+const bus = await SessionBus.start();
 const site = await serveStatic(resolve(repoRoot, 'frontend/out'));
 try {
-  const ours = await measure('LumoraAI desktop', app(display));
+  const ours = await measure('LumoraAI desktop', app(display, bus));
   const roundTrips = await ours.last.program.session.runAsync(`
     const api = window.__LUMORA__;
     const time = async (fn) => { const out = []; for (let i = 0; i < 1000; i++) { const t = performance.now(); await fn().catch(() => {}); out.push(performance.now() - t); } out.sort((a, b) => a - b); return out[500]; };
     return { unknown: await time(() => api.invoke('no_such_command')), emit: await time(() => api.event.emit('bench:noop', 1)) };`);
   await ours.last.program.stop();
 
-  const chromium = await measure('Chromium --app', peer(display, `${site.origin}/`));
+  const chromium = await measure('Chromium --app', peer(display, bus, `${site.origin}/`));
   await chromium.last.program.stop();
 
   for (const m of [ours, chromium]) {
@@ -89,5 +97,6 @@ try {
   console.log(`bridge round trip, median of 1000 (goal < 1 ms): rejected unknown command ${roundTrips.value.unknown.toFixed(3)} ms; event emit ${roundTrips.value.emit.toFixed(3)} ms`);
 } finally {
   await site.close();
+  await bus.stop();
   await display.stop();
 }

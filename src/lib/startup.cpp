@@ -204,6 +204,13 @@ int run_desktop(int argc, char** argv) {
   if (!created) return fatal("LumoraAI 桌面版启动失败: " + created.error());
   window = std::move(*created);
   control.attach(window.get());
+  // The page starts loading, and the window shows, before anything the first paint does not
+  // need: the web process starts while the services, the tray and the update check are set
+  // up, and a page in a window not yet shown would not paint. Nothing the page asks for is
+  // handled before the loop runs, and by then all of it is in place.
+  window->load_start_page();
+  window->show();
+  window->focus();
   services = std::make_unique<desktop::GtkPageServices>(
       *window,
       desktop::GtkPageServices::Hooks{.request_close =
@@ -229,10 +236,6 @@ int run_desktop(int argc, char** argv) {
   if (!state) return fatal(state.error());
   registry.set_state(*state);
 
-  // The page starts loading before anything its first paint does not need: the web
-  // process starts while the tray and the update check are set up.
-  window->load_start_page();
-
   auto tray_icon = desktop::TrayIcon::create(
       {.id = std::string(tray::kTrayId),
        .tooltip = std::string(tray::kTrayTooltip),
@@ -251,8 +254,6 @@ int run_desktop(int argc, char** argv) {
   if (instance)
     instance->listen([&control](const desktop::SecondStart&) { tray::on_second_start(control); });
 
-  window->show();
-  window->focus();
   gtk_main();
   // Commands and the update task may still be running; what they post from now on is dropped.
   ui.close();
