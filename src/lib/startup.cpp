@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -21,6 +22,7 @@
 #include "lib/url_policy.hpp"
 #include "platform/linux/desktop_window.hpp"
 #include "platform/linux/glib_ptr.hpp"
+#include "platform/linux/host_without_gl.hpp"
 #include "platform/linux/media_server.hpp"
 #include "platform/linux/page_services_gtk.hpp"
 #include "platform/linux/single_instance.hpp"
@@ -105,6 +107,8 @@ int run_desktop(int argc, char** argv) {
   std::unique_ptr<desktop::SingleInstance> instance =
       std::move(std::get<std::unique_ptr<desktop::SingleInstance>>(*guard));
 
+  // Until the web view exists: from then on only the web process, which needs GL, starts.
+  auto without_gl = std::make_optional<desktop::HostWithoutGl>();
   if (!gtk_init_check(&argc, &argv)) {
     return fatal("LumoraAI 桌面版启动失败: 无法连接图形显示 (DISPLAY)");
   }
@@ -204,6 +208,7 @@ int run_desktop(int argc, char** argv) {
   if (!created) return fatal("LumoraAI 桌面版启动失败: " + created.error());
   window = std::move(*created);
   control.attach(window.get());
+  without_gl.reset();  // before the web process is launched
   // The page starts loading, and the window shows, before anything the first paint does not
   // need: the web process starts while the services, the tray and the update check are set
   // up, and a page in a window not yet shown would not paint. Nothing the page asks for is
