@@ -60,6 +60,7 @@ void BM_AiChat(benchmark::State& st) {
     if (!response) st.SkipWithError(response.error().c_str());
     benchmark::DoNotOptimize(response);
   }
+  st.SetLabel("goal: at most 0.3 ms over BM_DirectRequest");
 }
 BENCHMARK(BM_AiChat)->Unit(benchmark::kMicrosecond);
 

@@ -28,7 +28,7 @@ void BM_ServeLargestScript(benchmark::State& state) {
     bytes = asset->body.size();
     benchmark::DoNotOptimize(asset);
   }
-  state.SetLabel(std::string(script.key) + " (" + std::to_string(bytes) + " bytes)");
+  state.SetLabel(std::string(script.key) + " (" + std::to_string(bytes) + " bytes), goal < 1.5 ms");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_ServeLargestScript)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -38,7 +38,7 @@ void BM_ServeWholeBundle(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& e : entries) benchmark::DoNotOptimize(serve_asset(embedded_table(), e.key));
   }
-  state.SetLabel(std::to_string(entries.size()) + " files");
+  state.SetLabel(std::to_string(entries.size()) + " files, goal < 10 ms");
 }
 BENCHMARK(BM_ServeWholeBundle)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
