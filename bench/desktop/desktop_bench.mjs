@@ -82,7 +82,8 @@ try {
   const ours = await measure('LumoraAI desktop', app(display, bus));
   const roundTrips = await ours.last.program.session.runAsync(`
     const api = window.__LUMORA__;
-    const time = async (fn) => { const out = []; for (let i = 0; i < 1000; i++) { const t = performance.now(); await fn().catch(() => {}); out.push(performance.now() - t); } out.sort((a, b) => a - b); return out[500]; };
+    // The page's clock is coarse (whole milliseconds here): one reading over all the trips.
+    const time = async (fn) => { const t = performance.now(); for (let i = 0; i < 1000; i++) await fn().catch(() => {}); return (performance.now() - t) / 1000; };
     return { unknown: await time(() => api.invoke('no_such_command')), emit: await time(() => api.event.emit('bench:noop', 1)) };`);
   await ours.last.program.stop();
 
@@ -94,7 +95,7 @@ try {
   }
   const ratio = (a, b) => (a / b).toFixed(2);
   console.log(`ratio desktop/Chromium (goal ≤ 0.5): first paint ${ratio(median(ours.paints), median(chromium.paints))}, sign-in form ${ratio(median(ours.shown), median(chromium.shown))}, idle PSS ${ratio(ours.last.memory, chromium.last.memory)}`);
-  console.log(`bridge round trip, median of 1000 (goal < 1 ms): rejected unknown command ${roundTrips.value.unknown.toFixed(3)} ms; event emit ${roundTrips.value.emit.toFixed(3)} ms`);
+  console.log(`bridge round trip, mean of 1000 (goal < 1 ms): rejected unknown command ${roundTrips.value.unknown.toFixed(3)} ms; event emit ${roundTrips.value.emit.toFixed(3)} ms`);
 } finally {
   await site.close();
   await bus.stop();
