@@ -21,14 +21,15 @@ export const viewport: Viewport = {
 };
 
 // The start page without a session goes to the sign-in page before any bundle script has
-// run: the same rule the session check applies, a few lines instead of a hydration.
+// run: the same rule the session check applies, a few lines instead of a hydration. The
+// export moves it to the top of the start page's head (scripts/hoist-start-redirect.mjs).
 const startRedirect = `(function(){try{var p=location.pathname;if(p!=='/'&&p!=='/index.html')return;var s=window.localStorage;if(!s.getItem(${JSON.stringify(TOKEN_KEY)})||s.getItem(${JSON.stringify(USER_KEY)})===null)location.replace('/login/')}catch(e){}})();`;
 
 export default function RootLayout({ children }: { children: ReactNode }) {
   return (
     <html lang="zh-CN">
       <head>
-        <script dangerouslySetInnerHTML={{ __html: startRedirect }} />
+        <script id="start-redirect" dangerouslySetInnerHTML={{ __html: startRedirect }} />
       </head>
       <body className="antialiased">
         <AntdRegistry>
