@@ -17,7 +17,7 @@ const nextConfig = {
     NEXT_PUBLIC_PLATFORM_ORIGIN:
       process.env.NEXT_PUBLIC_PLATFORM_ORIGIN ?? 'http://127.0.0.1:8787',
   },
-  webpack(config, { isServer }) {
+  webpack(config, { isServer, webpack }) {
     config.resolve.alias = { ...config.resolve.alias, '@ant-design/cssinjs': cssinjsDir };
     if (!isServer) {
       // Every web view the app runs in has ResizeObserver; the polyfill only hands it back.
@@ -26,6 +26,13 @@ const nextConfig = {
     // antd reaches the form store through the package index; its modules have no side
     // effects, so pages without a form leave the rest of it out.
     config.module.rules.push({ test: /[\\/]node_modules[\\/]rc-field-form[\\/]/, sideEffects: false });
+    // Card asks for Tabs only to draw a `tabList`; it gets them on demand (see lib/cardTabs.tsx).
+    const cardDir = path.join(antdDir, 'es', 'card');
+    config.plugins.push(
+      new webpack.NormalModuleReplacementPlugin(/^\.\.\/tabs$/, (resource) => {
+        if (resource.context === cardDir) resource.request = path.join(__dirname, 'lib/cardTabs.tsx');
+      }),
+    );
     return config;
   },
 };
