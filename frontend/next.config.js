@@ -1,3 +1,10 @@
+const path = require('node:path');
+
+// antd and its style helpers each carry their own copy of the same @ant-design/cssinjs
+// release; one copy is enough (and shares one style cache).
+const antdDir = path.dirname(require.resolve('antd/package.json'));
+const cssinjsDir = path.dirname(require.resolve('@ant-design/cssinjs/package.json', { paths: [antdDir] }));
+
 /** @type {import('next').NextConfig} */
 const nextConfig = {
   // The desktop host serves the export from memory: every route is R/index.html + R/index.txt.
@@ -9,6 +16,24 @@ const nextConfig = {
     // Local builds and development talk to the bundled platform server.
     NEXT_PUBLIC_PLATFORM_ORIGIN:
       process.env.NEXT_PUBLIC_PLATFORM_ORIGIN ?? 'http://127.0.0.1:8787',
+  },
+  webpack(config, { isServer, webpack }) {
+    config.resolve.alias = { ...config.resolve.alias, '@ant-design/cssinjs': cssinjsDir };
+    if (!isServer) {
+      // Every web view the app runs in has ResizeObserver; the polyfill only hands it back.
+      config.resolve.alias['resize-observer-polyfill$'] = path.join(__dirname, 'lib/nativeResizeObserver.ts');
+    }
+    // antd reaches the form store through the package index; its modules have no side
+    // effects, so pages without a form leave the rest of it out.
+    config.module.rules.push({ test: /[\\/]node_modules[\\/]rc-field-form[\\/]/, sideEffects: false });
+    // Card asks for Tabs only to draw a `tabList`; it gets them on demand (see lib/cardTabs.tsx).
+    const cardDir = path.join(antdDir, 'es', 'card');
+    config.plugins.push(
+      new webpack.NormalModuleReplacementPlugin(/^\.\.\/tabs$/, (resource) => {
+        if (resource.context === cardDir) resource.request = path.join(__dirname, 'lib/cardTabs.tsx');
+      }),
+    );
+    return config;
   },
 };
 

@@ -1,6 +1,5 @@
 import type { Metadata, Viewport } from 'next';
 import type { ReactNode } from 'react';
-import { AntdRegistry } from '@ant-design/nextjs-registry';
 import ThemeProvider from '@/components/ThemeProvider';
 import { AuthProvider } from '@/components/AuthProvider';
 import RouteGuard from '@/components/RouteGuard';
@@ -32,13 +31,11 @@ export default function RootLayout({ children }: { children: ReactNode }) {
         <script id="start-redirect" dangerouslySetInnerHTML={{ __html: startRedirect }} />
       </head>
       <body className="antialiased">
-        <AntdRegistry>
-          <ThemeProvider>
-            <AuthProvider>
-              <RouteGuard>{children}</RouteGuard>
-            </AuthProvider>
-          </ThemeProvider>
-        </AntdRegistry>
+        <ThemeProvider>
+          <AuthProvider>
+            <RouteGuard>{children}</RouteGuard>
+          </AuthProvider>
+        </ThemeProvider>
       </body>
     </html>
   );

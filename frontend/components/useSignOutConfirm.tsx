@@ -1,22 +1,14 @@
 'use client';
 
-import { Modal } from 'antd';
-import { useCallback } from 'react';
-import { useAuth } from './AuthProvider';
+import dynamic from 'next/dynamic';
+import { useCallback, useState } from 'react';
+
+// The confirmation and the dialog code behind it load the first time it is asked for.
+const SignOutConfirm = dynamic(() => import('./SignOutConfirm'), { ssr: false });
 
 /** The shells' sign-out confirmation; render the returned holder once. */
 export function useSignOutConfirm() {
-  const { logout } = useAuth();
-  const [modal, holder] = Modal.useModal();
-  const confirm = useCallback(() => {
-    void modal.confirm({
-      title: '退出登录',
-      content: '确定要退出当前账号吗？',
-      okText: '确认退出',
-      okButtonProps: { danger: true },
-      cancelText: '取消',
-      onOk: () => logout(),
-    });
-  }, [modal, logout]);
-  return { confirmSignOut: confirm, signOutHolder: holder };
+  const [asked, setAsked] = useState(0);
+  const confirm = useCallback(() => setAsked((n) => n + 1), []);
+  return { confirmSignOut: confirm, signOutHolder: asked > 0 ? <SignOutConfirm asked={asked} /> : null };
 }

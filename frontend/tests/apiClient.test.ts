@@ -1,6 +1,7 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { waitFor } from '@testing-library/react';
-import { message } from 'antd';
+// The module the toasts come from (loaded by lib/toast).
+import message from 'antd/es/message';
 import { LoopbackServer, servePlatformFrom } from './loopbackServer';
 import apiClient from '@/lib/apiClient';
 import { apiService } from '@/lib/apiService';

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
-import { AreaShell } from '@/components/shell/AreaLayout';
+import CustomerShell from '@/components/shell/CustomerShell';
 
 export default function Layout({ children }: { children: ReactNode }) {
-  return <AreaShell area="customer">{children}</AreaShell>;
+  return <CustomerShell>{children}</CustomerShell>;
 }

@@ -1,4 +1,6 @@
-import { Card, Input, Select, Space } from 'antd';
+import { Card, Select, Space } from 'antd';
+// The search box alone, not the whole input family (text area, password, one-time code).
+import Search from 'antd/es/input/Search';
 import { DOWNLOAD_STATES, MATERIAL_CATEGORIES, type DownloadState, type MaterialFilters as Filters } from '@/lib/materials/rules';
 import { vocabOptions } from '@/lib/vocabulary';
 
@@ -18,7 +20,7 @@ export default function MaterialFilters({ filters, onFilters, layout, onLayout }
   return (
     <Card style={{ marginBottom: 16 }}>
       <Space wrap>
-        <Input.Search
+        <Search
           allowClear
           placeholder="搜索素材标题或内容"
           style={{ width: 260 }}

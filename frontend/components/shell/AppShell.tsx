@@ -2,9 +2,10 @@
 
 // The one shell of the signed-in areas: side bar with brand and menu, a header with the
 // announcement ticker and the area's bell, the content. A profile row says how each area differs.
-import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
+import dynamic from 'next/dynamic';
 import { usePathname, useRouter } from 'next/navigation';
-import { Layout, Menu, type MenuProps } from 'antd';
+import { Layout, type MenuProps } from 'antd';
 import AnnouncementTicker from '@/components/AnnouncementTicker';
 import { useSignOutConfirm } from '@/components/useSignOutConfirm';
 import { normalizePath } from '@/lib/routes';
@@ -12,8 +13,10 @@ import { findMenuEntry, type MenuEntry } from '@/lib/shellMenus';
 import { OWNERSHIP_NOTICE } from '@/lib/site';
 import * as palette from '@/lib/palette';
 import BrandMark from './BrandMark';
-import { menuItems } from './menuItems';
 import type { ShellProfile } from './profiles/types';
+
+// The menu is drawn once the client knows the path, so its code loads after the page's.
+const ShellMenu = dynamic(() => import('./ShellMenu'), { ssr: false });
 
 const { Sider, Header, Content, Footer } = Layout;
 
@@ -45,8 +48,6 @@ export default function AppShell({ profile, bell, enabledFeatures = null, onActi
     }
   }, [profile.openFollowsPath, openKey]);
 
-  const items = useMemo(() => menuItems(profile.menu, profile.icons, enabledFeatures), [profile.menu, profile.icons, enabledFeatures]);
-
   const onClick: MenuProps['onClick'] = ({ key }) => {
     const entry = findMenuEntry(String(key), profile.menu);
     if (!entry) return;
@@ -72,17 +73,16 @@ export default function AppShell({ profile, bell, enabledFeatures = null, onActi
         <BrandMark kind={profile.brand} subtitle={profile.subtitle} collapsed={folded} padding={profile.brandPadding} />
         {/* The menu waits for the first client render: its open state depends on the path. */}
         {mounted ? (
-          <Menu
-            theme="dark"
-            mode="inline"
-            items={items}
-            selectedKeys={selected ? [selected] : []}
+          <ShellMenu
+            entries={profile.menu}
+            icons={profile.icons}
+            enabledFeatures={enabledFeatures}
+            selected={selected}
             {...(profile.openFollowsPath
               ? { openKeys: folded ? undefined : openKeys, onOpenChange: (keys: string[]) => setOpenKeys(keys) }
-              : { defaultOpenKeys: open })}
+              : { defaultOpen: open })}
             onClick={onClick}
-            style={{ background: 'transparent', borderInlineEnd: 0, padding: '0 8px' }}
-            data-testid={profile.menuTestId}
+            testId={profile.menuTestId}
           />
         ) : null}
       </Sider>

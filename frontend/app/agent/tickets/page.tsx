@@ -2,7 +2,9 @@
 
 import dynamic from 'next/dynamic';
 import { useState } from 'react';
-import { Button, Card, Input, Select, Skeleton, Space } from 'antd';
+import { Button, Card, Select, Skeleton, Space } from 'antd';
+// The search box alone, not the whole input family (text area, password, one-time code).
+import Search from 'antd/es/input/Search';
 import { ReloadOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import { useAuth } from '@/components/AuthProvider';
@@ -71,7 +73,7 @@ export default function AgentTicketsPage() {
       <Card
         extra={
           <Space wrap>
-            <Input.Search
+            <Search
               allowClear
               placeholder="搜索编号/标题/申请人"
               style={{ width: 240 }}

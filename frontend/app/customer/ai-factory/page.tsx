@@ -2,7 +2,9 @@
 
 import { useCallback, useRef, useState } from 'react';
 import dynamic from 'next/dynamic';
-import { Button, Card, Form, Progress, Typography } from 'antd';
+import { Button } from 'antd';
+// The form hook alone: the form itself comes with a type.
+import useForm from 'antd/es/form/hooks/useForm';
 import { HistoryOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import LandingGrid from '@/components/factory/LandingGrid';
@@ -25,12 +27,13 @@ const ResultCard = dynamic(() => import('@/components/factory/ResultCard'), { ss
 const ViralCard = dynamic(() => import('@/components/factory/ViralCard'), { ssr: false });
 const ComposeProgressCard = dynamic(() => import('@/components/factory/ComposeProgressCard'), { ssr: false });
 const ComposeErrorAlert = dynamic(() => import('@/components/factory/ComposeErrorAlert'), { ssr: false });
+const FactoryProgressCard = dynamic(() => import('@/components/factory/FactoryProgressCard'), { ssr: false });
 
 const TITLE = 'AI创作工厂';
 const DESCRIPTION = '通过文字、照片生成图文、视频等多种创意内容 — 支持腾讯云TokenHub + 阿里云百炼全部模型';
 
 export default function AiFactoryPage() {
-  const [form] = Form.useForm<FactoryValues>();
+  const [form] = useForm<FactoryValues>();
   const [category, setCategory] = useState<ContentCategory | null>(null);
   const [files, setFiles] = useState<FactoryFile[]>([]);
   const [historyOpen, setHistoryOpen] = useState(false);
@@ -51,6 +54,8 @@ export default function AiFactoryPage() {
       setFormKey((k) => k + 1);
       setCategory(next);
       void loadRun();
+      // Fetched with the form, so the progress shows the moment a run starts.
+      void import('@/components/factory/FactoryProgressCard');
     },
     [reset],
   );
@@ -110,11 +115,9 @@ export default function AiFactoryPage() {
         category={category}
         form={form} files={files} onFiles={setFiles} busy={busy} onSubmit={submit} />
       {busy ? (
-        <Card style={{ marginTop: 16, maxWidth: 800 }} data-testid="factory-progress">
-          <Progress percent={progress} status="active" />
-          <Typography.Text type="secondary">{status || `AI正在为您创作${type.label}，请稍候...`}</Typography.Text>
+        <FactoryProgressCard percent={progress} status={status || `AI正在为您创作${type.label}，请稍候...`}>
           {compose ? <ComposeProgressCard state={compose} onStop={run.stop} /> : null}
-        </Card>
+        </FactoryProgressCard>
       ) : null}
       {composeError ? <ComposeErrorAlert failure={composeError} onClose={() => reset(result)} /> : null}
       {result && (result.texts.length || result.images.length || result.videos.length) ? (

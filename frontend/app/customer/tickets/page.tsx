@@ -2,7 +2,9 @@
 
 import dynamic from 'next/dynamic';
 import { useState } from 'react';
-import { Button, Card, Input, Select, Space } from 'antd';
+import { Button, Card, Select, Space } from 'antd';
+// The search box alone, not the whole input family (text area, password, one-time code).
+import Search from 'antd/es/input/Search';
 import { PlusOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import { useAuth } from '@/components/AuthProvider';
@@ -53,7 +55,7 @@ export default function CustomerTicketsPage() {
         title="工单列表"
         extra={
           <Space wrap>
-            <Input.Search
+            <Search
               allowClear
               placeholder="搜索编号或标题"
               style={{ width: 220 }}

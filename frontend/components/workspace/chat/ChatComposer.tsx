@@ -1,6 +1,6 @@
 import type { Ref } from 'react';
-import { Button, Input, Tooltip } from 'antd';
-import type { TextAreaRef } from 'antd/es/input/TextArea';
+import { Button, Tooltip } from 'antd';
+import TextArea, { type TextAreaRef } from 'antd/es/input/TextArea';
 import { ClearOutlined, SendOutlined, StopOutlined } from '@ant-design/icons';
 import * as palette from '@/lib/palette';
 import type { ChatState } from './useChat';
@@ -11,7 +11,7 @@ export default function ChatComposer({ chat, inputRef }: { chat: ChatState; inpu
   return (
     <div style={{ borderTop: `1px solid ${palette.borderSoft}`, padding: 16 }}>
       <div style={{ display: 'flex', gap: 8, maxWidth: 750, margin: '0 auto', alignItems: 'flex-end' }}>
-        <Input.TextArea
+        <TextArea
           ref={inputRef}
           autoSize={{ minRows: 1, maxRows: 4 }}
           placeholder="输入您的问题，AI将为您提供专业的分析和建议..."
