@@ -90,7 +90,7 @@ test('progress events rise while FFmpeg works; video_edit_cancel ends it and rem
   const driver = await Driver.start(display, profile);
   const session = await driver.launch();
   try {
-    await waitFor(async () => (await session.url()).startsWith('lumora://app/'), { what: 'start page' });
+    await session.settled();
     await session.runAsync(LISTEN);
     const out = join(clips, 'stopped.mp4');
     await session.run(`window.__compose = window.__LUMORA__.invoke('video_edit_compose', { payload: arguments[0] })
@@ -161,7 +161,7 @@ test('the factory shows the bar with the time left, and "停止" returns the pag
   const driver = await Driver.start(display, profile, platform.env);
   const session = await driver.launch();
   try {
-    await waitFor(async () => (await session.url()).startsWith('lumora://app/'), { what: 'start page' });
+    await session.settled();
     await signedIn(session);
     await session.navigate('lumora://app/customer/ai-factory/');
     await waitFor(() => session.run('return !!document.querySelector(\'[data-category="smart-edit"]\')'), { what: 'factory grid' });
@@ -208,7 +208,7 @@ test('退出 during a composition ends FFmpeg and removes its file', async () =>
   const driver = await Driver.start(display, profile);
   try {
     const session = await driver.launch([], { binary: recorder.binary });
-    await waitFor(async () => (await session.url()).startsWith('lumora://app/'), { what: 'start page' });
+    await session.settled();
     await session.runAsync(LISTEN);
     const out = join(clips, 'quit.mp4');
     await session.run(`window.__LUMORA__.invoke('video_edit_compose', { payload: arguments[0] }).then(() => {}, () => {});

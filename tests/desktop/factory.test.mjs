@@ -76,7 +76,7 @@ const VIDEO_METADATA = `const v = args[0].selector ? document.querySelector(args
 test('smart edit composes two local clips chosen in the window and plays the result', async () => {
   const session = await driver.launch();
   try {
-    await waitFor(async () => (await session.url()).startsWith('lumora://app/'), { what: 'start page' });
+    await session.settled();
     const login = await (await fetch(`${platform.origin}/api/auth/login`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },

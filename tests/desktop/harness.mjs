@@ -368,6 +368,12 @@ export class Session {
     return this.cmd('POST', '/execute/async', { script, args });
   }
 
+  // The start page hands every visitor on (to the sign-in page, or with a session to the
+  // workbench), so what a test sets up in the page is set up where it stays.
+  async settled(timeout = 30000) {
+    return waitFor(async () => new URL(await this.url()).pathname !== '/', { timeout, what: 'the start page to hand on' });
+  }
+
   async waitForPath(path, timeout = 30000) {
     return waitFor(async () => new URL(await this.url()).pathname === path, { timeout, what: `page ${path}` });
   }
