@@ -151,6 +151,8 @@ describe('comment centre', () => {
     await dialog.getByRole('button', { name: /保\s*存/ }).click();
     await dialog.getByText('请至少填写一个目标内容链接').waitFor();
     await dialog.getByLabel('目标内容链接（每行一个）').fill(`https://www.douyin.com/video/${unique('t1')}\n\n  https://www.douyin.com/video/${unique('t2')}  \n`);
+    // Saved paused, so the scheduler's tick cannot run it before or beside the run asked for here.
+    await dialog.getByRole('switch').click();
     await dialog.getByRole('button', { name: /保\s*存/ }).click();
     await toast(page, '任务已创建，调度器将自动执行').waitFor();
 

@@ -33,6 +33,10 @@ test('opens one 1440 × 900 window titled LumoraAI showing the embedded start pa
     const icons = display.x('xprop', ['-id', win.id, '_NET_WM_ICON']).match(/Icon \(\d+ x \d+\)/g);
     assert.deepEqual(icons?.slice(0, 2), ['Icon (32 x 32)', 'Icon (128 x 128)']);
 
+    // The start page hands visitors without a session to the sign-in page at once, so the
+    // page read here is the one it hands on to, served by the same bundle.
+    await session.waitForPath('/login/');
+    await waitFor(() => session.run('return document.querySelectorAll("input").length >= 2'), { what: 'sign-in form' });
     const url = new URL(await session.url());
     assert.equal(url.protocol, 'lumora:');
     assert.equal(await session.title(), 'LumoraAI - 智能商业平台');
@@ -45,9 +49,6 @@ test('opens one 1440 × 900 window titled LumoraAI showing the embedded start pa
     assert.equal(page.lang, 'zh-CN');
     assert.equal(page.hasApi, true);
     assert.ok(page.scripts > 0, 'the bundle served its scripts');
-    // The start page hands visitors without a session to the sign-in page.
-    await session.waitForPath('/login/');
-    await waitFor(() => session.run('return document.querySelectorAll("input").length >= 2'), { what: 'sign-in form' });
   } finally {
     await session.close();
   }
