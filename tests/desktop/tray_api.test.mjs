@@ -48,7 +48,14 @@ test('a page tray icon shows with its menu, reports clicks and chosen items, and
     const again = await tray.getById('demo-tray');
     return { id: icon.id, sameRid: again.rid === icon.rid, missing: await tray.getById('nope') };`, iconBytes);
   assert.deepEqual(made.value, { id: 'demo-tray', sameRid: true, missing: null });
-  const icon = await waitFor(() => icons('demo-tray')[0], { what: 'page tray icon in the tray' });
+  // The tray lays its icons out again as one joins: clicked once it is shown and has stopped moving.
+  let seen;
+  const icon = await waitFor(() => {
+    const now = icons('demo-tray')[0];
+    const settled = now && display.isViewable(now.id) && seen?.x === now.x && seen?.y === now.y;
+    seen = now;
+    return settled ? now : null;
+  }, { what: 'page tray icon in the tray, in its place' });
   assert.equal(icons('lumora-tray').length, 1, 'the app icon stays');
 
   // A left click: the page hears it, and no menu opens.
