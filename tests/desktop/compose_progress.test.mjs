@@ -35,10 +35,7 @@ const procs = () => readdirSync('/proc').filter((p) => /^\d+$/.test(p));
 const read = (path) => { try { return readFileSync(path, 'utf8'); } catch { return ''; } };
 
 // This profile's running host.
-function hostPid() {
-  return procs().find((pid) => read(`/proc/${pid}/cmdline`).split('\0')[0].endsWith('lumora_desktop')
-    && read(`/proc/${pid}/environ`).split('\0').includes(`HOME=${profile.home}`));
-}
+const hostPid = () => profile.running('lumora_desktop')[0];
 
 // FFmpeg processes started by this profile's host, alive (zombies count as ended).
 function ffmpegOfProfile() {

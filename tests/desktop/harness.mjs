@@ -226,16 +226,21 @@ export class Profile {
     return () => (existsSync(log) ? readFileSync(log, 'utf8').trim().split('\n').filter(Boolean).map((l) => JSON.parse(l)) : []);
   }
 
-  // Ends every app process started with this profile, also those a wrapper left behind.
-  async killApps() {
-    const ours = () => readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).filter((pid) => {
+  // This profile's running processes whose program path ends with `name`.
+  running(name) {
+    return readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).filter((pid) => {
       try {
-        return readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0].endsWith('lumora_desktop')
+        return readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0].endsWith(name)
           && readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${this.home}`);
       } catch {
         return false;
       }
     });
+  }
+
+  // Ends every app process started with this profile, also those a wrapper left behind.
+  async killApps() {
+    const ours = () => this.running('lumora_desktop');
     for (const pid of ours()) {
       try { process.kill(Number(pid), 'SIGKILL'); } catch { /* already gone */ }
     }

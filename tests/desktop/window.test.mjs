@@ -1,7 +1,7 @@
 // The real window: size, title, the embedded start page, and storage that survives a restart.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { Display, Driver, Profile, waitFor } from './harness.mjs';
 
 let display;
@@ -72,18 +72,6 @@ test('web storage written by a page survives a restart', async () => {
   }
 });
 
-// The profile's running processes whose program name ends with `name`.
-function running(home, name) {
-  return readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).filter((pid) => {
-    try {
-      return readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0].endsWith(name)
-        && readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${home}`);
-    } catch {
-      return false;
-    }
-  });
-}
-
 const glStack = /libLLVM|libEGL_mesa|libGLX_mesa|_dri\.so/;
 
 test('the window process carries no GL stack; the web process gets one and an untouched environment', async () => {
@@ -92,8 +80,8 @@ test('the window process carries no GL stack; the web process gets one and an un
     await session.waitForPath('/login/');
     await waitFor(() => session.run(`return performance.getEntriesByType('paint').some((e) => e.name === 'first-contentful-paint')`),
       { what: 'the sign-in page painted' });
-    const [host] = running(profile.home, '/lumora_desktop');
-    const [web] = running(profile.home, '/WebKitWebProcess');
+    const [host] = profile.running('/lumora_desktop');
+    const [web] = profile.running('/WebKitWebProcess');
     assert.ok(host && web, 'the app and its web process run');
     assert.doesNotMatch(readFileSync(`/proc/${host}/maps`, 'utf8'), glStack);
     assert.match(readFileSync(`/proc/${web}/maps`, 'utf8'), glStack, 'the web process has EGL');
