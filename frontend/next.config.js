@@ -1,7 +1,7 @@
 const path = require('node:path');
 
-// antd and its style helpers each carry their own copy of the same @ant-design/cssinjs
-// release; one copy is enough (and shares one style cache).
+// antd, its style helpers and the export's style registry share one copy of
+// @ant-design/cssinjs, and with it one style cache.
 const antdDir = path.dirname(require.resolve('antd/package.json'));
 const cssinjsDir = path.dirname(require.resolve('@ant-design/cssinjs/package.json', { paths: [antdDir] }));
 

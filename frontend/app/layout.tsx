@@ -1,5 +1,6 @@
 import type { Metadata, Viewport } from 'next';
 import type { ReactNode } from 'react';
+import StyleRegistry from '@/components/StyleRegistry';
 import ThemeProvider from '@/components/ThemeProvider';
 import { AuthProvider } from '@/components/AuthProvider';
 import RouteGuard from '@/components/RouteGuard';
@@ -21,7 +22,7 @@ export const viewport: Viewport = {
 
 // The start page without a session goes to the sign-in page before any bundle script has
 // run: the same rule the session check applies, a few lines instead of a hydration. The
-// export moves it to the top of the start page's head (scripts/hoist-start-redirect.mjs).
+// export moves it to the top of the start page's head (scripts/order-heads.mjs).
 const startRedirect = `(function(){try{var p=location.pathname;if(p!=='/'&&p!=='/index.html')return;var s=window.localStorage;if(!s.getItem(${JSON.stringify(TOKEN_KEY)})||s.getItem(${JSON.stringify(USER_KEY)})===null)location.replace('/login/')}catch(e){}})();`;
 
 export default function RootLayout({ children }: { children: ReactNode }) {
@@ -31,11 +32,13 @@ export default function RootLayout({ children }: { children: ReactNode }) {
         <script id="start-redirect" dangerouslySetInnerHTML={{ __html: startRedirect }} />
       </head>
       <body className="antialiased">
-        <ThemeProvider>
-          <AuthProvider>
-            <RouteGuard>{children}</RouteGuard>
-          </AuthProvider>
-        </ThemeProvider>
+        <StyleRegistry>
+          <ThemeProvider>
+            <AuthProvider>
+              <RouteGuard>{children}</RouteGuard>
+            </AuthProvider>
+          </ThemeProvider>
+        </StyleRegistry>
       </body>
     </html>
   );

@@ -101,6 +101,31 @@ describe('visitors', () => {
     await context.close();
   });
 
+  it('the sign-in page is drawn as it looks before any of its scripts has run', async () => {
+    // The look of the controls antd draws, as the exported page alone gives it and as the
+    // running page does: the first paint must not show bare form controls.
+    const look = (page) => page.evaluate(() => {
+      const pick = (el) => {
+        const s = getComputedStyle(el);
+        return [s.backgroundColor, s.color, s.borderTopColor, s.borderRadius, s.height, s.fontSize].join(' ');
+      };
+      const submit = document.querySelector('form[name="password-login"] button[type="submit"]');
+      const phone = document.querySelector('input[placeholder="请输入手机号"]');
+      return { submit: pick(submit), phone: pick(phone.parentElement), type: pick(document.querySelector('button[aria-pressed]')) };
+    });
+    const bare = await h.newPage({ javaScriptEnabled: false });
+    await bare.page.goto(`${h.siteOrigin}/login/`);
+    await bare.page.locator('form[name="password-login"]').waitFor();
+    const exported = await look(bare.page);
+    await bare.context.close();
+
+    const { page, context } = await h.newPage();
+    await openPath(page, '/login/');
+    await page.locator('form[name="password-login"]').waitFor();
+    assert.deepEqual(exported, await look(page));
+    await context.close();
+  });
+
   it('sign-in form checks the phone number before sending', async () => {
     const { page, context } = await h.newPage();
     await openPath(page, '/login/');

@@ -74,8 +74,8 @@ export async function startHarness({ providerOrigin } = {}) {
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-sync'],
   });
 
-  async function newPage() {
-    const context = await browser.newContext({ locale: 'zh-CN', viewport: { width: 1440, height: 900 } });
+  async function newPage({ javaScriptEnabled = true } = {}) {
+    const context = await browser.newContext({ locale: 'zh-CN', viewport: { width: 1440, height: 900 }, javaScriptEnabled });
     // Test-only hook read by lib/config.ts: point the export at this run's platform.
     await context.addInitScript((origin) => {
       globalThis.__LUMORA_TEST_PLATFORM_ORIGIN__ = origin;
