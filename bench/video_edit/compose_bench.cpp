@@ -1,10 +1,11 @@
 // The compose command against the identical FFmpeg argument list run directly,
-// both in one run, on a 10-second composition. Goal: command / direct <= 1.05.
+// both in one run, on a 10-second composition. Goal: command / direct <= 1.03.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -119,11 +120,14 @@ double cpu_seconds() {
 
 double g_command_total = 0;
 double g_direct_total = 0;
+std::vector<double> g_pair_ratios;
 double g_command_cpu = 0;
 double g_direct_cpu = 0;
 
-// Both ways in every iteration, in alternating order, so a change in the
-// machine's load hits both alike. The reported time is the command's.
+// Both ways in every iteration, back to back in alternating order, so a change in the
+// machine's load hits both alike; each pair gives one ratio, and the median of the pairs
+// is the figure, as a single disturbed run on a two-core machine moves a total by several
+// per cent. The reported time is the command's.
 void BM_ComposeCommandVsDirect(benchmark::State& state) {
   lumora::CommandRegistry registry;
   lumora::register_video_edit_commands(registry);
@@ -152,6 +156,7 @@ void BM_ComposeCommandVsDirect(benchmark::State& state) {
       }
     }
     command_first = !command_first;
+    if (direct_s > 0) g_pair_ratios.push_back(command_s / direct_s);
     state.SetIterationTime(command_s);
     command_total += command_s;
     direct_total += direct_s;
@@ -162,7 +167,7 @@ void BM_ComposeCommandVsDirect(benchmark::State& state) {
   g_direct_total = direct_total;
 }
 
-BENCHMARK(BM_ComposeCommandVsDirect)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(4);
+BENCHMARK(BM_ComposeCommandVsDirect)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(8);
 
 }  // namespace
 
@@ -175,9 +180,15 @@ int main(int argc, char** argv) {
     std::printf("video_edit: compose ratio not measured\n");
     return 1;
   }
-  double ratio = g_command_total / g_direct_total;
-  std::printf("video_edit: compose command / direct ffmpeg = %.3f wall (goal <= %.2f) %s\n", ratio,
-              kGoal, ratio <= kGoal ? "met" : "MISSED");
+  std::vector<double> pairs = g_pair_ratios;
+  std::sort(pairs.begin(), pairs.end());
+  const std::size_t n = pairs.size();
+  double median = n % 2 ? pairs[n / 2] : (pairs[n / 2 - 1] + pairs[n / 2]) / 2;
+  std::printf(
+      "video_edit: compose command / direct ffmpeg = %.3f wall, median of %zu pairs (%.3f to %.3f;"
+      " totals %.3f) (goal <= %.2f) %s\n",
+      median, n, pairs.front(), pairs.back(), g_command_total / g_direct_total, kGoal,
+      median <= kGoal ? "met" : "MISSED");
   if (g_direct_cpu > 0) {
     std::printf("video_edit: compose command / direct ffmpeg = %.3f CPU (host and children)\n",
                 g_command_cpu / g_direct_cpu);
