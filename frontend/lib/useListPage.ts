@@ -3,7 +3,7 @@
 // The list pages' state: page, page size, filters and sort, the loaded rows, and the
 // props the page's Table takes. Which parts the server answers is the page's choice:
 // only a change of those reloads, the rest is applied to the loaded rows by `view`.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type SetStateAction } from 'react';
 import type { TablePaginationConfig } from 'antd';
 import type { SorterResult } from 'antd/es/table/interface';
 
@@ -98,11 +98,18 @@ export function useListPage<Row, F, K extends string = string>(options: ListOpti
 
   const reload = useCallback(() => setNonce((n) => n + 1), []);
 
+  // Other filters make other pages: whatever page the old ones were on, the new ones start
+  // at the first, which always exists.
+  const setFilters = useCallback((next: SetStateAction<F>) => {
+    setFiltersState(next);
+    setPage(1);
+  }, []);
+
   /** Sets the filters and asks again even when they did not change (a "查询" button). */
   const applyFilters = useCallback((next: F) => {
-    setFiltersState(next);
+    setFilters(next);
     setNonce((n) => n + 1);
-  }, []);
+  }, [setFilters]);
 
   const onChange: TableBinding<Row>['onChange'] = (p, _f, sorter) => {
     const s = Array.isArray(sorter) ? sorter[0] : sorter;
@@ -122,5 +129,5 @@ export function useListPage<Row, F, K extends string = string>(options: ListOpti
     onChange,
   };
 
-  return { ...query, rows, setRows, total, loading, loaded, setFilters: setFiltersState, applyFilters, reload, table };
+  return { ...query, rows, setRows, total, loading, loaded, setFilters, applyFilters, reload, table };
 }

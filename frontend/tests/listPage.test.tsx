@@ -59,6 +59,22 @@ describe('list page hook', () => {
     expect(hook.result.current.table.pagination).toMatchObject({ current: 3, pageSize: 50, total: 120 });
   });
 
+  it.each<[string, (h: ReturnType<typeof setup>['hook']) => void]>([
+    ['a changed filter', (h) => h.result.current.setFilters({ q: '7' })],
+    ['"查询"', (h) => h.result.current.applyFilters({ q: '7' })],
+  ])('%s on a later page asks for the first page of the new rows', async (_name, change) => {
+    const { calls, hook } = setup();
+    await waitFor(() => expect(calls).toHaveLength(1));
+    act(() => hook.result.current.table.onChange({ current: 4, pageSize: 20 }, {}, sorter()));
+    await waitFor(() => expect(calls).toHaveLength(2));
+    await act(async () => calls[1].release([{ id: 61 }], 80));
+    act(() => change(hook));
+    await waitFor(() => expect(calls).toHaveLength(3));
+    expect([calls[2].query.page, calls[2].query.filters]).toEqual([1, { q: '7' }]);
+    await act(async () => calls[2].release([{ id: 7 }], 1));
+    expect(hook.result.current.table.pagination).toMatchObject({ current: 1, total: 1 });
+  });
+
   it('an earlier answer arriving late does not replace the later one', async () => {
     const { calls, hook } = setup(['page']);
     await waitFor(() => expect(calls).toHaveLength(1));
