@@ -62,6 +62,13 @@ ApiResult<void> check_feature(Connection& db, const AuthUser& user, std::string_
   return refuse(403, "您的账号未开通「" + (*found)->name + "」功能，请联系您的代理商开通");
 }
 
+std::string customer_may_use_sql(std::string_view owner_column) {
+  const std::string owner(owner_column);
+  return "EXISTS (SELECT 1 FROM users su WHERE su.id = " + owner +
+         " AND su.status = 'active') AND COALESCE((SELECT sf.enabled FROM user_features sf"
+         " WHERE sf.user_id = " + owner + " AND sf.code = ?), 1) = 1";
+}
+
 ApiResult<void> check_feature_gate(Connection& db, const AuthUser& user, std::string_view path) {
   if (user.role != Role::Customer) return {};
   auto feature = feature_for_path(path);

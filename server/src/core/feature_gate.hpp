@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/http_api.hpp"
@@ -22,6 +23,12 @@ std::span<const GatedPrefix> gated_prefixes();
 
 // Refuses a customer whose feature is switched off (403, naming the feature); other roles pass.
 ApiResult<void> check_feature(Connection& db, const AuthUser& user, std::string_view feature);
+
+// For work done with no request of the customer's to check (the schedulers): an SQL condition
+// that holds while the customer whose id is in `owner_column` may sign in and has the feature
+// switched on, a feature without a row of its own counting as on. It binds one parameter, the
+// feature code; `owner_column` is the caller's own column name, never outside input.
+std::string customer_may_use_sql(std::string_view owner_column);
 
 // Refuses a customer whose feature guarding `path` is switched off (403, naming the feature).
 // Other roles and unguarded paths pass. `/api/social` is also opened by `recruit`.

@@ -225,6 +225,43 @@ TEST_F(LeadsEngineTest, TheSchedulerRunsATaskOnItsIntervalAndEachTargetOnceADay)
   EXPECT_EQ(count(deliveries), 4);
 }
 
+TEST_F(LeadsEngineTest, NothingRunsForACustomerWhoCannotSignInOrUseLeadAcquisition) {
+  add_account("kuaishou", "快手一号");
+  CommentTask task;
+  task.user_id = user_;
+  task.name = "AI 工具";
+  task.platform = "kuaishou";
+  task.target_urls = {"https://www.kuaishou.com/short-video/1"};
+  ASSERT_TRUE(insert_task(db(), task, now()));
+  auto collecting = insert_acquisition_task(db(), user_, "抖音获客", "douyin", 3, now());
+  ASSERT_TRUE(collecting);
+  ASSERT_TRUE(set_task_state(db(), user_, *collecting, "running", now()));
+  app_->services.stop();  // the passes below are the only ones
+  struct Case {
+    const char* what;
+    const char* change;
+    const char* undo;
+    std::int64_t sent;
+  };
+  const Case cases[] = {
+      {"lead acquisition switched off", "INSERT INTO user_features (user_id, code, enabled) VALUES (?, 'leads', 0)",
+       "DELETE FROM user_features WHERE user_id = ?", 0},
+      {"account frozen", "UPDATE users SET status = 'frozen' WHERE id = ?",
+       "UPDATE users SET status = 'active' WHERE id = ?", 0},
+      // Last, as it runs: another feature's switch does not stop lead acquisition.
+      {"recruitment switched off", "INSERT INTO user_features (user_id, code, enabled) VALUES (?, 'recruit', 0)",
+       "DELETE FROM user_features WHERE user_id = ?", 1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(sql::exec(db(), c.change, user_)) << c.what;
+    // The task is due from the start, and one lead is owed after the collection pace.
+    scheduled_pass(app_->settings, db(), now() + 600);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM comment_deliveries WHERE user_id = ?"), c.sent) << c.what;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM leads WHERE user_id = ?"), c.sent) << c.what;
+    ASSERT_TRUE(sql::exec(db(), c.undo, user_)) << c.what;
+  }
+}
+
 TEST_F(LeadsEngineTest, ScheduledWorkStopsAtShutdown) {
   add_account("kuaishou", "快手一号");
   CommentTask task;

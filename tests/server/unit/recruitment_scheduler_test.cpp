@@ -190,6 +190,32 @@ TEST_F(RecruitmentSchedulerTest, TheTenMinuteSweepExpiresSilentCandidatesAfterTh
   EXPECT_EQ(stage(**id), "expired");
 }
 
+TEST_F(RecruitmentSchedulerTest, NoSearchRunsForACustomerWhoCannotSignInOrUseRecruitment) {
+  add_config(true);
+  struct Case {
+    const char* what;
+    const char* change;
+    const char* undo;
+    std::int64_t found;
+  };
+  const Case cases[] = {
+      {"recruitment switched off", "INSERT INTO user_features (user_id, code, enabled) VALUES (?, 'recruit', 0)",
+       "DELETE FROM user_features WHERE user_id = ?", 0},
+      {"account frozen", "UPDATE users SET status = 'frozen' WHERE id = ?",
+       "UPDATE users SET status = 'active' WHERE id = ?", 0},
+      // Last, as it runs: another feature's switch does not stop recruitment.
+      {"lead acquisition switched off", "INSERT INTO user_features (user_id, code, enabled) VALUES (?, 'leads', 0)",
+       "DELETE FROM user_features WHERE user_id = ?", kSearchLimit},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(sql::exec(db(), c.change, user_)) << c.what;
+    search_pass(db(), now());
+    EXPECT_EQ(count(""), c.found) << c.what;
+    EXPECT_EQ(count("AND status = 'contacted'"), c.found) << c.what;
+    ASSERT_TRUE(sql::exec(db(), c.undo, user_)) << c.what;
+  }
+}
+
 TEST_F(RecruitmentSchedulerTest, NoScheduledWorkAfterShutdown) {
   add_config(true);
   start_schedulers();

@@ -7,6 +7,7 @@
 #include "areas/leads/ai_text.hpp"
 #include "areas/social/connector.hpp"
 #include "areas/workspace/local_time.hpp"
+#include "core/feature_gate.hpp"
 #include "core/records.hpp"
 
 namespace lumora::platform::leads {
@@ -245,12 +246,14 @@ Result<std::int64_t> collect_due_leads(const Settings& settings, Connection& db,
   auto running = sql::all(
       db,
       "SELECT id, user_id, channel, target_count, actual_count, collected_until"
-      " FROM acquisition_tasks WHERE status = 'running' ORDER BY id",
+      " FROM acquisition_tasks WHERE status = 'running' AND " +
+          customer_may_use_sql("acquisition_tasks.user_id") + " ORDER BY id",
       [](sql::Row& r) {
         return RunningTask{r.int64("id"),           r.int64("user_id"),
                            r.text("channel"),       r.int64("target_count"),
                            r.int64("actual_count"), r.optional_int64("collected_until").value_or(0)};
-      });
+      },
+      "leads");
   if (!running) return fail(running.error());
   const std::int64_t pace = settings.lead_collect_pace.count();
   std::int64_t added = 0;

@@ -3,6 +3,7 @@
 #include "areas/leads/comment_engine.hpp"
 #include "areas/social/platforms.hpp"
 #include "areas/workspace/local_time.hpp"
+#include "core/feature_gate.hpp"
 #include "core/query.hpp"
 #include "core/records.hpp"
 
@@ -175,11 +176,14 @@ Result<RoundResult> run_round(const Settings& settings, Connection& db, const Co
 }
 
 Result<std::vector<CommentTask>> due_tasks(Connection& db, std::int64_t now) {
+  // Nothing is posted for a customer who can no longer sign in or whose lead acquisition is
+  // switched off.
   return sql::all(db,
                   std::string("SELECT ") + kTaskColumns +
                       " FROM comment_tasks WHERE active = 1 AND (last_run_at IS NULL"
-                      " OR last_run_at + interval_minutes * 60 <= ?) ORDER BY id",
-                  read_task, now);
+                      " OR last_run_at + interval_minutes * 60 <= ?) AND " +
+                      customer_may_use_sql("comment_tasks.user_id") + " ORDER BY id",
+                  read_task, now, "leads");
 }
 
 }  // namespace lumora::platform::leads

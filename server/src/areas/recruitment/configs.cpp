@@ -1,5 +1,6 @@
 #include "areas/recruitment/configs.hpp"
 
+#include "core/feature_gate.hpp"
 #include "core/query.hpp"
 #include "core/records.hpp"
 
@@ -112,8 +113,11 @@ Result<std::vector<SearchConfig>> list_configs(Connection& db, std::int64_t user
 }
 
 Result<std::vector<SearchConfig>> active_configs(Connection& db) {
-  return sql::all(db, std::string(kSelect) + " WHERE c.status = 'active' ORDER BY c.id",
-                  config_row);
+  // Not for a customer who can no longer sign in or whose recruitment is switched off.
+  return sql::all(db,
+                  std::string(kSelect) + " WHERE c.status = 'active' AND " +
+                      customer_may_use_sql("c.user_id") + " ORDER BY c.id",
+                  config_row, "recruit");
 }
 
 Result<void> mark_searched(Connection& db, std::int64_t id, std::int64_t now) {
