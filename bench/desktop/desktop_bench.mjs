@@ -6,7 +6,7 @@ import { Display, Driver, Profile, repoRoot, sleep, waitFor } from '../../tests/
 import { serveStatic, startChromium } from './chromium_peer.mjs';
 import { commandOf, SessionBus, tree, treePssMiB, withHome } from './processes.mjs';
 
-const runs = Number(process.env.COLD_STARTS ?? 5);
+const runs = Number(process.env.COLD_STARTS ?? 9);
 const idleMs = 4000;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const fmt = (xs) => `median ${median(xs).toFixed(0)} ms (${xs.map((x) => x.toFixed(0)).join(', ')})`;
