@@ -176,9 +176,11 @@ describe('AI数字人中心', () => {
     d = dialog(page, '创建数字人');
     await d.waitFor();
     assert.equal(await d.getByPlaceholder('请输入数字人名称').inputValue(), '');
-    // The dialog's own empty-name check keeps it open.
+    // The dialog's own empty-name check keeps it open: the field is marked and names what is
+    // missing (read once it is there: its fade-in is not what this checks).
     await d.getByRole('button', { name: /^确\s?定$/ }).click();
-    await d.getByText('请输入数字人名称', { exact: true }).last().waitFor();
+    await d.locator('input[aria-invalid="true"][placeholder="请输入数字人名称"]').waitFor();
+    await d.locator('.ant-form-item-explain-error', { hasText: /^请输入数字人名称$/ }).waitFor({ state: 'attached' });
     await d.getByPlaceholder('请输入数字人名称').fill('小帅');
     await d.getByRole('button', { name: /^确\s?定$/ }).click();
     await toast(page, '创建成功').last().waitFor();

@@ -74,6 +74,17 @@ class LeadsEngineTest : public ::testing::Test {
     EXPECT_TRUE(id) << id.error();
     return id.value_or(0);
   }
+  // A comment task on a Kuaishou account of the customer's own, due from the start.
+  Result<std::int64_t> add_kuaishou_task(std::vector<std::string> targets, int interval_minutes = 60) {
+    add_account("kuaishou", "快手一号");
+    CommentTask task;
+    task.user_id = user_;
+    task.name = "AI 工具";
+    task.platform = "kuaishou";
+    task.target_urls = std::move(targets);
+    task.interval_minutes = interval_minutes;
+    return insert_task(db(), task, now());
+  }
   SendResult send(const std::string& target, std::optional<std::int64_t> account = std::nullopt,
                   const std::string& topic = "") {
     auto r = send_comment(app_->settings, db(), user_, {"douyin", target, topic, account, std::nullopt}, now());
@@ -184,14 +195,8 @@ TEST_F(LeadsEngineTest, RepeatsAreRewrittenForSevenDaysAcrossSendsAndTasks) {
 }
 
 TEST_F(LeadsEngineTest, TheSchedulerRunsATaskOnItsIntervalAndEachTargetOnceADay) {
-  add_account("kuaishou", "快手一号");
-  CommentTask task;
-  task.user_id = user_;
-  task.name = "AI 工具";
-  task.platform = "kuaishou";
-  task.target_urls = {"https://www.kuaishou.com/short-video/1", "https://www.kuaishou.com/short-video/2"};
-  task.interval_minutes = 30;
-  auto id = insert_task(db(), task, now());
+  auto id = add_kuaishou_task(
+      {"https://www.kuaishou.com/short-video/1", "https://www.kuaishou.com/short-video/2"}, 30);
   ASSERT_TRUE(id);
   const std::string deliveries = "SELECT COUNT(*) FROM comment_deliveries WHERE user_id = ?";
   auto last_run = [&] {
@@ -226,13 +231,7 @@ TEST_F(LeadsEngineTest, TheSchedulerRunsATaskOnItsIntervalAndEachTargetOnceADay)
 }
 
 TEST_F(LeadsEngineTest, NothingRunsForACustomerWhoCannotSignInOrUseLeadAcquisition) {
-  add_account("kuaishou", "快手一号");
-  CommentTask task;
-  task.user_id = user_;
-  task.name = "AI 工具";
-  task.platform = "kuaishou";
-  task.target_urls = {"https://www.kuaishou.com/short-video/1"};
-  ASSERT_TRUE(insert_task(db(), task, now()));
+  ASSERT_TRUE(add_kuaishou_task({"https://www.kuaishou.com/short-video/1"}));
   auto collecting = insert_acquisition_task(db(), user_, "抖音获客", "douyin", 3, now());
   ASSERT_TRUE(collecting);
   ASSERT_TRUE(set_task_state(db(), user_, *collecting, "running", now()));
@@ -263,13 +262,7 @@ TEST_F(LeadsEngineTest, NothingRunsForACustomerWhoCannotSignInOrUseLeadAcquisiti
 }
 
 TEST_F(LeadsEngineTest, ScheduledWorkStopsAtShutdown) {
-  add_account("kuaishou", "快手一号");
-  CommentTask task;
-  task.user_id = user_;
-  task.name = "AI 工具";
-  task.platform = "kuaishou";
-  task.target_urls = {"https://www.kuaishou.com/short-video/1"};
-  ASSERT_TRUE(insert_task(db(), task, now()));
+  ASSERT_TRUE(add_kuaishou_task({"https://www.kuaishou.com/short-video/1"}));
   clock_->wait_for_sleeps(1);
   app_->services.stop();
   clock_->advance(2h);
