@@ -58,6 +58,8 @@ test('web storage written by a page survives a restart', async () => {
   const first = await driver.launch();
   const stamp = `kept-${Date.now()}`;
   try {
+    // Written where the start page has handed on to, not on the page it is leaving.
+    await first.settled();
     await first.run('localStorage.setItem("restart-check", arguments[0])', stamp);
   } finally {
     await first.close();
@@ -66,6 +68,7 @@ test('web storage written by a page survives a restart', async () => {
   await profile.written(stamp);
   const second = await driver.launch();
   try {
+    await second.settled();
     assert.equal(await second.run('return localStorage.getItem("restart-check")'), stamp);
   } finally {
     await second.close();
