@@ -264,6 +264,7 @@ describe('customer shell', () => {
     await page.getByRole('menuitem', { name: '退出登录' }).click();
     await page.getByText('确定要退出当前账号吗？').waitFor();
     await page.getByRole('button', { name: '取消', exact: true }).click();
+    await page.getByText('确定要退出当前账号吗？').waitFor({ state: 'hidden' });
     assert.ok(await storedToken(page));
     await page.getByRole('menuitem', { name: '退出登录' }).click();
     await page.getByRole('button', { name: '确认退出', exact: true }).click();
@@ -272,6 +273,36 @@ describe('customer shell', () => {
     const left = await page.evaluate(() => [localStorage.getItem('token'), localStorage.getItem('user'), localStorage.getItem('viewing_role')]);
     assert.deepEqual(left, [null, null, null]);
     await context.close();
+  });
+
+  it('dialogs open without their entrance animation only where the system asks for less motion', async () => {
+    for (const [reducedMotion, animated] of [['reduce', false], ['no-preference', true]]) {
+      const { page, context } = await h.newPage({ reducedMotion });
+      await useSession(page, 'customer');
+      await openPath(page, '/customer/settings/security/');
+      // Every class a dialog carries on its way in, recorded as it is set.
+      await page.evaluate(() => {
+        window.__dialogClasses = [];
+        new MutationObserver((changes) => {
+          for (const c of changes) {
+            const nodes = c.type === 'attributes' ? [c.target] : [...c.addedNodes];
+            for (const n of nodes) {
+              if (n.nodeType !== 1) continue;
+              for (const m of [n, ...n.querySelectorAll('.ant-modal')]) {
+                if (m.classList.contains('ant-modal')) window.__dialogClasses.push(m.className);
+              }
+            }
+          }
+        }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['class'] });
+      });
+      await page.getByRole('menuitem', { name: '退出登录' }).click();
+      await page.getByText('确定要退出当前账号吗？').waitFor();
+      const classes = await page.evaluate(() => window.__dialogClasses.join(' '));
+      assert.ok(classes.includes('ant-modal'), reducedMotion);
+      // Without motion the dialog still takes one frame to place itself ("-prepare"), unscaled.
+      assert.equal(/ant-zoom-appear-(start|active)/.test(classes), animated, `${reducedMotion}: ${classes}`);
+      await context.close();
+    }
   });
 
   it('an expired token ends the session once with one "已退出登录"', async () => {

@@ -74,8 +74,10 @@ export async function startHarness({ providerOrigin } = {}) {
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-sync'],
   });
 
-  async function newPage({ javaScriptEnabled = true } = {}) {
-    const context = await browser.newContext({ locale: 'zh-CN', viewport: { width: 1440, height: 900 }, javaScriptEnabled });
+  async function newPage({ javaScriptEnabled = true, reducedMotion = 'reduce' } = {}) {
+    // Reduced motion: the client then opens dialogs and pop-ups without their entrance
+    // animation, and a click cannot land on a dialog still growing from its first frame.
+    const context = await browser.newContext({ locale: 'zh-CN', viewport: { width: 1440, height: 900 }, javaScriptEnabled, reducedMotion });
     // Test-only hook read by lib/config.ts: point the export at this run's platform.
     await context.addInitScript((origin) => {
       globalThis.__LUMORA_TEST_PLATFORM_ORIGIN__ = origin;
@@ -92,7 +94,8 @@ export async function startHarness({ providerOrigin } = {}) {
     await browser.close().catch(() => {});
     await site.close();
     platform.kill('SIGTERM');
-    await new Promise((r) => (platform.exitCode !== null ? r() : platform.once('exit', r)));
+    // A platform killed by a signal keeps exitCode null, and has no 'exit' left to emit.
+    await new Promise((r) => (platform.exitCode !== null || platform.signalCode !== null ? r() : platform.once('exit', r)));
     fs.rmSync(dataDir, { recursive: true, force: true });
   }
 
