@@ -40,6 +40,13 @@ export async function waitFor(fn, { timeout = 30000, interval = 100, what = 'con
   throw new Error(`timed out waiting for ${what}: ${last instanceof Error ? last.message : JSON.stringify(last)}`);
 }
 
+// Resolves once the child has ended; one killed by a signal keeps `exitCode` null, and one
+// that has already ended emits no further 'exit' to wait for.
+export function ended(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((r) => child.once('exit', r));
+}
+
 function startProcess(cmd, args, options = {}) {
   const child = spawn(cmd, args, { stdio: ['ignore', 'pipe', 'pipe'], ...options });
   child.output = '';
@@ -190,7 +197,7 @@ export class Display {
   async stop() {
     const processes = [...(this.processes ?? [])].reverse();
     for (const p of processes) p.kill('SIGTERM');
-    await Promise.all(processes.map((p) => (p.exitCode !== null ? null : new Promise((r) => p.once('exit', r)))));
+    await Promise.all(processes.map(ended));
   }
 }
 
