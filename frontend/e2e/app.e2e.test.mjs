@@ -285,6 +285,7 @@ describe('customer shell', () => {
         window.__dialogClasses = [];
         new MutationObserver((changes) => {
           for (const c of changes) {
+            if (c.type === 'attributes' && c.oldValue?.includes('ant-modal')) window.__dialogClasses.push(c.oldValue);
             const nodes = c.type === 'attributes' ? [c.target] : [...c.addedNodes];
             for (const n of nodes) {
               if (n.nodeType !== 1) continue;
@@ -293,10 +294,12 @@ describe('customer shell', () => {
               }
             }
           }
-        }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['class'] });
+        }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeOldValue: true, attributeFilter: ['class'] });
       });
       await page.getByRole('menuitem', { name: '退出登录' }).click();
       await page.getByText('确定要退出当前账号吗？').waitFor();
+      // Read the record once the dialog has come to rest: no motion class left on it.
+      await page.locator('.ant-modal:not(.ant-zoom)').waitFor();
       const classes = await page.evaluate(() => window.__dialogClasses.join(' '));
       assert.ok(classes.includes('ant-modal'), reducedMotion);
       // Without motion the dialog still takes one frame to place itself ("-prepare"), unscaled.
