@@ -2,9 +2,9 @@
 // cold start from a fresh profile at `/` to the first paint and to the sign-in form, the idle
 // proportional memory of each program's whole process tree, and bridge round trips.
 import { resolve } from 'node:path';
-import { Display, Driver, Profile, repoRoot, sleep, waitFor } from '../../tests/desktop/harness.mjs';
+import { Display, Driver, Profile, SessionBus, repoRoot, sleep, waitFor } from '../../tests/desktop/harness.mjs';
 import { serveStatic, startChromium } from './chromium_peer.mjs';
-import { commandOf, SessionBus, tree, treePssMiB, withHome } from './processes.mjs';
+import { commandOf, tree, treePssMiB, withHome } from './processes.mjs';
 
 const runs = Number(process.env.COLD_STARTS ?? 9);
 const idleMs = 4000;

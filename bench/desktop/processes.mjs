@@ -1,5 +1,4 @@
 // Process-tree figures read from /proc: who descends from whom, and their proportional memory.
-import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 
 function parentOf(pid) {
@@ -63,28 +62,4 @@ export function withHome(home) {
       return false;
     }
   });
-}
-
-// A session bus of its own, as a desktop session has one; programs started with its address
-// share it, and what it activates ends with it.
-export class SessionBus {
-  static async start() {
-    const bus = new SessionBus();
-    bus.process = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { stdio: ['ignore', 'pipe', 'ignore'] });
-    bus.address = await new Promise((resolve, reject) => {
-      let text = '';
-      bus.process.stdout.on('data', (d) => {
-        text += d;
-        if (text.includes('\n')) resolve(text.trim());
-      });
-      bus.process.once('exit', (code) => reject(new Error(`dbus-daemon ended with ${code}`)));
-    });
-    return bus;
-  }
-
-  async stop() {
-    const exited = new Promise((r) => this.process.once('exit', r));
-    this.process.kill('SIGTERM');
-    await exited;
-  }
 }

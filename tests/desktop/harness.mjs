@@ -42,7 +42,7 @@ export async function waitFor(fn, { timeout = 30000, interval = 100, what = 'con
 
 // Resolves once the child has ended; one killed by a signal keeps `exitCode` null, and one
 // that has already ended emits no further 'exit' to wait for.
-export function ended(child) {
+function ended(child) {
   if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((r) => child.once('exit', r));
 }
