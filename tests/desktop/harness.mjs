@@ -155,8 +155,20 @@ export class Display {
   }
 
   // 退出 from the XEmbed tray icon's menu: the second of its two items.
+  // The tray host lays a new icon out in steps: an icon to click is one that is mapped and
+  // stays in place between two looks.
+  async settledTrayIcon(className = 'lumora-tray') {
+    let last = null;
+    return waitFor(() => {
+      const icon = this.trayIcons(className)[0];
+      const settled = icon && last && icon.x === last.x && icon.y === last.y && this.isViewable(icon.id);
+      last = icon;
+      return settled && icon;
+    }, { interval: 250, what: 'tray icon in place' });
+  }
+
   async quitFromTray() {
-    const icon = await waitFor(() => this.trayIcons('lumora-tray')[0], { what: 'tray icon' });
+    const icon = await this.settledTrayIcon();
     this.click(icon.x, icon.y, 3);
     const menu = await waitFor(() => this.trayMenu(), { what: 'tray menu' });
     this.click(menu.x + 30, menu.y + Math.floor((menu.height * 3) / 4), 1);

@@ -55,7 +55,7 @@ test('closing the window hides it to the tray; a left click brings it back focus
   assert.equal(app.exitCode, null, 'the process keeps running');
   assert.equal(display.trayIcons('lumora-tray').length, 1);
 
-  const icon = trayIcon();
+  const icon = await display.settledTrayIcon();
   display.click(icon.x, icon.y, 1);
   await waitFor(() => viewable(), { what: 'window shown' });
   await waitFor(() => display.activeWindow() === win.id, { what: 'window focused' });
@@ -65,7 +65,7 @@ test('the right button opens the two-item menu without showing the window; æ˜¾ç¤
   await ownApp(t);
   display.closeWindow(mainWindow().id);
   await waitFor(() => !viewable(), { what: 'window hidden' });
-  const icon = trayIcon();
+  const icon = await display.settledTrayIcon();
   display.click(icon.x, icon.y, 3);
   const menu = await waitFor(() => display.trayMenu(), { what: 'tray menu' });
   await display.settled();

@@ -85,17 +85,6 @@ async function hideWindow() {
   await waitFor(() => !viewable(), { what: 'window hidden' });
 }
 
-// The tray host lays a new icon out in steps: click it once it is mapped and stays in place.
-async function settledXembedIcon() {
-  let last = null;
-  return waitFor(() => {
-    const icon = xembedIcons()[0];
-    const settled = icon && last && icon.x === last.x && icon.y === last.y && display.isViewable(icon.id);
-    last = icon;
-    return settled && icon;
-  }, { interval: 250, what: 'XEmbed icon in place' });
-}
-
 // The menu item numbers by label, read from the layout as a panel reads it.
 async function menuIds() {
   const { layout } = await host.request('layout');
@@ -188,7 +177,7 @@ test('when the watcher leaves, the icon moves to the XEmbed tray and comes back 
 
   // The fallback icon is a full tray icon: its left click brings the window forward.
   await hideWindow();
-  const icon = await settledXembedIcon();
+  const icon = await display.settledTrayIcon();
   display.click(icon.x, icon.y, 1);
   await waitFor(() => viewable(), { what: 'window shown from the XEmbed icon' });
 
