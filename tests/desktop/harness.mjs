@@ -80,7 +80,10 @@ export class Display {
     // A random number rather than the lowest free one: a server that has just ended may
     // still be cleaning up the lowest number's socket. A taken number fails this attempt.
     const wanted = 100 + Math.floor(Math.random() * 800);
-    const xvfb = spawn('Xvfb', [`:${wanted}`, '-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+    // -noreset: by default the server resets when its last client leaves, and a client that
+    // connects meanwhile is refused; the first checks below come and go before openbox and
+    // trayer have connected.
+    const xvfb = spawn('Xvfb', [`:${wanted}`, '-displayfd', '3', '-noreset', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
       stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     });
     this.processes = [xvfb];
@@ -95,13 +98,20 @@ export class Display {
     this.name = `:${number}`;
     const wm = startProcess('openbox', [], { env: { ...process.env, DISPLAY: this.name } });
     this.processes.push(wm);
+    let trayer = null;
     if (tray) {
-      this.processes.push(startProcess('trayer', ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '200', '--height', '32'],
-        { env: { ...process.env, DISPLAY: this.name } }));
+      trayer = startProcess('trayer', ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '200', '--height', '32'],
+        { env: { ...process.env, DISPLAY: this.name } });
+      this.processes.push(trayer);
     }
     await waitFor(() => wm.exitCode !== null || this.x('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']).includes('window id'),
       { timeout: 15000, what: `window manager on ${this.name}` });
     if (wm.exitCode !== null) throw new Error(`openbox ended with ${wm.exitCode} on ${this.name}: ${wm.output}`);
+    if (trayer) {
+      await waitFor(() => trayer.exitCode !== null || this.tree().includes('"panel": ("panel" "trayer")'),
+        { timeout: 15000, what: `tray panel on ${this.name}` });
+      if (trayer.exitCode !== null) throw new Error(`trayer ended with ${trayer.exitCode} on ${this.name}: ${trayer.output}`);
+    }
   }
 
   x(cmd, args) {
