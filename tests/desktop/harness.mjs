@@ -193,6 +193,25 @@ export class Display {
     this.x('xdotool', ['windowactivate', '--sync', id, 'key', 'alt+F4']);
   }
 
+  // Closes a window that hides on close, and waits until it is off screen. A close that is
+  // lost says where the focus and the window stood, for it has been seen once and not since.
+  async closeToHidden(id) {
+    this.closeWindow(id);
+    try {
+      await waitFor(() => !this.isViewable(id), { what: 'window hidden' });
+    } catch (err) {
+      const state = (() => {
+        try {
+          return this.x('xprop', ['-id', id, 'WM_STATE', '_NET_WM_STATE']).replace(/\s+/g, ' ');
+        } catch (e) {
+          return e.message;
+        }
+      })();
+      err.message += `; active window ${this.activeWindow()}, window ${id}: ${state}`;
+      throw err;
+    }
+  }
+
   activeWindow() {
     return `0x${Number(this.x('xdotool', ['getactivewindow']).trim()).toString(16)}`;
   }

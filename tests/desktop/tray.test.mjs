@@ -50,8 +50,7 @@ after(async () => {
 test('closing the window hides it to the tray; a left click brings it back focused', async (t) => {
   await ownApp(t);
   const win = mainWindow();
-  display.closeWindow(win.id);
-  await waitFor(() => !viewable(), { what: 'window hidden' });
+  await display.closeToHidden(win.id);
   assert.equal(app.exitCode, null, 'the process keeps running');
   assert.equal(display.trayIcons('lumora-tray').length, 1);
 
@@ -63,8 +62,7 @@ test('closing the window hides it to the tray; a left click brings it back focus
 
 test('the right button opens the two-item menu without showing the window; 显示主界面 shows it', async (t) => {
   await ownApp(t);
-  display.closeWindow(mainWindow().id);
-  await waitFor(() => !viewable(), { what: 'window hidden' });
+  await display.closeToHidden(mainWindow().id);
   const icon = await display.settledTrayIcon();
   display.click(icon.x, icon.y, 3);
   const menu = await waitFor(() => display.trayMenu(), { what: 'tray menu' });
@@ -78,8 +76,7 @@ test('the right button opens the two-item menu without showing the window; 显�
 test('a second start brings the hidden window forward and exits 0, with or without arguments', async (t) => {
   await ownApp(t);
   for (const args of [[], ['--open', '/tmp/x.mp4', 'extra']]) {
-    display.closeWindow(mainWindow().id);
-    await waitFor(() => !viewable(), { what: 'window hidden' });
+    await display.closeToHidden(mainWindow().id);
     const second = launchApp(display, profile, args, busEnv());
     const { code } = await second.exited;
     assert.equal(code, 0, second.output);
@@ -91,8 +88,7 @@ test('a second start brings the hidden window forward and exits 0, with or witho
 
 test('退出 ends the process with code 0 even while the window is hidden', async (t) => {
   await ownApp(t);
-  display.closeWindow(mainWindow().id);
-  await waitFor(() => !viewable(), { what: 'window hidden' });
+  await display.closeToHidden(mainWindow().id);
   await display.quitFromTray();
   const { code } = await app.exited;
   assert.equal(code, 0);

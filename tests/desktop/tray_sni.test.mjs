@@ -80,10 +80,7 @@ async function ownApp(t) {
   });
 }
 
-async function hideWindow() {
-  display.closeWindow(mainWindow().id);
-  await waitFor(() => !viewable(), { what: 'window hidden' });
-}
+const hideWindow = () => display.closeToHidden(mainWindow().id);
 
 // The menu item numbers by label, read from the layout as a panel reads it.
 async function menuIds() {
