@@ -164,7 +164,6 @@ export class Display {
     return null;
   }
 
-  // 退出 from the XEmbed tray icon's menu: the second of its two items.
   // The tray host lays a new icon out in steps: an icon to click is one that is mapped and
   // stays in place between two looks.
   async settledTrayIcon(className = 'lumora-tray') {
@@ -177,6 +176,7 @@ export class Display {
     }, { interval: 250, what: 'tray icon in place' });
   }
 
+  // 退出 from the XEmbed tray icon's menu: the second of its two items.
   async quitFromTray() {
     const icon = await this.settledTrayIcon();
     this.click(icon.x, icon.y, 3);
@@ -188,26 +188,23 @@ export class Display {
     this.x('xdotool', ['mousemove', '--sync', String(x), String(y), 'click', String(button)]);
   }
 
-  // A close request as the window manager sends it (openbox: Alt+F4 on the active window).
-  closeWindow(id) {
-    this.x('xdotool', ['windowactivate', '--sync', id, 'key', 'alt+F4']);
-  }
-
-  // Closes a window that hides on close, and waits until it is off screen. A close that is
+  // Closes a window that hides on close, with a close request as the window manager sends it
+  // (openbox: Alt+F4 on the active window), and waits until it is off screen. A close that is
   // lost says where the focus and the window stood, for it has been seen once and not since.
   async closeToHidden(id) {
-    this.closeWindow(id);
+    this.x('xdotool', ['windowactivate', '--sync', id, 'key', 'alt+F4']);
     try {
       await waitFor(() => !this.isViewable(id), { what: 'window hidden' });
     } catch (err) {
-      const state = (() => {
+      const look = (read) => {
         try {
-          return this.x('xprop', ['-id', id, 'WM_STATE', '_NET_WM_STATE']).replace(/\s+/g, ' ');
+          return read();
         } catch (e) {
           return e.message;
         }
-      })();
-      err.message += `; active window ${this.activeWindow()}, window ${id}: ${state}`;
+      };
+      err.message += `; active window ${look(() => this.activeWindow())}, window ${id}: `
+        + look(() => this.x('xprop', ['-id', id, 'WM_STATE', '_NET_WM_STATE']).replace(/\s+/g, ' ').trim());
       throw err;
     }
   }
