@@ -16,6 +16,14 @@ if [ -z "${LUMORA_KEYRING_INNER:-}" ]; then
 fi
 # Inside the session: no display, so a prompt could never reach a developer's screen.
 unset DISPLAY WAYLAND_DISPLAY
-# Start the daemon; it returns once it serves the bus.
-printf '%s' "lumora-test-keyring" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-exec "$@"
+# The daemon runs in the foreground as our child, so it can be ended and waited for before the
+# scratch folder goes: left to notice the bus closing, it could still write keyring files there.
+printf '%s' "lumora-test-keyring" |
+  gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
+daemon=$!
+gdbus wait --session --timeout 30 org.freedesktop.secrets
+status=0
+"$@" || status=$?
+kill "$daemon" 2>/dev/null || true
+wait "$daemon" 2>/dev/null || true
+exit "$status"
