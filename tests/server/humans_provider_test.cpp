@@ -234,8 +234,9 @@ TEST_F(HumansProviderTest, ProviderRefusalEndsTheJobWithItsReason) {
   EXPECT_EQ(failed["status"], "failed");
   std::string reason = failed["failReason"];
   EXPECT_NE(reason.find("火山方舟"), std::string::npos) << reason;
-  EXPECT_NE(reason.find("401"), std::string::npos) << reason;
-  EXPECT_NE(reason.find("invalid api key"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("HTTP 401）：API Key 无效或无权访问"), std::string::npos) << reason;
+  // What the provider wrote reaches the server's log, not the customer.
+  EXPECT_EQ(reason.find("invalid api key"), std::string::npos) << reason;
 }
 
 TEST_F(HumansProviderTest, StopDoesNotWaitForAProviderAndTheJobResumesAtStart) {
