@@ -1,6 +1,6 @@
 'use client';
 
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { Button, Card, Image, Space, Tag, Typography } from 'antd';
 import { CopyOutlined, DownloadOutlined, FolderOpenOutlined, SaveOutlined } from '@ant-design/icons';
 import { joinTexts, materialRecord, materialTitle } from '@/lib/factory/collect';
@@ -9,6 +9,7 @@ import type { FactoryValues } from '@/lib/factory/contentTypes';
 import type { RunResult } from '@/lib/factory/run';
 import { desktopHost } from '@/lib/factory/uploads';
 import { resolveMediaUrl } from '@/lib/config';
+import { saveBlob, saveMedia } from '@/lib/materials/download';
 import { toast } from '@/lib/toast';
 import * as palette from '@/lib/palette';
 
@@ -17,6 +18,7 @@ interface Props {
   label: string;
   result: RunResult;
   values: () => FactoryValues;
+  onSaved: () => void;
 }
 
 function AiTag() {
@@ -27,15 +29,22 @@ function AiTag() {
   );
 }
 
-export default function ResultCard({ category, label, result, values }: Props) {
+export default function ResultCard({ category, label, result, values, onSaved }: Props) {
   const [saving, setSaving] = useState(false);
+  const [downloading, setDownloading] = useState(false);
   const text = joinTexts(result.texts);
   const host = desktopHost();
+  const ref = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    ref.current?.scrollIntoView?.({ block: 'start', behavior: 'smooth' });
+  }, []);
 
   const save = async () => {
+    if (result.saved) return;
     setSaving(true);
     try {
       await saveMaterial(materialRecord(category, materialTitle(values(), label), label, result));
+      onSaved();
       toast.success('已保存到内容中心');
     } catch {
       toast.error('保存失败，请重试');
@@ -53,24 +62,31 @@ export default function ResultCard({ category, label, result, values }: Props) {
     }
   };
 
-  const download = () => {
-    if (result.images.length) {
-      for (const url of result.images) window.open(resolveMediaUrl(url), '_blank');
+  // Pictures and videos are saved as files with their own extension; otherwise the text.
+  const download = async () => {
+    const media = [...result.images, ...result.videos.filter((v) => !result.localVideos?.includes(v))];
+    const stamp = Date.now();
+    if (!media.length) {
+      saveBlob(new Blob([text], { type: 'text/plain;charset=utf-8' }), `${category}_${stamp}.txt`);
       return;
     }
-    const blob = new Blob([text], { type: 'text/plain;charset=utf-8' });
-    const href = URL.createObjectURL(blob);
-    const a = document.createElement('a');
-    a.href = href;
-    a.download = `${category}_${Date.now()}.txt`;
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(href), 1000);
+    setDownloading(true);
+    let failed = 0;
+    for (const [i, url] of media.entries()) {
+      try {
+        await saveMedia(url, media.length === 1 ? `${category}_${stamp}` : `${category}_${stamp}_${i + 1}`);
+      } catch {
+        failed += 1;
+      }
+    }
+    setDownloading(false);
+    if (failed) toast.error(`${failed} 个文件下载失败，请稍后重试`);
+    else toast.success('已下载');
   };
 
   return (
     <Card
+      ref={ref}
       title="生成结果"
       style={{ marginTop: 16 }}
       data-testid="factory-result"
@@ -117,13 +133,13 @@ export default function ResultCard({ category, label, result, values }: Props) {
         </div>
       ) : null}
       <Space style={{ marginTop: 16 }} wrap>
-        <Button type="primary" icon={<SaveOutlined />} loading={saving} onClick={save}>
-          保存到内容中心
+        <Button type="primary" icon={<SaveOutlined />} loading={saving} onClick={save} disabled={result.saved} data-testid="result-save">
+          {result.saved ? '已保存到内容中心' : '保存到内容中心'}
         </Button>
         <Button icon={<CopyOutlined />} onClick={copy} disabled={!text}>
           复制文案
         </Button>
-        <Button icon={<DownloadOutlined />} onClick={download}>
+        <Button icon={<DownloadOutlined />} onClick={() => void download()} loading={downloading} data-testid="result-download">
           下载
         </Button>
       </Space>

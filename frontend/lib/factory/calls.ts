@@ -6,6 +6,7 @@ import { getApiBase, getPlatformOrigin } from '@/lib/config';
 import { ApiError, createFetchApi } from '@/lib/fetchApi';
 import { getAuthToken, getUserInfo } from '@/lib/session';
 import { getEngine } from '@/ai/engine';
+import { extensionOf } from '@/lib/materials/rules';
 import { runSignal } from '@/ai/stop';
 import { createProviderMedia } from '@/ai/media';
 import { NOT_SIGNED_IN, type ChatMessage, type ProviderKeys } from '@/ai/platform';
@@ -211,23 +212,6 @@ export function isPlatformUpload(url: string, platformOrigin: string, userId?: s
 
 // The whole merge (bringing the media over and the ffmpeg run) has five minutes.
 export const VOICE_MERGE_LIMIT_MS = 300000;
-
-const EXTENSIONS: Record<string, string> = {
-  'image/png': 'png',
-  'image/jpeg': 'jpg',
-  'image/gif': 'gif',
-  'image/webp': 'webp',
-  'video/mp4': 'mp4',
-  'video/webm': 'webm',
-  'video/quicktime': 'mov',
-  'audio/mpeg': 'mp3',
-  'audio/wav': 'wav',
-};
-
-/** The file extension of a content type; "bin" for one we do not know. */
-export function extensionOf(type: string): string {
-  return EXTENSIONS[type.split(';')[0].trim().toLowerCase()] ?? 'bin';
-}
 
 /** The bytes behind a provider's address (http(s) or data:); a refused fetch is a failure. */
 async function mediaBytes(url: string, signal: AbortSignal): Promise<Blob> {

@@ -5,17 +5,7 @@
 import { runSignal } from '@/ai/stop';
 import { onPlatform } from './calls';
 
-/** Inline data addresses anywhere in a text. */
-export const INLINE_DATA = /data:[a-z]+\/[a-z0-9.+-]+(?:;[a-z0-9=.+-]+)*,[A-Za-z0-9+/=%._~-]*/gi;
-
-/** The text without inline data addresses (and the picture labels that only introduced one). */
-export function withoutInlineData(text: string): string {
-  return text
-    .replace(/^[ \t]*\[(?:图片|视频)\d+\][ \t]*data:[^\s]*[ \t]*$/gim, '')
-    .replace(INLINE_DATA, '')
-    .replace(/\n{3,}/g, '\n\n')
-    .trim();
-}
+export { INLINE_DATA, withoutInlineData } from '@/lib/materials/rules';
 
 export interface KeptMedia {
   images: string[];

@@ -1,6 +1,6 @@
 // Browser side of downloads: saving blobs and text under a chosen name.
 import { resolveMediaUrl } from '../config';
-import { openableAddress, type DownloadPlan } from './rules';
+import { extensionIn, extensionOf, openableAddress, type DownloadPlan } from './rules';
 
 export function saveBlob(blob: Blob, name: string): void {
   const url = URL.createObjectURL(blob);
@@ -17,22 +17,26 @@ export function openAddress(url: string): void {
   if (url && openableAddress(url)) window.open(resolveMediaUrl(url), '_blank', 'noopener');
 }
 
-/** Carries out a plan; an image that cannot be fetched is opened in a new window instead. */
+/** Fetches one picture or video and saves it under `name` with the extension of its real type. */
+export async function saveMedia(url: string, name: string): Promise<void> {
+  const response = await fetch(resolveMediaUrl(url));
+  if (!response.ok) throw new Error(`下载失败（HTTP ${response.status}）`);
+  const blob = await response.blob();
+  const type = blob.type || response.headers.get('content-type') || '';
+  const ext = (type && extensionOf(type) !== 'bin' ? extensionOf(type) : null) ?? extensionIn(url) ?? 'bin';
+  saveBlob(blob, `${name}.${ext}`);
+}
+
+/** Carries out a plan; a file that cannot be fetched is opened in a new window instead. */
 export async function runDownload(plan: DownloadPlan): Promise<void> {
-  if (plan.kind === 'images') {
+  if (plan.kind === 'files') {
     for (const file of plan.files) {
       try {
-        const response = await fetch(resolveMediaUrl(file.url));
-        if (!response.ok) throw new Error(String(response.status));
-        saveBlob(await response.blob(), file.name);
+        await saveMedia(file.url, file.name);
       } catch {
         openAddress(file.url);
       }
     }
-    return;
-  }
-  if (plan.kind === 'open') {
-    openAddress(plan.url);
     return;
   }
   saveBlob(new Blob([plan.text], { type: 'text/plain;charset=utf-8' }), plan.name);
