@@ -27,7 +27,7 @@ export default function FactoryProgressCard({ percent, status, startedAt, onStop
     return () => clearInterval(timer);
   }, []);
   useEffect(() => {
-    ref.current?.scrollIntoView?.({ block: 'nearest', behavior: 'smooth' });
+    ref.current?.scrollIntoView?.({ block: 'center', behavior: 'smooth' });
   }, []);
   return (
     <Card style={{ marginTop: 16, maxWidth: 800 }} data-testid="factory-progress">
