@@ -320,7 +320,8 @@ async function smartEditVideo(ctx: Ctx): Promise<RunResult> {
   const files = ctx.values.files ?? [];
   const video = await composing(ctx, '合成视频', (watch) => ctx.s.compose(files, ctx.values, watch));
   return {
-    texts: [],
+    // A clip written on this machine is named by its path: the content centre cannot hold it.
+    texts: video.localPath ? [video.localPath] : [],
     images: [],
     videos: video.videoUrl ? [video.videoUrl] : [],
     localVideos: video.localPath && video.videoUrl ? [video.videoUrl] : undefined,
