@@ -9,7 +9,7 @@ import type { FactoryValues } from '@/lib/factory/contentTypes';
 import type { RunResult } from '@/lib/factory/run';
 import { desktopHost } from '@/lib/factory/uploads';
 import { resolveMediaUrl } from '@/lib/config';
-import { saveBlob, saveMedia } from '@/lib/materials/download';
+import { saveFile, saveMedia } from '@/lib/materials/download';
 import { toast } from '@/lib/toast';
 import * as palette from '@/lib/palette';
 
@@ -67,21 +67,22 @@ export default function ResultCard({ category, label, result, values, onSaved }:
     const media = [...result.images, ...result.videos.filter((v) => !result.localVideos?.includes(v))];
     const stamp = Date.now();
     if (!media.length) {
-      saveBlob(new Blob([text], { type: 'text/plain;charset=utf-8' }), `${category}_${stamp}.txt`);
+      await saveFile(new Blob([text], { type: 'text/plain;charset=utf-8' }), `${category}_${stamp}.txt`).catch(() => toast.error('下载失败，请稍后重试'));
       return;
     }
     setDownloading(true);
     let failed = 0;
+    let saved = 0;
     for (const [i, url] of media.entries()) {
       try {
-        await saveMedia(url, media.length === 1 ? `${category}_${stamp}` : `${category}_${stamp}_${i + 1}`);
+        if (await saveMedia(url, media.length === 1 ? `${category}_${stamp}` : `${category}_${stamp}_${i + 1}`)) saved += 1;
       } catch {
         failed += 1;
       }
     }
     setDownloading(false);
     if (failed) toast.error(`${failed} 个文件下载失败，请稍后重试`);
-    else toast.success('已下载');
+    else if (saved) toast.success('已下载');
   };
 
   return (
