@@ -22,6 +22,7 @@ const SHOTS = process.env.LUMORA_SCREENSHOT_DIR;
 
 const stand = { server: null, origin: '', videoFails: false, held: [] };
 let clip;
+let clips;
 
 function startProvider() {
   const server = http.createServer((req, res) => {
@@ -75,6 +76,12 @@ before(async () => {
   clip = path.join(dir, 'clip.mp4');
   execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc=duration=2:size=320x240:rate=25',
     '-an', '-c:v', 'libx264', '-pix_fmt', 'yuv420p', clip]);
+  clips = ['a.mp4', 'b.mp4'].map((name, i) => {
+    const file = path.join(dir, name);
+    execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', `${i ? 'testsrc2' : 'testsrc'}=size=320x240:rate=25:duration=3`,
+      '-f', 'lavfi', '-i', 'sine=frequency=440:duration=3', '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest', file]);
+    return file;
+  });
   stand.server = await startProvider();
   stand.origin = `http://127.0.0.1:${stand.server.address().port}`;
   h = await startHarness({ providerOrigin: stand.origin });
@@ -139,6 +146,20 @@ const newHistory = async (token, before) =>
   (await api(h, token, 'GET', '/api/ai-enhanced/history?page=1&pageSize=50')).items.filter((e) => !before.has(e.id));
 const materialIds = async (token) => new Set((await api(h, token, 'GET', '/api/materials?page=1&pageSize=100')).list.map((m) => m.id));
 
+// Smooth scrolling has come to rest: two animation frames read the same position.
+async function scrollSettled(page) {
+  let last = -1;
+  await until('the page to stop scrolling', async () => {
+    const now = await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(window.scrollY)))));
+    const still = now === last;
+    last = now;
+    return still;
+  });
+}
+
+// Bringing a card into view scrolls the page's pane, never the shell around it.
+const shellInPlace = (page) => page.evaluate(() => Math.round(document.querySelector('aside')?.getBoundingClientRect().top ?? -1));
+
 const isPicture = (b) => b.subarray(0, 8).equals(Buffer.from('89504e470d0a1a0a', 'hex')) || b.subarray(0, 3).equals(Buffer.from('ffd8ff', 'hex'));
 
 describe('what a factory run leaves behind', () => {
@@ -194,6 +215,23 @@ describe('what a factory run leaves behind', () => {
     }
   });
 
+  it('a text material previews as text and saves as .txt', async (t) => {
+    const { page, context, token } = await factoryPage(t, {});
+    try {
+      const title = '纯文案素材';
+      await api(h, token, 'POST', '/api/materials', { type: 'content-creativity', title, content: '第一段文案\n\n第二段文案' });
+      const dialog = await openPreview(page, title);
+      assert.equal(await dialog.getByTestId('material-text').innerText(), '第一段文案\n\n第二段文案');
+      assert.equal(await dialog.locator('img, video').count(), 0);
+      if (SHOTS) await page.screenshot({ path: path.join(SHOTS, 'materials-preview-text.png') });
+      const file = await download(page, dialog);
+      assert.match(file.name, /^纯文案素材_\d+\.txt$/);
+      assert.equal(file.bytes.toString('utf8'), '第一段文案\n\n第二段文案');
+    } finally {
+      await context.close();
+    }
+  });
+
   it('"短视频": the video is an upload, played in the content centre and saved as an MP4', async (t) => {
     const { page, context, token } = await factoryPage(t, { volcano: 'sk-standin-volcano' });
     try {
@@ -241,6 +279,36 @@ describe('what a factory run leaves behind', () => {
     }
   });
 
+  it('"智能剪辑" with a key and two clips: the plan and, beside it, the composed video', async (t) => {
+    const { page, context, toasts } = await factoryPage(t, { alibaba: 'sk-standin-alibaba' });
+    try {
+      await page.locator('[data-category="smart-edit"]').click();
+      await page.locator('textarea#description').fill('门店开业活动混剪');
+      await page.locator('input[type="file"]').setInputFiles(clips);
+      await until('both clips uploaded', async () => (await page.locator('.ant-upload-list-item-done').count()) >= 2);
+      await page.getByRole('button', { name: /开始生成智能剪辑/ }).click();
+      // During the composition one bar: the composition's own.
+      await page.getByTestId('compose-bar').waitFor({ timeout: 240000 });
+      assert.equal(await page.getByTestId('factory-progress').locator('.ant-progress').count(), 1);
+      assert.equal(await page.getByText('通常需要 3-10 分钟').count(), 0);
+      if (SHOTS) await page.screenshot({ path: path.join(SHOTS, 'factory-composing.png') });
+      const video = page.getByTestId('result-video').locator('video');
+      await video.waitFor({ timeout: 240000 });
+      assert.match(await video.getAttribute('src'), /\/uploads\/\d+\/[0-9a-f]{32}\.mp4$/);
+      await until('the composed video playable', () => video.evaluate((v) => v.readyState >= 1 && v.videoWidth > 0), 1200);
+      const length = await video.evaluate((v) => v.duration);
+      assert.ok(length > 5 && length < 7, `the two clips' length: ${length}`);
+      assert.ok((await page.getByTestId('result-text').innerText()).trim().length > 0, 'the plan beside the video');
+      assert.ok(toasts.some((x) => x.startsWith('智能剪辑生成完成！')), toasts.join(' | '));
+      await until('the result in view', () => video.evaluate((v) => v.getBoundingClientRect().top < window.innerHeight));
+      assert.equal(await shellInPlace(page), 0);
+      await scrollSettled(page);
+      if (SHOTS) await page.screenshot({ path: path.join(SHOTS, 'factory-smart-edit-result.png') });
+    } finally {
+      await context.close();
+    }
+  });
+
   it('"停止" in the middle of a run: "已停止生成", no history entry, no material', async (t) => {
     const { page, context, token, toasts } = await factoryPage(t, { alibaba: 'sk-standin-alibaba' });
     const history = await historyIds(token);
@@ -250,6 +318,7 @@ describe('what a factory run leaves behind', () => {
       await startRun(page, 'xiaohongshu', '请描述你想要生成的内容描述内容...', `护肤笔记${HOLD}`, /开始生成小红书图文/);
       await until('a phase held by the provider', async () => stand.held.length > held, 1200);
       await page.getByTestId('factory-status').filter({ hasText: /^第 \d+ \/ \d+ 步：/ }).waitFor();
+      await scrollSettled(page);
       if (SHOTS) await page.screenshot({ path: path.join(SHOTS, 'factory-running-stop.png') });
       await page.getByTestId('factory-stop').click();
       await until('the stop notice', async () => toasts.includes('已停止生成'));

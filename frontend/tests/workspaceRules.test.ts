@@ -4,7 +4,7 @@ import { counters, normaliseSummary, showWelcome, tokenFigures, trendWindow, act
 import { isOverdue, sortTickets, filterTickets, type TicketRow } from '@/lib/tickets/rules';
 import { isSuspicious } from '@/lib/loginLogs/rules';
 import { absoluteDownloadUrl, withDefaults } from '@/lib/workspace/appVersion';
-import { downloadPlan, filterMaterials, imagesOf, toMaterialView } from '@/lib/materials/rules';
+import { downloadPlan, extensionIn, extensionOf, filterMaterials, imagesOf, toMaterialView } from '@/lib/materials/rules';
 import { notificationType, notificationList } from '@/lib/notifications/rules';
 import { conversationTitle, readChatAnswer } from '@/lib/workspace/chat';
 
@@ -182,6 +182,19 @@ describe('materials', () => {
     ['inline pictures are no text', { content: '正文\n[图片1] data:image/jpeg;base64,/9j/ABC==', images: ['/uploads/7/a.jpg'] }, ['/uploads/7/a.jpg'], [], '正文'],
   ])('view: %s', (_name, over, images, videos, content) => {
     expect(view(over)).toMatchObject({ images, videos, content });
+  });
+
+  // A saved file's extension is its real type's: a JPEG is never saved as ".png".
+  it.each([
+    ['image/jpeg', null, 'jpg'],
+    ['image/png;charset=binary', null, 'png'],
+    ['video/mp4', null, 'mp4'],
+    ['application/x-unknown', null, 'bin'],
+    [null, '/uploads/7/ab.jpg?x=1', 'jpg'],
+    [null, 'data:image/svg+xml;base64,PHN2Zz4=', 'svg'],
+    [null, 'https://cdn/v', null],
+  ])('extension of type %s / address %s is %s', (type, url, ext) => {
+    expect(type ? extensionOf(type) : extensionIn(url!)).toBe(ext);
   });
 
   it('search looks at the text only: a letter of base64 finds nothing', () => {

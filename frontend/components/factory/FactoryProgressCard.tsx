@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { reveal } from '@/lib/factory/reveal';
 import { Button, Card, Progress, Space, Typography } from 'antd';
 
 function elapsed(ms: number): string {
@@ -27,7 +28,7 @@ export default function FactoryProgressCard({ percent, status, startedAt, onStop
     return () => clearInterval(timer);
   }, []);
   useEffect(() => {
-    ref.current?.scrollIntoView?.({ block: 'center', behavior: 'smooth' });
+    reveal(ref.current, 'center');
   }, []);
   return (
     <Card style={{ marginTop: 16, maxWidth: 800 }} data-testid="factory-progress">

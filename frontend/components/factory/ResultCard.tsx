@@ -1,6 +1,7 @@
 'use client';
 
 import { useEffect, useRef, useState } from 'react';
+import { reveal } from '@/lib/factory/reveal';
 import { Button, Card, Image, Space, Tag, Typography } from 'antd';
 import { CopyOutlined, DownloadOutlined, FolderOpenOutlined, SaveOutlined } from '@ant-design/icons';
 import { joinTexts, materialRecord, materialTitle } from '@/lib/factory/collect';
@@ -36,7 +37,7 @@ export default function ResultCard({ category, label, result, values, onSaved }:
   const host = desktopHost();
   const ref = useRef<HTMLDivElement>(null);
   useEffect(() => {
-    ref.current?.scrollIntoView?.({ block: 'start', behavior: 'smooth' });
+    reveal(ref.current, 'start');
   }, []);
 
   const save = async () => {
