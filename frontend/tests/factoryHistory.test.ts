@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { addHistoryEntry, loadHistory, mergeHistory, removeHistoryEntry, type HistoryEntry } from '@/lib/factory/history';
+import { addHistoryEntry, loadHistory, mergeHistory, removeHistoryEntry, withoutPending, type HistoryEntry } from '@/lib/factory/history';
 import { fromHistoryContent, historyContent } from '@/lib/factory/collect';
 
 const entry = (id: string, extra: Partial<HistoryEntry> = {}): HistoryEntry => ({
@@ -75,5 +75,13 @@ describe('history content', () => {
   it('drops inline data addresses of older entries from the text', () => {
     const old = '正文\n[图片1] data:image/jpeg;base64,/9j/4AAQSkZJRg==\n结尾 data:image/png;base64,iVBORw0KGgo=';
     expect(fromHistoryContent(old)).toEqual({ text: '正文\n\n结尾', images: [], videos: [] });
+  });
+});
+
+describe('pending saves', () => {
+  it('a record saved by hand leaves the pending list, the others stay', () => {
+    const a = { title: 'A', type: 'xiaohongshu', content: '正文', images: ['/uploads/7/a.png'] };
+    const b = { title: 'B', type: 'xiaohongshu', content: '正文', images: [] };
+    expect(withoutPending([a, b], { ...a, images: ['/uploads/7/a.png'] })).toEqual([b]);
   });
 });

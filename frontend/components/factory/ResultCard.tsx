@@ -6,6 +6,7 @@ import { Button, Card, Image, Space, Tag, Typography } from 'antd';
 import { CopyOutlined, DownloadOutlined, FolderOpenOutlined, SaveOutlined } from '@ant-design/icons';
 import { joinTexts, materialRecord, materialTitle } from '@/lib/factory/collect';
 import { saveMaterial } from '@/lib/factory/calls';
+import { loadPending, savePending, withoutPending } from '@/lib/factory/history';
 import type { FactoryValues } from '@/lib/factory/contentTypes';
 import type { RunResult } from '@/lib/factory/run';
 import { desktopHost } from '@/lib/factory/uploads';
@@ -44,7 +45,10 @@ export default function ResultCard({ category, label, result, values, onSaved }:
     if (result.saved) return;
     setSaving(true);
     try {
-      await saveMaterial(materialRecord(category, materialTitle(values(), label), label, result));
+      const record = materialRecord(category, materialTitle(values(), label), label, result);
+      await saveMaterial(record);
+      // A record the run could not save waits in the pending list; saved now, it leaves it.
+      savePending(withoutPending(loadPending(), record));
       onSaved();
       toast.success('已保存到内容中心');
     } catch {

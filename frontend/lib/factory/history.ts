@@ -171,6 +171,12 @@ export function appendPending(list: MaterialRecord[], record: MaterialRecord): M
   return [...list, record].slice(-PENDING_LIMIT);
 }
 
+/** The list without `record`: once saved by hand, it is not saved again at the next visit. */
+export function withoutPending(list: MaterialRecord[], record: MaterialRecord): MaterialRecord[] {
+  const same = JSON.stringify(record);
+  return list.filter((r) => JSON.stringify(r) !== same);
+}
+
 export const PENDING_SAVED_WARNING = '生成成功，但保存到内容中心失败，已暂存本地，下次进入将自动补存';
 
 export function resyncedMessage(n: number): string {
