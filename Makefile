@@ -24,8 +24,10 @@ test: build
 # A build of its own: the shipped program ignores the test overrides of the update settings.
 package: setup
 	@cmake -S . -B $(BUILD_DIR)-release -G Ninja -DLUMORA_WERROR=$(WERROR) -DLUMORA_RELEASE_BUILD=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD_DIR)-release -j $(JOBS) --target lumora_desktop
+	@cmake --build $(BUILD_DIR)-release -j $(JOBS) --target lumora_desktop lumora_platform
 	@cd $(BUILD_DIR)-release && cpack
+	@scripts/build-debs $(BUILD_DIR)-release
+	@lintian --fail-on error $(BUILD_DIR)-release/*.deb
 
 bench: build
 	@scripts/bench

@@ -22,7 +22,13 @@ namespace fs = std::filesystem;
 constexpr const char* kProgram = R"(#include <stdio.h>
 #include <string.h>
 #include <unistd.h>
+#ifdef NEEDS_PROBE
+int lumora_probe(void);
+#endif
 int main(int argc, char** argv) {
+#ifdef NEEDS_PROBE
+  if (!lumora_probe()) return 1;
+#endif
   printf("%s\n", APP_VERSION);
   fflush(stdout);
   /* --wait: keep running until stdin closes, like a window left open */
@@ -58,10 +64,18 @@ class PackageTest : public ::testing::Test {
         "set(LUMORA_PRODUCT_NAME LumoraAI)\n"
         "add_executable(lumora_desktop main.c)\n"
         "target_compile_definitions(lumora_desktop PRIVATE APP_VERSION=\"${LUMORA_VERSION}\")\n"
+        // A library of the build that the package does not carry: missing on any machine.
+        "if(WITH_MISSING_LIBRARY)\n"
+        "  add_library(lumora_probe SHARED probe.c)\n"
+        "  target_link_libraries(lumora_desktop PRIVATE lumora_probe)\n"
+        "  target_compile_definitions(lumora_desktop PRIVATE NEEDS_PROBE)\n"
+        "endif()\n"
         "include(" LUMORA_SOURCE_DIR "/cmake/packaging.cmake)\n");
-    for (const char* version : {"3.6.2", "3.6.3"}) {
+    testing::write_file(*work_ / "src/probe.c", "int lumora_probe(void) { return 1; }\n");
+    for (const char* version : {"3.6.2", "3.6.3", "3.6.4"}) {
       std::string build = (*work_ / (std::string("build-") + version)).string();
-      int rc = testing::run("cmake -S " + (*work_ / "src").string() + " -B " + build +
+      std::string missing = std::string(version) == "3.6.4" ? " -DWITH_MISSING_LIBRARY=ON" : "";
+      int rc = testing::run("cmake -S " + (*work_ / "src").string() + " -B " + build + missing +
                             " -DLUMORA_VERSION=" + version + " >" + build +
                             ".log 2>&1 && cmake --build " + build + " >>" + build +
                             ".log 2>&1 && cd " + build + " && cpack >>" + build + ".log 2>&1");
@@ -148,6 +162,39 @@ TEST_F(PackageTest, InstallsPerUserAndReplacesARunningVersion) {
   EXPECT_TRUE(refused.ends_with("status=1\n")) << refused;
   EXPECT_EQ(output_of(launcher().string()), "3.6.3\n");
   EXPECT_EQ(releases().size(), 1u);
+}
+
+// The table of what the program needs travels in the package; a library the loader cannot
+// find stops the install before anything changes, and the uninstaller removes what the
+// installer put down while the user's data stays.
+TEST_F(PackageTest, ChecksLibrariesFirstAndInstallsAnUninstaller) {
+  ASSERT_EQ(testing::run(package("3.6.2").string() + " --quiet"), 0);
+  std::string table =
+      testing::read_file(install_root() / "current/share/lumora-desktop/required-packages");
+  EXPECT_NE(table.find("lib libc.so.6 libc6\n"), std::string::npos) << table;
+
+  std::string refused =
+      output_of(package("3.6.4").string() + " --passive; echo status=$?");
+  EXPECT_NE(refused.find("安装失败: 缺少运行所需的软件包: liblumora_probe.so"), std::string::npos)
+      << refused;
+  EXPECT_NE(refused.find("请先安装: sudo apt install liblumora_probe.so"), std::string::npos)
+      << refused;
+  EXPECT_TRUE(refused.ends_with("status=1\n")) << refused;
+  EXPECT_EQ(output_of(launcher().string()), "3.6.2\n");
+  EXPECT_EQ(releases().size(), 1u);
+
+  fs::path uninstaller = home_ / ".local/bin/lumora-desktop-uninstall";
+  fs::path data = home_ / "share/com.lumora.desktop/keep";
+  fs::create_directories(data.parent_path());
+  testing::write_file(data, "user data");
+  EXPECT_NE(testing::run("echo n | " + uninstaller.string() + " >/dev/null"), 0);
+  EXPECT_TRUE(fs::exists(launcher()));
+  EXPECT_EQ(output_of(uninstaller.string() + " --yes"), "已卸载 LumoraAI 桌面版（用户数据和密钥保留）\n");
+  for (const fs::path& gone : {install_root(), launcher(), uninstaller,
+                               home_ / "share/applications/lumora-desktop.desktop"}) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(gone))) << gone;
+  }
+  EXPECT_EQ(testing::read_file(data), "user data");
 }
 
 TEST_F(PackageTest, UpdaterInstallsTheSignedNewerPackage) {
