@@ -144,10 +144,8 @@ inside() {
   for setting in ProtectSystem=strict PrivateTmp=yes NoNewPrivileges=yes Restart=on-failure; do
     check "the unit sets $setting" grep -qx "$setting" "$unit"
   done
-  if command -v systemd-analyze >/dev/null; then
-    check "systemd-analyze verify accepts the unit" \
-      systemd-analyze verify --root="$root" --man=no /lib/systemd/system/lumora-platform.service
-  fi
+  check "systemd-analyze verify accepts the unit" \
+    systemd-analyze verify --root="$root" --man=no /lib/systemd/system/lumora-platform.service
   sed -i 's/^LUMORA_LISTEN=.*/LUMORA_LISTEN=127.0.0.1:0/' "$root$envfile"
   # As systemd does: the environment file is read as root, then the server runs as its user
   # in its working folder, without new privileges.
@@ -236,7 +234,7 @@ fi
 
 # ---------------------------------------------------------------- outside: checks and caches
 [ "$(id -u)" = 0 ] || skip "needs root (chroot and mounts); run as root or in CI"
-for tool in debootstrap chroot unshare Xvfb xdotool import curl; do
+for tool in debootstrap chroot unshare Xvfb xdotool import curl systemd-analyze; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
 done
 unshare --mount --propagation private true 2>/dev/null ||
