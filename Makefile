@@ -26,8 +26,7 @@ package: setup
 	@cmake -S . -B $(BUILD_DIR)-release -G Ninja -DLUMORA_WERROR=$(WERROR) -DLUMORA_RELEASE_BUILD=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR)-release -j $(JOBS) --target lumora_desktop lumora_platform
 	@cd $(BUILD_DIR)-release && cpack
-	@scripts/build-debs $(BUILD_DIR)-release
-	@lintian --fail-on error $(BUILD_DIR)-release/*.deb
+	@debs=$$(scripts/build-debs $(BUILD_DIR)-release) && echo "$$debs" && lintian --fail-on error $$debs
 
 bench: build
 	@scripts/bench

@@ -9,6 +9,9 @@
 # and the screenshot; each run unpacks a fresh tree of its own.
 set -uo pipefail
 
+skip() { echo "SKIPPED: clean-Debian packages test: $*"; exit 0; }
+[ "$(id -u)" = 0 ] || skip "needs root (chroot and mounts); run as root or in CI"
+
 debs=$(cd "${1:?usage: clean_debian.sh DEBS_DIR INSTALLER.sh WORK_DIR}" && pwd)
 installer=$(cd "$(dirname "${2:?}")" && pwd)/$(basename "$2")
 work=$(mkdir -p "${3:?}" && cd "$3" && pwd)
@@ -16,7 +19,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 suite=bookworm
 user=lumora
 
-skip() { echo "SKIPPED: clean-Debian packages test: $*"; exit 0; }
 failures=0
 pass() { echo "ok - $*"; }
 bad() { echo "not ok - $*"; failures=$((failures + 1)); }
@@ -85,7 +87,7 @@ inside() {
   in_root dpkg-query -L lumora-platform > "$work/platform.list"
   check "a font for the app's Chinese texts came with it" \
     in_root sh -c 'fc-list :lang=zh-cn family | grep -q .'
-  check "the service user exists" in_root getent passwd lumora-platform
+  check "the service user exists" in_root getent passwd lumora-platform >/dev/null
   check "the data folder belongs to it" \
     test "$(in_root stat -c %U:%a /var/lib/lumora-platform)" = lumora-platform:750
   check "the service is not enabled on installation" \
@@ -233,12 +235,18 @@ if [ "${LUMORA_CLEAN_DEBIAN_INSIDE:-}" = 1 ]; then
 fi
 
 # ---------------------------------------------------------------- outside: checks and caches
-[ "$(id -u)" = 0 ] || skip "needs root (chroot and mounts); run as root or in CI"
 for tool in debootstrap chroot unshare Xvfb xdotool import curl systemd-analyze; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
 done
 unshare --mount --propagation private true 2>/dev/null ||
   skip "this environment does not allow a private mount namespace (unshare --mount)"
+chroot / true 2>/dev/null || skip "this environment does not allow chroot"
+probe=$(mktemp -d "$work/probe.XXXXXX")
+mknod "$probe/null" c 1 3 2>/dev/null && unshare --mount sh -c "mount -t proc proc '$probe'" 2>/dev/null
+probe_status=$?
+rm -rf "$probe"
+[ "$probe_status" = 0 ] ||
+  skip "this environment cannot create device nodes or mount /proc (a user namespace or a restricted container), which debootstrap and the chroot need"
 ls "$debs"/lumora-desktop_*.deb "$debs"/lumora-platform_*.deb >/dev/null 2>&1 ||
   { echo "no packages in $debs" >&2; exit 1; }
 
