@@ -113,6 +113,12 @@ inside() {
   window=$(DISPLAY=":$display" timeout 120 xdotool search --sync --onlyvisible --name '^LumoraAI$' 2>/dev/null | head -1)
   check "the window titled \"LumoraAI\" is shown" test -n "$window"
   if [ -n "$window" ]; then
+    # The menu entry's StartupWMClass must name the window's class, or docks show two icons.
+    local wm_class entry_class
+    wm_class=$(DISPLAY=":$display" xprop -id "$window" WM_CLASS | sed 's/.*, "\(.*\)"$/\1/')
+    entry_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/com.lumora.desktop.desktop")
+    check "the desktop entry's StartupWMClass ($entry_class) is the window's class ($wm_class)" \
+      test -n "$wm_class" -a "$wm_class" = "$entry_class"
     # The title comes before the page: wait until the page has painted (many colours).
     local shot="$work/clean-debian-window.png" colours=0 deadline=$((SECONDS + 120))
     while [ "$SECONDS" -lt "$deadline" ]; do
@@ -235,7 +241,7 @@ if [ "${LUMORA_CLEAN_DEBIAN_INSIDE:-}" = 1 ]; then
 fi
 
 # ---------------------------------------------------------------- outside: checks and caches
-for tool in debootstrap chroot unshare Xvfb xdotool import curl systemd-analyze; do
+for tool in debootstrap chroot unshare Xvfb xdotool xprop import curl systemd-analyze; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
 done
 unshare --mount --propagation private true 2>/dev/null ||
