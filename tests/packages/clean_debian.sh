@@ -15,7 +15,6 @@ skip() { echo "SKIPPED: clean-Debian packages test: $*"; exit 0; }
 debs=$(cd "${1:?usage: clean_debian.sh DEBS_DIR INSTALLER.sh WORK_DIR}" && pwd)
 installer=$(cd "$(dirname "${2:?}")" && pwd)/$(basename "$2")
 work=$(mkdir -p "${3:?}" && cd "$3" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
 suite=bookworm
 user=lumora
 
@@ -74,9 +73,13 @@ inside() {
   # 2. apt installs both packages and resolves what they depend on.
   in_root apt-get update -qq || { bad "apt-get update"; return 1; }
   # Recommends are left out so that Depends alone must be enough to start both programs.
+  local -a packages=()
+  local deb
+  for deb in "$root"/tmp/debs/lumora-desktop_*.deb "$root"/tmp/debs/lumora-platform_*.deb; do
+    packages+=("${deb#"$root"}")
+  done
   if in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-      $(cd "$root" && ls ./tmp/debs/lumora-desktop_*.deb ./tmp/debs/lumora-platform_*.deb | sed 's|^\.||') \
-      > "$work/apt-install.log" 2>&1; then
+      "${packages[@]}" > "$work/apt-install.log" 2>&1; then
     pass "apt-get install ./lumora-desktop_….deb ./lumora-platform_….deb"
   else
     tail -30 "$work/apt-install.log"
