@@ -133,7 +133,13 @@ TEST_F(PackageTest, InstallsPerUserAndReplacesARunningVersion) {
   ASSERT_EQ(testing::run(package("3.6.2").string() + " --passive >/dev/null"), 0);
   EXPECT_EQ(output_of(launcher().string()), "3.6.2\n");
   // The desktop entry names the application icon that the package installed.
-  std::string entry = testing::read_file(home_ / "share/applications/lumora-desktop.desktop");
+  fs::path entry_file = home_ / "share/applications/lumora-desktop.desktop";
+  std::string entry = testing::read_file(entry_file);
+  EXPECT_EQ(output_of("desktop-file-validate " + entry_file.string()), "") << entry;
+  for (const char* key : {"\nGenericName=", "\nKeywords=", "\nName[zh_CN]=", "\nStartupNotify=true",
+                          "\nStartupWMClass=Lumora_desktop"}) {
+    EXPECT_NE(entry.find(key), std::string::npos) << key;
+  }
   auto icon_at = entry.find("\nIcon=");
   ASSERT_NE(icon_at, std::string::npos) << entry;
   fs::path icon = entry.substr(icon_at + 6, entry.find('\n', icon_at + 1) - icon_at - 6);
