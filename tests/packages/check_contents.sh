@@ -47,7 +47,8 @@ recommends=$(field "$desktop_deb" Recommends)
 for need in libwebkit2gtk-4.1-0 libsecret-1-0 libsodium23 gstreamer1.0-libav fonts-noto-cjk; do
   check "lumora-desktop depends on $need" grep -q "$need" <<<"$depends"
 done
-check "ffmpeg and a Secret Service are recommended" grep -q "ffmpeg, gnome-keyring | keepassxc" <<<"$recommends"
+check "ffmpeg, a Secret Service and pkexec (for updates) are recommended" \
+  grep -q "ffmpeg, gnome-keyring | keepassxc, pkexec" <<<"$recommends"
 check "the program is stripped" bash -c "! file '$d/usr/bin/lumora_desktop' | grep -q 'not stripped'"
 
 p="$work/platform"
