@@ -105,11 +105,25 @@ struct SpawnAttrDeleter {
   void operator()(posix_spawnattr_t* a) const { posix_spawnattr_destroy(a); }
 };
 
-// Runs the installer, then removes its private folder; the paths travel as arguments,
-// never as script text.
+// Runs the command, then removes the private folder; the paths travel as arguments, never
+// as script text.
 constexpr const char* kInstallerWrapper =
-    "installer=$1; shift; \"$installer\" \"$@\"; status=$?; "
-    "rm -rf -- \"${installer%/*}\"; exit $status";
+    "folder=$1; shift; \"$@\"; status=$?; rm -rf -- \"$folder\"; exit $status";
+
+// The shell's own PATH search, done before the host leaves so a missing program is reported.
+bool on_path(std::string_view program) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path && *path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t colon = dirs.find(':', start);
+    if (colon == std::string_view::npos) colon = dirs.size();
+    fs::path dir(std::string(dirs.substr(start, colon - start)));
+    if (dir.empty()) dir = ".";
+    if (::access((dir / program).c_str(), X_OK) == 0) return true;
+    start = colon + 1;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -120,11 +134,23 @@ Result<std::vector<std::string>> installer_arguments(const std::string& install_
   return fail("不支持的安装模式 " + install_mode);
 }
 
+std::vector<std::string> deb_install_command(const fs::path& package) {
+  // apt takes an argument with a slash that ends in .deb as a file to install; -y since
+  // the consent was given to pkexec and nobody reads apt's own question.
+  return {"pkexec", "apt-get", "install", "-y", package.string()};
+}
+
 Result<void> launch_installer(const fs::path& installer,
                               const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {installer.string()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return launch_handover(installer.parent_path(), command);
+}
+
+Result<void> launch_handover(const fs::path& folder, const std::vector<std::string>& command) {
   std::vector<std::string> argv_text = {"/bin/sh", "-c", kInstallerWrapper, "lumora-installer",
-                                        installer.string()};
-  argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+                                        folder.string()};
+  argv_text.insert(argv_text.end(), command.begin(), command.end());
   std::vector<char*> argv;
   for (auto& arg : argv_text) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -249,7 +275,16 @@ Result<std::optional<Release>> Updater::check() const {
   return fail(last_error);
 }
 
+Result<void> Updater::can_hand_over() const {
+  if (config_.install_kind == InstallKind::deb && !on_path("pkexec")) {
+    return fail("未找到 pkexec，无法把更新交给系统的软件包安装程序");
+  }
+  return {};
+}
+
 Result<std::string> Updater::download(const Release& release, const Progress& progress) const {
+  // Nothing is downloaded that no installer here could install.
+  if (auto ready = can_hand_over(); !ready) return fail(ready.error());
   // The signature guards the bytes; the scheme check keeps the download off local files.
   if (auto allowed = check_update_address(release.url, config_.https_only); !allowed) {
     return fail("下载安装包失败: 下载" + allowed.error());
@@ -284,11 +319,20 @@ Result<std::string> Updater::download(const Release& release, const Progress& pr
 }
 
 Result<void> Updater::install(const std::string& verified, const ExitProcess& exit_process) const {
+  if (auto ready = can_hand_over(); !ready) return ready;
   auto dir = PrivateDir::create();
   if (!dir) return fail(dir.error());
-  fs::path installer = dir->path() / "lumora-desktop-installer";
-  if (auto saved = write_private_file(installer, verified); !saved) return saved;
-  if (auto started = launch_installer(installer, installer_args_); !started) return started;
+  if (config_.install_kind == InstallKind::deb) {
+    fs::path package = dir->path() / "lumora-desktop-update.deb";
+    if (auto saved = write_private_file(package, verified); !saved) return saved;
+    if (auto started = launch_handover(dir->path(), deb_install_command(package)); !started) {
+      return started;
+    }
+  } else {
+    fs::path installer = dir->path() / "lumora-desktop-installer";
+    if (auto saved = write_private_file(installer, verified); !saved) return saved;
+    if (auto started = launch_installer(installer, installer_args_); !started) return started;
+  }
   dir->hand_over();  // the installer's wrapper removes the folder when it is done
   if (exit_process) exit_process(0);
   return {};
