@@ -10,6 +10,7 @@
 
 #include "core/app.hpp"
 #include "core/feature_gate.hpp"
+#include "core/json_text.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform {
@@ -205,6 +206,8 @@ Result<json> parse_body(const httplib::Request& req) {
     return fail(kJsonOnlyText);
   }
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return json::object();
+  // Refused before a value is built: no handler, copy or dump ever sees a deep one.
+  if (json_too_deep(text)) return fail(kMalformedBodyText);
   json body = json::parse(text, nullptr, false);
   if (body.is_discarded()) return fail("请求数据不是有效的 JSON");
   if (!body.is_object()) return fail("请求数据必须是 JSON 对象");

@@ -127,7 +127,10 @@ Answer paged(json list, const Page& page, std::int64_t total);
 // Request bodies: a JSON object, else a 400 answer with a Chinese message. A body of another
 // content type is refused with kJsonOnlyText, which the router answers with 415 (a page
 // elsewhere may post forms and plain text without a preflight, never JSON).
+// A body nesting arrays or objects deeper than kJsonDepthLimit is refused with
+// kMalformedBodyText.
 Result<json> parse_body(const httplib::Request& req);
+inline constexpr const char* kMalformedBodyText = "请求内容格式错误";
 inline constexpr const char* kJsonOnlyText = "请求内容类型必须为 application/json";
 
 // Reads members of a body, remembering the first problem.

@@ -1,6 +1,7 @@
 #include "areas/workspace/store.hpp"
 
 #include "areas/workspace/local_time.hpp"
+#include "core/json_text.hpp"
 #include "core/records.hpp"
 
 namespace lumora::platform::workspace {
@@ -116,7 +117,7 @@ constexpr const char* kMaterialColumns =
 json material_json(sql::Row& r) {
   json images = nullptr;
   if (auto text = r.optional_text("images")) {
-    images = json::parse(*text, nullptr, false);
+    images = parse_json(*text);
     if (images.is_discarded()) images = nullptr;
   }
   return {{"id", r.int64("id")},
@@ -188,7 +189,7 @@ Result<std::optional<std::vector<std::string>>> delete_material(Connection& db, 
       db, "SELECT file_url, thumbnail, images FROM materials WHERE id = ? AND user_id = ?",
       [](sql::Row& r) {
         Addresses addresses{r.text("file_url"), r.text("thumbnail")};
-        json images = json::parse(r.optional_text("images").value_or("[]"), nullptr, false);
+        json images = parse_json(r.optional_text("images").value_or("[]"));
         if (images.is_array()) {
           for (const auto& image : images) {
             if (image.is_string()) addresses.push_back(image.get<std::string>());
@@ -216,7 +217,7 @@ Result<json> list_notifications(Connection& db, std::int64_t owner,
       [&unread](sql::Row& r) -> json {
         json metadata = nullptr;
         if (auto text = r.optional_text("metadata")) {
-          metadata = json::parse(*text, nullptr, false);
+          metadata = parse_json(*text);
           if (metadata.is_discarded()) metadata = nullptr;
         }
         bool read = r.flag("is_read");
