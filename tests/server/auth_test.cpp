@@ -29,7 +29,7 @@ TEST_F(AuthTest, EachRoleSignsInWithItsAccountType) {
                                          {kCustomerPhone, "user", "customer"}}) {
     SCOPED_TRACE(c.phone);
     Answer a = api().post("/api/auth/login",
-                          {{"phone", c.phone}, {"password", kDemoPassword}, {"loginType", c.login_type}});
+                          {{"phone", c.phone}, {"password", demo_password_of(c.phone)}, {"loginType", c.login_type}});
     ASSERT_EQ(a.status, 200) << a.raw;
     EXPECT_EQ(a.body["success"], true);
     std::string token = a.body["data"]["token"];
@@ -57,7 +57,7 @@ TEST_F(AuthTest, RefusedSignInsAnswerWithTheEnvelope) {
   };
   const std::vector<Case> cases = {
       {"customer as administrator", login(kCustomerPhone, kDemoPassword, "admin"), 400, "账号类型不匹配"},
-      {"administrator as customer", login(kAdminPhone, kDemoPassword, "user"), 400, "账号类型不匹配"},
+      {"administrator as customer", login(kAdminPhone, kAdminPassword, "user"), 400, "账号类型不匹配"},
       {"unknown account type", login(kAdminPhone, kDemoPassword, "root"), 400, "账号类型无效"},
       {"wrong password", login(kAgentPhone, "not-the-password", "agent"), 401, "手机号或密码错误"},
       {"unknown phone", login("13999999999", kDemoPassword, "user"), 401, "手机号或密码错误"},
@@ -257,6 +257,36 @@ TEST_F(AuthTest, RestartKeepsAccountsAndData) {
   EXPECT_EQ(detail.status, 200) << detail.raw;
   EXPECT_FALSE(api().login(kCustomerPhone, "user", "Kept#2027").empty());
   EXPECT_EQ(database().column("SELECT COUNT(*) FROM users"), accounts);
+}
+
+// The shell reminds an account to change a password someone else gave it.
+TEST_F(AuthTest, ThePasswordIsInitialUntilItsHolderChoosesOne) {
+  auto flag = [&](const std::string& token) {
+    Answer me = api().get("/api/auth/me", token);
+    EXPECT_EQ(me.status, 200) << me.raw;
+    return me.body["data"]["passwordIsInitial"];
+  };
+  Answer signed_in = api().post(
+      "/api/auth/login",
+      {{"phone", kCustomerPhone}, {"password", kDemoPassword}, {"loginType", "user"}});
+  ASSERT_EQ(signed_in.status, 200) << signed_in.raw;
+  EXPECT_EQ(signed_in.body["data"]["user"]["passwordIsInitial"], true);
+  std::string customer = signed_in.body["data"]["token"];
+  EXPECT_EQ(flag(customer), true);
+
+  ASSERT_EQ(api().put("/api/auth/password",
+                      {{"oldPassword", kDemoPassword}, {"newPassword", "Mine@2027"}}, customer)
+                .status,
+            200);
+  EXPECT_EQ(flag(customer), false);
+  EXPECT_EQ(flag(api().login(kCustomerPhone, "user", "Mine@2027")), false);
+
+  // A reset by the agent hands out the initial password again.
+  std::string agent = api().login(kAgentPhone, "agent");
+  std::string id = database().column("SELECT id FROM users WHERE phone = '" + kCustomerPhone + "'")[0];
+  ASSERT_EQ(api().post("/api/agent/customers/" + id + "/reset-password", json::object(), agent).status,
+            200);
+  EXPECT_EQ(flag(api().login(kCustomerPhone, "user")), true);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ PlatformProcess::PlatformProcess(const std::filesystem::path& data_dir,
   env.try_emplace("LUMORA_PWHASH", "fast");
   env.try_emplace("LUMORA_DEV_MODE", "1");
   env.try_emplace("LUMORA_DEMO_PASSWORD", kDemoPassword);
+  env.try_emplace("LUMORA_ADMIN_PASSWORD", kAdminPassword);
   std::vector<std::string> entries;
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
@@ -142,8 +143,9 @@ Answer Api::del(const std::string& path, const std::string& token) {
 
 std::string Api::login(const std::string& phone, const std::string& login_type,
                        const std::string& password) {
+  const std::string& used = password.empty() ? demo_password_of(phone) : password;
   Answer a = post("/api/auth/login",
-                  {{"phone", phone}, {"password", password}, {"loginType", login_type}});
+                  {{"phone", phone}, {"password", used}, {"loginType", login_type}});
   EXPECT_EQ(a.status, 200) << a.raw;
   if (a.status != 200) return {};
   return a.body["data"]["token"].get<std::string>();

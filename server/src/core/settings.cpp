@@ -241,6 +241,13 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   if (!password.empty() && password.size() < 6) {
     return fail("初始密码至少6位 (LUMORA_DEMO_PASSWORD)");
   }
+  s.admin_password = env("LUMORA_ADMIN_PASSWORD");
+  if (!s.admin_password.empty() && s.admin_password.size() < 6) {
+    return fail("管理员密码至少6位 (LUMORA_ADMIN_PASSWORD)");
+  }
+  if (!s.admin_password.empty() && s.admin_password == s.initial_password) {
+    return fail("管理员密码不能与初始密码相同 (LUMORA_ADMIN_PASSWORD)");
+  }
 
   std::string cost = env("LUMORA_PWHASH");
   if (cost.empty() || cost == "interactive") {

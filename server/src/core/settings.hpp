@@ -25,6 +25,9 @@ struct Settings {
   // operator sets one; the app then takes the one it generated for this data folder.
   std::string initial_password;
   bool initial_password_is_default = true;
+  // The seeded administrator's password (LUMORA_ADMIN_PASSWORD): never the initial password,
+  // which agents can read. Empty: one is generated for the data folder at first start.
+  std::string admin_password;
   HashCost hash_cost = HashCost::Interactive;
   // Development mode: fast hashing allowed, reset codes in the development outbox.
   bool dev_mode = false;

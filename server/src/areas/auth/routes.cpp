@@ -33,6 +33,13 @@ std::string password_problem(const std::string& password) {
   return {};
 }
 
+// Agents read the initial password, so no administrator may take it.
+constexpr const char* kAdminInitialText = "管理员不能使用初始密码，请设置其他密码";
+bool shared_with_agents(const App& app, Role role, const std::string& password) {
+  return role == Role::Admin && !app.settings.initial_password.empty() &&
+         constant_time_equal(password, app.settings.initial_password);
+}
+
 // Pages that read these answers through the unwrapping client test `success` and read
 // `message` on the payload, so the payload repeats them.
 json outcome(std::string_view message) { return {{"success", true}, {"message", message}}; }
@@ -86,6 +93,13 @@ Reply login(Ctx& ctx) {
     return refuse(401, "手机号或密码错误");
   }
   app.login_limiter.record_success(phone);
+  // Accounts opened before the flag existed are found out here, with the password at hand.
+  if (!ctx.app.settings.initial_password.empty() &&
+      constant_time_equal(password, ctx.app.settings.initial_password)) {
+    if (auto ok = mark_initial_password(ctx.db(), account.id); !ok) {
+      spdlog::warn("initial-password flag of user {} not kept: {}", account.id, ok.error());
+    }
+  }
   // Hashes made with weaker limits (older settings, test runs) are replaced while the
   // password is at hand; a failure here must not stop the sign-in.
   if (app.hasher.needs_rehash(account.password_hash)) {
@@ -164,6 +178,9 @@ Reply change_password(Ctx& ctx) {
   if (auto problem = password_problem(new_password); !problem.empty()) {
     return refuse(400, problem);
   }
+  if (shared_with_agents(ctx.app, ctx.me().role, new_password)) {
+    return refuse(400, kAdminInitialText);
+  }
   auto stored = password_hash(ctx.db(), ctx.me().id);
   if (!stored) return server_error(stored.error());
   if (!*stored) return refuse(401, "登录已过期，请重新登录");
@@ -176,7 +193,7 @@ Reply change_password(Ctx& ctx) {
   auto tx = Transaction::begin(ctx.db());
   if (!tx) return server_error(tx.error());
   std::int64_t now = now_seconds();
-  if (auto ok = store_password(ctx.db(), ctx.me().id, *new_hash, now); !ok) {
+  if (auto ok = store_password(ctx.db(), ctx.me().id, *new_hash, now, PasswordFrom::Holder); !ok) {
     return server_error(ok.error());
   }
   // Every other sign-in of this account ends; the session that changed it stays.
@@ -260,6 +277,14 @@ Reply reset_password(Ctx& ctx) {
   }
   constexpr std::string_view kRefused = "验证码错误或已过期";
   if (code.size() != 6) return refuse(400, kRefused);
+  if (!ctx.app.settings.initial_password.empty() &&
+      constant_time_equal(new_password, ctx.app.settings.initial_password)) {
+    auto holder = find_credentials(ctx.db(), phone);
+    if (!holder) return server_error(holder.error());
+    if (*holder && parse_role((*holder)->role) == Role::Admin) {
+      return refuse(400, kAdminInitialText);
+    }
+  }
   // Hashed first: the check and the change then take one short write transaction.
   auto hash = ctx.app.hasher.hash(new_password);
   if (!hash) return server_error(hash.error());
@@ -330,7 +355,9 @@ void register_routes(Router& router, App&) {
              initial_password);
 }
 
-constexpr Migration kSchema[] = {{20, schema::kResetFailures}, {21, schema::kReferrer}};
+constexpr Migration kSchema[] = {{20, schema::kResetFailures},
+                                 {21, schema::kReferrer},
+                                 {40, schema::kInitialPasswordFlag}};
 
 extern const Area kArea{.name = "auth", .schema = kSchema, .routes = register_routes};
 

@@ -22,4 +22,10 @@ UPDATE users SET referrer_id = agent_id WHERE referrer_id IS NULL;
 CREATE INDEX users_by_referrer ON users(referrer_id);
 )sql";
 
+// Whether an account's password is still the one it was given (opened, reset by someone else)
+// rather than one its holder chose; such accounts are reminded to change it.
+inline constexpr std::string_view kInitialPasswordFlag = R"sql(
+ALTER TABLE users ADD COLUMN password_initial INTEGER NOT NULL DEFAULT 0;
+)sql";
+
 }  // namespace lumora::platform::schema

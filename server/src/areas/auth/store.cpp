@@ -45,11 +45,17 @@ Result<void> revoke_sessions(Connection& db, std::int64_t user_id,
 }
 
 Result<void> store_password(Connection& db, std::int64_t user_id, const std::string& hash,
-                            std::int64_t now) {
+                            std::int64_t now, PasswordFrom from) {
   auto ok = sql::exec(db,
-                      "UPDATE users SET password_hash = ?, password_changed_at = ?, updated_at = ?"
-                      " WHERE id = ?",
-                      hash, now, now, user_id);
+                      "UPDATE users SET password_hash = ?, password_changed_at = ?, updated_at = ?,"
+                      " password_initial = ? WHERE id = ?",
+                      hash, now, now, from == PasswordFrom::Issuer ? 1 : 0, user_id);
+  if (!ok) return fail(ok.error());
+  return {};
+}
+
+Result<void> mark_initial_password(Connection& db, std::int64_t user_id) {
+  auto ok = sql::exec(db, "UPDATE users SET password_initial = 1 WHERE id = ?", user_id);
   if (!ok) return fail(ok.error());
   return {};
 }
@@ -159,7 +165,8 @@ Result<ResetOutcome> try_reset(Connection& db, const ResetTry& attempt) {
   auto taken =
       sql::exec(db, "UPDATE reset_codes SET used_at = ? WHERE id = ?", attempt.now, (*code)->id);
   if (!taken) return fail(taken.error());
-  if (auto ok = store_password(db, (*code)->user_id, attempt.new_password_hash, attempt.now); !ok) {
+  if (auto ok = store_password(db, (*code)->user_id, attempt.new_password_hash, attempt.now,
+                               PasswordFrom::Holder); !ok) {
     return fail(ok.error());
   }
   if (auto ok = revoke_sessions(db, (*code)->user_id, std::nullopt, attempt.now); !ok) {
