@@ -1,3 +1,4 @@
+#include <future>
 #include <regex>
 #include <thread>
 
@@ -5,6 +6,7 @@
 
 namespace lumora::test {
 namespace {
+
 
 class AuthTest : public PlatformTest {
  protected:
@@ -172,6 +174,54 @@ TEST_F(AuthTest, RepeatedWrongPasswordsLockThePhone) {
                           {{"phone", kCustomerPhone}, {"password", kDemoPassword}, {"loginType", "user"}}),
                429, "登录失败次数过多");
   EXPECT_FALSE(api().login(kAgentPhone, "agent").empty());
+}
+
+// Racing guesses: each is counted before its password is checked, so no more than the
+// allowance is ever judged.
+TEST_F(AuthTest, ParallelWrongPasswordsAreJudgedAtMostFiveTimes) {
+  const std::string judged =
+      "SELECT COUNT(*) FROM login_logs WHERE fail_reason = '密码错误' AND user_id = "
+      "(SELECT id FROM users WHERE phone = '" + kCustomerPhone + "')";
+  const int before = std::stoi(database().column(judged)[0]);
+  std::vector<std::future<Answer>> guesses;
+  for (int i = 0; i < 30; ++i) {
+    guesses.push_back(std::async(std::launch::async, [this, i] {
+      Api own(server());
+      return own.post("/api/auth/login", {{"phone", kCustomerPhone},
+                                          {"password", "guess-" + std::to_string(i)},
+                                          {"loginType", "user"}});
+    }));
+  }
+  int wrong = 0, locked = 0;
+  for (auto& g : guesses) {
+    Answer a = g.get();
+    std::string message = a.body.value("message", "");
+    if (a.status == 401 && message.find("手机号或密码错误") != std::string::npos) ++wrong;
+    if (a.status == 429 && message.find("登录失败次数过多") != std::string::npos) ++locked;
+  }
+  EXPECT_LE(wrong, 5);
+  EXPECT_EQ(wrong + locked, 30);
+  // The sign-in log holds one entry per password that was really checked.
+  EXPECT_EQ(std::stoi(database().column(judged)[0]) - before, wrong);
+}
+
+// A stranger's guesses lock the phone for the stranger's address, not for its holder.
+TEST_F(AuthTest, AWrongPasswordLockHoldsOnlyWhereTheGuessesCameFrom) {
+  const int port = server().port();
+  auto sign_in = [&](const std::string& from, const std::string& password) {
+    return post_from(port, from, "/api/auth/login",
+                     {{"phone", kAdminPhone}, {"password", password}, {"loginType", "admin"}});
+  };
+  for (int i = 0; i < 5; ++i) expect_error(sign_in("127.0.0.2", "guess"), 401, "手机号或密码错误");
+  struct Case {
+    std::string from;
+    int status;
+  };
+  for (const Case& c : {Case{"127.0.0.2", 429}, Case{"127.0.0.3", 200}, Case{"127.0.0.1", 200}}) {
+    Answer a = sign_in(c.from, kAdminPassword);
+    EXPECT_EQ(a.status, c.status) << c.from << " " << a.raw;
+    if (c.status == 429) expect_error(a, 429, "登录失败次数过多");
+  }
 }
 
 TEST_F(AuthTest, ResetCodeWorksOnceAndEndsEverySession) {

@@ -85,6 +85,9 @@ class Api {
 };
 
 Answer to_answer(const httplib::Result& result);
+// A JSON POST sent from another loopback address (127.0.0.0/8 all reaches this machine), as a
+// client elsewhere would: the server knows callers only by their socket's address.
+Answer post_from(int port, const std::string& source, const std::string& path, const json& body);
 httplib::Headers bearer(const std::string& token);
 
 // Direct access to the server's SQLite file, for checks the API cannot show.

@@ -79,14 +79,23 @@ TEST_F(ResetLimitsTest, ConcurrentGuessesAreEachCounted) {
   expect_error(reset(kAgentPhone, fresh_code(kAgentPhone)), 429, kTooMany);
 }
 
-TEST_F(ResetLimitsTest, OneAddressIsCountedAcrossPhones) {
-  // Guesses spread over many phones from one address hit the same daily limit.
+TEST_F(ResetLimitsTest, OneAddressIsHeldBackForAShortWindowAcrossPhones) {
+  // Guesses spread over many phones from one address hit the address's limit.
   const std::vector<std::string> phones = {kCustomerPhone, kAgentPhone, kDirectCustomerPhone};
   for (int i = 0; i < 10; ++i) {
     const std::string& phone = phones[static_cast<std::size_t>(i) % phones.size()];
     expect_error(reset(phone, wrong_for(fresh_code(phone))), 400, kWrong);
   }
-  expect_error(reset("13800000004", wrong_for(fresh_code("13800000004"))), 429, kTooMany);
+  // Only for a few minutes, not the day: others behind the same address try again soon.
+  std::string code = fresh_code("13800000004");
+  Answer held = reset("13800000004", code);
+  expect_error(held, 429, "验证码错误次数过多，请");
+  EXPECT_NE(held.raw.find("分钟后再试"), std::string::npos) << held.raw;
+  EXPECT_EQ(held.raw.find(kTooMany), std::string::npos) << held.raw;
+  // Nobody elsewhere is held back, and the phone's own count is untouched.
+  Answer elsewhere = post_from(server().port(), "127.0.0.2", "/api/auth/reset-password",
+                               {{"phone", "13800000004"}, {"code", code}, {"newPassword", "Reset#2027"}});
+  EXPECT_EQ(elsewhere.status, 200) << elsewhere.raw;
 }
 
 TEST_F(ResetLimitsTest, CodesExpireAfterFiveMinutes) {

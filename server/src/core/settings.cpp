@@ -280,6 +280,10 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
       env_int("LUMORA_RESET_CODE_INTERVAL_SECONDS", s.reset_code_interval_seconds, 0, 3600);
   if (!interval) return fail(interval.error());
   s.reset_code_interval_seconds = *interval;
+  auto address_window = env_int("LUMORA_RESET_ADDRESS_WINDOW_SECONDS",
+                                s.reset_address_window_seconds, 60, 24 * 3600);
+  if (!address_window) return fail(address_window.error());
+  s.reset_address_window_seconds = *address_window;
   auto failures = env_int("LUMORA_LOGIN_MAX_FAILURES", s.login_max_failures, 1, 1000);
   if (!failures) return fail(failures.error());
   s.login_max_failures = static_cast<int>(*failures);

@@ -57,6 +57,31 @@ std::int64_t local_day(std::int64_t now) {
   return (tm.tm_year + 1900) * 10000LL + (tm.tm_mon + 1) * 100LL + tm.tm_mday;
 }
 
+// A sign-in try held against the limiter until its password is judged; one that ends
+// before (a server failure) gives its place back.
+class HeldTry {
+ public:
+  HeldTry(LoginLimiter& limiter, std::string key) : limiter_(limiter), key_(std::move(key)) {}
+  HeldTry(const HeldTry&) = delete;
+  HeldTry& operator=(const HeldTry&) = delete;
+  ~HeldTry() {
+    if (!settled_) limiter_.release(key_);
+  }
+  void failed(std::int64_t now) {
+    limiter_.record_failure(key_, now);
+    settled_ = true;
+  }
+  void passed() {
+    limiter_.record_success(key_);
+    settled_ = true;
+  }
+
+ private:
+  LoginLimiter& limiter_;
+  std::string key_;
+  bool settled_ = false;
+};
+
 Reply login(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
@@ -72,27 +97,29 @@ Reply login(Ctx& ctx) {
 
   App& app = ctx.app;
   std::int64_t now = now_seconds();
-  if (std::int64_t wait = app.login_limiter.locked_for(phone, now); wait > 0) {
+  std::string key = LoginLimiter::key(phone, ctx.req.remote_addr);
+  if (std::int64_t wait = app.login_limiter.try_begin(key, now); wait > 0) {
     std::int64_t minutes = (wait + 59) / 60;
     return refuse(429, "登录失败次数过多，请" + std::to_string(minutes) + "分钟后再试");
   }
+  HeldTry held(app.login_limiter, std::move(key));
 
   auto found = find_credentials(ctx.db(), phone);
   if (!found) return server_error(found.error());
   std::string user_agent = ctx.req.get_header_value("User-Agent");
   if (!*found) {
     app.hasher.verify_dummy(password);
-    app.login_limiter.record_failure(phone, now);
+    held.failed(now);
     return refuse(401, "手机号或密码错误");
   }
   const Credentials& account = **found;
   if (!app.hasher.verify(account.password_hash, password)) {
-    app.login_limiter.record_failure(phone, now);
+    held.failed(now);
     record_login_event(ctx.db(), account.id, "login", "failed", user_agent, ctx.req.remote_addr,
                        std::string("密码错误"));
     return refuse(401, "手机号或密码错误");
   }
-  app.login_limiter.record_success(phone);
+  held.passed();
   // Accounts opened before the flag existed are found out here, with the password at hand.
   if (!ctx.app.settings.initial_password.empty() &&
       constant_time_equal(password, ctx.app.settings.initial_password)) {
@@ -289,24 +316,31 @@ Reply reset_password(Ctx& ctx) {
   auto hash = ctx.app.hasher.hash(new_password);
   if (!hash) return server_error(hash.error());
   std::int64_t now = now_seconds();
+  const std::int64_t window = ctx.app.settings.reset_address_window_seconds;
   ResetTry attempt{.phone = phone,
                    .address = ctx.req.remote_addr,
                    .code_hash = digest(code),
                    .new_password_hash = *hash,
                    .now = now,
                    .day = local_day(now),
-                   .max_failures_per_day = ctx.app.settings.reset_max_failures_per_day};
+                   .max_failures_per_day = ctx.app.settings.reset_max_failures_per_day,
+                   .address_window = now / window,
+                   .max_failures_per_address = ctx.app.settings.reset_max_failures_per_address};
   auto outcome_of_try = try_reset(ctx.db(), attempt);
   if (!outcome_of_try) return server_error(outcome_of_try.error());
   switch (*outcome_of_try) {
     case ResetOutcome::TooManyFailures:
       return refuse(429, "今日验证码错误次数过多，请明天再试");
+    case ResetOutcome::AddressBusy: {
+      std::int64_t minutes = ((now / window + 1) * window - now + 59) / 60;
+      return refuse(429, "验证码错误次数过多，请" + std::to_string(minutes) + "分钟后再试");
+    }
     case ResetOutcome::WrongCode:
       return refuse(400, kRefused);
     case ResetOutcome::Done:
       break;
   }
-  ctx.app.login_limiter.record_success(phone);
+  ctx.app.login_limiter.clear_phone(phone);
   return answer(outcome("密码重置成功"), "密码重置成功");
 }
 
@@ -357,7 +391,8 @@ void register_routes(Router& router, App&) {
 
 constexpr Migration kSchema[] = {{20, schema::kResetFailures},
                                  {21, schema::kReferrer},
-                                 {40, schema::kInitialPasswordFlag}};
+                                 {40, schema::kInitialPasswordFlag},
+                                 {41, schema::kAddressWindows}};
 
 extern const Area kArea{.name = "auth", .schema = kSchema, .routes = register_routes};
 

@@ -57,9 +57,13 @@ struct ResetTry {
   std::int64_t day = 0;
   int max_failures_per_day = 10;
   int max_tries_per_code = 5;
+  // The address is counted per window (now / window seconds), not per day.
+  std::int64_t address_window = 0;
+  int max_failures_per_address = 10;
 };
-enum class ResetOutcome { Done, WrongCode, TooManyFailures };
-// Checks the code, counts a wrong one against the phone, the address and the code, or takes
+enum class ResetOutcome { Done, WrongCode, TooManyFailures, AddressBusy };
+// Checks the code, counts a wrong one against the phone (a day), the address (a short window)
+// and the code, or takes
 // the code, sets the password and ends every session: all in one write transaction, so racing
 // guesses are each counted and one code serves one reset.
 Result<ResetOutcome> try_reset(Connection& db, const ResetTry& attempt);
