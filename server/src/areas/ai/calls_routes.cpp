@@ -262,8 +262,8 @@ Reply chat(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields fields(*body);
-  std::string model_key = fields.optional_text("modelKey", "modelKey").value_or("auto");
-  auto prefer = fields.optional_text("preferProvider", "preferProvider");
+  std::string model_key = fields.optional_text("modelKey", "modelKey", line(100)).value_or("auto");
+  auto prefer = fields.optional_text("preferProvider", "preferProvider", line(50));
   if (fields.failed()) return refuse(400, fields.error());
   if (!body->contains("messages") || !(*body)["messages"].is_array() ||
       (*body)["messages"].empty()) {
@@ -373,8 +373,8 @@ Reply image(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields fields(*body);
-  std::string prompt = trimmed(fields.text("prompt", "prompt"));
-  std::string size = fields.optional_text("size", "size").value_or("1024x1024");
+  std::string prompt = trimmed(fields.text("prompt", "prompt", lines(4000)));
+  std::string size = fields.optional_text("size", "size", line(20)).value_or("1024x1024");
   std::int64_t n = fields.optional_integer("n", "n").value_or(1);
   if (fields.failed()) return refuse(400, fields.error());
   if (prompt.empty()) return refuse(400, "图片描述不能为空");

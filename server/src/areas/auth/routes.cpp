@@ -28,8 +28,8 @@ std::optional<Role> role_for_login_type(std::string_view type) {
 
 // Returns the problem with a new password, or an empty text.
 std::string password_problem(const std::string& password) {
-  if (password.size() < kPasswordMin) return "密码至少6位";
-  if (password.size() > kPasswordMax) return "密码不能超过128位";
+  if (char_count(password) < kPasswordMin) return "密码至少6位";
+  if (char_count(password) > kPasswordMax) return "密码不能超过128位";
   return {};
 }
 
@@ -86,9 +86,9 @@ Reply login(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string phone = f.text("phone", "手机号");
-  std::string password = f.text("password", "密码");
-  std::string login_type = f.optional_text("loginType", "账号类型").value_or("user");
+  std::string phone = f.text("phone", "手机号", line(20));
+  std::string password = f.text("password", "密码", line(kPasswordMax));
+  std::string login_type = f.optional_text("loginType", "账号类型", line(20)).value_or("user");
   if (f.failed()) return refuse(400, f.error());
   auto wanted = role_for_login_type(login_type);
   if (!wanted) return refuse(400, "账号类型无效");
@@ -173,15 +173,13 @@ Reply update_me(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  auto name = f.optional_text("name", "姓名");
-  if (!name) name = f.optional_text("username", "姓名");
-  auto email = f.optional_text("email", "邮箱");
-  auto company = f.optional_text("company", "公司");
+  auto name = f.optional_text("name", "姓名", line(64));
+  if (!name) name = f.optional_text("username", "姓名", line(64));
+  auto email = f.optional_text("email", "邮箱", line(128));
+  auto company = f.optional_text("company", "公司", line(100));
   if (f.failed()) return refuse(400, f.error());
-  if (name && name->size() > 64) return refuse(400, "姓名不能超过64个字符");
-  if (company && company->size() > 128) return refuse(400, "公司名称过长");
   if (email && !email->empty() &&
-      (email->size() > 128 || email->find('@') == std::string::npos ||
+      (email->find('@') == std::string::npos ||
        email->find_first_of(" \t\r\n") != std::string::npos)) {
     return refuse(400, "邮箱格式不正确");
   }
@@ -199,8 +197,8 @@ Reply change_password(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string old_password = f.text("oldPassword", "原密码");
-  std::string new_password = f.text("newPassword", "新密码");
+  std::string old_password = f.text("oldPassword", "原密码", line(kPasswordMax));
+  std::string new_password = f.text("newPassword", "新密码", line(kPasswordMax));
   if (f.failed()) return refuse(400, f.error());
   if (auto problem = password_problem(new_password); !problem.empty()) {
     return refuse(400, problem);
@@ -274,7 +272,7 @@ Reply send_reset_code_route(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string phone = f.text("phone", "手机号");
+  std::string phone = f.text("phone", "手机号", line(20));
   if (f.failed()) return refuse(400, f.error());
   return send_reset_code(ctx, phone);
 }
@@ -283,8 +281,8 @@ Reply send_code(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string phone = f.text("phone", "手机号");
-  std::string type = f.optional_text("type", "类型").value_or("register");
+  std::string phone = f.text("phone", "手机号", line(20));
+  std::string type = f.optional_text("type", "类型", line(20)).value_or("register");
   if (f.failed()) return refuse(400, f.error());
   if (type == "reset" || type == "reset-password") return send_reset_code(ctx, phone);
   return refuse(403, "暂不支持自主注册，请联系服务代理商或平台管理员开通账号");
@@ -294,9 +292,9 @@ Reply reset_password(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string phone = f.text("phone", "手机号");
-  std::string code = f.text("code", "验证码");
-  std::string new_password = f.text("newPassword", "新密码");
+  std::string phone = f.text("phone", "手机号", line(20));
+  std::string code = f.text("code", "验证码", line(10));
+  std::string new_password = f.text("newPassword", "新密码", line(kPasswordMax));
   if (f.failed()) return refuse(400, f.error());
   if (!valid_phone(phone)) return refuse(400, "请输入正确的手机号");
   if (auto problem = password_problem(new_password); !problem.empty()) {

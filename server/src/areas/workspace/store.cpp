@@ -8,6 +8,10 @@ namespace lumora::platform::workspace {
 namespace {
 
 constexpr std::size_t kTitleMaxChars = 200;
+// Longer titles are cut to kTitleMaxChars; beyond this they are refused. Pages title a saved
+// result with the description typed for it, line breaks and all.
+constexpr std::size_t kTitleTakenChars = 1000;
+constexpr std::size_t kContentMaxChars = 100000;
 constexpr std::size_t kImagesMax = 50;
 constexpr std::size_t kAddressMaxBytes = 4 * 1024 * 1024;  // data: addresses carry the picture
 
@@ -53,12 +57,12 @@ std::string cut_chars(const std::string& text, std::size_t max) {
 Result<MaterialInput> read_material(const json& body) {
   Fields f(body);
   MaterialInput in;
-  in.type = f.text("type", "素材类型");
-  in.title = trimmed(f.text("title", "标题"));
-  in.content = f.optional_text("content", "内容").value_or("");
-  in.file_url = f.optional_text("fileUrl", "文件地址").value_or("");
-  in.file_type = f.optional_text("fileType", "文件类型").value_or("");
-  in.thumbnail = f.optional_text("thumbnail", "缩略图").value_or("");
+  in.type = f.text("type", "素材类型", line(64));
+  in.title = trimmed(f.text("title", "标题", lines(kTitleTakenChars)));
+  in.content = f.optional_text("content", "内容", lines(kContentMaxChars)).value_or("");
+  in.file_url = f.optional_text("fileUrl", "文件地址", line(kAddressMaxBytes)).value_or("");
+  in.file_type = f.optional_text("fileType", "文件类型", line(32)).value_or("");
+  in.thumbnail = f.optional_text("thumbnail", "缩略图", line(kAddressMaxBytes)).value_or("");
   if (f.failed()) return fail(f.error());
   if (!valid_type(in.type)) return fail("素材类型（type）无效");
   if (in.title.empty()) return fail("请输入标题");
