@@ -165,6 +165,14 @@ TEST_F(InputBoundsTest, LongTextsTakeLineBreaksAndTitlesTheirCharacters) {
   expect_error(api().post("/api/ai-chat/chat",
                           {{"messages", {{{"role", "user"}, {"content", "响铃\a"}}}}}, customer),
                400, "（content）不能包含控制字符");
+  // Chat messages are bounded too, their parts counted together.
+  const json long_parts = {{{"type", "text"}, {"text", times("长", 60000)}},
+                           {{"type", "text"}, {"text", times("长", 40001)}}};
+  for (const json& content : {json(times("长", 100001)), long_parts}) {
+    expect_error(api().post("/api/ai-chat/chat",
+                            {{"messages", {{{"role", "user"}, {"content", content}}}}}, customer),
+                 400, "消息内容（content）不能超过100000个字符");
+  }
 }
 
 TEST_F(InputBoundsTest, IsoTimesAreReadStrictly) {

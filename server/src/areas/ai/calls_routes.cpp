@@ -258,6 +258,8 @@ Result<json> chat_text(const json& reply) {
   return json(text);
 }
 
+constexpr std::size_t kMessageMaxChars = 100000;
+
 Reply chat(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
@@ -278,7 +280,21 @@ Reply chat(Ctx& ctx) {
     }
     std::string role = message["role"].get<std::string>();
     if (role != "system" && role != "user" && role != "assistant") {
-      return refuse(400, "不支持的消息角色: " + role);
+      return refuse(400, "不支持的消息角色: " + (char_count(role) > 20 ? std::string("…") : role));
+    }
+    // A message is read whole by the provider: a bound the pages never reach.
+    std::size_t chars = 0;
+    if (message["content"].is_string()) {
+      chars = char_count(message["content"].get_ref<const std::string&>());
+    } else {
+      for (const auto& part : message["content"]) {
+        if (part.is_object() && part.contains("text") && part["text"].is_string()) {
+          chars += char_count(part["text"].get_ref<const std::string&>());
+        }
+      }
+    }
+    if (chars > kMessageMaxChars) {
+      return refuse(400, "消息内容（content）不能超过" + std::to_string(kMessageMaxChars) + "个字符");
     }
     messages.push_back({{"role", role}, {"content", message["content"]}});
   }
