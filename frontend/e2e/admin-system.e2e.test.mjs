@@ -34,7 +34,8 @@ let stand;
 let admin;
 before(async () => {
   stand = await startProvider();
-  h = await startHarness();
+  // Base addresses on loopback are taken only on a configured provider origin.
+  h = await startHarness({ providerOrigin: `http://127.0.0.1:${stand.address().port}` });
   admin = await apiLogin(h, 'admin');
 });
 after(async () => {
@@ -211,7 +212,7 @@ describe('operation log', () => {
     await api(h, admin.token, 'POST', '/api/admin/api-providers/providers', {
       name: providerName,
       type: 'deepseek',
-      baseUrl: 'http://127.0.0.1:9/v1',
+      baseUrl: `http://127.0.0.1:${stand.address().port}/v1`,
       apiKey: 'sk-log',
       enabled: false,
       clientVisible: false,

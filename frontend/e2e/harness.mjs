@@ -47,7 +47,8 @@ function ensureExport() {
 }
 
 // `providerOrigin`: a loopback stand-in that the platform calls for all three AI providers.
-export async function startHarness({ providerOrigin } = {}) {
+// `env`: further settings of the platform for this file.
+export async function startHarness({ providerOrigin, env = {} } = {}) {
   ensureExport();
   const bin = path.resolve(FRONTEND, process.env.LUMORA_PLATFORM_BIN ?? '../build/server/lumora_platform');
   if (!fs.existsSync(bin)) throw new Error(`lumora_platform not found at ${bin}; build it first or set LUMORA_PLATFORM_BIN`);
@@ -64,6 +65,7 @@ export async function startHarness({ providerOrigin } = {}) {
       ...(providerOrigin
         ? { LUMORA_ALIBABA_ORIGIN: providerOrigin, LUMORA_TENCENT_ORIGIN: providerOrigin, LUMORA_VOLCANO_ORIGIN: providerOrigin }
         : {}),
+      ...env,
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });

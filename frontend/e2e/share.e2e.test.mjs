@@ -13,7 +13,9 @@ import { api, apiLogin, openPath, useSession } from './session.mjs';
 let h;
 let video; // the "published video" a short link leads to, served on 127.0.0.1
 before(async () => {
-  h = await startHarness();
+  // Short links lead only to the hosts of this setting: the platforms' own, and here the
+  // loopback stand-in for a published video.
+  h = await startHarness({ env: { LUMORA_SHARE_TARGET_HOSTS: '127.0.0.1,douyin.com,kuaishou.com,xiaohongshu.com,xhslink.com,weixin.qq.com' } });
   // The customer with the empty workspace is seeded without the sharing module: its agent
   // switches it on, as an agent would for a customer who starts sharing.
   const agent = await apiLogin(h, 'agent');
@@ -67,11 +69,16 @@ describe('forwarding codes', () => {
     const row = codeRow(page, title);
     await row.waitFor();
     await row.getByText('快手').waitFor();
-    assert.equal(await row.locator('canvas, svg').count() > 0, true, 'the row draws its QR code');
+    assert.equal(await row.locator('canvas, svg.ant-qrcode, .ant-qrcode').count(), 0, 'the list draws no QR code');
 
-    // The viewer shows the app to scan with and the short link.
+    // The viewer shows the platform's picture, drawn when it opens, the app to scan with and the short link.
+    const pictureAsked = page.waitForResponse((r) => /\/api\/share\/codes\/[0-9a-f]+\/qrcode$/.test(new URL(r.url()).pathname));
     await row.getByRole('button', { name: `查看二维码 ${title}` }).click();
     const viewer = page.getByRole('dialog', { name: '转发二维码' });
+    assert.equal((await pictureAsked).status(), 200);
+    const picture = viewer.getByRole('img', { name: `转发二维码 ${title}` });
+    await picture.waitFor();
+    await page.waitForFunction((img) => img.complete && img.naturalWidth > 0, await picture.elementHandle());
     await viewer.getByText('App扫码，直达视频一键转发').waitFor();
     assert.equal(await viewer.locator('b').textContent(), '快手');
     const codes = await api(h, token, 'GET', '/api/share/codes');
@@ -101,6 +108,21 @@ describe('forwarding codes', () => {
     await link1.waitFor();
     assert.match(await link1.textContent(), /^1.*1$/s, 'first rank, one view');
     await page.getByTestId('device-bar').filter({ hasText: '电脑' }).waitFor();
+    await context.close();
+  });
+
+  it('a link off the platforms is refused in the dialog with its reason', async () => {
+    const { page, context } = await h.newPage();
+    await useSession(h, page, 'fresh');
+    await openPath(h, page, '/customer/share/code/');
+    await page.getByRole('heading', { name: '平台转发二维码' }).waitFor();
+    await page.getByRole('button', { name: '创建转发二维码' }).click();
+    const dialog = page.getByRole('dialog', { name: '创建转发二维码' });
+    await dialog.getByLabel('视频标题').fill(`钓鱼-${Date.now()}`);
+    await dialog.getByLabel('平台转发链接').fill('https://evil.example/phish');
+    await dialog.getByRole('button', { name: '创建' }).click();
+    await toast(page, '平台转发链接必须是抖音、快手、小红书或视频号的分享链接').waitFor();
+    await dialog.waitFor();
     await context.close();
   });
 

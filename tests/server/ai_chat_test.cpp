@@ -159,8 +159,10 @@ TEST_F(AiChatTest, RefusesWithoutKeysOrWithBadInput) {
   // Every provider failing is a clear failure, not an empty success.
   database().exec("DELETE FROM provider_keys");
   add("ark", "ark-broken-key-0001");
-  expect_error(api().post("/api/ai-chat/chat", {{"messages", ok_messages}}, token), 502,
-               "upstream overloaded");
+  // The customer reads a fixed text; what the provider wrote stays in the server's log.
+  Answer broken = api().post("/api/ai-chat/chat", {{"messages", ok_messages}}, token);
+  expect_error(broken, 502, "调用失败（HTTP 500）：服务暂时不可用");
+  EXPECT_EQ(broken.raw.find("upstream overloaded"), std::string::npos) << broken.raw;
 }
 
 TEST_F(AiChatTest, ImageAnswersAddressesAndStoresInlinePictures) {

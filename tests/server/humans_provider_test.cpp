@@ -29,7 +29,9 @@ class ProviderStandIn {
         std::unique_lock lock(mutex_);
         released_.wait(lock, [this] { return !holding_; });
       }
-      res.set_content(json{{"output", {{"audio", {{"url", origin() + "/files/sample.mp3"}}}}}}.dump(), "application/json");
+      std::string url = speech_url();
+      if (url.empty()) url = origin() + "/files/sample.mp3";
+      res.set_content(json{{"output", {{"audio", {{"url", url}}}}}}.dump(), "application/json");
     });
     server_.Post("/api/v1/services/aigc/video-generation/video-synthesis", [this](const auto& req, auto& res) {
       note(req);
@@ -79,6 +81,15 @@ class ProviderStandIn {
     std::lock_guard lock(mutex_);
     return seen_;
   }
+  // The address speech answers name instead of the stand-in's own file.
+  void answer_speech_with(std::string url) {
+    std::lock_guard lock(mutex_);
+    speech_url_ = std::move(url);
+  }
+  std::string speech_url() {
+    std::lock_guard lock(mutex_);
+    return speech_url_;
+  }
 
  private:
   // Returns how often this path was asked for, this request included.
@@ -97,6 +108,7 @@ class ProviderStandIn {
   std::condition_variable released_;
   bool holding_ = false;
   std::vector<Seen> seen_;
+  std::string speech_url_;
 };
 
 class HumansProviderTest : public PlatformTest {
@@ -234,8 +246,41 @@ TEST_F(HumansProviderTest, ProviderRefusalEndsTheJobWithItsReason) {
   EXPECT_EQ(failed["status"], "failed");
   std::string reason = failed["failReason"];
   EXPECT_NE(reason.find("火山方舟"), std::string::npos) << reason;
-  EXPECT_NE(reason.find("401"), std::string::npos) << reason;
-  EXPECT_NE(reason.find("invalid api key"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("HTTP 401）：API Key 无效或无权访问"), std::string::npos) << reason;
+  // What the provider wrote reaches the server's log, not the customer.
+  EXPECT_EQ(reason.find("invalid api key"), std::string::npos) << reason;
+}
+
+TEST_F(HumansProviderTest, AResultThatCannotBeFetchedEndsTheCloneFailedWithTheReason) {
+  std::string token = api().login(kCustomerPhone, "user");
+  add_key(token, "dashscope", "sk-alibaba-test-0005");
+  std::string sample = upload(token, kMp3, "sample.mp3");
+  struct Case {
+    std::string url;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"file:///etc/passwd", "结果地址无效"},
+      // Loopback, but not the configured provider origin.
+      {"http://127.0.0.1:9/files/sample.mp3", "结果地址不是 https 地址，已拒绝下载"},
+      {"https://127.0.0.1:9/files/sample.mp3", "结果地址指向内部网络，已拒绝下载"},
+      {"https://169.254.169.254/latest/meta-data", "结果地址指向内部网络，已拒绝下载"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    provider_.answer_speech_with(c.url);
+    Answer voice = api().post("/api/voice-clone/voices", {{"name", "取不回的声音"}, {"audioUrl", sample}}, token);
+    ASSERT_EQ(voice.status, 201) << voice.raw;
+    json row = settled(token, "/api/voice-clone/voices", voice.body["data"]["id"]);
+    ASSERT_TRUE(row.is_object()) << "voice clone never settled";
+    EXPECT_EQ(row["status"], "failed") << row.dump();
+    std::string reason = row.value("failReason", "");
+    EXPECT_TRUE(reason.starts_with("生成结果无法取回：")) << reason;
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    // The address is never handed to the browser as the clone's sound.
+    EXPECT_TRUE(row["sampleUrl"].is_null()) << row.dump();
+    EXPECT_EQ(row["audioUrl"], sample) << row.dump();
+  }
 }
 
 TEST_F(HumansProviderTest, StopDoesNotWaitForAProviderAndTheJobResumesAtStart) {

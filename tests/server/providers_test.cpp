@@ -1,5 +1,8 @@
 // The administrators' AI provider registry, how platform calls of customers without own keys
 // pick a provider from it, and the usage statistics every call feeds.
+#include <atomic>
+#include <thread>
+
 #include "ai_stand_in.hpp"
 #include "fixture.hpp"
 
@@ -367,6 +370,72 @@ TEST_F(ProvidersTest, BadInputIsRefusedWithItsText) {
   expect_error(admin("PUT", path_of(id), {{"name", ""}}), 400, "服务商名称不能为空");
   expect_error(admin("PUT", path_of(999999), {{"name", "x"}}), 404, "服务商不存在");
   expect_error(admin("PATCH", path_of(999999) + "/toggle"), 404, "服务商不存在");
+}
+
+// Something on this machine that is not a provider: it must never receive the key.
+class InternalService {
+ public:
+  InternalService() {
+    server_.Post(R"(.*)", [this](const httplib::Request&, httplib::Response& res) {
+      ++hits_;
+      res.status = 500;
+      res.set_content("internal-admin-secret: do not show", "text/plain");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~InternalService() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  int hits() const { return hits_; }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::atomic<int> hits_{0};
+  std::thread thread_;
+};
+
+TEST_F(ProvidersTest, BaseAddressesInsideThisNetworkAreRefusedWhenSavedAndWhenCalled) {
+  InternalService internal;
+  std::int64_t id = create(chat_provider("网关", "sk-internal-guard-01", 1));
+  const std::string https_only = "API Base URL 需为 https 地址（已配置的服务商地址除外）";
+  const std::string inside = "API Base URL 不能指向本机或内部网络地址";
+  struct Case {
+    std::string base_url;
+    std::string message;
+  };
+  const Case cases[] = {
+      {internal.origin() + "/internal-admin", https_only},
+      {"http://localhost:6379", https_only},
+      {"http://169.254.169.254/latest/meta-data", https_only},
+      {"https://169.254.169.254/latest", inside},
+      {"https://10.0.0.1/v1", inside},
+      {"https://[::1]:8443/v1", inside},
+      {"https://localhost:6379", inside},
+      {"https://127.0.0.1:" + internal.origin().substr(internal.origin().rfind(':') + 1), inside},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base_url);
+    json body = chat_provider("内网", "sk-internal-guard-02", 1);
+    body["baseUrl"] = c.base_url;
+    expect_error(admin("POST", std::string(kBase) + "/providers", body), 400, c.message);
+    expect_error(admin("PUT", path_of(id), {{"baseUrl", c.base_url}}), 400, c.message);
+  }
+  EXPECT_EQ(database().column("SELECT base_url FROM ai_providers WHERE name = '网关'"),
+            std::vector<std::string>{provider.origin() + "/v1"});
+  EXPECT_TRUE(database().column("SELECT id FROM ai_providers WHERE name = '内网'").empty());
+
+  // An address stored before the rule (or by hand) is refused again when a call would use it,
+  // and the customer reads a fixed text, never what the address answered.
+  database().exec("UPDATE ai_providers SET base_url = '" + internal.origin() +
+                  "/internal-admin' WHERE name = '网关'");
+  Answer refused = chat();
+  expect_error(refused, 502, "网关 的 API Base URL 不是可用的公网 https 地址，已拒绝调用");
+  EXPECT_EQ(internal.hits(), 0);
+  EXPECT_EQ(refused.raw.find("internal-admin-secret"), std::string::npos) << refused.raw;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <future>
 #include <set>
 
 #include "fixture.hpp"
@@ -38,6 +39,11 @@ std::string local_label(std::time_t t) {
   char buffer[8];
   std::strftime(buffer, sizeof buffer, "%m-%d", &parts);
   return buffer;
+}
+
+// The cookie of a browser that scanned a code before: its own visitor id.
+std::string browser_cookie(int n) {
+  return "lumora_visitor=" + std::string(32, "0123456789abcdef"[n % 16]);
 }
 
 // The visitor id a short link's answer sets, empty when it sets none.
@@ -87,42 +93,50 @@ TEST_F(ReferralTest, ShortLinkCountsScansOncePerVisitorAndExpiresWithItsCode) {
   const std::string id = code["id"];
   EXPECT_EQ(code["qrContent"], "http://127.0.0.1:" + std::to_string(server().port()) + "/s/" + id);
 
-  // The same browser twice, then three other browsers of each device kind.
+  // A new browser, then the same browser again, then three browsers that scanned before (they
+  // bring their own cookies), then another browser without a cookie from the same address.
+  // Within one minute a visitor (cookie, or address without one) counts once per code.
   struct Case {
     std::string user_agent;
-    bool same_browser_as_first;
+    std::string cookie;  // "first": the cookie the first answer set
+    bool counted;
     std::string device;
   };
   const std::vector<Case> cases = {
-      {kIphone, false, "mobile"}, {kIphone, true, "mobile"},         {kIpad, false, "tablet"},
-      {kDesktop, false, "desktop"}, {kAndroidPhone, false, "mobile"},
+      {kIphone, "", true, "mobile"},
+      {kIphone, "first", false, "mobile"},
+      {kIpad, browser_cookie(2), true, "tablet"},
+      {kDesktop, browser_cookie(3), true, "desktop"},
+      {kAndroidPhone, browser_cookie(4), true, "mobile"},
+      {kDesktop, "", false, "desktop"},
   };
   std::string first_cookie;
   std::multiset<std::string> devices;
   for (const Case& c : cases) {
-    auto r = mine.scan(id, c.user_agent, c.same_browser_as_first ? first_cookie : "");
-    ASSERT_TRUE(r) << c.user_agent;
-    EXPECT_EQ(r->status, 302) << c.user_agent;
+    SCOPED_TRACE(c.user_agent + " " + c.cookie);
+    auto r = mine.scan(id, c.user_agent, c.cookie == "first" ? first_cookie : c.cookie);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 302);
     EXPECT_EQ(r->get_header_value("Location"), "https://v.douyin.com/abc123/");
     // Nothing in the answer tells the visitor whose code it was.
     EXPECT_EQ(r->body.find("13800000004"), std::string::npos);
     std::string cookie = visitor_cookie(r);
-    if (c.same_browser_as_first) {
+    if (!c.cookie.empty()) {
       EXPECT_EQ(cookie, "") << "a known visitor keeps its cookie";
     } else {
       EXPECT_NE(cookie, "");
       EXPECT_NE(cookie, first_cookie);
     }
     if (first_cookie.empty()) first_cookie = cookie;
-    devices.insert(c.device);
+    if (c.counted) devices.insert(c.device);
   }
 
   json listed = mine.codes();
   ASSERT_EQ(listed.size(), 1u);
-  EXPECT_EQ(listed[0]["scanCount"], 5);
+  EXPECT_EQ(listed[0]["scanCount"], 4);
   EXPECT_EQ(listed[0]["directReferrals"], 4);
   json records = mine.records();
-  ASSERT_EQ(records.size(), 5u);
+  ASSERT_EQ(records.size(), 4u);
   std::multiset<std::string> recorded;
   std::set<std::string> visitors;
   for (const json& r : records) {
@@ -137,7 +151,7 @@ TEST_F(ReferralTest, ShortLinkCountsScansOncePerVisitorAndExpiresWithItsCode) {
   EXPECT_EQ(visitors.size(), 4u);
   json kpi = api().get("/api/dashboard-stats/customer-summary", api().login(kSecondCustomerPhone, "user"))
                  .body["data"]["kpi"]["shares"];
-  EXPECT_EQ(kpi, json({{"total", 1}, {"scans", 5}, {"conversions", 0}}));
+  EXPECT_EQ(kpi, json({{"total", 1}, {"scans", 4}, {"conversions", 0}}));
 
   // A deleted code's link answers the expiry page, counts nothing and leads nowhere.
   Answer gone = api().del("/api/share/codes/" + id, api().login(kSecondCustomerPhone, "user"));
@@ -151,7 +165,7 @@ TEST_F(ReferralTest, ShortLinkCountsScansOncePerVisitorAndExpiresWithItsCode) {
     EXPECT_EQ(r->get_header_value("Content-Type"), "text/html; charset=utf-8");
   }
   EXPECT_TRUE(mine.codes().empty());
-  EXPECT_EQ(mine.records().size(), 5u) << "visitors already reached stay in the tracking list";
+  EXPECT_EQ(mine.records().size(), 4u) << "visitors already reached stay in the tracking list";
 }
 
 TEST_F(ReferralTest, BoardFiguresComeFromTheScansOfThePeriod) {
@@ -168,13 +182,16 @@ TEST_F(ReferralTest, BoardFiguresComeFromTheScansOfThePeriod) {
   const std::string a = mine.create(new_code("视频甲"))["id"];
   const std::string b = mine.create(new_code("视频乙", "kuaishou", "http://v.kuaishou.com/x"))["id"];
   mine.create(new_code("没有扫码的视频", "video", "https://channels.weixin.qq.com/x"));
-  // Today: visitor 1 scans 甲 twice on a phone, visitor 2 甲 on a tablet, visitor 3 乙 on a
-  // phone, visitor 4 乙 on a computer.
+  // Today: visitor 1 scans 甲 twice on a phone (the first scan moved two minutes back, as a
+  // repeat within the minute is not counted), visitor 2 甲 on a tablet, visitor 3 乙 on a phone,
+  // visitor 4 乙 on a computer.
   std::string one = visitor_cookie(mine.scan(a, kIphone));
+  database().exec("UPDATE share_scans SET scanned_at = scanned_at - 120, updated_at = updated_at - 120"
+                  " WHERE code_id = '" + a + "'");
   mine.scan(a, kIphone, one);
-  mine.scan(a, kIpad);
-  mine.scan(b, kAndroidPhone);
-  mine.scan(b, kDesktop);
+  mine.scan(a, kIpad, browser_cookie(2));
+  mine.scan(b, kAndroidPhone, browser_cookie(3));
+  mine.scan(b, kDesktop, browser_cookie(4));
   // Three weeks ago, a visitor of 乙 on a phone: only the month and the quarter see it.
   const std::time_t now = std::time(nullptr);
   database().exec("INSERT INTO share_scans (code_id, user_id, visitor_id, device, platform, status,"
@@ -245,25 +262,6 @@ TEST_F(ReferralTest, AnotherCustomersCodesAndRecordsAnswerNotFound) {
   expect_error(api().get("/api/share/codes"), 401);
 }
 
-std::string base64_decode(const std::string& in) {
-  static const std::string kAlphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  int bits = 0;
-  unsigned value = 0;
-  for (char c : in) {
-    auto pos = kAlphabet.find(c);
-    if (pos == std::string::npos) break;
-    value = (value << 6) | static_cast<unsigned>(pos);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((value >> bits) & 0xff));
-    }
-  }
-  return out;
-}
-
 std::string decode_qr(const std::filesystem::path& png) {
   std::string command = "zbarimg --quiet --raw '" + png.string() + "'";
   FILE* pipe = popen(command.c_str(), "r");
@@ -279,6 +277,7 @@ TEST_F(ReferralTest, CreationRefusesWhatALinkMustNotLeadToAndEncodesThePublicLin
   start({{"LUMORA_PUBLIC_ORIGIN", "https://share.example.com/"}});
   std::string token = api().login(kSecondCustomerPhone, "user");
   const std::string kWebOnly = "平台转发链接必须是以 http:// 或 https:// 开头的网址";
+  const std::string kPlatformsOnly = "平台转发链接必须是抖音、快手、小红书或视频号的分享链接";
   struct Case {
     json body;
     std::string refusal;
@@ -297,6 +296,12 @@ TEST_F(ReferralTest, CreationRefusesWhatALinkMustNotLeadToAndEncodesThePublicLin
       {{{"title", "两个平台"}, {"videoUrl", "https://v.douyin.com/a"}, {"platforms", {"douyin", "kuaishou"}}},
        "只能选择一个平台"},
       {new_code("未知平台", "weibo"), "平台无效"},
+      // Scanners follow the link unasked: only the platforms' own sites.
+      {new_code("钓鱼", "douyin", "https://evil.example/phish"), kPlatformsOnly},
+      {new_code("仿冒主机", "douyin", "https://v.douyin.com.evil.example/x"), kPlatformsOnly},
+      {new_code("带着平台地址", "douyin", "https://evil.example/?u=https://v.douyin.com/x"), kPlatformsOnly},
+      {new_code("相似主机", "kuaishou", "https://notkuaishou.com/x"), kPlatformsOnly},
+      {new_code("本机", "video", "http://127.0.0.1:6379/"), kPlatformsOnly},
   };
   for (const Case& c : cases) {
     expect_error(api().post("/api/share/codes", c.body, token), 400, c.refusal);
@@ -307,13 +312,86 @@ TEST_F(ReferralTest, CreationRefusesWhatALinkMustNotLeadToAndEncodesThePublicLin
   EXPECT_EQ(code["platforms"], json({"kuaishou"}));
   const std::string link = "https://share.example.com/s/" + code["id"].get<std::string>();
   EXPECT_EQ(code["qrContent"], link);
-  // The picture decodes back to the link.
-  const std::string prefix = "data:image/png;base64,";
+  // The picture is drawn when its address is asked for, and decodes back to the link.
   const std::string image = code["qrCodeImage"];
-  ASSERT_EQ(image.rfind(prefix, 0), 0u) << image.substr(0, 40);
+  EXPECT_EQ(image, "/api/share/codes/" + code["id"].get<std::string>() + "/qrcode");
+  auto picture = api().raw().Get(image);
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->status, 200) << picture->body;
+  EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
   std::filesystem::path png = data_dir() / "code.png";
-  std::ofstream(png, std::ios::binary) << base64_decode(image.substr(prefix.size()));
+  std::ofstream(png, std::ios::binary) << picture->body;
   EXPECT_EQ(decode_qr(png), link);
+}
+
+TEST_F(ReferralTest, AStoredAddressOffThePlatformsIsNeverRedirectedTo) {
+  Sharing mine(api(), api().login(kSecondCustomerPhone, "user"));
+  const std::string id = mine.create(new_code("后来被改的码"))["id"];
+  // Stored before the rule, or a host since taken off the list.
+  database().exec("UPDATE share_codes SET video_url = 'https://evil.example/phish' WHERE id = '" + id + "'");
+  auto r = mine.scan(id, kIphone);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 404);
+  EXPECT_FALSE(r->has_header("Location"));
+  EXPECT_NE(r->body.find("该转发二维码暂不可用"), std::string::npos) << r->body;
+  EXPECT_EQ(mine.codes()[0]["scanCount"], 0);
+}
+
+TEST_F(ReferralTest, ACustomerHoldsAtMostTheSettingsNumberOfLiveCodes) {
+  start({{"LUMORA_SHARE_CODE_LIMIT", "3"}});
+  database().exec("DELETE FROM user_features WHERE code = 'referral'");
+  std::string token = api().login(kSecondCustomerPhone, "user");
+  Sharing mine(api(), token);
+  const std::string kFull = "转发二维码数量已达上限（3 个），请删除不再使用的二维码后再创建";
+  // Ten at once: the count and the insert are one transaction, so three get through.
+  std::vector<std::future<Answer>> sent;
+  for (int i = 0; i < 10; ++i) {
+    sent.push_back(std::async(std::launch::async, [&, i] {
+      Api own(server());
+      return own.post("/api/share/codes", new_code("并发" + std::to_string(i)), token);
+    }));
+  }
+  int made = 0;
+  for (auto& f : sent) {
+    Answer a = f.get();
+    if (a.status == 201) {
+      ++made;
+    } else {
+      expect_error(a, 409, kFull);
+    }
+  }
+  EXPECT_EQ(made, 3);
+  json codes = mine.codes();
+  ASSERT_EQ(codes.size(), 3u);
+  expect_error(api().post("/api/share/codes", new_code("第四个"), token), 409, kFull);
+  // The limit is per customer, and a deleted code frees its place.
+  Sharing other(api(), api().login(kDirectCustomerPhone, "user"));
+  other.create(new_code("别人的码"));
+  ASSERT_EQ(api().del("/api/share/codes/" + codes[0]["id"].get<std::string>(), token).status, 200);
+  mine.create(new_code("删除后再建"));
+  EXPECT_EQ(mine.codes().size(), 3u);
+}
+
+TEST_F(ReferralTest, ListsCarryPictureAddressesAndAPictureIsDrawnWhenAskedFor) {
+  Sharing mine(api(), api().login(kSecondCustomerPhone, "user"));
+  const std::string id = mine.create(new_code("按需二维码"))["id"];
+  json listed = mine.codes();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]["qrCodeImage"], "/api/share/codes/" + id + "/qrcode");
+  auto picture = api().raw().Get("/api/share/codes/" + id + "/qrcode");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->status, 200);
+  std::filesystem::path png = data_dir() / "listed.png";
+  std::ofstream(png, std::ios::binary) << picture->body;
+  EXPECT_EQ(decode_qr(png), listed[0]["qrContent"]);
+  // A deleted or unknown code has no picture.
+  ASSERT_EQ(api().del("/api/share/codes/" + id, api().login(kSecondCustomerPhone, "user")).status, 200);
+  for (const std::string& gone : {id, std::string("0123456789ab")}) {
+    auto r = api().raw().Get("/api/share/codes/" + gone + "/qrcode");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 404);
+    EXPECT_NE(r->body.find("转发二维码不存在"), std::string::npos) << r->body;
+  }
 }
 
 TEST_F(ReferralTest, ReferralsAreTheAccountsOpenedOnTheCallersRecommendation) {

@@ -1,6 +1,6 @@
-import { Button, QRCode, Space, Tooltip } from 'antd';
+import { Button, Space, Tooltip } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
-import { CopyOutlined, DeleteOutlined, DownloadOutlined, EyeOutlined } from '@ant-design/icons';
+import { CopyOutlined, DeleteOutlined, DownloadOutlined, EyeOutlined, QrcodeOutlined } from '@ant-design/icons';
 import Table from '@/components/LazyTable';
 import { localTime, timeOrder, type CodeRow } from '@/lib/share/rules';
 import type { TableBinding } from '@/lib/useListPage';
@@ -22,7 +22,7 @@ function Action({ label, icon, danger, onClick }: { label: string; icon: React.R
   );
 }
 
-/** The customer's forwarding codes with their QR codes and actions; sorting is done on the loaded rows. */
+/** The customer's forwarding codes with their actions (QR codes open on demand); sorting is done on the loaded rows. */
 export default function CodeTable({ table, onView, onCopy, onDownload, onDelete }: Props) {
   const columns: ColumnsType<CodeRow> = [
     { title: '标题', dataIndex: 'title', key: 'title', ellipsis: true },
@@ -32,11 +32,12 @@ export default function CodeTable({ table, onView, onCopy, onDownload, onDelete 
       dataIndex: 'qrContent',
       key: 'qr',
       width: 110,
+      // Drawn only when opened: a list of many codes draws none of them.
       render: (content: string, row) =>
         content ? (
-          <div role="button" aria-label={`查看二维码 ${row.title}`} style={{ cursor: 'pointer', width: 56 }} onClick={() => onView(row)}>
-            <QRCode value={content} size={56} bordered={false} style={{ padding: 0 }} />
-          </div>
+          <Button size="small" icon={<QrcodeOutlined />} aria-label={`查看二维码 ${row.title}`} onClick={() => onView(row)}>
+            查看
+          </Button>
         ) : (
           '-'
         ),

@@ -1,7 +1,8 @@
-import { Button, Modal, QRCode, Space } from 'antd';
+import { Button, Modal, Space } from 'antd';
 import { CopyOutlined, DownloadOutlined } from '@ant-design/icons';
 import * as palette from '@/lib/palette';
 import { platformLabels, type CodeRow } from '@/lib/share/rules';
+import CodePicture from './CodePicture';
 
 interface Props {
   code: CodeRow | null;
@@ -10,14 +11,14 @@ interface Props {
   onDownload: (row: CodeRow) => void;
 }
 
-/** A code's QR code at full size, with the app to scan it with and its short link. */
+/** A code's QR code at full size (drawn when the viewer opens), with the app to scan it with and its short link. */
 export default function CodeViewer({ code, onClose, onCopy, onDownload }: Props) {
   return (
     <Modal open={!!code} title="转发二维码" width={400} footer={null} onCancel={onClose} destroyOnClose>
       {code ? (
         <div style={{ textAlign: 'center' }}>
           <div style={{ display: 'inline-block', marginBottom: 12 }}>
-            {code.qrContent ? <QRCode value={code.qrContent} size={220} /> : null}
+            <CodePicture code={code} />
           </div>
           <div style={{ marginBottom: 8 }}>
             用<b style={{ color: palette.primary }}>{platformLabels(code.platforms)}</b>App扫码，直达视频一键转发

@@ -1,5 +1,6 @@
 #include "core/settings.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -172,6 +173,31 @@ Result<void> load_lead_settings(Settings& s) {
   return {};
 }
 
+// "douyin.com,kuaishou.com": lower-case host names, no scheme, port or path.
+Result<void> load_share_settings(Settings& s) {
+  auto limit = env_int("LUMORA_SHARE_CODE_LIMIT", s.share_code_limit, 1, 1000000);
+  if (!limit) return fail(limit.error());
+  s.share_code_limit = static_cast<int>(*limit);
+  std::string text = env("LUMORA_SHARE_TARGET_HOSTS");
+  if (text.empty()) return {};
+  std::vector<std::string> hosts;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = std::min(text.find(',', start), text.size());
+    std::string host = text.substr(start, end - start);
+    while (!host.empty() && host.front() == ' ') host.erase(0, 1);
+    while (!host.empty() && host.back() == ' ') host.pop_back();
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bool plain = !host.empty() && host.front() != '.' && host.back() != '.';
+    for (char c : host) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-');
+    if (!plain) return fail("设置 LUMORA_SHARE_TARGET_HOSTS 中的主机名无效: " + host);
+    hosts.push_back(std::move(host));
+    start = end + 1;
+  }
+  s.share_target_hosts = std::move(hosts);
+  return {};
+}
+
 }  // namespace
 
 std::optional<std::string> origin_host(std::string_view origin) {
@@ -331,6 +357,7 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   }
 
   if (auto ok = load_lead_settings(s); !ok) return fail(ok.error());
+  if (auto ok = load_share_settings(s); !ok) return fail(ok.error());
   if (auto ok = parse_ai_prices(env("LUMORA_AI_PRICES"), s); !ok) return fail(ok.error());
   return s;
 }

@@ -105,6 +105,13 @@ struct Settings {
   // Contacted candidates who have not answered after this long are marked expired.
   std::chrono::hours recruit_expire{48};
 
+  // Live forwarding codes one user may hold (LUMORA_SHARE_CODE_LIMIT).
+  int share_code_limit = 500;
+  // Hosts a forwarding code may send its scanners to, each with its subdomains: the short-video
+  // platforms' own (LUMORA_SHARE_TARGET_HOSTS).
+  std::vector<std::string> share_target_hosts = {"douyin.com",     "iesdouyin.com", "kuaishou.com",
+                                                 "xiaohongshu.com", "xhslink.com",  "weixin.qq.com"};
+
   std::filesystem::path database_path() const { return data_dir / "platform.db"; }
   std::filesystem::path uploads_dir() const { return data_dir / "uploads"; }
   // The secret that seals provider keys at rest; created at first start, mode 0600.

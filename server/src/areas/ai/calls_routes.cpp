@@ -216,7 +216,7 @@ Result<json> post_to(Ctx& ctx, const Attempt& attempt, std::string_view native_p
   auto reply = attempt.base_url().empty()
                    ? ai::provider_request(ctx.app.settings, attempt.offer.provider, native_path,
                                           attempt.api_key, body, limit)
-                   : ai::request_at(attempt.base_url(), compatible_path, attempt.label(),
+                   : ai::request_at(ctx.app.settings, attempt.base_url(), compatible_path, attempt.label(),
                                     attempt.api_key, body, limit);
   if (!reply) return fail(reply.error());
   if (!reply->ok()) return fail(ai::reply_failure(attempt.label(), *reply));

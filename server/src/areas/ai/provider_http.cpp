@@ -1,6 +1,11 @@
 #include "areas/ai/provider_http.hpp"
 
 #include <httplib.h>
+#include <spdlog/spdlog.h>
+
+#include <cctype>
+
+#include "areas/humans/public_address.hpp"
 
 namespace lumora::platform::ai {
 
@@ -56,12 +61,43 @@ std::optional<SplitUrl> split_url(std::string_view url) {
   return out;
 }
 
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The configured origins are the operator's own choice (a stand-in on loopback in tests).
+bool configured_origin(const Settings& settings, const std::string& origin) {
+  std::string wanted = lower(origin);
+  for (const std::string* known :
+       {&settings.tencent_origin, &settings.alibaba_origin, &settings.volcano_origin}) {
+    std::string mine = lower(*known);
+    while (!mine.empty() && mine.back() == '/') mine.pop_back();
+    if (!mine.empty() && mine == wanted) return true;
+  }
+  return false;
+}
+
+std::string shortened(const std::string& text, std::size_t chars) {
+  std::size_t cut = 0;
+  std::size_t n = 0;
+  while (cut < text.size() && n < chars) {
+    unsigned char c = static_cast<unsigned char>(text[cut]);
+    cut += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    ++n;
+  }
+  return text.substr(0, std::min(cut, text.size()));
+}
+
 Result<ProviderReply> send(const std::string& origin, const std::string& target,
                            std::string_view label, const std::string& api_key,
                            const std::optional<nlohmann::json>& body,
-                           std::chrono::seconds time_limit) {
+                           std::chrono::seconds time_limit,
+                           const std::optional<humans::CheckedTarget>& pinned = std::nullopt) {
   httplib::Client client(origin);
   if (!client.is_valid()) return fail("服务商地址无效: " + origin);
+  // Connect to the address that was checked, not to whatever the name resolves to next.
+  if (pinned) client.set_hostname_addr_map({{pinned->host, pinned->address}});
   client.enable_server_certificate_verification(true);
   client.set_connection_timeout(
       std::min<std::chrono::seconds>(time_limit, std::chrono::seconds(10)));
@@ -87,6 +123,10 @@ Result<ProviderReply> send(const std::string& origin, const std::string& target,
     }
   }
   reply.json = nlohmann::json::parse(reply.body, nullptr, false);
+  if (!reply.ok()) {
+    spdlog::warn("AI provider {} at {} answered HTTP {}: {}", label, origin, reply.status,
+                 shortened(reply.body, 300));
+  }
   return reply;
 }
 
@@ -100,44 +140,61 @@ Result<ProviderReply> provider_request(const Settings& settings, Provider provid
               api_key, body, time_limit);
 }
 
-Result<ProviderReply> request_at(const std::string& base_url, std::string_view path,
-                                 std::string_view label, const std::string& api_key,
+Result<ProviderReply> request_at(const Settings& settings, const std::string& base_url,
+                                 std::string_view path, std::string_view label,
+                                 const std::string& api_key,
                                  const std::optional<nlohmann::json>& body,
                                  std::chrono::seconds time_limit) {
   auto url = split_url(base_url);
   if (!url) return fail(std::string(label) + " 的 API Base URL 无效");
-  return send(url->origin, url->prefix + std::string(path), label, api_key, body, time_limit);
+  std::optional<humans::CheckedTarget> pinned;
+  if (!configured_origin(settings, url->origin)) {
+    auto target = humans::check_public_https(base_url);
+    if (!target) {
+      spdlog::warn("AI provider {}: base address {} is not a public https host; not called",
+                   label, url->origin);
+      return fail(std::string(label) +
+                  " 的 API Base URL 不是可用的公网 https 地址，已拒绝调用");
+    }
+    pinned = std::move(*target);
+  }
+  return send(url->origin, url->prefix + std::string(path), label, api_key, body, time_limit,
+              pinned);
 }
 
 bool valid_base_url(std::string_view url) { return split_url(url).has_value(); }
+
+std::optional<std::string> base_url_refusal(const Settings& settings, std::string_view text) {
+  auto url = split_url(text);
+  if (!url) return "API Base URL 格式不正确，需以 http:// 或 https:// 开头";
+  if (configured_origin(settings, url->origin)) return std::nullopt;
+  auto target = humans::check_public_https(std::string(text));
+  if (target) return std::nullopt;
+  switch (target.error()) {
+    case humans::TargetRefusal::NotHttps:
+      return "API Base URL 需为 https 地址（已配置的服务商地址除外）";
+    case humans::TargetRefusal::Malformed:
+      return "API Base URL 格式不正确，需以 http:// 或 https:// 开头";
+    case humans::TargetRefusal::Unresolved: return std::nullopt;
+    case humans::TargetRefusal::Internal: break;
+  }
+  return "API Base URL 不能指向本机或内部网络地址";
+}
 
 std::string reply_failure(Provider provider, const ProviderReply& reply) {
   return reply_failure(provider_label(provider), reply);
 }
 
 std::string reply_failure(std::string_view label, const ProviderReply& reply) {
-  std::string text = reply.body;
-  // Prefer the provider's own message over the raw body.
-  if (reply.json.is_object()) {
-    const auto& j = reply.json;
-    if (j.contains("error") && j["error"].is_object() && j["error"].contains("message") &&
-        j["error"]["message"].is_string()) {
-      text = j["error"]["message"].get<std::string>();
-    } else if (j.contains("message") && j["message"].is_string()) {
-      text = j["message"].get<std::string>();
-    }
+  std::string hint;
+  if (reply.status == 401 || reply.status == 403) {
+    hint = "：API Key 无效或无权访问";
+  } else if (reply.status == 429) {
+    hint = "：请求过于频繁或额度不足";
+  } else if (reply.status >= 500) {
+    hint = "：服务暂时不可用";
   }
-  // Cut on a UTF-8 boundary.
-  std::size_t cut = 0;
-  std::size_t chars = 0;
-  while (cut < text.size() && chars < 300) {
-    unsigned char c = static_cast<unsigned char>(text[cut]);
-    cut += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    ++chars;
-  }
-  text = text.substr(0, std::min(cut, text.size()));
-  return std::string(label) + " (HTTP " + std::to_string(reply.status) +
-         "): " + text;
+  return std::string(label) + " 调用失败（HTTP " + std::to_string(reply.status) + "）" + hint;
 }
 
 }  // namespace lumora::platform::ai

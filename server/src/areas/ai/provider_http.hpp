@@ -34,8 +34,10 @@ Result<ProviderReply> provider_request(const Settings& settings, Provider provid
                                        std::chrono::seconds time_limit);
 
 // The same against an OpenAI-compatible base address ("https://api.example.com/v1"): `path`
-// ("/chat/completions") is appended to it. `label` names the provider in failures.
-Result<ProviderReply> request_at(const std::string& base_url, std::string_view path,
+// ("/chat/completions") is appended to it. `label` names the provider in failures. The address
+// must pass `base_url_refusal` at the time of the call, unresolved hosts refused too.
+Result<ProviderReply> request_at(const Settings& settings, const std::string& base_url,
+                                 std::string_view path,
                                  std::string_view label, const std::string& api_key,
                                  const std::optional<nlohmann::json>& body,
                                  std::chrono::seconds time_limit);
@@ -44,7 +46,14 @@ Result<ProviderReply> request_at(const std::string& base_url, std::string_view p
 // port and path, nothing else.
 bool valid_base_url(std::string_view url);
 
-// "<label> (HTTP 500): <first 300 characters of the body>" for a failed reply.
+// Why an administrator's base address may not be used, naming the field; nothing when it may.
+// The key is sent there, so it must be on one of the configured provider origins, or an https
+// host whose every address is public. A host that does not resolve now is let through here and
+// refused at the call.
+std::optional<std::string> base_url_refusal(const Settings& settings, std::string_view url);
+
+// "<label> 调用失败（HTTP 500）" with a fixed hint for the status, for a failed reply. What the
+// provider wrote goes to the server's log only: it may come from anything the address reached.
 std::string reply_failure(Provider provider, const ProviderReply& reply);
 std::string reply_failure(std::string_view label, const ProviderReply& reply);
 

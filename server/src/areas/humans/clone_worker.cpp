@@ -213,15 +213,23 @@ std::optional<std::vector<ProviderKey>> owner_keys(const WorkerConfig& config, C
 
 }  // namespace
 
-std::string CloneWorker::keep(std::int64_t user, const Media& media, const std::string& name) {
+Result<std::string> CloneWorker::keep(std::int64_t user, const Media& media,
+                                      const std::string& name) {
   Media local = media;
   if (local.bytes.empty()) {
     auto fetched = download(media.url, kMaxResultBytes, config_.origins);
-    if (!fetched) return media.url;
+    if (!fetched) {
+      spdlog::warn("clone result {} not fetched: {}", media.url.substr(0, 300), fetched.error());
+      return fail("生成结果无法取回：" + fetched.error());
+    }
     local = std::move(*fetched);
   }
   auto stored = config_.store_result(db_, user, local, name);
-  return stored ? *stored : media.url;
+  if (!stored) {
+    spdlog::error("clone result of user {} not stored: {}", user, stored.error());
+    return fail("生成结果保存失败，请重新创建");
+  }
+  return *stored;
 }
 
 void CloneWorker::process_voice(std::int64_t id) {
@@ -257,8 +265,9 @@ void CloneWorker::process_voice(std::int64_t id) {
         synthesize_speech(config_.origins, key, {spoken_sample(language, name), gender, language});
     config_.note_use(db_, key.id, media.has_value());
     if (media) {
-      std::string url = keep(user, *media, name + ".mp3");
-      return record(db_, job, {"ready", 100, url, key.provider, std::nullopt});
+      auto url = keep(user, *media, name + ".mp3");
+      if (!url) return record(db_, job, failed(url.error()));
+      return record(db_, job, {"ready", 100, *url, key.provider, std::nullopt});
     }
     reason = media.error();
   }
@@ -331,8 +340,9 @@ void CloneWorker::process_video(std::int64_t id) {
     config_.note_use(db_, key.id, media.has_value());
     if (media) {
       set_progress(db_, job, 95);
-      std::string url = keep(user, *media, name + ".mp4");
-      return record(db_, job, {"ready", 100, url, key.provider, std::nullopt});
+      auto url = keep(user, *media, name + ".mp4");
+      if (!url) return record(db_, job, failed(url.error()));
+      return record(db_, job, {"ready", 100, *url, key.provider, std::nullopt});
     }
     {
       // A job cut short by a stop stays queued for the next start.

@@ -73,8 +73,9 @@ class CloneWorker final : public Service {
   void process(JobKind kind, std::int64_t id);
   void process_voice(std::int64_t id);
   void process_video(std::int64_t id);
-  // Keeps a provider result on our side; a remote address that cannot be fetched stays remote.
-  std::string keep(std::int64_t user, const Media& media, const std::string& name);
+  // Keeps a provider result on our side; an address that cannot be fetched (or a file that
+  // cannot be stored) is the job's failure, never handed on as its result.
+  Result<std::string> keep(std::int64_t user, const Media& media, const std::string& name);
 
   WorkerConfig config_;
   Connection db_;

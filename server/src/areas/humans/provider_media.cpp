@@ -1,6 +1,7 @@
 #include "areas/humans/provider_media.hpp"
 
 #include <httplib.h>
+#include <spdlog/spdlog.h>
 
 #include <nlohmann/json.hpp>
 
@@ -94,9 +95,22 @@ std::string voice_for(std::string_view provider, const std::string& gender) {
   return male ? "zh_male_shaonianzixin_moon_bigtts" : "zh_female_shuangkuaisoprano_moon_bigtts";
 }
 
+// A fixed text for the customer; what the provider wrote goes to the server's log only.
 std::string failure(std::string_view provider, const std::string& what, const Reply& reply) {
-  return provider_label(provider) + " " + what + " (" + std::to_string(reply.status) +
-         "): " + shorten(reply.body);
+  spdlog::warn("{} {} answered HTTP {}: {}", provider_label(provider), what, reply.status,
+               shorten(reply.body));
+  std::string hint;
+  if (reply.status == 401 || reply.status == 403) {
+    hint = "：API Key 无效或无权访问";
+  } else if (reply.status == 429) {
+    hint = "：请求过于频繁或额度不足";
+  } else if (reply.status >= 500) {
+    hint = "：服务暂时不可用";
+  } else if (reply.status / 100 == 2) {
+    hint = "：返回内容无法识别";
+  }
+  return provider_label(provider) + " " + what + " 失败（HTTP " + std::to_string(reply.status) +
+         "）" + hint;
 }
 
 Result<Media> speech_alibaba(const ProviderOrigins& origins, const ProviderKey& key,
@@ -199,8 +213,9 @@ Result<Media> poll_job(std::string_view provider, const PollControl& poll,
     }
     if (state == JobState::Failed) {
       std::string message = first_text(*answer, message_at);
-      return fail(provider_label(provider) +
-                  " task failed: " + (message.empty() ? shorten(reply->body) : message));
+      spdlog::warn("{} video task failed: {}", provider_label(provider),
+                   shorten(message.empty() ? reply->body : message));
+      return fail(provider_label(provider) + " 视频生成任务失败");
     }
     if (poll.progress) poll.progress(30 + attempt * 60 / kMaxReads);
   }
@@ -219,10 +234,7 @@ Result<Media> video_alibaba(const ProviderOrigins& origins, const ProviderKey& k
       send("POST", origins.alibaba + "/api/v1/services/aigc/video-generation/video-synthesis",
            key.api_key, body, 300s, {{"X-DashScope-Async", "enable"}});
   if (!reply) return fail(reply.error());
-  if (reply->status / 100 != 2) {
-    return fail(provider_label("alibaba") + " (" + std::to_string(reply->status) +
-                "): " + shorten(reply->body));
-  }
+  if (reply->status / 100 != 2) return fail(failure("alibaba", "submit", *reply));
   auto answer = parse(reply->body);
   if (!answer) return fail(failure("alibaba", "submit", *reply));
   std::string task = first_text(*answer, {"/output/task_id", "/request_id"});

@@ -48,28 +48,30 @@ bool is_internal_address(std::string_view numeric) {
   return true;
 }
 
-Result<CheckedTarget> public_https_target(const std::string& url) {
+std::expected<CheckedTarget, TargetRefusal> check_public_https(const std::string& url) {
+  using Refused = std::unexpected<TargetRefusal>;
   constexpr std::string_view kScheme = "https://";
-  if (url.rfind(kScheme, 0) != 0) return fail("结果地址不是 https 地址，已拒绝下载");
+  if (url.rfind(kScheme, 0) != 0) return Refused(TargetRefusal::NotHttps);
   std::string authority = url.substr(kScheme.size());
   authority = authority.substr(0, authority.find_first_of("/?#"));
   if (authority.empty() || authority.find('@') != std::string::npos) {
-    return fail("结果地址无效，已拒绝下载");
+    return Refused(TargetRefusal::Malformed);
   }
   std::string host = authority;
   if (host.front() == '[') {
     auto close = host.find(']');
-    if (close == std::string::npos) return fail("结果地址无效，已拒绝下载");
+    if (close == std::string::npos) return Refused(TargetRefusal::Malformed);
     host = host.substr(1, close - 1);
   } else if (auto colon = host.rfind(':'); colon != std::string::npos) {
     host.resize(colon);
   }
+  if (host.empty()) return Refused(TargetRefusal::Malformed);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-    return fail("无法解析结果地址的主机名");
+    return Refused(TargetRefusal::Unresolved);
   }
   std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, freeaddrinfo);
   std::string chosen;
@@ -82,11 +84,23 @@ Result<CheckedTarget> public_https_target(const std::string& url) {
                                 &reinterpret_cast<sockaddr_in6*>(item->ai_addr)->sin6_addr);
     if (inet_ntop(item->ai_family, raw, text, sizeof text) == nullptr) continue;
     // One internal answer is enough to refuse: the name points inside.
-    if (is_internal_address(text)) return fail("结果地址指向内部网络，已拒绝下载");
+    if (is_internal_address(text)) return Refused(TargetRefusal::Internal);
     if (chosen.empty()) chosen = text;
   }
-  if (chosen.empty()) return fail("无法解析结果地址的主机名");
+  if (chosen.empty()) return Refused(TargetRefusal::Unresolved);
   return CheckedTarget{host, chosen};
+}
+
+Result<CheckedTarget> public_https_target(const std::string& url) {
+  auto target = check_public_https(url);
+  if (target) return *target;
+  switch (target.error()) {
+    case TargetRefusal::NotHttps: return fail("结果地址不是 https 地址，已拒绝下载");
+    case TargetRefusal::Malformed: return fail("结果地址无效，已拒绝下载");
+    case TargetRefusal::Unresolved: return fail("无法解析结果地址的主机名");
+    case TargetRefusal::Internal: break;
+  }
+  return fail("结果地址指向内部网络，已拒绝下载");
 }
 
 }  // namespace lumora::platform::humans

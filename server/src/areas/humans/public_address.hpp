@@ -1,6 +1,7 @@
 // Which hosts the server may fetch from on a provider's word: public https hosts only.
 #pragma once
 
+#include <expected>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,12 @@ struct CheckedTarget {
   std::string host;     // as named in the address
   std::string address;  // the resolved public address to connect to
 };
+// Why an address is not a public https host.
+enum class TargetRefusal { NotHttps, Malformed, Unresolved, Internal };
+std::expected<CheckedTarget, TargetRefusal> check_public_https(const std::string& url);
+
 // The https address's host, resolved; refused when it is not https or any of its addresses
-// is internal.
+// is internal (the texts name a result address).
 Result<CheckedTarget> public_https_target(const std::string& url);
 
 }  // namespace lumora::platform::humans

@@ -109,7 +109,7 @@ std::optional<std::string> ask_ai(const Settings& settings, Connection& db, std:
     auto reply = t.base_url.empty()
                      ? ai::provider_request(settings, t.provider, ai::chat_path(t.provider),
                                             t.api_key, request, left)
-                     : ai::request_at(t.base_url, "/chat/completions", t.label, t.api_key,
+                     : ai::request_at(settings, t.base_url, "/chat/completions", t.label, t.api_key,
                                       request, left);
     auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::steady_clock::now() - started)

@@ -1,5 +1,6 @@
 // Customers' media uploads and the AI-generated mark on their videos.
 #include <httplib.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <charconv>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "areas/media/schema.hpp"
 #include "areas/media/store.hpp"
 #include "areas/media/uploads.hpp"
 #include "areas/media/video_badge.hpp"
@@ -40,6 +42,18 @@ struct ScratchFile {
   }
 };
 
+// Room reserved for an upload, given back unless the stored file took it over.
+struct HeldRoom {
+  Connection* db;
+  std::int64_t id;
+  ~HeldRoom() {
+    if (id == 0) return;
+    if (auto released = uploads::release_room(*db, id); !released) {
+      spdlog::error("upload reservation {} not released: {}", id, released.error());
+    }
+  }
+};
+
 // The body streams into a scratch file, never into memory; the caller is known before
 // the first byte is read.
 Reply upload(Ctx& ctx) {
@@ -47,16 +61,19 @@ Reply upload(Ctx& ctx) {
   if (!ctx.req.is_multipart_form_data() || ctx.reader == nullptr) {
     return refuse(400, "请选择要上传的文件（表单字段 file）");
   }
-  auto used = uploads::used_bytes(ctx.db(), ctx.me().id);
-  if (!used) return server_error(used.error());
-  std::int64_t room = settings.user_quota_bytes - *used;
   // The length was checked for its form before the route ran.
   std::string length = ctx.req.get_header_value("Content-Length");
   std::int64_t declared = 0;
   std::from_chars(length.data(), length.data() + length.size(), declared);
-  if (room <= 0 || declared - static_cast<std::int64_t>(kMultipartSlack) > room) {
-    return refuse(413, kQuotaFull);
-  }
+  // The file cannot be longer than the body, so the body's length is room enough; taken in the
+  // transaction that checks the quota, parallel uploads cannot pass on the same free space.
+  auto reserved = uploads::reserve_room(ctx.db(), ctx.me().id, settings.user_quota_bytes, declared,
+                                        static_cast<std::int64_t>(kMultipartSlack),
+                                        ctx.app.clock->seconds());
+  if (!reserved) return server_error(reserved.error());
+  if (!*reserved) return refuse(413, kQuotaFull);
+  HeldRoom held{&ctx.db(), (*reserved)->id};
+  const std::int64_t room = (*reserved)->bytes;
 
   auto scratch = uploads::scratch_dir(settings);
   if (!scratch) return server_error(scratch.error());
@@ -109,10 +126,22 @@ Reply upload(Ctx& ctx) {
   if (!out) return server_error("cannot write " + part.path.string());
   auto kind = uploads::sniff_media(head);
   if (!kind) return refuse(400, "不支持的文件类型，请上传图片、音频或视频文件");
+  // The stored row takes over the reserved room in one transaction, so the quota never sees
+  // the file twice or not at all.
+  auto tx = Transaction::begin(ctx.db());
+  if (!tx) return server_error(tx.error());
   auto stored = uploads::adopt_file(settings, ctx.db(), ctx.me().id, part.path, *kind,
                                     filename.empty() ? "upload" : filename);
   if (!stored) return server_error(stored.error());
   part.path.clear();
+  auto released = uploads::release_room(ctx.db(), held.id);
+  if (released) released = tx->commit();
+  if (!released) {
+    std::error_code ignored;
+    std::filesystem::remove(stored->path, ignored);
+    return server_error(released.error());
+  }
+  held.id = 0;
   return answer({{"url", stored->url},
                  {"name", stored->original_name},
                  {"size", stored->size},
@@ -193,6 +222,22 @@ void register_routes(Router& router, App& app) {
   register_video_routes(router, app);
 }
 
-extern const Area kArea{.name = "media", .routes = register_routes, .services = start_video_jobs};
+namespace {
+
+// Uploads of an earlier run ended with it; their room is free again.
+Result<void> start_services(Services& services, App& app) {
+  {
+    auto db = app.pool->acquire();
+    if (auto cleared = uploads::clear_reservations(*db); !cleared) return cleared;
+  }
+  return start_video_jobs(services, app);
+}
+
+constexpr Migration kSchema[] = {{33, schema::kMedia}};
+
+}  // namespace
+
+extern const Area kArea{
+    .name = "media", .schema = kSchema, .routes = register_routes, .services = start_services};
 
 }  // namespace lumora::platform::media

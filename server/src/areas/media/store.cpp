@@ -1,5 +1,6 @@
 #include "areas/media/store.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/query.hpp"
@@ -33,6 +34,40 @@ Result<std::int64_t> used_bytes(Connection& db, std::int64_t user_id) {
   auto sum = sql::value<std::int64_t>(db, "SELECT SUM(size) FROM uploads WHERE user_id = ?", user_id);
   if (!sum) return fail(sum.error());
   return sum->value_or(0);
+}
+
+Result<std::optional<Reservation>> reserve_room(Connection& db, std::int64_t user_id,
+                                                std::int64_t quota, std::int64_t wanted,
+                                                std::int64_t slack, std::int64_t now) {
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  auto taken = sql::value<std::int64_t>(
+      db,
+      "SELECT COALESCE((SELECT SUM(size) FROM uploads WHERE user_id = ?1), 0)"
+      " + COALESCE((SELECT SUM(bytes) FROM upload_reservations WHERE user_id = ?1), 0)",
+      user_id);
+  if (!taken) return fail(taken.error());
+  std::int64_t room = quota - taken->value_or(0);
+  if (room <= 0 || wanted - slack > room) return std::optional<Reservation>();
+  std::int64_t bytes = std::min(wanted, room);
+  auto id = sql::insert(db,
+                        "INSERT INTO upload_reservations (user_id, bytes, created_at) VALUES (?, ?, ?)",
+                        user_id, bytes, now);
+  if (!id) return fail(id.error());
+  if (auto done = tx->commit(); !done) return fail(done.error());
+  return std::optional<Reservation>(Reservation{*id, bytes});
+}
+
+Result<void> release_room(Connection& db, std::int64_t reservation_id) {
+  auto removed = sql::exec(db, "DELETE FROM upload_reservations WHERE id = ?", reservation_id);
+  if (!removed) return fail(removed.error());
+  return {};
+}
+
+Result<void> clear_reservations(Connection& db) {
+  auto removed = sql::exec(db, "DELETE FROM upload_reservations");
+  if (!removed) return fail(removed.error());
+  return {};
 }
 
 namespace {

@@ -39,6 +39,23 @@ Result<std::optional<std::string>> mime_type_of(Connection& db, const std::strin
 // Bytes of all files the user has stored (the quota counts them).
 Result<std::int64_t> used_bytes(Connection& db, std::int64_t user_id);
 
+// Room taken by an admitted upload while it streams.
+struct Reservation {
+  std::int64_t id = 0;
+  std::int64_t bytes = 0;
+};
+
+// Takes room for an upload of at most `wanted` bytes in one write transaction with the check:
+// the user's stored files and other reservations leave `quota` minus their sum. Nothing when
+// `wanted` less `slack` (room an envelope around the file may take) does not fit; otherwise
+// the reservation holds `wanted` or the whole remaining room, whichever is smaller.
+Result<std::optional<Reservation>> reserve_room(Connection& db, std::int64_t user_id,
+                                                std::int64_t quota, std::int64_t wanted,
+                                                std::int64_t slack, std::int64_t now);
+Result<void> release_room(Connection& db, std::int64_t reservation_id);
+// At start: no upload of an earlier run is still streaming.
+Result<void> clear_reservations(Connection& db);
+
 // Whether a record of any area still holds the address.
 Result<bool> referenced(Connection& db, const std::string& url);
 

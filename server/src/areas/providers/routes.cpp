@@ -32,7 +32,7 @@ bool printable_key(const std::string& key) {
 
 // Reads and checks the members; `creating` requires name and type. A type without a category
 // takes the type's own category.
-Result<ProviderInput> read_input(const json& body, bool creating) {
+Result<ProviderInput> read_input(const Settings& settings, const json& body, bool creating) {
   Fields f(body);
   ProviderInput in;
   in.name = f.optional_text("name", "服务商名称");
@@ -61,8 +61,8 @@ Result<ProviderInput> read_input(const json& body, bool creating) {
     return fail("分类无效: " + in.category->substr(0, 64));
   }
   if (in.type && !in.category) in.category = std::string(find_type(*in.type)->category);
-  if (in.base_url && !in.base_url->empty() && !ai::valid_base_url(*in.base_url)) {
-    return fail("API Base URL 格式不正确，需以 http:// 或 https:// 开头");
+  if (in.base_url && !in.base_url->empty()) {
+    if (auto refused = ai::base_url_refusal(settings, *in.base_url)) return fail(*refused);
   }
   if (in.base_url) {
     while (!in.base_url->empty() && in.base_url->back() == '/') in.base_url->pop_back();
@@ -81,7 +81,7 @@ Result<ProviderInput> read_input(const json& body, bool creating) {
 ApiResult<ProviderInput> read_body(Ctx& ctx, bool creating) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
-  auto in = read_input(*body, creating);
+  auto in = read_input(ctx.app.settings, *body, creating);
   if (!in) return refuse(400, in.error());
   return *in;
 }

@@ -1,6 +1,9 @@
 #include "areas/referral/links.hpp"
 
+#include <sodium.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <initializer_list>
 
@@ -26,6 +29,32 @@ bool is_web_address(std::string_view address) {
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) return false;
   return origin_host(address).has_value();
+}
+
+bool platform_target(std::string_view address, const std::vector<std::string>& hosts) {
+  if (!is_web_address(address)) return false;
+  auto host = origin_host(address);
+  if (!host) return false;
+  return std::any_of(hosts.begin(), hosts.end(), [&](const std::string& allowed) {
+    return *host == allowed ||
+           (host->size() > allowed.size() && host->ends_with(allowed) &&
+            (*host)[host->size() - allowed.size() - 1] == '.');
+  });
+}
+
+std::string address_visitor(std::string_view client_address) {
+  static const auto key = [] {
+    std::array<unsigned char, crypto_generichash_KEYBYTES> k{};
+    randombytes_buf(k.data(), k.size());
+    return k;
+  }();
+  unsigned char digest[16];
+  crypto_generichash(digest, sizeof digest,
+                     reinterpret_cast<const unsigned char*>(client_address.data()),
+                     client_address.size(), key.data(), key.size());
+  char hex[sizeof digest * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
 }
 
 std::string device_kind(std::string_view ua) {
@@ -54,14 +83,24 @@ std::optional<std::string> visitor_from_cookie(std::string_view header) {
   return std::nullopt;
 }
 
-std::string expired_page() {
+namespace {
+
+std::string notice_page(std::string_view heading, std::string_view text) {
   return "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-         "<title>该转发二维码已失效</title></head>"
+         "<title>" + std::string(heading) + "</title></head>"
          "<body style=\"font-family:-apple-system,'PingFang SC','Microsoft YaHei',sans-serif;"
          "text-align:center;padding:64px 16px;color:#1F1B2E\">"
-         "<h1 style=\"font-size:20px\">该转发二维码已失效</h1>"
-         "<p style=\"color:#5D5873\">请联系分享者获取新的二维码</p></body></html>";
+         "<h1 style=\"font-size:20px\">" + std::string(heading) + "</h1>"
+         "<p style=\"color:#5D5873\">" + std::string(text) + "</p></body></html>";
+}
+
+}  // namespace
+
+std::string expired_page() { return notice_page("该转发二维码已失效", "请联系分享者获取新的二维码"); }
+
+std::string unavailable_page() {
+  return notice_page("该转发二维码暂不可用", "视频地址不在支持的平台范围内，请联系分享者");
 }
 
 }  // namespace lumora::platform::referral

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumora::platform::referral {
 
@@ -15,13 +16,23 @@ inline constexpr std::string_view kVisitorCookie = "lumora_visitor";
 // (spaces, control characters, backslashes). A short link redirects to nothing else.
 bool is_web_address(std::string_view address);
 
+// Whether a web address's host is one of `hosts` or a subdomain of one: a short link leads only to
+// the platforms' own sites.
+bool platform_target(std::string_view address, const std::vector<std::string>& hosts);
+
 // `mobile`, `tablet` or `desktop`, from a User-Agent header.
 std::string device_kind(std::string_view user_agent);
 
 // The visitor id in a Cookie header, when it holds one this server could have made.
 std::optional<std::string> visitor_from_cookie(std::string_view cookie_header);
 
+// A visitor id for a scan without the cookie: the client address under a keyed hash (the key
+// lives only as long as the process), so the address itself is never stored.
+std::string address_visitor(std::string_view client_address);
+
 // The page a deleted or unknown code's link answers.
 std::string expired_page();
+// The page of a code whose video address is not on a platform's own site.
+std::string unavailable_page();
 
 }  // namespace lumora::platform::referral

@@ -40,16 +40,19 @@ std::string link_origin(const Ctx& ctx) {
   return "http://" + ctx.req.get_header_value("Host");
 }
 
-ApiResult<json> code_json(const Ctx& ctx, const Code& c) {
-  std::string link = link_origin(ctx) + "/s/" + c.id;
-  auto picture = qr::png_data_url(link);
-  if (!picture) return server_error("qr picture of " + c.id + ": " + picture.error());
+// A scan within this many seconds of the same visitor's last scan of a code is not counted again.
+constexpr std::int64_t kScanWindow = 60;
+
+std::string short_link(const Ctx& ctx, const std::string& id) { return link_origin(ctx) + "/s/" + id; }
+
+// The QR picture is drawn only when its address is asked for, never for a whole list.
+json code_json(const Ctx& ctx, const Code& c) {
   return json{{"id", c.id},
               {"title", c.title},
               {"platforms", json::array({c.platform})},
               {"videoUrl", c.video_url},
-              {"qrContent", link},
-              {"qrCodeImage", std::move(*picture)},
+              {"qrContent", short_link(ctx, c.id)},
+              {"qrCodeImage", "/api/share/codes/" + c.id + "/qrcode"},
               {"scanCount", c.scans},
               {"directReferrals", c.visitors},
               {"createdAt", iso_time(c.created_at)}};
@@ -59,11 +62,7 @@ Reply get_codes(Ctx& ctx) {
   auto codes = stored(list_codes(ctx.db(), ctx.me().id));
   if (!codes) return std::unexpected(codes.error());
   json list = json::array();
-  for (const Code& c : *codes) {
-    auto item = code_json(ctx, c);
-    if (!item) return std::unexpected(item.error());
-    list.push_back(std::move(*item));
-  }
+  for (const Code& c : *codes) list.push_back(code_json(ctx, c));
   auto total = static_cast<std::int64_t>(list.size());
   return answer({{"list", std::move(list)}, {"total", total}});
 }
@@ -92,12 +91,33 @@ Reply add_code(Ctx& ctx) {
   if (!is_web_address(in.video_url)) {
     return refuse(400, "平台转发链接必须是以 http:// 或 https:// 开头的网址");
   }
+  // Scanners follow the link unasked, so it may lead only to the platforms' own sites.
+  if (!platform_target(in.video_url, ctx.app.settings.share_target_hosts)) {
+    return refuse(400, "平台转发链接必须是抖音、快手、小红书或视频号的分享链接");
+  }
 
-  auto code = stored(insert_code(ctx.db(), ctx.me().id, in, now_seconds()));
+  const int limit = ctx.app.settings.share_code_limit;
+  auto code = stored(insert_code_within(ctx.db(), ctx.me().id, in, now_seconds(), limit));
   if (!code) return std::unexpected(code.error());
-  auto item = code_json(ctx, *code);
-  if (!item) return std::unexpected(item.error());
-  return answer(std::move(*item), "转发二维码创建成功", 201);
+  if (!*code) {
+    return refuse(409, "转发二维码数量已达上限（" + std::to_string(limit) +
+                           " 个），请删除不再使用的二维码后再创建");
+  }
+  return answer(code_json(ctx, **code), "转发二维码创建成功", 201);
+}
+
+// The picture of a live code's short link. Open like the link itself: it shows nothing the
+// link does not, and an <img> or a download cannot send a bearer token.
+Reply code_picture(Ctx& ctx) {
+  auto target = stored(find_link(ctx.db(), ctx.req.matches[1].str()));
+  if (!target) return std::unexpected(target.error());
+  if (!*target || !(*target)->live) return refuse(404, "转发二维码不存在");
+  auto picture = qr::png(short_link(ctx, (*target)->code_id));
+  if (!picture) return server_error("qr picture of " + (*target)->code_id + ": " + picture.error());
+  ctx.res.set_header("Cache-Control", "private, max-age=300");
+  ctx.res.set_header("X-Content-Type-Options", "nosniff");
+  ctx.res.set_content(std::move(*picture), "image/png");
+  return written();
 }
 
 Reply remove_code(Ctx& ctx) {
@@ -153,13 +173,22 @@ Reply open_link(Ctx& ctx) {
   ctx.res.set_header("Referrer-Policy", "no-referrer");
   auto target = stored(find_link(ctx.db(), ctx.req.matches[1].str()));
   if (!target) return std::unexpected(target.error());
-  if (!*target || !(*target)->live || !is_web_address((*target)->video_url)) {
-    ctx.res.status = *target && !(*target)->live ? 410 : 404;
+  if (!*target || !(*target)->live) {
+    ctx.res.status = *target ? 410 : 404;
     ctx.res.set_content(expired_page(), "text/html; charset=utf-8");
+    return written();
+  }
+  // Also for codes stored before the platforms' hosts were the rule, or since taken off the list.
+  if (!platform_target((*target)->video_url, ctx.app.settings.share_target_hosts)) {
+    ctx.res.status = 404;
+    ctx.res.set_content(unavailable_page(), "text/html; charset=utf-8");
     return written();
   }
 
   auto visitor = visitor_from_cookie(ctx.req.get_header_value("Cookie"));
+  // A scan counts once a minute per visitor and code: by its cookie, or without one by the client
+  // address, so a client that drops its cookies cannot inflate the figures.
+  std::string key = visitor ? std::string() : address_visitor(ctx.req.remote_addr);
   if (!visitor) {
     visitor = random_hex(16);
     std::string cookie = std::string(kVisitorCookie) + "=" + *visitor +
@@ -168,9 +197,9 @@ Reply open_link(Ctx& ctx) {
     ctx.res.set_header("Set-Cookie", cookie);
   }
   Scan scan{(*target)->code_id, *visitor, device_kind(ctx.req.get_header_value("User-Agent")),
-            now_seconds()};
+            ctx.app.clock->seconds(), key};
   // A visitor still reaches the video when the count cannot be written.
-  if (auto ok = insert_scan(ctx.db(), **target, scan); !ok) {
+  if (auto ok = record_scan(ctx.db(), **target, scan, kScanWindow); !ok) {
     spdlog::error("scan of {} not recorded: {}", scan.code_id, ok.error());
   }
   ctx.res.set_redirect((*target)->video_url, 302);
@@ -185,13 +214,14 @@ void register_routes(Router& router, App&) {
   router.get("/api/share/codes", Access::signed_in(), get_codes);
   router.post("/api/share/codes", Access::signed_in(), add_code);
   router.del(R"(/api/share/codes/([0-9a-f]{1,32}))", Access::signed_in(), remove_code);
+  router.get(R"(/api/share/codes/([0-9a-f]{1,32})/qrcode)", Access::open(), code_picture);
   router.get("/api/share/records", Access::signed_in(), get_records);
   router.put(R"(/api/share/records/(\d+)/status)", Access::signed_in(), change_record);
   router.get("/api/referral/users", Access::signed_in(), get_referrals);
   router.get(R"(/s/([0-9A-Za-z]{1,32}))", Access::open(), open_link);
 }
 
-constexpr Migration kSchema[] = {{26, schema::kReferral}};
+constexpr Migration kSchema[] = {{26, schema::kReferral}, {34, schema::kScanKeys}};
 extern const Area kArea{
     .name = "referral", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
 

@@ -37,4 +37,11 @@ CREATE INDEX share_scans_by_user ON share_scans(user_id, scanned_at);
 CREATE INDEX share_scans_by_code ON share_scans(code_id);
 )sql";
 
+// A scan without the visitor cookie keeps the client address under a keyed hash, so scans without
+// cookies count once a minute per address (its own new id still goes into visitor_id).
+inline constexpr std::string_view kScanKeys = R"sql(
+ALTER TABLE share_scans ADD COLUMN visitor_key TEXT;
+CREATE INDEX share_scans_by_code_time ON share_scans(code_id, scanned_at);
+)sql";
+
 }  // namespace lumora::platform::schema

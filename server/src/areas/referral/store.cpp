@@ -40,6 +40,19 @@ Result<Code> insert_code(Connection& db, std::int64_t owner, const CodeInput& in
   return Code{id, in.title, in.platform, in.video_url, 0, 0, now};
 }
 
+Result<std::optional<Code>> insert_code_within(Connection& db, std::int64_t owner,
+                                               const CodeInput& in, std::int64_t now, int limit) {
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  auto live = count_live_codes(db, owner);
+  if (!live) return fail(live.error());
+  if (*live >= limit) return std::optional<Code>();
+  auto code = insert_code(db, owner, in, now);
+  if (!code) return fail(code.error());
+  if (auto done = tx->commit(); !done) return fail(done.error());
+  return std::optional<Code>(std::move(*code));
+}
+
 Result<std::vector<Code>> list_codes(Connection& db, std::int64_t owner) {
   return sql::all(db,
                   std::string(kCodeColumns) +
@@ -68,11 +81,29 @@ Result<std::optional<LinkTarget>> find_link(Connection& db, const std::string& i
 Result<void> insert_scan(Connection& db, const LinkTarget& target, const Scan& scan) {
   auto made = sql::exec(db,
                         "INSERT INTO share_scans (code_id, user_id, visitor_id, device, platform,"
-                        " scanned_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                        " scanned_at, updated_at, visitor_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                         target.code_id, target.owner, scan.visitor_id, scan.device,
-                        target.platform, scan.at, scan.at);
+                        target.platform, scan.at, scan.at,
+                        scan.key.empty() ? std::optional<std::string>() : std::optional(scan.key));
   if (!made) return fail(made.error());
   return {};
+}
+
+Result<bool> record_scan(Connection& db, const LinkTarget& target, const Scan& scan,
+                         std::int64_t window) {
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  auto recent = sql::value<std::int64_t>(
+      db,
+      "SELECT 1 FROM share_scans WHERE code_id = ?1 AND scanned_at > ?2"
+      " AND (visitor_id = ?3 OR visitor_key = ?4) LIMIT 1",
+      target.code_id, scan.at - window, scan.visitor_id,
+      scan.key.empty() ? std::optional<std::string>() : std::optional(scan.key));
+  if (!recent) return fail(recent.error());
+  if (*recent) return false;
+  if (auto made = insert_scan(db, target, scan); !made) return fail(made.error());
+  if (auto done = tx->commit(); !done) return fail(done.error());
+  return true;
 }
 
 Result<json> list_records(Connection& db, std::int64_t owner) {

@@ -36,6 +36,9 @@ struct Scan {
   std::string visitor_id;
   std::string device;  // mobile, tablet, desktop
   std::int64_t at = 0;
+  // For a scan without the visitor cookie: the hashed client address that the once-a-minute
+  // rule counts it by. Empty when the cookie's id (visitor_id) is what counts.
+  std::string key;
 };
 
 // One scan as the board counts it.
@@ -50,6 +53,10 @@ struct ShareSummary {
 };
 
 Result<Code> insert_code(Connection& db, std::int64_t owner, const CodeInput& in, std::int64_t now);
+// The same, counted against the owner's live codes in one write transaction: nothing when the
+// owner already holds `limit` of them.
+Result<std::optional<Code>> insert_code_within(Connection& db, std::int64_t owner,
+                                               const CodeInput& in, std::int64_t now, int limit);
 // The owner's live codes, newest first.
 Result<std::vector<Code>> list_codes(Connection& db, std::int64_t owner);
 // False when the owner has no such live code.
@@ -58,6 +65,11 @@ Result<bool> delete_code(Connection& db, std::int64_t owner, const std::string& 
 
 Result<std::optional<LinkTarget>> find_link(Connection& db, const std::string& id);
 Result<void> insert_scan(Connection& db, const LinkTarget& target, const Scan& scan);
+// Records the scan unless the same code was scanned less than `window` seconds before by the
+// same visitor id (also when that scan came without the cookie and handed it out) or, for a scan
+// without the cookie, from the same address; the check and the write are one transaction. True when it was recorded.
+Result<bool> record_scan(Connection& db, const LinkTarget& target, const Scan& scan,
+                         std::int64_t window);
 
 // The owner's share records, newest first.
 Result<json> list_records(Connection& db, std::int64_t owner);
