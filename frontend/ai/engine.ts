@@ -1,5 +1,5 @@
 import { createProviderMedia } from './media';
-import { PipelineEngine, type PipelineResult } from './runner';
+import { PipelineEngine, type PhaseListener, type PipelineResult } from './runner';
 
 let pageEngine: PipelineEngine | null = null;
 
@@ -9,6 +9,6 @@ export function getEngine(): PipelineEngine {
   return pageEngine;
 }
 
-export function runPipeline(slug: string, requestText: string, presenterImage?: string): Promise<PipelineResult> {
-  return getEngine().runPipeline(slug, requestText, presenterImage);
+export function runPipeline(slug: string, requestText: string, presenterImage?: string, onPhase?: PhaseListener): Promise<PipelineResult> {
+  return getEngine().runPipeline(slug, requestText, presenterImage, onPhase);
 }

@@ -1,3 +1,4 @@
+import { eitherSignal, runSignal } from './stop';
 import { markImage } from './imageMark';
 import { MINIMAX_DEFAULT_VOICE_ID } from './settings';
 import type { ProviderKeys } from './platform';
@@ -26,7 +27,18 @@ export function defaultMediaSettings(): MediaSettings {
     pollIntervalMs: { tencent: 3000, alibaba: 5000, volcano: 5000 },
     maxPolls: 60,
     alibabaSubmitMs: 300000,
-    sleep: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
+    // A stopped run does not wait out its poll interval; its next request ends at once.
+    sleep: (ms) =>
+      new Promise((resolve) => {
+        const signal = runSignal();
+        const timer = setTimeout(done, ms);
+        function done() {
+          clearTimeout(timer);
+          signal?.removeEventListener('abort', done);
+          resolve();
+        }
+        signal?.addEventListener('abort', done);
+      }),
     minimaxVoiceId: MINIMAX_DEFAULT_VOICE_ID,
   };
 }
@@ -48,7 +60,7 @@ async function send(url: string, apiKey: string, body?: unknown, extra: Record<s
       method: body === undefined ? 'GET' : 'POST',
       headers: { Authorization: `Bearer ${apiKey}`, 'Content-Type': 'application/json', ...extra },
       body: body === undefined ? undefined : JSON.stringify(body),
-      signal: controller.signal,
+      signal: eitherSignal(controller.signal, runSignal()),
     });
     const text = await res.text();
     let json: Json = {};
@@ -256,6 +268,7 @@ export function createProviderMedia(overrides: Partial<MediaSettings> = {}): Med
         method: 'POST',
         headers: { Authorization: `Bearer ${req.apiKey}`, 'Content-Type': 'application/json' },
         body: JSON.stringify({ model: req.modelId, input: req.text.slice(0, 500), voice, response_format: 'mp3' }),
+        signal: runSignal(),
       });
       if (!res.ok) return null;
       const type = (res.headers.get('content-type') || 'audio/mpeg').split(';')[0];

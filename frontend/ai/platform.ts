@@ -1,3 +1,4 @@
+import { runSignal } from './stop';
 import { createFetchApi, type FetchApi } from '@/lib/fetchApi';
 import { resolveMediaUrl } from '@/lib/config';
 import { getAuthToken } from '@/lib/session';
@@ -59,7 +60,7 @@ export function createPlatformCalls(limits: PlatformLimits = PLATFORM_LIMITS): P
       const body: Record<string, unknown> = { messages, stream: false, modelKey: 'auto' };
       const prefer = preferProvider ? PREFER[preferProvider] : undefined;
       if (prefer) body.preferProvider = prefer;
-      const data = record(await chatApi.post('/api/ai-chat/chat', body));
+      const data = record(await chatApi.post('/api/ai-chat/chat', body, { signal: runSignal() }));
       const message = text(data.message);
       if (!message.trim()) throw new Error('模型未返回内容');
       return { message, provider: text(data.provider) || undefined, modelName: text(data.modelName) || undefined };
@@ -68,7 +69,7 @@ export function createPlatformCalls(limits: PlatformLimits = PLATFORM_LIMITS): P
       requireToken();
       const body: Record<string, unknown> = { prompt, size };
       if (n !== undefined) body.n = n;
-      const data = record(await imageApi.post('/api/ai-chat/image', body));
+      const data = record(await imageApi.post('/api/ai-chat/image', body, { signal: runSignal() }));
       // The platform keeps pictures it stores under its own paths; later phases fetch them.
       const urls = Array.isArray(data.urls) ? data.urls.filter((u): u is string => typeof u === 'string' && u !== '') : [];
       if (urls.length) return urls.map(resolveMediaUrl);
@@ -77,13 +78,13 @@ export function createPlatformCalls(limits: PlatformLimits = PLATFORM_LIMITS): P
     },
     async visionReview(images) {
       requireToken();
-      const data = record(await visionApi.post('/api/ai-chat/vision-review', { images: images.slice(0, 6) }));
+      const data = record(await visionApi.post('/api/ai-chat/vision-review', { images: images.slice(0, 6) }, { signal: runSignal() }));
       const reviewed = typeof data.reviewed === 'number' ? data.reviewed : undefined;
       return { report: text(data.report), reviewed };
     },
     async aigcBadge(videoUrl) {
       requireToken();
-      const data = record(await badgeApi.post('/api/video-edit/aigc-badge', { videoUrl }));
+      const data = record(await badgeApi.post('/api/video-edit/aigc-badge', { videoUrl }, { signal: runSignal() }));
       const marked = text(data.videoUrl);
       if (!marked) throw new Error('服务端未返回打标视频');
       return marked.startsWith('http') ? marked : resolveMediaUrl(marked);

@@ -1,3 +1,4 @@
+import { throwIfStopped } from './stop';
 import { ApiError } from '@/lib/fetchApi';
 import { screenContent } from './contentScreen';
 import { getAdditionalFallbacks, getModel, type ModelRecord } from './models';
@@ -114,6 +115,9 @@ export const TEXT_ONLY_MEDIA: MediaCalls = {
   },
 };
 
+/** Hears of each phase as it starts: its place (1-based), the number of phases, its label. */
+export type PhaseListener = (index: number, total: number, label: string) => void;
+
 export interface EngineOptions {
   platform?: PlatformCalls;
   media?: MediaCalls;
@@ -190,7 +194,11 @@ export class PipelineEngine {
     this.keyStore = new ProviderKeyStore(() => this.platform.providerKeys(), options.keyTtlMs ?? 300000, this.now);
   }
 
-  async runPipeline(slug: string, requestText: string, presenterImage?: string): Promise<PipelineResult> {
+  /**
+   * Runs a template's phases in order. `onPhase` hears of each phase as it starts
+   * (1-based); a stopped run (see ./stop) ends with RunStopped before its next phase.
+   */
+  async runPipeline(slug: string, requestText: string, presenterImage?: string, onPhase?: PhaseListener): Promise<PipelineResult> {
     const started = this.now();
     const template = getTemplate(slug);
     if (!template) {
@@ -202,9 +210,12 @@ export class PipelineEngine {
     const keys = await this.keyStore.get();
     const tasks: TaskRecord[] = [];
     let working = requestText;
+    const enabled = template.phases.filter((p) => p.enabled);
+    throwIfStopped();
 
-    for (const phase of template.phases) {
-      if (!phase.enabled) continue;
+    for (const phase of enabled) {
+      throwIfStopped();
+      onPhase?.(tasks.length + 1, enabled.length, phase.label);
       const phaseStart = this.now();
       const task = (success: boolean, modelName: string, provider: string, output: string, error: string): void => {
         tasks.push({
@@ -266,6 +277,7 @@ export class PipelineEngine {
       }
       const name = (degraded ? '[降级] ' : '') + model.displayName;
       task(true, name, PROVIDERS[model.provider].label, outcome.data ?? '', '');
+      throwIfStopped();
     }
 
     const hits = screenContent(working);

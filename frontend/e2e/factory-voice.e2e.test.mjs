@@ -189,12 +189,13 @@ describe('voice-over of a direct video', () => {
     }
   });
 
-  it('a narration address that fails keeps the silent provider video', async (t) => {
+  it('a narration address that fails keeps the silent provider video, stored as the customer\'s upload', async (t) => {
     stand.scenario = 'voice';
     const { page, context } = await factoryPage(t, KEYS);
     try {
       const src = await shortVideo(page, '男声-普通话');
-      assert.equal(src, `${stand.origin}/media/clip.mp4`);
+      assert.match(src, /\/uploads\/\d+\/[0-9a-f]{32}\.mp4$/);
+      assert.ok(stand.requests.some((r) => r.method === 'GET' && r.path === '/media/clip.mp4'), 'the provider video fetched to be kept');
       assert.ok(stand.requests.some((r) => r.method === 'GET' && r.path === '/media/broken.mp3'));
     } finally {
       await context.close();

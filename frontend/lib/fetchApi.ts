@@ -56,7 +56,12 @@ function parseJson(text: string): { isJson: boolean; parsed: unknown } {
   }
 }
 
-async function request<T>(timeoutMs: number, method: string, path: string, body?: unknown): Promise<T> {
+export interface RequestOptions {
+  /** Ends the request when it fires (a stopped generation). */
+  signal?: AbortSignal;
+}
+
+async function request<T>(timeoutMs: number, method: string, path: string, body?: unknown, options: RequestOptions = {}): Promise<T> {
   const headers: Record<string, string> = { Accept: 'application/json' };
   const user = getUserInfo();
   if (user && user.id !== undefined && user.id !== null) headers['x-user-id'] = String(user.id);
@@ -70,6 +75,7 @@ async function request<T>(timeoutMs: number, method: string, path: string, body?
       headers,
       data: body,
       timeout: timeoutMs,
+      signal: options.signal,
     });
     // The answer is judged here: JSON when it parses, else handed back as text.
     status = response.status;
@@ -91,8 +97,8 @@ async function request<T>(timeoutMs: number, method: string, path: string, body?
 }
 
 export interface FetchApi {
-  get<T = any>(path: string, options?: { params?: QueryParams }): Promise<T>;
-  post<T = any>(path: string, body?: unknown): Promise<T>;
+  get<T = any>(path: string, options?: { params?: QueryParams } & RequestOptions): Promise<T>;
+  post<T = any>(path: string, body?: unknown, options?: RequestOptions): Promise<T>;
   put<T = any>(path: string, body?: unknown): Promise<T>;
   patch<T = any>(path: string, body?: unknown): Promise<T>;
   delete<T = any>(path: string): Promise<T>;
@@ -101,8 +107,8 @@ export interface FetchApi {
 /** Builds a client; the time limit is adjustable so tests need not wait 30 s. */
 export function createFetchApi(timeoutMs = DEFAULT_TIMEOUT_MS): FetchApi {
   return {
-    get: (path, options) => request(timeoutMs, 'GET', path + buildQuery(options?.params)),
-    post: (path, body) => request(timeoutMs, 'POST', path, body ?? {}),
+    get: (path, options) => request(timeoutMs, 'GET', path + buildQuery(options?.params), undefined, options),
+    post: (path, body, options) => request(timeoutMs, 'POST', path, body ?? {}, options),
     put: (path, body) => request(timeoutMs, 'PUT', path, body ?? {}),
     patch: (path, body) => request(timeoutMs, 'PATCH', path, body ?? {}),
     delete: (path) => request(timeoutMs, 'DELETE', path),

@@ -158,7 +158,8 @@ describe('collecting a pipeline result', () => {
 
   it('video kind: the video address, else the local composition text', () => {
     const withVideo = collectPipeline('video', pipeline('脚本\n【生成视频】https://v/1.mp4 （已叠加LumoraAI生成角标）', []));
-    expect(withVideo).toMatchObject({ videos: ['https://v/1.mp4'], texts: ['https://v/1.mp4'], produced: true });
+    // The video travels apart from the text.
+    expect(withVideo).toMatchObject({ videos: ['https://v/1.mp4'], texts: [], produced: true });
     const local = collectPipeline('video', pipeline('前文\n\n【本地FFmpeg合成指令】\n[{"concat":1}]', []));
     expect(local).toMatchObject({ videos: [], texts: ['【本地FFmpeg合成指令】\n[{"concat":1}]'], produced: true });
     expect(collectPipeline('video', pipeline('', [])).produced).toBe(false);
@@ -171,7 +172,7 @@ describe('collecting a pipeline result', () => {
       'mixed',
       pipeline('改写后的终稿', [task('image_generate', `前文\n\n${IMG}`), task('video_generate', '【生成视频】https://v/2.mp4'), task('platform_adapt', '终稿')]),
     );
-    expect(got).toMatchObject({ images: ['https://x/a.png', 'data:image/jpeg;base64,AAAA'], videos: ['https://v/2.mp4'], texts: ['终稿', 'https://v/2.mp4'] });
+    expect(got).toMatchObject({ images: ['https://x/a.png', 'data:image/jpeg;base64,AAAA'], videos: ['https://v/2.mp4'], texts: ['终稿'] });
   });
 
   it('only safety messages stop a run', () => {
@@ -181,9 +182,13 @@ describe('collecting a pipeline result', () => {
     expect(safetyStop(pipeline('x', [], true, msg))).toBeNull();
   });
 
-  it('material record: first image as thumbnail and file, else the video; placeholder content', () => {
+  it('material record: first image as thumbnail and file, else the video; text only in the content; placeholder content', () => {
     expect(materialRecord('xiaohongshu', 'T', '小红书图文', { texts: ['a', 'b'], images: ['http://i/1', 'http://i/2'], videos: ['http://v'] })).toEqual({
-      title: 'T', type: 'xiaohongshu', content: 'a\n\n---\n\nb\n\n---\n\nhttp://i/1\n\n---\n\nhttp://i/2', images: ['http://i/1', 'http://i/2'], thumbnail: 'http://i/1', fileUrl: 'http://i/1', fileType: 'image',
+      title: 'T', type: 'xiaohongshu', content: 'a\n\n---\n\nb', images: ['http://i/1', 'http://i/2'], thumbnail: 'http://i/1', fileUrl: 'http://i/1', fileType: 'image',
+    });
+    // Inline pictures never reach a record: not in the text, not in the list.
+    expect(materialRecord('xiaohongshu', 'T', '小红书图文', { texts: ['正文\n[图片1] data:image/jpeg;base64,/9j/AAAA'], images: ['data:image/jpeg;base64,/9j/AAAA'], videos: [] })).toEqual({
+      title: 'T', type: 'xiaohongshu', content: '正文', images: [],
     });
     expect(materialRecord('short-video', 'T', '短视频', { texts: [], images: [], videos: ['/uploads/7/v.mp4'] })).toEqual({
       title: 'T', type: 'short-video', content: 'AI生成短视频图片/视频', images: [], fileUrl: '/uploads/7/v.mp4', fileType: 'video',

@@ -84,7 +84,7 @@ function recorder(): { hooks: RunHooks; got: Seen2 } {
 
 function services(extra: Partial<RunServices> = {}): Partial<RunServices> {
   const engine = new PipelineEngine({ media: TEXT_ONLY_MEDIA });
-  return { runPipeline: (slug, text, img) => engine.runPipeline(slug, text, img), keys: () => engine.keyStore.get(), tickMs: 5, ...extra };
+  return { runPipeline: (slug, text, img, onPhase) => engine.runPipeline(slug, text, img, onPhase), keys: () => engine.keyStore.get(), ...extra };
 }
 
 const chats = () => calls('POST /api/ai-chat/chat');
@@ -261,15 +261,16 @@ describe('a generation run against the platform', () => {
     expect(json(calls('POST /api/video-voice/synthesize/jobs')[0])).toEqual({ videoUrl: '/uploads/7/2.bin', audioUrl: '/uploads/7/1.bin' });
   });
 
+  // The silent video is still stored as the customer's upload when the page can fetch it.
   it.each([
-    ['a narration the page cannot fetch', '/cdn/v.mp4', '/cdn/missing.mp3', 0],
-    ['a video the page cannot fetch', '/cdn/missing.mp4', '/cdn/n.mp3', 1],
-  ])('direct video with %s keeps the silent video and merges nothing', async (_what, video, audio, uploads) => {
+    ['a narration the page cannot fetch', '/cdn/v.mp4', '/cdn/missing.mp3', 1, '/uploads/7/1.bin'],
+    ['a video the page cannot fetch', '/cdn/missing.mp4', '/cdn/n.mp3', 1, 'PROVIDER'],
+  ])('direct video with %s keeps the silent video and merges nothing', async (_what, video, audio, uploads, kept) => {
     directVideoProvider(`${platform.origin}${video}`, `${platform.origin}${audio}`);
     const { hooks, got } = recorder();
     await startGeneration('short-video', { description: '牛肉面探店', mode: 'full', voiceover: 'male-mandarin' }, hooks, providerServices());
     expect(got.errors).toEqual([]);
-    expect(got.result!.videos).toEqual([`${platform.origin}${video}`]);
+    expect(got.result!.videos).toEqual([kept === 'PROVIDER' ? `${platform.origin}${video}` : kept]);
     expect(calls('POST /api/upload')).toHaveLength(uploads);
     expect(calls('POST /api/video-voice/synthesize/jobs')).toHaveLength(0);
   });
@@ -316,6 +317,87 @@ describe('a generation run against the platform', () => {
     await startGeneration('smart-edit', { description: '门店日常混剪', mode: 'full', files: [{ uid: '1', name: 'a.mp4' }] }, hooks, services());
     expect(got.errors).toHaveLength(1);
     expect(got.errors[0]).toMatch(/^生成失败: 智能剪辑未完成：需求解析 \+ 剪辑脚本：缺少 腾讯云 TokenHub API Key，请在设置中配置；/);
+  });
+});
+
+describe('what a run reports and keeps', () => {
+  it('"停止" during a phase aborts the request in flight, records nothing and says so', async () => {
+    let stop: (() => void) | null = null;
+    let aborted!: () => void;
+    const requestAborted = new Promise<void>((resolve) => (aborted = resolve));
+    // The first pipeline phase hangs until its request is aborted.
+    platform.on('POST /api/ai-chat/chat', (req) => {
+      if (system(req).includes('只输出严格的JSON')) return ok({ message: VIRAL_JSON });
+      // "停止" is pressed once the request has arrived.
+      setImmediate(() => stop?.());
+      return { hang: true, onClose: aborted };
+    });
+    const { hooks, got } = recorder();
+    hooks.stopper = (s) => (stop = s);
+    await startGeneration('xiaohongshu', { description: '春季敏感肌护肤', mode: 'full' }, hooks, services());
+    await requestAborted;
+    expect(got.warnings).toEqual(['已停止生成']);
+    expect(got.history).toEqual([]);
+    expect(got.result).toBeNull();
+    expect(got.busy).toEqual([true, false]);
+    expect(calls('POST /api/materials')).toHaveLength(0);
+    expect(calls('POST /api/ai-chat/image')).toHaveLength(0);
+  });
+
+  it('the status line names the real phase', async () => {
+    const { hooks } = recorder();
+    const statuses: string[] = [];
+    hooks.status = (t) => statuses.push(t);
+    await startGeneration('xiaohongshu', { description: '春季敏感肌护肤', mode: 'full' }, hooks, services());
+    const phases = statuses.filter((t) => /^第 \d+ \/ \d+ 步：/.test(t));
+    expect(phases[0]).toMatch(/^第 1 \/ (\d+) 步：\S/);
+    const total = Number(phases[0].match(/\/ (\d+) 步/)![1]);
+    expect(phases).toHaveLength(total);
+    expect(phases.at(-1)).toMatch(new RegExp(`^第 ${total} / ${total} 步：`));
+  });
+
+  it('a video type whose video calls all fail is partly done: the script is kept, the reason shown, no success', async () => {
+    // A Volcano key for video, whose task submission fails; the text comes from the platform.
+    platform.on('GET /api/ai-config/keys', ok([{ provider: 'ark', apiKey: 'vk' }]));
+    platform.on('POST /ark/contents/generations/tasks', { status: 500, body: { error: { message: '视频服务繁忙' } } });
+    const bases = { tencent: platform.origin, alibaba: platform.origin, volcano: `${platform.origin}/ark` };
+    const media = { ...defaultMediaSettings(), baseUrls: bases, sleep: async () => undefined };
+    const engine = new PipelineEngine({ media: { ...TEXT_ONLY_MEDIA, video: (job, keys) => callVideoAPI(job.provider, job.modelId, job.prompt, { ...job.options, keys, apiKey: job.apiKey }, media) } });
+    const { hooks, got } = recorder();
+    await startGeneration('product-video', { description: '保温杯开箱', productName: '保温杯', mode: 'full' }, hooks, {
+      runPipeline: (slug, text, img, onPhase) => engine.runPipeline(slug, text, img, onPhase),
+      keys: () => engine.keyStore.get(),
+      video: (provider, model, prompt, options) => callVideoAPI(provider, model, prompt, options, media),
+    });
+    expect(got.successes).toEqual([]);
+    expect(got.warnings.at(-1)).toMatch(/^产品宣传视频部分完成：视频生成失败：/);
+    expect(got.result!.videos).toEqual([]);
+    expect(got.result!.texts.length).toBeGreaterThan(0);
+    expect(got.history).toMatchObject([{ status: 'failed' }]);
+    expect(got.history[0].content).not.toBe('');
+    const [saved] = calls('POST /api/materials');
+    expect(json(saved).content).not.toMatch(/data:/);
+  });
+
+  it('inline pictures become uploads; no data address reaches the text, history or content centre', async () => {
+    const png = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
+    platform.on('POST /api/ai-chat/chat', (req) =>
+      ok({ message: system(req).includes('只输出严格的JSON') ? VIRAL_JSON : `笔记正文\n[图片1] ${png}`, provider: 'aliyun', modelName: 'qwen' }),
+    );
+    platform.on('POST /api/ai-chat/image', ok({ urls: [png] }));
+    platform.on('POST /api/upload', ok({ url: '/uploads/7/aa.png' }));
+    const { hooks, got } = recorder();
+    await startGeneration('xiaohongshu', { description: '春季敏感肌护肤', mode: 'full' }, hooks, services());
+    expect(got.result!.images).toEqual(['/uploads/7/aa.png']);
+    expect(got.result!.saved).toBe(true);
+    expect(got.result!.texts.join('')).not.toMatch(/data:|iVBOR/);
+    expect(got.history[0].content).toMatch(/\[图片1\] \/uploads\/7\/aa\.png/);
+    expect(got.history[0].content).not.toMatch(/data:/);
+    const upload = calls('POST /api/upload')[0];
+    expect(upload.body).toMatch(/filename="generated-image-1\.png"/);
+    const record = json(calls('POST /api/materials')[0]);
+    expect(record).toMatchObject({ images: ['/uploads/7/aa.png'], thumbnail: '/uploads/7/aa.png', fileType: 'image' });
+    expect(record.content).not.toMatch(/data:|\/uploads\//);
   });
 });
 

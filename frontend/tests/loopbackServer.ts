@@ -16,6 +16,8 @@ export interface Reply {
   raw?: string;
   /** Never answer (the client's time limit must end the request). */
   hang?: boolean;
+  /** Called when the client gives up a hanging request (it aborted or timed out). */
+  onClose?: () => void;
 }
 
 type Handler = (req: SeenRequest) => Reply;
@@ -73,6 +75,7 @@ export class LoopbackServer {
     const reply: Reply = handler ? handler(seen) : { status: 404, body: { success: false, message: '接口不存在' } };
     if (reply.hang) {
       this.hanging.add(res);
+      if (reply.onClose) res.on('close', reply.onClose);
       return;
     }
     const text = reply.raw ?? JSON.stringify(reply.body ?? null);

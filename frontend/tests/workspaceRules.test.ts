@@ -4,7 +4,7 @@ import { counters, normaliseSummary, showWelcome, tokenFigures, trendWindow, act
 import { isOverdue, sortTickets, filterTickets, type TicketRow } from '@/lib/tickets/rules';
 import { isSuspicious } from '@/lib/loginLogs/rules';
 import { absoluteDownloadUrl, withDefaults } from '@/lib/workspace/appVersion';
-import { downloadPlan, filterMaterials, imagesOf, toMaterialView } from '@/lib/materials/rules';
+import { downloadPlan, extensionIn, extensionOf, filterMaterials, imagesOf, toMaterialView } from '@/lib/materials/rules';
 import { notificationType, notificationList } from '@/lib/notifications/rules';
 import { conversationTitle, readChatAnswer } from '@/lib/workspace/chat';
 
@@ -145,7 +145,9 @@ describe('materials', () => {
   it.each([
     ['images list wins', { images: ['a', '', 'b'], usagePlatforms: '["x"]', fileUrl: 'f' }, ['a', 'b']],
     ['usagePlatforms JSON list', { usagePlatforms: '["https://x/1.png","https://x/2.png"]' }, ['https://x/1.png', 'https://x/2.png']],
-    ['usagePlatforms plain text falls to fileUrl', { usagePlatforms: '抖音', fileUrl: '/v.mp4' }, ['/v.mp4']],
+    ['usagePlatforms plain text falls to fileUrl', { usagePlatforms: '抖音', fileUrl: '/p.png' }, ['/p.png']],
+    ['a video fileUrl is no picture', { usagePlatforms: '抖音', fileUrl: '/v.mp4' }, []],
+    ['a fileUrl marked video is no picture', { fileUrl: '/uploads/7/ab', fileType: 'video' }, []],
     ['nothing', { images: null, fileUrl: '' }, []],
   ])('%s', (_name, record, images) => {
     expect(imagesOf(record)).toEqual(images);
@@ -154,20 +156,51 @@ describe('materials', () => {
   const view = (over: Record<string, unknown>) =>
     toMaterialView({ id: 1, type: 'xiaohongshu', title: '标题', content: 'abc 正文', createdAt: '2026-12-15T00:00:00Z', ...over });
 
-  it('download plan: images by number, media kinds open their address, the rest as text named with the time', () => {
+  it('download plan: pictures and videos as files by number (their type names the extension), the rest as text named with the time', () => {
     expect(downloadPlan(view({ usagePlatforms: '["u1","u2"]' }), 42)).toEqual({
-      kind: 'images',
+      kind: 'files',
       files: [
-        { url: 'u1', name: '标题_1.png' },
-        { url: 'u2', name: '标题_2.png' },
+        { url: 'u1', name: '标题_1' },
+        { url: 'u2', name: '标题_2' },
       ],
     });
-    expect(downloadPlan(view({ type: 'short-video', content: 'https://v/1.mp4' }), 42)).toEqual({ kind: 'open', url: 'https://v/1.mp4' });
+    expect(downloadPlan(view({ type: 'short-video', content: 'https://v/1.mp4' }), 42)).toEqual({ kind: 'files', files: [{ url: 'https://v/1.mp4', name: '标题' }] });
+    expect(downloadPlan(view({ type: 'short-video', content: '分镜脚本', images: [], fileUrl: '/uploads/7/v.mp4', fileType: 'video' }), 42)).toEqual({
+      kind: 'files',
+      files: [{ url: '/uploads/7/v.mp4', name: '标题' }],
+    });
     expect(downloadPlan(view({ type: 'ecommerce-detail' }), 42)).toEqual({ kind: 'text', name: '标题_42.txt', text: 'abc 正文' });
     expect(downloadPlan(view({ type: 'unknown-kind' }), 7)).toMatchObject({ kind: 'text', name: '标题_7.txt' });
     // A video kind holding a script rather than an address is saved as text.
     expect(downloadPlan(view({ type: 'short-video', content: '镜头1：推门进店' }), 7)).toMatchObject({ kind: 'text' });
     expect(downloadPlan(view({ type: 'image-generation', content: 'javascript:alert(1)' }), 7)).toMatchObject({ kind: 'text' });
+  });
+
+  it.each([
+    ['a video material: its video apart, its script as text', { type: 'short-video', content: '分镜脚本', images: [], fileUrl: '/uploads/7/v.mp4', fileType: 'video' }, [], ['/uploads/7/v.mp4'], '分镜脚本'],
+    ['an old video material whose content is its address', { type: 'short-video', content: 'https://v/1.mp4', images: null }, [], ['https://v/1.mp4'], ''],
+    ['inline pictures are no text', { content: '正文\n[图片1] data:image/jpeg;base64,/9j/ABC==', images: ['/uploads/7/a.jpg'] }, ['/uploads/7/a.jpg'], [], '正文'],
+  ])('view: %s', (_name, over, images, videos, content) => {
+    expect(view(over)).toMatchObject({ images, videos, content });
+  });
+
+  // A saved file's extension is its real type's: a JPEG is never saved as ".png".
+  it.each([
+    ['image/jpeg', null, 'jpg'],
+    ['image/png;charset=binary', null, 'png'],
+    ['video/mp4', null, 'mp4'],
+    ['application/x-unknown', null, 'bin'],
+    [null, '/uploads/7/ab.jpg?x=1', 'jpg'],
+    [null, 'data:image/svg+xml;base64,PHN2Zz4=', 'svg'],
+    [null, 'https://cdn/v', null],
+  ])('extension of type %s / address %s is %s', (type, url, ext) => {
+    expect(type ? extensionOf(type) : extensionIn(url!)).toBe(ext);
+  });
+
+  it('search looks at the text only: a letter of base64 finds nothing', () => {
+    const list = [view({ content: '正文 data:image/png;base64,iVBORw0KGgoAAAAN', images: ['/uploads/7/a.png'] })];
+    expect(filterMaterials(list, 'V', undefined, undefined)).toEqual([]);
+    expect(filterMaterials(list, '正文', undefined, undefined)).toHaveLength(1);
   });
 
   it('filters: "ABC" finds "abc", category and download state', () => {

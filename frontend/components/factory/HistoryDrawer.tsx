@@ -43,7 +43,14 @@ export default function HistoryDrawer({ open, entries, onClose, onUse, onDelete 
                 description={
                   <Space size={4} wrap>
                     <Tag color={contentType(entry.category)?.color}>{typeLabel(entry.category)}</Tag>
-                    {entry.status === 'success' ? <Tag color="green">成功</Tag> : <Tag color="red">失败</Tag>}
+                    {entry.status === 'success' ? (
+                      <Tag color="green">成功</Tag>
+                    ) : entry.content ? (
+                      // A failed run that kept some of its output.
+                      <Tag color="orange">部分完成</Tag>
+                    ) : (
+                      <Tag color="red">失败</Tag>
+                    )}
                     <span>{entry.timestamp ? new Date(entry.timestamp).toLocaleString('zh-CN') : ''}</span>
                     {entry.provider ? <Typography.Text type="secondary">{entry.provider}</Typography.Text> : null}
                   </Space>

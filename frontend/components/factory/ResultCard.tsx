@@ -1,14 +1,17 @@
 'use client';
 
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
+import { reveal } from '@/lib/factory/reveal';
 import { Button, Card, Image, Space, Tag, Typography } from 'antd';
 import { CopyOutlined, DownloadOutlined, FolderOpenOutlined, SaveOutlined } from '@ant-design/icons';
 import { joinTexts, materialRecord, materialTitle } from '@/lib/factory/collect';
 import { saveMaterial } from '@/lib/factory/calls';
+import { loadPending, savePending, withoutPending } from '@/lib/factory/history';
 import type { FactoryValues } from '@/lib/factory/contentTypes';
 import type { RunResult } from '@/lib/factory/run';
 import { desktopHost } from '@/lib/factory/uploads';
 import { resolveMediaUrl } from '@/lib/config';
+import { saveFile, saveMedia } from '@/lib/materials/download';
 import { toast } from '@/lib/toast';
 import * as palette from '@/lib/palette';
 
@@ -17,6 +20,7 @@ interface Props {
   label: string;
   result: RunResult;
   values: () => FactoryValues;
+  onSaved: () => void;
 }
 
 function AiTag() {
@@ -27,15 +31,25 @@ function AiTag() {
   );
 }
 
-export default function ResultCard({ category, label, result, values }: Props) {
+export default function ResultCard({ category, label, result, values, onSaved }: Props) {
   const [saving, setSaving] = useState(false);
+  const [downloading, setDownloading] = useState(false);
   const text = joinTexts(result.texts);
   const host = desktopHost();
+  const ref = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    reveal(ref.current, 'start');
+  }, []);
 
   const save = async () => {
+    if (result.saved) return;
     setSaving(true);
     try {
-      await saveMaterial(materialRecord(category, materialTitle(values(), label), label, result));
+      const record = materialRecord(category, materialTitle(values(), label), label, result);
+      await saveMaterial(record);
+      // A record the run could not save waits in the pending list; saved now, it leaves it.
+      savePending(withoutPending(loadPending(), record));
+      onSaved();
       toast.success('已保存到内容中心');
     } catch {
       toast.error('保存失败，请重试');
@@ -53,24 +67,32 @@ export default function ResultCard({ category, label, result, values }: Props) {
     }
   };
 
-  const download = () => {
-    if (result.images.length) {
-      for (const url of result.images) window.open(resolveMediaUrl(url), '_blank');
+  // Pictures and videos are saved as files with their own extension; otherwise the text.
+  const download = async () => {
+    const media = [...result.images, ...result.videos.filter((v) => !result.localVideos?.includes(v))];
+    const stamp = Date.now();
+    if (!media.length) {
+      await saveFile(new Blob([text], { type: 'text/plain;charset=utf-8' }), `${category}_${stamp}.txt`).catch(() => toast.error('下载失败，请稍后重试'));
       return;
     }
-    const blob = new Blob([text], { type: 'text/plain;charset=utf-8' });
-    const href = URL.createObjectURL(blob);
-    const a = document.createElement('a');
-    a.href = href;
-    a.download = `${category}_${Date.now()}.txt`;
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(href), 1000);
+    setDownloading(true);
+    let failed = 0;
+    let saved = 0;
+    for (const [i, url] of media.entries()) {
+      try {
+        if (await saveMedia(url, media.length === 1 ? `${category}_${stamp}` : `${category}_${stamp}_${i + 1}`)) saved += 1;
+      } catch {
+        failed += 1;
+      }
+    }
+    setDownloading(false);
+    if (failed) toast.error(`${failed} 个文件下载失败，请稍后重试`);
+    else if (saved) toast.success('已下载');
   };
 
   return (
     <Card
+      ref={ref}
       title="生成结果"
       style={{ marginTop: 16 }}
       data-testid="factory-result"
@@ -117,13 +139,13 @@ export default function ResultCard({ category, label, result, values }: Props) {
         </div>
       ) : null}
       <Space style={{ marginTop: 16 }} wrap>
-        <Button type="primary" icon={<SaveOutlined />} loading={saving} onClick={save}>
-          保存到内容中心
+        <Button type="primary" icon={<SaveOutlined />} loading={saving} onClick={save} disabled={result.saved} data-testid="result-save">
+          {result.saved ? '已保存到内容中心' : '保存到内容中心'}
         </Button>
         <Button icon={<CopyOutlined />} onClick={copy} disabled={!text}>
           复制文案
         </Button>
-        <Button icon={<DownloadOutlined />} onClick={download}>
+        <Button icon={<DownloadOutlined />} onClick={() => void download()} loading={downloading} data-testid="result-download">
           下载
         </Button>
       </Space>

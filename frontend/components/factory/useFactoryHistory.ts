@@ -47,7 +47,7 @@ export function useFactoryHistory() {
 
   return {
     history,
-    add: (entry: HistoryEntry) => setHistory(addHistoryEntry(entry, async (e) => (await calls()).postHistory(e))),
+    add: (entry: HistoryEntry) => setHistory(addHistoryEntry(entry, async (e) => (await calls()).postHistory(e), setHistory)),
     remove: (entry: HistoryEntry) => setHistory(removeHistoryEntry(entry.id, async (id) => (await calls()).deleteServerHistory(id))),
   };
 }

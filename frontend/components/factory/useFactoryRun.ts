@@ -18,6 +18,7 @@ export function useFactoryRun(onHistory: (entry: HistoryEntry) => void) {
   const [viral, setViral] = useState<ViralGene | null>(null);
   const [compose, setCompose] = useState<ComposeState | null>(null);
   const [composeError, setComposeError] = useState<ComposeFailure | null>(null);
+  const [startedAt, setStartedAt] = useState(0);
   const running = useRef(false);
   const stopper = useRef<(() => void) | null>(null);
 
@@ -36,6 +37,7 @@ export function useFactoryRun(onHistory: (entry: HistoryEntry) => void) {
       await engine.startGeneration(category, all, {
         busy: (on) => {
           running.current = on;
+          if (on) setStartedAt(Date.now());
           setBusy(on);
         },
         status: setStatus,
@@ -63,8 +65,11 @@ export function useFactoryRun(onHistory: (entry: HistoryEntry) => void) {
     setComposeError(null);
   }, []);
 
-  /** Stops the composition running now, if any. */
+  /** Marks the shown result as saved in the content centre. */
+  const markSaved = useCallback(() => setResult((r) => (r ? { ...r, saved: true } : r)), []);
+
+  /** Stops the run in progress (its composition first, when one runs). */
   const stop = useCallback(() => stopper.current?.(), []);
 
-  return { busy, progress, status, result, viral, compose, composeError, start, reset, stop };
+  return { busy, progress, status, startedAt, result, viral, compose, composeError, start, reset, stop, markSaved };
 }

@@ -22,6 +22,9 @@ function ContentPreview({ m }: { m: MaterialView }) {
       </Space>
     );
   }
+  if (m.videos.length) {
+    return <Tag color="magenta">视频</Tag>;
+  }
   if (mediaAddress(m)) {
     return <Image src={resolveMediaUrl(m.content)} width={60} height={60} style={{ objectFit: 'cover' }} alt={m.title} />;
   }

@@ -11,9 +11,12 @@ export function useMaterialActions(
 ) {
   const download = async (m: MaterialView) => {
     const plan = downloadPlan(m);
-    if (plan.kind === 'images') toast.success(`正在下载 ${plan.files.length} 张图片`);
+    if (plan.kind === 'files' && plan.files.length > 1) {
+      const pictures = plan.files.every((f) => m.images.includes(f.url));
+      toast.success(pictures ? `正在下载 ${plan.files.length} 张图片` : `正在下载 ${plan.files.length} 个文件`);
+    }
     await runDownload(plan);
-    if (plan.kind !== 'images') toast.success('已下载');
+    if (plan.kind === 'text' || plan.files.length === 1) toast.success('已下载');
     const at = new Date().toISOString();
     try {
       await materialsApi.markDownloaded(m.id, at);

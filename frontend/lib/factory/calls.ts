@@ -6,6 +6,8 @@ import { getApiBase, getPlatformOrigin } from '@/lib/config';
 import { ApiError, createFetchApi } from '@/lib/fetchApi';
 import { getAuthToken, getUserInfo } from '@/lib/session';
 import { getEngine } from '@/ai/engine';
+import { extensionOf } from '@/lib/materials/rules';
+import { runSignal } from '@/ai/stop';
 import { createProviderMedia } from '@/ai/media';
 import { NOT_SIGNED_IN, type ChatMessage, type ProviderKeys } from '@/ai/platform';
 import { PROVIDERS, type ProviderId } from '@/ai/providers';
@@ -95,7 +97,7 @@ export async function platformChat(
   if (options.temperature !== undefined) body.temperature = options.temperature;
   let data: Record<string, unknown>;
   try {
-    data = rec(await chatApi.post('/api/ai-chat/chat', body));
+    data = rec(await chatApi.post('/api/ai-chat/chat', body, { signal: runSignal() }));
   } catch (err) {
     if (err instanceof ApiError && err.code >= 400 && err.code !== 408) {
       const own = err.message && !err.message.startsWith('请求失败: ') ? err.message : '';
@@ -117,7 +119,7 @@ export function chatSourceLabel(provider: string): string {
 
 export async function platformImage(prompt: string, size: string, n: number): Promise<ImageAnswer> {
   if (!getAuthToken()) throw new Error(NOT_SIGNED_IN);
-  const data = rec(await imageApi.post('/api/ai-chat/image', { prompt, size, n }));
+  const data = rec(await imageApi.post('/api/ai-chat/image', { prompt, size, n }, { signal: runSignal() }));
   let urls = Array.isArray(data.urls) ? data.urls.filter((u): u is string => typeof u === 'string' && u !== '') : [];
   if (!urls.length) {
     const one = text(data.imageUrl) || text(data.url);
@@ -144,6 +146,7 @@ export async function providerChat(
     method: 'POST',
     headers: { Authorization: `Bearer ${apiKey}`, 'Content-Type': 'application/json' },
     body: JSON.stringify({ model, messages, temperature: options.temperature, max_tokens: options.maxTokens }),
+    signal: runSignal(),
   });
   if (!res.ok) throw new Error(`${p.label} (${res.status})`);
   const body = rec(await res.json().catch(() => ({})));
@@ -227,11 +230,12 @@ async function mediaBytes(url: string, signal: AbortSignal): Promise<Blob> {
 }
 
 /** The address as one of the caller's platform uploads: kept when it is one, else fetched and uploaded. */
-async function onPlatform(url: string, name: string, signal: AbortSignal, timeout: () => number): Promise<string> {
+export async function onPlatform(url: string, name: string, signal: AbortSignal, timeout: () => number): Promise<string> {
   const user = getUserInfo();
   if (isPlatformUpload(url, platformRoot(), user?.id)) return url;
   const form = new FormData();
-  form.append('file', await mediaBytes(url, signal), name);
+  const blob = await mediaBytes(url, signal);
+  form.append('file', blob, name.includes('.') ? name : `${name}.${extensionOf(blob.type)}`);
   const data = rec(
     await apiService.post('/upload', form, {
       // Let the browser write the multipart boundary.
@@ -293,8 +297,9 @@ export async function fetchServerHistory(): Promise<unknown[]> {
   return Array.isArray(data.items) ? data.items : [];
 }
 
-export function postHistory(entry: HistoryEntry): Promise<unknown> {
-  return apiService.post('/ai-enhanced/history', {
+/** Sends an entry; the answer is the platform's id for it (empty when it gave none). */
+export async function postHistory(entry: HistoryEntry): Promise<string> {
+  const data = rec(await apiService.post('/ai-enhanced/history', {
     feature: 'ai-factory',
     category: entry.category,
     content: entry.content,
@@ -303,7 +308,8 @@ export function postHistory(entry: HistoryEntry): Promise<unknown> {
     provider: entry.provider,
     model: entry.model,
     source: 'web',
-  });
+  }));
+  return typeof data.id === 'number' ? String(data.id) : text(data.id);
 }
 
 export function deleteServerHistory(id: string): Promise<unknown> {

@@ -3,6 +3,7 @@
 import type { PipelineResult } from '@/ai/runner';
 import type { ContentKind } from './contentTypes';
 import type { MaterialRecord } from './history';
+import { withoutInlineData } from './keep';
 
 export interface ItemResult {
   texts: string[];
@@ -26,6 +27,14 @@ const VIDEO_MARK = new RegExp(`(?:【生成视频】|【数字人视频】)\\s*(
 const LOCAL_COMPOSE = /【本地FFmpeg合成(?:指令)?】[\s\S]*$/;
 const TEXT_PHASES = ['draft', 'anti_ai_rewrite', 'style_calibration', 'platform_adapt'];
 const MEDIA_PHASES = ['image_generate', 'image_enhance', 'image_select', 'video_generate', 'digital_human'];
+
+// Lines that only name a generated picture or video: the result lists those apart.
+const MEDIA_LINE = new RegExp(`^[ \\t]*(?:\\[图片\\d+\\]|【生成视频】|【数字人视频】)[ \\t]*(?:https?://|data:|/uploads/)${URL_BODY}[ \\t]*$`, 'gim');
+
+/** A text as shown and stored: no media lines, no inline data. */
+export function textOnly(text: string): string {
+  return withoutInlineData(text.replace(MEDIA_LINE, ''));
+}
 
 function imagesIn(text: string): string[] {
   const found: string[] = [];
@@ -67,9 +76,9 @@ export function collectPipeline(kind: ContentKind, result: PipelineResult): Pipe
   }
   if (kind !== 'image') {
     const last = [...tasks].reverse().find((t) => t.success && TEXT_PHASES.includes(t.phase) && t.output.trim());
-    if (last) texts.push(last.output);
+    const body = last ? textOnly(last.output) : '';
+    if (body) texts.push(body);
   }
-  if (video) texts.push(video);
   const lastOk = [...tasks].reverse().find((t) => t.success);
   const produced =
     (kind === 'image' && images.length > 0) ||
@@ -90,27 +99,44 @@ export function joinTexts(texts: string[]): string {
   return texts.filter((t) => t !== '').join(TEXT_SEPARATOR);
 }
 
-/** Characters the cost estimate counts: every text and every image address. */
+/** Characters the cost estimate counts: every text and every image address (as the estimate always has). */
 export function outputCharacters(result: ItemResult): number {
   return [...result.texts, ...result.images].reduce((n, t) => n + t.length, 0);
 }
 
+/** The history's text: the texts, then one line per picture and video address ("[图片1] /uploads/…"). */
 export function historyContent(result: ItemResult): string {
-  return [...result.texts, ...result.images].join('\n');
+  const lines = [
+    ...result.images.map((u, i) => `[图片${i + 1}] ${u}`),
+    ...result.videos.filter((u) => !result.localVideos?.includes(u)).map((u, i) => `[视频${i + 1}] ${u}`),
+  ];
+  return [joinTexts(result.texts), lines.join('\n')].filter(Boolean).join('\n\n');
+}
+
+/** A history entry's content taken apart again: its text and the media lines it carries. */
+export function fromHistoryContent(content: string): { text: string; images: string[]; videos: string[] } {
+  const images: string[] = [];
+  const videos: string[] = [];
+  const rest = content.replace(/^[ \t]*\[(图片|视频)\d+\][ \t]*(\S+)[ \t]*$/gm, (_, kind: string, url: string) => {
+    if (!/^data:/i.test(url)) (kind === '图片' ? images : videos).push(url);
+    return '';
+  });
+  return { text: withoutInlineData(rest), images, videos };
 }
 
 // What the content centre stores as an address; a video written on this machine
 // stays out of the address members and is named (by its path) in the content instead.
 const STORABLE = /^(https?:\/\/|\/|data:(image|video|audio)\/)/i;
 
+// Pictures and videos travel in their own members; the content is text only.
 export function materialRecord(category: string, title: string, label: string, result: ItemResult): MaterialRecord {
-  const parts = [...result.texts, ...result.images];
-  const images = result.images.filter((u) => STORABLE.test(u));
-  const videos = result.videos.filter((u) => STORABLE.test(u) && !result.localVideos?.includes(u));
+  const text = result.texts.map(textOnly).filter(Boolean).join(TEXT_SEPARATOR);
+  const images = result.images.filter((u) => STORABLE.test(u) && !/^data:/i.test(u));
+  const videos = result.videos.filter((u) => STORABLE.test(u) && !/^data:/i.test(u) && !result.localVideos?.includes(u));
   const record: MaterialRecord = {
     title,
     type: category,
-    content: parts.length ? parts.join(TEXT_SEPARATOR) : `AI生成${label}图片/视频`,
+    content: text || `AI生成${label}图片/视频`,
     images,
   };
   if (images[0]) record.thumbnail = images[0];
@@ -128,4 +154,23 @@ export function materialTitle(values: Record<string, unknown>, label: string): s
     if (typeof v === 'string' && v.trim()) return v;
   }
   return label;
+}
+
+export type MainOutput = 'text' | 'image' | 'video';
+
+/** What a run of a kind must bring to count as a success. */
+export function mainOutputs(kind: ContentKind): MainOutput[] {
+  if (kind === 'text') return ['text'];
+  if (kind === 'image') return ['image'];
+  if (kind === 'mixed') return ['text', 'image'];
+  return ['video'];
+}
+
+export function missingOutputs(result: ItemResult, wanted: MainOutput[]): MainOutput[] {
+  const has: Record<MainOutput, boolean> = { text: result.texts.length > 0, image: result.images.length > 0, video: result.videos.length > 0 };
+  return wanted.filter((w) => !has[w]);
+}
+
+export function outputLabel(output: MainOutput): string {
+  return output === 'text' ? '文案' : output === 'image' ? '图片' : '视频';
 }

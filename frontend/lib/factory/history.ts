@@ -119,13 +119,38 @@ export function fromServerItem(item: unknown, now: number = Date.now()): History
   return entry;
 }
 
-/** Local entries first, then server entries not held locally, cut to fifty. */
+/** True for an id the page made before the platform answered ("gen_…"). */
+export function isLocalId(id: string): boolean {
+  return id.startsWith('gen_');
+}
+
+// A local entry whose platform copy holds the same run (kept by an earlier version of the page).
+function sameRun(local: HistoryEntry, server: HistoryEntry): boolean {
+  return (
+    local.category === server.category &&
+    local.status === server.status &&
+    local.content === server.content &&
+    Math.abs(local.timestamp - server.timestamp) < 10 * 60 * 1000
+  );
+}
+
+/**
+ * Local entries first, then server entries not held locally, cut to fifty. A local
+ * "gen_…" entry whose platform copy is in the list gives way to it: one row per run.
+ */
 export function mergeHistory(local: HistoryEntry[], serverItems: unknown[], now: number = Date.now()): HistoryEntry[] {
-  const ids = new Set(local.map((e) => e.id));
-  const merged = [...local];
-  for (const item of serverItems) {
-    const entry = fromServerItem(item, now);
-    if (entry && !ids.has(entry.id)) {
+  const server = serverItems.map((item) => fromServerItem(item, now)).filter((e): e is HistoryEntry => e !== null);
+  const taken = new Set<string>();
+  const merged = local.map((entry) => {
+    if (!isLocalId(entry.id)) return entry;
+    const copy = server.find((s) => !taken.has(s.id) && !local.some((l) => l.id === s.id) && sameRun(entry, s));
+    if (!copy) return entry;
+    taken.add(copy.id);
+    return { ...entry, id: copy.id };
+  });
+  const ids = new Set(merged.map((e) => e.id));
+  for (const entry of server) {
+    if (!ids.has(entry.id)) {
       ids.add(entry.id);
       merged.push(entry);
     }
@@ -144,6 +169,12 @@ export function savePending(list: MaterialRecord[]): void {
 /** Appends a record; only the newest twenty are kept. */
 export function appendPending(list: MaterialRecord[], record: MaterialRecord): MaterialRecord[] {
   return [...list, record].slice(-PENDING_LIMIT);
+}
+
+/** The list without `record`: once saved by hand, it is not saved again at the next visit. */
+export function withoutPending(list: MaterialRecord[], record: MaterialRecord): MaterialRecord[] {
+  const same = JSON.stringify(record);
+  return list.filter((r) => JSON.stringify(r) !== same);
 }
 
 export const PENDING_SAVED_WARNING = '生成成功，但保存到内容中心失败，已暂存本地，下次进入将自动补存';
@@ -172,18 +203,46 @@ export async function retryPending(
   return { posted, remaining: list.slice(posted) };
 }
 
-/** Adds an entry to the stored history and sends it to the platform; returns the new list. */
-export function addHistoryEntry(entry: HistoryEntry, post: (e: HistoryEntry) => Promise<unknown>): HistoryEntry[] {
+// Entries sent to the platform whose id has not come back yet.
+const sending = new Map<string, Promise<string>>();
+
+/**
+ * Adds an entry to the stored history and sends it to the platform; returns the new list.
+ * Once the platform answers, its id replaces the local one (`onList` hears of the new list).
+ */
+export function addHistoryEntry(
+  entry: HistoryEntry,
+  post: (e: HistoryEntry) => Promise<string | unknown>,
+  onList?: (list: HistoryEntry[]) => void,
+): HistoryEntry[] {
   const list = prependHistory(loadHistory(), entry);
   saveHistory(list);
-  post(entry).catch(() => undefined);
+  const sent = post(entry)
+    .then((id) => (typeof id === 'string' ? id : ''))
+    .catch(() => '')
+    .then((serverId) => {
+      sending.delete(entry.id);
+      const stored = loadHistory();
+      if (serverId && stored.some((e) => e.id === entry.id)) {
+        const next = stored.map((e) => (e.id === entry.id ? { ...e, id: serverId } : e));
+        saveHistory(next);
+        onList?.(next);
+      }
+      return serverId;
+    });
+  sending.set(entry.id, sent);
   return list;
 }
 
-/** Removes an entry locally and on the platform; returns the new list. */
+/** Removes an entry locally and on the platform (also when its copy is still on its way); returns the new list. */
 export function removeHistoryEntry(id: string, remove: (id: string) => Promise<unknown>): HistoryEntry[] {
   const list = loadHistory().filter((e) => e.id !== id);
   saveHistory(list);
-  remove(id).catch(() => undefined);
+  const pending = sending.get(id);
+  if (pending) {
+    void pending.then((serverId) => (serverId ? remove(serverId) : undefined)).catch(() => undefined);
+  } else if (!isLocalId(id)) {
+    remove(id).catch(() => undefined);
+  }
   return list;
 }

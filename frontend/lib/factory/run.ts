@@ -7,7 +7,8 @@ import { getAdditionalFallbacks, getModel } from '@/ai/models';
 import { runPipeline as enginePipeline } from '@/ai/engine';
 import type { ChatMessage, ProviderKeys } from '@/ai/platform';
 import { PROVIDERS, PROVIDER_IDS, type ProviderId } from '@/ai/providers';
-import type { PipelineResult } from '@/ai/runner';
+import type { PhaseListener, PipelineResult } from '@/ai/runner';
+import { RunStopped, withRunSignal } from '@/ai/stop';
 import { getTemplate } from '@/ai/templates';
 import {
   chatSourceLabel,
@@ -24,6 +25,9 @@ import {
 import {
   collectPipeline,
   historyContent,
+  mainOutputs,
+  missingOutputs,
+  outputLabel,
   materialRecord,
   materialTitle,
   outputCharacters,
@@ -44,7 +48,8 @@ import {
 } from './history';
 import { buildImagePrompt, buildTextPrompt, directVideoPrompt, pipelinePrompt } from './prompts';
 import { pickTopic, topicProblem } from './screen';
-import { composeClips, desktopHost, fileList, type ComposedVideo } from './uploads';
+import { composeClips, desktopHost, fileList, isVideoFile, type ComposedVideo } from './uploads';
+import { keepMedia } from './keep';
 import {
   ComposeFailed,
   ComposeStopped,
@@ -57,6 +62,7 @@ import { deriveViral, parseViralReply, viralMessages, type ViralGene } from './v
 
 export const TIMEOUT_MESSAGE = '生成超时：模型接口长时间无响应，请检查网络或 API Key 配置后重试';
 export const NO_RESULT_WARNING = '生成完成但未获得结果，请检查API Key配置';
+export const RUN_STOPPED = '已停止生成';
 export const NO_VIDEO_KEYS = '视频生成失败：未配置可用的视频生成 API Key（可灵/混元/火山方舟），请在设置中配置';
 const IMAGE_KEY_HINT = '，请在「设置-API设置」中配置可用的图片生成 API Key（腾讯混元/阿里通义/火山方舟）';
 
@@ -72,6 +78,8 @@ export interface RunResult extends ItemResult {
   model: string;
   /** Path of a video written on this machine. */
   localPath?: string;
+  /** Set once the result is in the content centre (the run saved it). */
+  saved?: boolean;
 }
 
 export interface RunHooks {
@@ -93,7 +101,7 @@ export interface RunHooks {
 }
 
 export interface RunServices {
-  runPipeline(slug: string, text: string, presenterImage?: string): Promise<PipelineResult>;
+  runPipeline(slug: string, text: string, presenterImage?: string, onPhase?: PhaseListener): Promise<PipelineResult>;
   chat(messages: ChatMessage[], options?: { prefer?: ProviderId; temperature?: number }): Promise<ChatAnswer>;
   image(prompt: string, size: string, n: number): Promise<ImageAnswer>;
   keys(): Promise<ProviderKeys>;
@@ -103,10 +111,11 @@ export interface RunServices {
   mergeVoice(videoUrl: string, audioUrl: string, watch?: ComposeWatch): Promise<string>;
   compose(files: NonNullable<FactoryValues['files']>, values: FactoryValues, watch?: ComposeWatch): Promise<ComposedVideo>;
   saveMaterial(record: MaterialRecord): Promise<unknown>;
-  /** True when the chosen files are local clips the desktop host can compose. */
-  canComposeLocally(values: FactoryValues): boolean;
+  /** True when the chosen files hold clips to compose: local ones in the desktop window, uploaded ones in a browser. */
+  hasClips(values: FactoryValues): boolean;
+  /** Makes the run's pictures and videos the customer's uploads. */
+  keepMedia: typeof keepMedia;
   timeoutMs: number;
-  tickMs: number;
   now(): number;
 }
 
@@ -122,11 +131,19 @@ export function defaultServices(): RunServices {
     mergeVoice: (videoUrl, audioUrl, watch) => mergeVoiceOver(videoUrl, audioUrl, undefined, watch),
     compose: (files, values, watch) => composeClips(files, values, Date.now(), watch),
     saveMaterial: postMaterial,
-    canComposeLocally: (values) => !!desktopHost() && (values.files ?? []).some((f) => !!f.path),
+    hasClips,
+    keepMedia,
     timeoutMs: 300000,
-    tickMs: 2000,
     now: Date.now,
   };
+}
+
+const VIDEO_PATH = /\.(mp4|mov|m4v|mkv|webm|avi)$/i;
+
+function hasClips(values: FactoryValues): boolean {
+  const files = values.files ?? [];
+  if (desktopHost() && files.some((f) => f.path)) return files.some((f) => !!f.path && VIDEO_PATH.test(f.path));
+  return files.some((f) => isVideoFile(f));
 }
 
 function errorText(err: unknown): string {
@@ -147,9 +164,17 @@ interface Ctx {
   viral: ViralGene | null;
   s: RunServices;
   hooks: RunHooks;
-  /** Fires when the user stops the run's composition. */
+  /** Fires when the customer stops the run. */
   stop: AbortSignal;
   abort(): void;
+  /** The reason of the last step that failed, for a run that lacks its main output. */
+  lastFailure: string;
+  /** Item i of n, for the status line. */
+  item: { i: number; n: number };
+  /** True while a composition runs (it ends itself when stopped). */
+  composing: boolean;
+  /** Reports a pipeline phase as it starts. */
+  phase: PhaseListener;
 }
 
 /** Runs one composition step with its bar and the "停止" button; both go when it ends. */
@@ -157,6 +182,7 @@ async function composing<T>(ctx: Ctx, label: string, step: (watch: ComposeWatch)
   const { hooks } = ctx;
   hooks.composeError?.(null);
   hooks.compose?.({ label, progress: null });
+  ctx.composing = true;
   hooks.stopper?.(() => {
     hooks.compose?.({ label, progress: null, stopping: true });
     ctx.abort();
@@ -177,8 +203,10 @@ async function composing<T>(ctx: Ctx, label: string, step: (watch: ComposeWatch)
     if (err instanceof ComposeFailed) hooks.composeError?.({ message: err.message, log: err.log });
     throw err;
   } finally {
+    ctx.composing = false;
     ctx.stop.removeEventListener('abort', onStop);
-    hooks.stopper?.(null);
+    // Back to stopping the run as a whole.
+    hooks.stopper?.(() => ctx.abort());
     hooks.compose?.(null);
   }
 }
@@ -287,41 +315,23 @@ async function withVoiceOver(ctx: Ctx, keys: ProviderKeys, videoUrl: string, pro
   }
 }
 
-async function smartEditVideo(ctx: Ctx, prompt: string): Promise<RunResult> {
+/** The chosen clips composed into one video: the result of "智能剪辑" beside its plan. */
+async function smartEditVideo(ctx: Ctx): Promise<RunResult> {
   const files = ctx.values.files ?? [];
-  if (files.length) {
-    try {
-      const video = await composing(ctx, '合成视频', (watch) => ctx.s.compose(files, ctx.values, watch));
-      return {
-        texts: [video.localPath ?? video.videoUrl],
-        images: [],
-        videos: video.videoUrl ? [video.videoUrl] : [],
-        localVideos: video.localPath && video.videoUrl ? [video.videoUrl] : undefined,
-        source: '智能剪辑成片',
-        model: video.localPath ? '本地 FFmpeg 合成' : '服务端 FFmpeg 合成',
-        localPath: video.localPath,
-      };
-    } catch (err) {
-      if (err instanceof ComposeStopped) throw err;
-      console.warn('[smartEdit]', errorText(err));
-    }
-  }
-  const res = await ctx.s.runPipeline('smartEdit', `【视频素材清单】\n${fileList(files)}\n\n${prompt}`);
-  if (res.success && res.data.finalOutput) {
-    return {
-      texts: [res.data.finalOutput],
-      images: [],
-      videos: [],
-      source: '智能剪辑流水线',
-      model: `多模型协同 (${res.data.successCount}/${res.data.totalCount} 阶段完成)`,
-    };
-  }
-  const failed = res.data.tasks.filter((t) => !t.success).map((t) => `${t.label}：${t.error}`);
-  throw new Error(`智能剪辑未完成：${failed.join('；') || res.data.message || '未知错误'}`);
+  const video = await composing(ctx, '合成视频', (watch) => ctx.s.compose(files, ctx.values, watch));
+  return {
+    // A clip written on this machine is named by its path: the content centre cannot hold it.
+    texts: video.localPath ? [video.localPath] : [],
+    images: [],
+    videos: video.videoUrl ? [video.videoUrl] : [],
+    localVideos: video.localPath && video.videoUrl ? [video.videoUrl] : undefined,
+    source: '智能剪辑成片',
+    model: video.localPath ? '本地 FFmpeg 合成' : '服务端 FFmpeg 合成',
+    localPath: video.localPath,
+  };
 }
 
 async function directVideo(ctx: Ctx, prompt: string): Promise<RunResult> {
-  if (ctx.category === 'smart-edit') return smartEditVideo(ctx, prompt);
   const { values } = ctx;
   const keys = await ctx.s.keys();
   const request = directVideoPrompt(ctx.category, values, prompt);
@@ -341,8 +351,9 @@ async function directVideo(ctx: Ctx, prompt: string): Promise<RunResult> {
       const url = await ctx.s.video(c.provider, c.modelId, request, { ...options, apiKey: keys[c.provider] });
       if (!url) continue;
       const voiced = await withVoiceOver(ctx, keys, url, prompt);
-      return { texts: [voiced], images: [], videos: [voiced], source: PROVIDERS[c.provider].label, model: c.modelId };
+      return { texts: [], images: [], videos: [voiced], source: PROVIDERS[c.provider].label, model: c.modelId };
     } catch (err) {
+      if (ctx.stop.aborted) throw err;
       lastError = errorText(err);
     }
   }
@@ -389,54 +400,78 @@ class Collected implements RunResult {
   }
 }
 
+function failedSteps(res: PipelineResult): string[] {
+  return res.data.tasks.filter((t) => !t.success).map((t) => `${t.label}：${t.error}`);
+}
+
+/** Runs one direct step; its failure becomes the run's last reason instead of ending the run. */
+async function step(ctx: Ctx, out: Collected, work: () => Promise<ItemResult | RunResult>, reason = (e: string) => e): Promise<boolean> {
+  try {
+    out.add(await work());
+    return true;
+  } catch (err) {
+    if (ctx.stop.aborted || err instanceof ComposeStopped || err instanceof RunStopped) throw err;
+    ctx.lastFailure = reason(errorText(err) || '未知错误');
+    return false;
+  }
+}
+
 async function fullItem(ctx: Ctx, out: Collected): Promise<'stop' | 'done'> {
   const { category, label, kind, values, s, hooks } = ctx;
   hooks.status(`正在多阶段流水线生成${label}...`);
   let request = pipelinePrompt(category, values, ctx.viral);
   if (category === 'smart-edit' && values.files?.length) request = `【视频素材清单】\n${fileList(values.files)}\n\n${request}`;
+  const before = out.snapshot();
+  let planFailures: string[] = [];
   try {
-    const res = await s.runPipeline(templateFor(category), request, typeof values.imageUrl === 'string' ? values.imageUrl : undefined);
+    const res = await s.runPipeline(templateFor(category), request, typeof values.imageUrl === 'string' ? values.imageUrl : undefined, (i, n, phase) =>
+      ctx.phase(i, n, phase),
+    );
     const stop = safetyStop(res);
     if (stop) {
       hooks.warning(stop);
       return 'stop';
     }
-    if (res.success) {
-      const got = collectPipeline(kind, res);
-      if (got.produced) {
-        out.add(got);
-        // The desktop composes the chosen clips itself rather than leaving the plan to the user.
-        if (category === 'smart-edit' && !got.videos.length && s.canComposeLocally(values)) {
-          hooks.status('正在生成视频，通常需要 3-10 分钟...');
-          try {
-            out.add(await smartEditVideo(ctx, request));
-          } catch (err) {
-            hooks.warning(errorText(err) || '本地合成失败');
-          }
-        }
-        return 'done';
-      }
-    }
+    planFailures = failedSteps(res);
+    if (planFailures.length) ctx.lastFailure = planFailures[planFailures.length - 1];
+    if (!res.success && res.data.message) ctx.lastFailure = res.data.message;
+    // Whatever the pipeline made is kept, even when its main output is missing.
+    if (res.success) out.add(collectPipeline(kind, res));
   } catch (err) {
+    if (ctx.stop.aborted || err instanceof RunStopped) throw err;
     console.warn('[AIFactory] pipeline error:', errorText(err));
+    ctx.lastFailure = errorText(err) || ctx.lastFailure;
   }
-  if (kind === 'image') {
-    hooks.status('正在生成图片，通常需要 1-3 分钟...');
-    out.add(await directImage(ctx));
-  } else if (kind === 'video') {
-    hooks.status('正在生成视频，通常需要 3-10 分钟...');
-    out.add(await directVideo(ctx, pipelinePrompt(category, values, ctx.viral)));
-  } else {
-    hooks.status(`正在生成${label}文案...`);
-    out.add(await directText(ctx, buildTextPrompt(category, values, ctx.viral)));
-    if (category === 'xiaohongshu' || category === 'ecommerce-detail') {
-      // The text is kept when only its picture fails.
-      try {
-        out.add(await directImage(ctx));
-      } catch (err) {
-        hooks.warning(errorText(err));
-      }
+  const made = out.snapshot();
+  const gained = (list: 'texts' | 'images' | 'videos') => made[list].length > before[list].length;
+
+  if (category === 'smart-edit') {
+    // Uploaded clips are always composed; a plan alone is never the result.
+    if (s.hasClips(values)) {
+      hooks.status('正在合成视频...');
+      await step(ctx, out, () => smartEditVideo(ctx), (e) => `合成视频：${e}`);
+    } else {
+      ctx.lastFailure = '请至少选择一个视频素材';
     }
+    if (!gained('texts') && !out.snapshot().videos.length) {
+      const failed = [...planFailures, ...(s.hasClips(values) ? [ctx.lastFailure] : [])];
+      ctx.lastFailure = `智能剪辑未完成：${failed.join('；') || ctx.lastFailure || '未知错误'}`;
+    }
+    return 'done';
+  }
+  if ((kind === 'text' || kind === 'mixed') && !gained('texts')) {
+    hooks.status(`正在生成${label}文案...`);
+    await step(ctx, out, () => directText(ctx, buildTextPrompt(category, values, ctx.viral)));
+  }
+  if (kind === 'image' || ((category === 'xiaohongshu' || category === 'ecommerce-detail') && kind === 'mixed')) {
+    if (!gained('images')) {
+      hooks.status('正在生成图片...');
+      await step(ctx, out, () => directImage(ctx));
+    }
+  }
+  if (kind === 'video' && !gained('videos')) {
+    hooks.status('正在生成视频...');
+    await step(ctx, out, () => directVideo(ctx, pipelinePrompt(category, values, ctx.viral)));
   }
   return 'done';
 }
@@ -466,17 +501,8 @@ export async function startGeneration(
   hooks.busy(true);
   hooks.result(null);
   hooks.viral(null);
-  let percent = 5;
-  hooks.progress(percent);
+  hooks.progress(5);
   hooks.status('正在分析爆款基因，构思创作方案...');
-  const ticker = setInterval(() => {
-    if (percent < 90) hooks.progress(++percent);
-  }, s.tickMs);
-  const stopTicker = () => clearInterval(ticker);
-  const setProgress = (p: number) => {
-    percent = p;
-    hooks.progress(p);
-  };
   const stopRun = new AbortController();
   const ctx: Ctx = {
     category,
@@ -488,7 +514,18 @@ export async function startGeneration(
     hooks,
     stop: stopRun.signal,
     abort: () => stopRun.abort(),
+    lastFailure: '',
+    item: { i: 1, n: 1 },
+    composing: false,
+    phase: () => undefined,
   };
+  // The progress follows the real steps: item i of n, phase k of m within it.
+  ctx.phase = (k, m, phaseLabel) => {
+    const { i, n } = ctx.item;
+    hooks.progress(Math.max(5, Math.round(((i - 1 + (k - 1) / m) / n) * 95)));
+    hooks.status(`${n > 1 ? `第 ${i}/${n} 项 · ` : ''}第 ${k} / ${m} 步：${phaseLabel}`);
+  };
+  hooks.stopper?.(() => stopRun.abort());
   const entry = (status: HistoryEntry['status'], content: string, provider: string, model: string): HistoryEntry => ({
     id: newHistoryId(s.now()),
     category,
@@ -499,39 +536,62 @@ export async function startGeneration(
     provider,
     model,
   });
+  const stopped = () => {
+    if (stopRun.signal.aborted) throw new RunStopped();
+  };
 
   const work = async (): Promise<void> => {
     if (topic.length >= 4) ctx.viral = await preAnalysis(topic, values, s);
+    stopped();
     const n = Math.max(1, Math.floor(num(values.count, 1)));
     const out = new Collected();
+    const script = values.mode === 'script';
     for (let i = 1; i <= n; i++) {
-      if (values.mode === 'script') {
+      ctx.item = { i, n };
+      if (script) {
         hooks.status(`正在生成${label}（第 ${i}/${n} 项）...`);
-        out.add(await directText(ctx, buildTextPrompt(category, values, ctx.viral)));
+        await step(ctx, out, () => directText(ctx, buildTextPrompt(category, values, ctx.viral)));
       } else if ((await fullItem(ctx, out)) === 'stop') {
         break;
       }
-      setProgress(Math.round((i / n) * 95));
+      stopped();
+      hooks.progress(Math.round((i / n) * 95));
     }
-    stopTicker();
-    setProgress(100);
+    hooks.status('正在保存生成的图片和视频...');
+    const made = out.snapshot();
+    const kept = await s.keepMedia(made.images, made.videos, { local: made.localVideos });
+    stopped();
+    const result: RunResult = { ...made, images: kept.images, videos: kept.videos };
+    if (kept.problems.length) hooks.warning(`部分图片或视频未能保存到您的空间：${kept.problems[0]}`);
+    hooks.progress(100);
     hooks.status('生成完成，正在整理结果...');
-    const result = out.snapshot();
-    if (!result.texts.length && !result.images.length) {
-      hooks.warning(NO_RESULT_WARNING);
-      return;
+    const wanted = script ? (['text'] as const) : mainOutputs(type.type);
+    const missing = missingOutputs(result, [...wanted]);
+    if (!result.texts.length && !result.images.length && !result.videos.length) {
+      if (!ctx.lastFailure) {
+        hooks.warning(NO_RESULT_WARNING);
+        return;
+      }
+      throw new Error(ctx.lastFailure);
     }
     hooks.result(result);
-    hooks.history(entry('success', historyContent(result), result.source, result.model));
+    const partial = missing.length > 0;
+    hooks.history(entry(partial ? 'failed' : 'success', historyContent(result), result.source, result.model));
     const record = materialRecord(category, materialTitle(values, label), label, result);
     try {
       await s.saveMaterial(record);
+      hooks.result({ ...result, saved: true });
     } catch {
       savePending(appendPending(loadPending(), record));
       hooks.warning(PENDING_SAVED_WARNING);
     }
-    const cost = costEstimate(outputCharacters(result));
-    hooks.success(`${label}生成完成！${cost ? ` ${cost}` : ''}`);
+    if (partial) {
+      const reason = ctx.lastFailure || `未生成${missing.map(outputLabel).join('、')}`;
+      hooks.warning(`${label}部分完成：${reason}`);
+    } else {
+      const cost = costEstimate(outputCharacters(result));
+      hooks.success(`${label}生成完成！${cost ? ` ${cost}` : ''}`);
+    }
     hooks.viral(ctx.viral);
   };
 
@@ -539,23 +599,31 @@ export async function startGeneration(
   const limit = new Promise<never>((_, reject) => {
     timer = setTimeout(() => reject(new Error(TIMEOUT_MESSAGE)), s.timeoutMs);
   });
-  const running = work();
+  // A stop ends the run at once, unless a composition is under way: that one is
+  // cancelled first and ends with its own notice.
+  const stop = new Promise<never>((_, reject) => {
+    stopRun.signal.addEventListener('abort', () => {
+      if (!ctx.composing) reject(new RunStopped());
+    });
+  });
+  const running = withRunSignal(stopRun.signal, work);
   try {
-    await Promise.race([running, limit]);
+    await Promise.race([running, limit, stop]);
   } catch (err) {
-    stopTicker();
     // A late failure of work that already timed out is not reported twice.
     running.catch(() => undefined);
-    if (err instanceof ComposeStopped) {
-      // Back to the form as it was before the step: no result, nothing recorded.
+    if (err instanceof ComposeStopped || err instanceof RunStopped) {
+      // Back to the form as it was: no result, nothing recorded.
       hooks.result(null);
-      hooks.warning(STOPPED_NOTICE);
+      hooks.warning(err instanceof ComposeStopped ? STOPPED_NOTICE : RUN_STOPPED);
       return;
     }
     hooks.error(`生成失败: ${errorText(err) || '未知错误'}`);
     hooks.history(entry('failed', '', '', ''));
   } finally {
     clearTimeout(timer);
+    stop.catch(() => undefined);
+    hooks.stopper?.(null);
     hooks.busy(false);
   }
 }

@@ -46,6 +46,8 @@ export interface MaterialRecord {
   images?: unknown;
   usagePlatforms?: unknown;
   fileUrl?: unknown;
+  fileType?: unknown;
+  videos?: unknown;
   downloadedAt?: string | null;
   createdAt?: string;
 }
@@ -54,17 +56,37 @@ export interface MaterialView {
   id: number | string;
   category: string;
   title: string;
+  /** The text only: no inline data, no lone media address. */
   content: string;
   images: string[];
+  videos: string[];
   downloadedAt: string | null;
   timestamp: number;
 }
 
+/** Inline data addresses anywhere in a text. */
+export const INLINE_DATA = /data:[a-z]+\/[a-z0-9.+-]+(?:;[a-z0-9=.+-]+)*,[A-Za-z0-9+/=%._~-]*/gi;
+
+/** The text without inline data addresses (and the picture labels that only introduced one). */
+export function withoutInlineData(text: string): string {
+  return text
+    .replace(/^[ \t]*\[(?:图片|视频)\d+\][ \t]*data:[^\s]*[ \t]*$/gim, '')
+    .replace(INLINE_DATA, '')
+    .replace(/\n{3,}/g, '\n\n')
+    .trim();
+}
+
+const VIDEO_ADDRESS = /^(?:data:video\/|[^?#]*\.(?:mp4|mov|m4v|webm|mkv)(?:[?#]|$))/i;
+
+export function isVideoAddress(url: string): boolean {
+  return VIDEO_ADDRESS.test(url);
+}
+
 const texts = (list: unknown[]): string[] => list.filter((x): x is string => typeof x === 'string' && x !== '');
 
-/** `images` when a list; else `usagePlatforms` when it is the text of a JSON list; else `[fileUrl]`; else none. */
-export function imagesOf(r: Pick<MaterialRecord, 'images' | 'usagePlatforms' | 'fileUrl'>): string[] {
-  if (Array.isArray(r.images)) return texts(r.images);
+/** `images` when a list; else `usagePlatforms` when it is the text of a JSON list; else `[fileUrl]` unless a video; else none. */
+export function imagesOf(r: Pick<MaterialRecord, 'images' | 'usagePlatforms' | 'fileUrl' | 'fileType'>): string[] {
+  if (Array.isArray(r.images)) return texts(r.images).filter((u) => !isVideoAddress(u));
   if (typeof r.usagePlatforms === 'string') {
     try {
       const parsed: unknown = JSON.parse(r.usagePlatforms);
@@ -73,16 +95,33 @@ export function imagesOf(r: Pick<MaterialRecord, 'images' | 'usagePlatforms' | '
       // not a list: fall through
     }
   }
-  if (typeof r.fileUrl === 'string' && r.fileUrl !== '') return [r.fileUrl];
+  if (typeof r.fileUrl === 'string' && r.fileUrl !== '' && r.fileType !== 'video' && !isVideoAddress(r.fileUrl)) return [r.fileUrl];
+  return [];
+}
+
+/**
+ * The videos of a record: its video list, else `fileUrl` when that is a video, else (records of
+ * video kinds saved before) a content that is only a video's address.
+ */
+export function videosOf(r: Pick<MaterialRecord, 'videos' | 'fileUrl' | 'fileType' | 'type' | 'content'>): string[] {
+  if (Array.isArray(r.videos) && texts(r.videos).length) return texts(r.videos);
+  if (typeof r.fileUrl === 'string' && r.fileUrl !== '' && (r.fileType === 'video' || isVideoAddress(r.fileUrl))) return [r.fileUrl];
+  const content = (r.content ?? '').trim();
+  if (kindOf(r.type ?? '') === 'video' && openableAddress(content) && !/\s/.test(content)) return [content];
   return [];
 }
 
 export function toMaterialView(r: MaterialRecord): MaterialView {
+  const videos = videosOf(r);
+  let content = withoutInlineData(r.content ?? '');
+  // A content that is only the address of the material's own video is not text.
+  if (videos.includes(content)) content = '';
   return {
     id: r.id,
     category: r.type ?? '',
     title: r.title ?? '',
-    content: r.content ?? '',
+    content,
+    videos,
     images: imagesOf(r),
     downloadedAt: r.downloadedAt ?? null,
     timestamp: r.createdAt ? Date.parse(r.createdAt) : 0,
@@ -107,17 +146,18 @@ export function filterMaterials(
   });
 }
 
+/** Files to save (named without extension: the content type gives it) or the text as a file. */
 export type DownloadPlan =
-  | { kind: 'images'; files: { url: string; name: string }[] }
-  | { kind: 'open'; url: string }
+  | { kind: 'files'; files: { url: string; name: string }[] }
   | { kind: 'text'; name: string; text: string };
 
-/** Images are saved one by one as title_i.png; image and video kinds open their address; the rest is a text file. */
+/** Pictures and videos are saved as files, title_i with their own extension; otherwise the text. */
 export function downloadPlan(m: MaterialView, nowMs: number = Date.now()): DownloadPlan {
-  if (m.images.length > 0) {
-    return { kind: 'images', files: m.images.map((url, i) => ({ url, name: `${m.title}_${i + 1}.png` })) };
+  const media = [...m.images, ...m.videos.filter((v) => openableAddress(v))];
+  if (media.length > 0) {
+    const one = media.length === 1;
+    return { kind: 'files', files: media.map((url, i) => ({ url, name: one ? m.title : `${m.title}_${i + 1}` })) };
   }
-  if (mediaAddress(m)) return { kind: 'open', url: m.content };
   return { kind: 'text', name: `${m.title}_${nowMs}.txt`, text: m.content };
 }
 
@@ -127,12 +167,12 @@ export function openableAddress(url: string): boolean {
 }
 
 /**
- * Image and video kinds carry their media address in `content`; a script or other text
- * there is shown and saved as text rather than as a broken picture.
+ * Image kinds saved before carry their picture's address in `content`; a script or
+ * other text there is shown and saved as text rather than as a broken picture.
  */
 export function mediaAddress(m: Pick<MaterialView, 'category' | 'content'>): string | null {
   const kind = kindOf(m.category);
-  if ((kind === 'image' || kind === 'video') && openableAddress(m.content)) return m.content;
+  if (kind === 'image' && openableAddress(m.content) && !/\s/.test(m.content)) return m.content;
   return null;
 }
 
@@ -148,4 +188,31 @@ export interface MaterialFilters {
   search: string;
   category?: string;
   state?: DownloadState;
+}
+
+const EXTENSIONS: Record<string, string> = {
+  'image/png': 'png',
+  'image/jpeg': 'jpg',
+  'image/gif': 'gif',
+  'image/webp': 'webp',
+  'image/svg+xml': 'svg',
+  'video/mp4': 'mp4',
+  'video/webm': 'webm',
+  'video/quicktime': 'mov',
+  'audio/mpeg': 'mp3',
+  'audio/wav': 'wav',
+  'text/plain': 'txt',
+};
+
+/** The file extension of a content type; "bin" for one we do not know. */
+export function extensionOf(type: string): string {
+  return EXTENSIONS[type.split(';')[0].trim().toLowerCase()] ?? 'bin';
+}
+
+/** The extension an address names ("/uploads/7/ab.jpg" → "jpg"), or null. */
+export function extensionIn(url: string): string | null {
+  const data = url.match(/^data:([^;,]+)/i);
+  if (data) return extensionOf(data[1]);
+  const m = url.split(/[?#]/)[0].match(/\.([a-z0-9]{2,5})$/i);
+  return m ? m[1].toLowerCase() : null;
 }

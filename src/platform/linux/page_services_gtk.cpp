@@ -1,6 +1,8 @@
 #include "platform/linux/page_services_gtk.hpp"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "lib/page_services.hpp"
 #include "platform/linux/glib_ptr.hpp"
@@ -338,8 +340,29 @@ void GtkPageServices::dialog_op(const std::string& op, const Json& args, Reply r
         if (save) gtk_file_chooser_set_current_name(chooser, p.filename().c_str());
       }
     }
-    on_response(GTK_DIALOG(dialog), [chooser, multiple, reply](gint response) {
-      reply(response == GTK_RESPONSE_ACCEPT ? chosen_files(chooser, multiple) : Json());
+    // A save given `contents` (base64) also writes them to the file the user chose: the page
+    // may write nowhere else.
+    std::optional<std::string> contents;
+    if (auto it = args.find("contents"); save && it != args.end() && it->is_string()) {
+      gsize size = 0;
+      gtk::CharPtr bytes(
+          reinterpret_cast<char*>(g_base64_decode(it->get<std::string>().c_str(), &size)));
+      contents = std::string(bytes.get() ? bytes.get() : "", size);
+    }
+    on_response(GTK_DIALOG(dialog), [chooser, multiple, reply, contents](gint response) {
+      if (response != GTK_RESPONSE_ACCEPT) return reply(Json());
+      Json chosen = chosen_files(chooser, multiple);
+      if (contents && chosen.is_string()) {
+        GError* error = nullptr;
+        std::string path = chosen.get<std::string>();
+        if (!g_file_set_contents(path.c_str(), contents->data(),
+                                 static_cast<gssize>(contents->size()), &error)) {
+          std::string why = error ? error->message : "";
+          if (error) g_error_free(error);
+          return reply(fail("保存文件失败: " + why));
+        }
+      }
+      reply(chosen);
     });
     gtk_widget_show_all(dialog);
     return;

@@ -19,6 +19,7 @@ import {
   type FactoryValues,
 } from '@/lib/factory/contentTypes';
 import type { HistoryEntry } from '@/lib/factory/history';
+import { fromHistoryContent } from '@/lib/factory/collect';
 
 // The landing grid is the first view; the form, the engine behind it and the result parts come with a type.
 const FactoryForm = dynamic(() => import('@/components/factory/FactoryForm'), { ssr: false });
@@ -43,7 +44,7 @@ export default function AiFactoryPage() {
   filesRef.current = files;
   const { history, add, remove } = useFactoryHistory();
   const run = useFactoryRun(add);
-  const { busy, progress, status, result, viral, compose, composeError, reset } = run;
+  const { busy, progress, status, startedAt, result, viral, compose, composeError, reset } = run;
 
   const openType = useCallback(
     (next: ContentCategory, values?: FactoryValues) => {
@@ -65,7 +66,12 @@ export default function AiFactoryPage() {
     const { files: saved, ...values } = entry.config ?? {};
     openType(entry.category, values);
     if (Array.isArray(saved)) setFiles(saved as FactoryFile[]);
-    reset(entry.content ? { texts: [entry.content], images: [], videos: [], source: entry.provider, model: entry.model } : null);
+    const shown = fromHistoryContent(entry.content ?? '');
+    reset(
+      shown.text || shown.images.length || shown.videos.length
+        ? { texts: shown.text ? [shown.text] : [], images: shown.images, videos: shown.videos, source: entry.provider, model: entry.model }
+        : null,
+    );
     setHistoryOpen(false);
   };
 
@@ -115,13 +121,23 @@ export default function AiFactoryPage() {
         category={category}
         form={form} files={files} onFiles={setFiles} busy={busy} onSubmit={submit} />
       {busy ? (
-        <FactoryProgressCard percent={progress} status={status || `AI正在为您创作${type.label}，请稍候...`}>
-          {compose ? <ComposeProgressCard state={compose} onStop={run.stop} /> : null}
-        </FactoryProgressCard>
+        <FactoryProgressCard
+          percent={progress}
+          status={status || `AI正在为您创作${type.label}，请稍候...`}
+          startedAt={startedAt}
+          onStop={run.stop}
+          composition={compose ? <ComposeProgressCard state={compose} onStop={run.stop} /> : undefined}
+        />
       ) : null}
       {composeError ? <ComposeErrorAlert failure={composeError} onClose={() => reset(result)} /> : null}
       {result && (result.texts.length || result.images.length || result.videos.length) ? (
-        <ResultCard category={category} label={type.label} result={result} values={() => ({ ...form.getFieldsValue(true) })} />
+        <ResultCard
+          category={category}
+          label={type.label}
+          result={result}
+          values={() => ({ ...form.getFieldsValue(true) })}
+          onSaved={run.markSaved}
+        />
       ) : null}
       {viral && !busy ? <ViralCard gene={viral} /> : null}
     </PageContainer>
