@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "core/app.hpp"
+#include "core/seed.hpp"
 #include "core/settings.hpp"
 #include "platform/build_config.hpp"
 
@@ -108,20 +109,7 @@ int main(int argc, char** argv) {
   std::string host = s.host.find(':') != std::string::npos ? "[" + s.host + "]" : s.host;
   spdlog::info("lumora_platform {} 正在监听 http://{}:{}，数据目录 {}", build::kVersion, host, port,
                s.data_dir.string());
-  if ((*app)->initial_password_generated) {
-    // Shown once: the data folder keeps it for the account pages, the log does not.
-    spdlog::info(
-        "演示账号 13800000001（管理员）/ 13800000002（代理）/ 13800000003（客户），"
-        "初始密码 {}（本数据目录首次启动时随机生成，仅显示这一次；可用 LUMORA_DEMO_PASSWORD 指定）",
-        s.initial_password);
-  } else if (s.initial_password_is_default) {
-    spdlog::info(
-        "演示账号 13800000001 / 13800000002 / 13800000003，初始密码为本数据目录首次启动时显示的随机密码");
-  } else {
-    spdlog::info(
-        "演示账号 13800000001 / 13800000002 / 13800000003，初始密码由 "
-        "LUMORA_DEMO_PASSWORD 设定");
-  }
+  announce_demo_accounts(**app);
   if (s.dev_mode) spdlog::warn("开发模式已开启（LUMORA_DEV_MODE）：短信发件箱可读，请勿用于生产环境");
   // The address line comes last on standard output, so whoever waits for it finds the log above
   // (accounts, initial password) already written.

@@ -102,7 +102,7 @@ TEST_F(EdgesTest, OnlyLoopbackNamesAndThePublicOriginAreAnswered) {
     // A sign-in through a foreign name never reaches the accounts.
     Answer login = to_answer(api().raw().Post(
         "/api/auth/login", headers,
-        json{{"phone", kAdminPhone}, {"password", kDemoPassword}, {"loginType", "admin"}}.dump(),
+        json{{"phone", kAdminPhone}, {"password", kAdminPassword}, {"loginType", "admin"}}.dump(),
         "application/json"));
     EXPECT_EQ(login.status, c.status) << login.raw;
   }

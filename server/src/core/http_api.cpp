@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <exception>
 #include <memory>
 
 #include "core/app.hpp"
 #include "core/feature_gate.hpp"
+#include "core/json_text.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform {
@@ -191,6 +193,25 @@ Answer paged(json list, const Page& page, std::int64_t total) {
   return out;
 }
 
+// Whatever a handler reads from a body, no text in it holds control characters other than
+// line breaks and tabs (Fields narrow that further for one-line members).
+static std::string control_problem(const json& value, const std::string& key) {
+  if (value.is_string()) {
+    const auto& text = value.get_ref<const std::string&>();
+    return text_problem(text, lines(SIZE_MAX), key.c_str(), "字段");
+  }
+  if (value.is_object()) {
+    for (const auto& [member, inner] : value.items()) {
+      if (auto problem = control_problem(inner, member); !problem.empty()) return problem;
+    }
+  } else if (value.is_array()) {
+    for (const auto& inner : value) {
+      if (auto problem = control_problem(inner, key); !problem.empty()) return problem;
+    }
+  }
+  return {};
+}
+
 static bool is_json_type(std::string_view type) {
   type = type.substr(0, type.find(';'));
   while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
@@ -205,13 +226,55 @@ Result<json> parse_body(const httplib::Request& req) {
     return fail(kJsonOnlyText);
   }
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return json::object();
+  // Refused before a value is built: no handler, copy or dump ever sees a deep one.
+  if (json_too_deep(text)) return fail(kMalformedBodyText);
   json body = json::parse(text, nullptr, false);
   if (body.is_discarded()) return fail("请求数据不是有效的 JSON");
   if (!body.is_object()) return fail("请求数据必须是 JSON 对象");
+  if (auto problem = control_problem(body, "body"); !problem.empty()) return fail(problem);
   return body;
 }
 
-std::string Fields::text(const char* key, const char* label) {
+namespace {
+
+// The code point starting at `text[i]` (the parser has checked the UTF-8), and its length.
+std::pair<char32_t, std::size_t> code_point(std::string_view text, std::size_t i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char lead = byte(i);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (i + length > text.size()) return {0xFFFD, text.size() - i};
+  char32_t value = lead & (0x3F >> (length - 1));
+  for (std::size_t k = 1; k < length; ++k) value = (value << 6) | (byte(i + k) & 0x3F);
+  return {value, length};
+}
+
+bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool is_line_break_or_tab(char32_t c) { return c == '\n' || c == '\r' || c == '\t'; }
+
+}  // namespace
+
+std::string text_problem(std::string_view text, const TextRule& rule, const char* key,
+                         const char* label) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    auto [c, length] = code_point(text, i);
+    i += length;
+    ++count;
+    if (!is_control(c)) continue;
+    if (is_line_break_or_tab(c)) {
+      if (rule.multiline) continue;
+      return std::string(label) + "（" + key + "）不能包含换行或制表符";
+    }
+    return std::string(label) + "（" + key + "）不能包含控制字符";
+  }
+  if (count > rule.max_chars) {
+    return std::string(label) + "不能超过" + std::to_string(rule.max_chars) + "个字符";
+  }
+  return {};
+}
+
+std::string Fields::text(const char* key, const char* label, TextRule rule) {
   if (!body_.contains(key) || body_.at(key).is_null()) {
     reject(std::string("缺少必填字段：") + label + "（" + key + "）");
     return {};
@@ -221,17 +284,28 @@ std::string Fields::text(const char* key, const char* label) {
     reject(std::string(label) + "（" + key + "）应为文本，实际为 " + type_name(value));
     return {};
   }
-  return value.get<std::string>();
+  const auto& text = value.get_ref<const std::string&>();
+  if (auto problem = text_problem(text, rule, key, label); !problem.empty()) {
+    reject(std::move(problem));
+    return {};
+  }
+  return text;
 }
 
-std::optional<std::string> Fields::optional_text(const char* key, const char* label) {
+std::optional<std::string> Fields::optional_text(const char* key, const char* label,
+                                                 TextRule rule) {
   if (!has(key)) return std::nullopt;
-  return text(key, label);
+  return text(key, label, rule);
 }
 
 std::optional<std::int64_t> Fields::optional_integer(const char* key, const char* label) {
   if (!has(key)) return std::nullopt;
   const json& value = body_.at(key);
+  if (value.is_number_unsigned() &&
+      value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+    reject(std::string(label) + "（" + key + "）超出范围");
+    return std::nullopt;
+  }
   if (value.is_number_integer()) return value.get<std::int64_t>();
   // Form fields often arrive as digit strings.
   if (value.is_string() && is_digits(value.get<std::string>())) {
@@ -245,8 +319,13 @@ std::optional<bool> Fields::optional_flag(const char* key, const char* label) {
   if (!has(key)) return std::nullopt;
   const json& value = body_.at(key);
   if (value.is_boolean()) return value.get<bool>();
-  if (value.is_number_integer() && (value.get<int>() == 0 || value.get<int>() == 1)) {
-    return value.get<int>() == 1;
+  // Compared whole: 4294967296 read as an int would be 0.
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 1) {
+    return value.get<std::uint64_t>() == 1;
+  }
+  if (value.is_number_integer() && !value.is_number_unsigned()) {
+    auto number = value.get<std::int64_t>();
+    if (number == 0 || number == 1) return number == 1;
   }
   reject(std::string(label) + "（" + key + "）应为布尔值");
   return std::nullopt;

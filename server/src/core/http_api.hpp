@@ -127,15 +127,36 @@ Answer paged(json list, const Page& page, std::int64_t total);
 // Request bodies: a JSON object, else a 400 answer with a Chinese message. A body of another
 // content type is refused with kJsonOnlyText, which the router answers with 415 (a page
 // elsewhere may post forms and plain text without a preflight, never JSON).
+// A body nesting arrays or objects deeper than kJsonDepthLimit is refused with
+// kMalformedBodyText.
 Result<json> parse_body(const httplib::Request& req);
+inline constexpr const char* kMalformedBodyText = "请求内容格式错误";
 inline constexpr const char* kJsonOnlyText = "请求内容类型必须为 application/json";
 
-// Reads members of a body, remembering the first problem.
+// What a text member may hold: at most `max_chars` characters (what a person counts, not
+// bytes) and no control characters; `multiline` texts may also hold line breaks and tabs.
+// A member read without a rule of its own may hold 2000 characters, line breaks and tabs
+// included (the area's own check of an address or key then refuses blanks with its text).
+struct TextRule {
+  std::size_t max_chars = 2000;
+  bool multiline = true;
+};
+// One line: names, titles, choices, codes, addresses.
+constexpr TextRule line(std::size_t max_chars) { return {max_chars, false}; }
+// Contents, descriptions, notes: line breaks and tabs allowed.
+constexpr TextRule lines(std::size_t max_chars) { return {max_chars, true}; }
+// The problem with `text` under `rule` for the member `key` shown as `label`, or an empty text.
+std::string text_problem(std::string_view text, const TextRule& rule, const char* key,
+                         const char* label);
+
+// Reads members of a body, remembering the first problem. Every text is held to a rule: the
+// one given, else TextRule's default.
 class Fields {
  public:
   explicit Fields(const json& body) : body_(body) {}
-  std::string text(const char* key, const char* label);
-  std::optional<std::string> optional_text(const char* key, const char* label);
+  std::string text(const char* key, const char* label, TextRule rule = {});
+  std::optional<std::string> optional_text(const char* key, const char* label,
+                                           TextRule rule = {});
   std::optional<std::int64_t> optional_integer(const char* key, const char* label);
   std::optional<bool> optional_flag(const char* key, const char* label);
   bool has(const char* key) const { return body_.contains(key) && !body_.at(key).is_null(); }

@@ -267,6 +267,13 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   if (!password.empty() && password.size() < 6) {
     return fail("初始密码至少6位 (LUMORA_DEMO_PASSWORD)");
   }
+  s.admin_password = env("LUMORA_ADMIN_PASSWORD");
+  if (!s.admin_password.empty() && s.admin_password.size() < 6) {
+    return fail("管理员密码至少6位 (LUMORA_ADMIN_PASSWORD)");
+  }
+  if (!s.admin_password.empty() && s.admin_password == s.initial_password) {
+    return fail("管理员密码不能与初始密码相同 (LUMORA_ADMIN_PASSWORD)");
+  }
 
   std::string cost = env("LUMORA_PWHASH");
   if (cost.empty() || cost == "interactive") {
@@ -299,6 +306,10 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
       env_int("LUMORA_RESET_CODE_INTERVAL_SECONDS", s.reset_code_interval_seconds, 0, 3600);
   if (!interval) return fail(interval.error());
   s.reset_code_interval_seconds = *interval;
+  auto address_window = env_int("LUMORA_RESET_ADDRESS_WINDOW_SECONDS",
+                                s.reset_address_window_seconds, 60, 24 * 3600);
+  if (!address_window) return fail(address_window.error());
+  s.reset_address_window_seconds = *address_window;
   auto failures = env_int("LUMORA_LOGIN_MAX_FAILURES", s.login_max_failures, 1, 1000);
   if (!failures) return fail(failures.error());
   s.login_max_failures = static_cast<int>(*failures);

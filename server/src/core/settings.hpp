@@ -25,13 +25,20 @@ struct Settings {
   // operator sets one; the app then takes the one it generated for this data folder.
   std::string initial_password;
   bool initial_password_is_default = true;
+  // The seeded administrator's password (LUMORA_ADMIN_PASSWORD): never the initial password,
+  // which agents can read. Empty: one is generated for the data folder at first start.
+  std::string admin_password;
   HashCost hash_cost = HashCost::Interactive;
   // Development mode: fast hashing allowed, reset codes in the development outbox.
   bool dev_mode = false;
   std::int64_t token_ttl_seconds = 7 * 24 * 3600;
   std::int64_t reset_code_ttl_seconds = 5 * 60;
-  // Wrong reset codes a day per account and per client address, across codes.
+  // Wrong reset codes a day per account, across codes.
   int reset_max_failures_per_day = 10;
+  // Wrong reset codes per client address within a short window: many people share one address
+  // (a NAT, a proxy), so one guesser there must not lock them out for the day.
+  int reset_max_failures_per_address = 10;
+  std::int64_t reset_address_window_seconds = 10 * 60;
   std::int64_t reset_code_interval_seconds = 60;
   int login_max_failures = 5;
   std::int64_t login_lock_seconds = 15 * 60;

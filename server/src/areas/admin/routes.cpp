@@ -99,9 +99,9 @@ Reply open_customer(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  auto name = f.optional_text("name", "客户姓名");
-  auto phone = f.optional_text("phone", "手机号");
-  auto company = f.optional_text("company", "公司");
+  auto name = f.optional_text("name", "客户姓名", line(50));
+  auto phone = f.optional_text("phone", "手机号", line(20));
+  auto company = f.optional_text("company", "公司", line(100));
   if (f.failed()) return refuse(400, f.error());
   std::string who = trimmed(name.value_or(""));
   std::string number = trimmed(phone.value_or(""));
@@ -144,7 +144,7 @@ Reply customer_status(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  auto status = f.optional_text("status", "状态");
+  auto status = f.optional_text("status", "状态", line(20));
   if (f.failed()) return refuse(400, f.error());
   if (!status || (*status != "active" && *status != "disabled")) {
     return refuse(400, "状态须为 active 或 disabled");
@@ -256,11 +256,11 @@ Reply create_agent(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  auto name = f.optional_text("name", "代理商名称");
-  auto phone = f.optional_text("phone", "手机号");
-  auto password = f.optional_text("password", "初始密码");
-  auto level = f.optional_text("level", "代理级别");
-  auto region = f.optional_text("region", "代理区域");
+  auto name = f.optional_text("name", "代理商名称", line(50));
+  auto phone = f.optional_text("phone", "手机号", line(20));
+  auto password = f.optional_text("password", "初始密码", line(64));
+  auto level = f.optional_text("level", "代理级别", line(20));
+  auto region = f.optional_text("region", "代理区域", line(100));
   if (f.failed()) return refuse(400, f.error());
   NewAgent a;
   a.name = trimmed(name.value_or(""));
@@ -316,7 +316,7 @@ Reply agent_status(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  auto status = f.optional_text("status", "状态");
+  auto status = f.optional_text("status", "状态", line(20));
   if (f.failed()) return refuse(400, f.error());
   if (!status || (*status != "active" && *status != "frozen")) {
     return refuse(400, "状态须为 active 或 frozen");

@@ -76,7 +76,7 @@ Reply add_code(Ctx& ctx) {
   in.video_url = trimmed(f.optional_text("videoUrl", "平台转发链接").value_or(""));
   if (f.failed()) return refuse(400, f.error());
   if (in.title.empty()) return refuse(400, "请输入视频标题");
-  if (in.title.size() > kMaxTitle) return refuse(400, "视频标题不能超过 100 个字符");
+  if (char_count(in.title) > kMaxTitle) return refuse(400, "视频标题不能超过 100 个字符");
 
   const json platforms = body->value("platforms", json());
   if (!platforms.is_array() || platforms.empty()) return refuse(400, "请选择平台");

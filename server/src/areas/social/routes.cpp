@@ -90,7 +90,7 @@ Reply create_session(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string platform = f.text("platform", "平台");
+  std::string platform = f.text("platform", "平台", line(20));
   if (f.failed()) return refuse(400, f.error());
   if (!find_platform(platform)) return refuse(400, "不支持的平台: " + platform);
   // `userId` in the body plays no part: the session belongs to the caller.
