@@ -1,4 +1,5 @@
 // Lead acquisition rules: vocabularies, the figures and texts the pages derive from answers.
+import dayjs from 'dayjs';
 import type { Vocabulary } from '../vocabulary';
 import type { Quota, RiskEntry, RunResult, SendAnswer } from '../endpoints/commentDelivery';
 import type { Lead } from '../endpoints/acquisition';
@@ -111,6 +112,20 @@ export interface QuotaLook {
 export function quotaLook(quota: Quota | null | undefined): QuotaLook | null {
   if (!quota || !(quota.limit > 0)) return null;
   return { percent: Math.min(100, Math.round((quota.used / quota.limit) * 100)), failed: quota.remaining <= 3 };
+}
+
+/**
+ * What the quota card says instead of the day's remainder when no account may send now:
+ * the limit or the breaker that holds them and, when known, the time of the next possible send.
+ */
+export function quotaBlockedText(quota: Quota | null | undefined, now: Date = new Date()): string | null {
+  if (!quota || quota.sendable !== false) return null;
+  const reason = quota.blockedReason || '该平台暂无可发送的账号';
+  if (!quota.nextSendAt) return `当前无法发送：${reason}`;
+  const next = dayjs(quota.nextSendAt);
+  if (!next.isValid()) return `当前无法发送：${reason}`;
+  const when = next.isSame(dayjs(now), 'day') ? next.format('HH:mm') : next.format('MM-DD HH:mm');
+  return `当前无法发送：${reason}，最早 ${when} 可再发送`;
 }
 
 export function limitText(limit: { perHour?: number; perDay?: number } | undefined): string {
