@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   barHeight,
+  collectPace,
   deleteTaskTitle,
   filterLeads,
   limitText,
@@ -22,6 +23,17 @@ import {
   unbindText,
 } from '@/lib/leads/rules';
 import { recordPage, runResult } from '@/lib/endpoints/commentDelivery';
+
+describe('lead collection pace', () => {
+  it.each([
+    ['a running task', { status: 'running', collectMinutes: 10, actualCount: 0, targetCount: 100 }, '约每 10 分钟 1 条'],
+    ['a paused task gains nothing', { status: 'paused', collectMinutes: 10, targetCount: 100 }, null],
+    ['a task at its target', { status: 'running', collectMinutes: 10, actualCount: 100, targetCount: 100 }, null],
+    ['an answer without the interval', { status: 'running', targetCount: 100 }, null],
+  ])('%s', (_name, task, text) => {
+    expect(collectPace(task)).toBe(text);
+  });
+});
 
 describe('quota bar', () => {
   it.each([

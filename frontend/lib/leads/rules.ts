@@ -223,6 +223,13 @@ export function progressPercent(actual: number | undefined, target: number | und
   return Math.min(100, Math.round(((actual ?? 0) / target) * 100));
 }
 
+/** How a task's leads arrive: "约每 N 分钟 1 条" while it runs; nothing when the interval is unknown or the task is not running. */
+export function collectPace(task: { status: string; collectMinutes?: number; actualCount?: number; targetCount: number }): string | null {
+  if (task.status !== 'running' || !task.collectMinutes || !(task.collectMinutes > 0)) return null;
+  if ((task.actualCount ?? 0) >= task.targetCount) return null;
+  return `约每 ${task.collectMinutes} 分钟 1 条`;
+}
+
 export function deleteTaskTitle(title: string): string {
   return `确认删除任务 "${title}"？`;
 }
