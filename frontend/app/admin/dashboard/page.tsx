@@ -2,6 +2,7 @@
 
 import { Button, Col, Row, Spin } from 'antd';
 import { ReloadOutlined } from '@ant-design/icons';
+import LocalOnlyNotice from '@/components/LocalOnlyNotice';
 import PageContainer from '@/components/PageContainer';
 import DashboardFigures from '@/components/admin/dashboard/DashboardFigures';
 import QuickLinks from '@/components/admin/dashboard/QuickLinks';
@@ -21,6 +22,7 @@ export default function AdminDashboardPage() {
         </Button>
       }
     >
+      <LocalOnlyNotice show={!!figures.publicOriginMissing} style={{ marginBottom: 16 }} />
       <Spin spinning={loading}>
         <DashboardFigures f={figures} />
         <Row gutter={[16, 16]} style={{ marginBottom: 16 }}>

@@ -57,7 +57,13 @@ ApiResult<Page> read_capped_page(const httplib::Request& req, std::int64_t size,
 
 // --- figures ---------------------------------------------------------------------------
 
-Reply dashboard(Ctx& ctx) { return answer_stored(dashboard_figures(ctx.db(), now_seconds())); }
+Reply dashboard(Ctx& ctx) {
+  auto figures = stored(dashboard_figures(ctx.db(), now_seconds()));
+  if (!figures) return std::unexpected(figures.error());
+  // Without a public origin the QR codes hold this machine's address: the operator is told.
+  (*figures)["publicOriginMissing"] = ctx.app.settings.public_origin.empty();
+  return answer(std::move(*figures));
+}
 
 // --- customers -------------------------------------------------------------------------
 

@@ -1,4 +1,6 @@
 // Leads, acquisition tasks and the acquisition board over HTTP, each scoped to the caller.
+#include <algorithm>
+
 #include "areas/leads/acquisition.hpp"
 #include "areas/leads/routes.hpp"
 #include "core/app.hpp"
@@ -125,7 +127,12 @@ Reply list_tasks(Ctx& ctx) {
   if (!page) return refuse(400, page.error());
   auto found = task_page(ctx.db(), ctx.me().id, *page);
   if (!found) return server_error(found.error());
-  return answer({{"tasks", std::move(found->rows)},
+  // A running task gains one lead per collection interval, which the page states.
+  const auto pace = ctx.app.settings.lead_collect_pace.count();
+  const std::int64_t minutes = std::max<std::int64_t>(1, (pace + 59) / 60);
+  json tasks = json(std::move(found->rows));
+  for (auto& task : tasks) task["collectMinutes"] = minutes;
+  return answer({{"tasks", std::move(tasks)},
                  {"total", found->total},
                  {"page", page->page},
                  {"pageSize", page->size}});

@@ -81,6 +81,8 @@ Reply start_session(Ctx& ctx, const std::string& platform, std::optional<std::in
                  {"status", "waiting"},
                  // The address the QR code holds, for someone at the desktop without a phone.
                  {"authUrl", start->qr_payload},
+                 // Without a public origin the code opens only on this computer.
+                 {"publicOriginMissing", ctx.app.settings.public_origin.empty()},
                  {"connector", connector.id()},
                  {"connectorName", connector.name()}},
                 started);
