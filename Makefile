@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build run test package bench clean
+.PHONY: setup configure build run test package bench clean windows
 
 setup:
 	@scripts/setup
@@ -26,6 +26,12 @@ package: setup
 	@cmake -S . -B $(BUILD_DIR)-release -G Ninja -DLUMORA_WERROR=$(WERROR) -DLUMORA_RELEASE_BUILD=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR)-release -j $(JOBS) --target lumora_desktop
 	@cd $(BUILD_DIR)-release && cpack
+
+# The Windows core and its test runner, cross-compiled with mingw-w64 (tests: scripts/test windows).
+windows: setup
+	@cmake -S . -B $(BUILD_DIR)-windows -G Ninja -DLUMORA_WERROR=$(WERROR) \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD_DIR)-windows -j $(JOBS)
 
 bench: build
 	@scripts/bench

@@ -1,4 +1,4 @@
-// Child processes on Windows. Compiled on Windows only.
+// Child processes on Windows: CreateProcessW, both pipes drained at once, no shell.
 #include "platform/process.hpp"
 
 #include <windows.h>
@@ -166,13 +166,12 @@ std::expected<ProcessOutput, ProcessFailure> run_process(const ProcessSpec& spec
     line.push_back(L' ');
     append_quoted(line, widen(a));
   }
-  // A path (anything with a separator or an extension) is used exactly as given;
-  // only a bare command name such as `where` is looked up by the system.
+  // The program is used exactly as given, never looked up on a search path: a bare
+  // name is a file in the working directory, as on Linux.
   std::wstring program = widen(spec.program);
-  bool bare = program.find_first_of(L"\\/.") == std::wstring::npos;
   PROCESS_INFORMATION pi{};
   // No creation flags of our own beyond what the handle list needs.
-  if (!CreateProcessW(bare ? nullptr : program.c_str(), line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT,
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT,
                       nullptr, nullptr, &si.StartupInfo, &pi)) {
     return std::unexpected(failure(ProcessStage::start, GetLastError()));
   }
