@@ -50,12 +50,13 @@ add_library(lumora_desktop_core STATIC
   ${lumora_src}/video_edit/text.cpp
   ${lumora_src}/updater/manifest.cpp
   ${lumora_src}/updater/version.cpp
+  ${lumora_src}/platform/windows/credential_store_wincred.cpp
   ${lumora_src}/platform/windows/ffmpeg_places.cpp
   ${lumora_src}/platform/windows/process.cpp
 )
 target_include_directories(lumora_desktop_core PUBLIC ${lumora_src} ${CMAKE_BINARY_DIR}/generated)
 target_include_directories(lumora_desktop_core SYSTEM PUBLIC ${lumora_win_headers})
-target_link_libraries(lumora_desktop_core PUBLIC shell32 ole32 advapi32 ws2_32)
+target_link_libraries(lumora_desktop_core PUBLIC shell32 ole32 advapi32 ws2_32 winhttp)
 
 # GoogleTest built from Debian's source package for this target.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -69,6 +70,7 @@ add_executable(host_tests
   ${lumora_tests}/video_edit/request_test.cpp
   ${lumora_tests}/updater/version_test.cpp
   ${lumora_tests}/updater/manifest_test.cpp
+  ${lumora_tests}/windows/credential_store_test.cpp
   ${lumora_tests}/windows/process_test.cpp
   ${lumora_tests}/windows/locate_test.cpp
 )
