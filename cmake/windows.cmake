@@ -53,6 +53,7 @@ add_library(lumora_desktop_core STATIC
   ${lumora_src}/platform/windows/credential_store_wincred.cpp
   ${lumora_src}/platform/windows/ffmpeg_places.cpp
   ${lumora_src}/platform/windows/process.cpp
+  ${lumora_src}/platform/windows/single_instance.cpp
 )
 target_include_directories(lumora_desktop_core PUBLIC ${lumora_src} ${CMAKE_BINARY_DIR}/generated)
 target_include_directories(lumora_desktop_core SYSTEM PUBLIC ${lumora_win_headers})
@@ -72,6 +73,7 @@ add_executable(host_tests
   ${lumora_tests}/updater/manifest_test.cpp
   ${lumora_tests}/windows/credential_store_test.cpp
   ${lumora_tests}/windows/process_test.cpp
+  ${lumora_tests}/windows/single_instance_test.cpp
   ${lumora_tests}/windows/locate_test.cpp
 )
 target_include_directories(host_tests PRIVATE ${lumora_tests}/windows)
@@ -81,3 +83,9 @@ target_link_libraries(host_tests PRIVATE lumora_desktop_core GTest::gtest_main)
 add_executable(child_helper ${lumora_tests}/windows/child_helper.cpp)
 target_link_options(child_helper PRIVATE -municode)
 add_dependencies(host_tests child_helper)
+
+# A later start of the application for the single-instance tests.
+add_executable(instance_helper ${lumora_tests}/windows/instance_helper.cpp)
+target_link_libraries(instance_helper PRIVATE lumora_desktop_core)
+target_link_options(instance_helper PRIVATE -municode)
+add_dependencies(host_tests instance_helper)
