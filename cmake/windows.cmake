@@ -50,8 +50,10 @@ add_library(lumora_desktop_core STATIC
   ${lumora_src}/video_edit/text.cpp
   ${lumora_src}/updater/manifest.cpp
   ${lumora_src}/updater/version.cpp
+  ${lumora_src}/platform/windows/command_line.cpp
   ${lumora_src}/platform/windows/credential_store_wincred.cpp
   ${lumora_src}/platform/windows/ffmpeg_places.cpp
+  ${lumora_src}/platform/windows/installer_launch.cpp
   ${lumora_src}/platform/windows/process.cpp
   ${lumora_src}/platform/windows/single_instance.cpp
 )
@@ -72,6 +74,7 @@ add_executable(host_tests
   ${lumora_tests}/updater/version_test.cpp
   ${lumora_tests}/updater/manifest_test.cpp
   ${lumora_tests}/windows/credential_store_test.cpp
+  ${lumora_tests}/windows/installer_test.cpp
   ${lumora_tests}/windows/process_test.cpp
   ${lumora_tests}/windows/single_instance_test.cpp
   ${lumora_tests}/windows/locate_test.cpp

@@ -11,6 +11,7 @@
 
 #include "lib/http_client.hpp"
 #include "lib/result.hpp"
+#include "platform/installer.hpp"
 #include "updater/manifest.hpp"
 #include "updater/minisign.hpp"
 #include "updater/version.hpp"
@@ -39,13 +40,9 @@ Result<void> check_update_address(std::string_view url, bool https_only);
 Result<void> check_trusted_comment(std::string_view comment, const Release& release,
                                    std::string_view target, const SemVer& current);
 
-// The arguments that run our installer package without questions for the given mode.
-Result<std::vector<std::string>> installer_arguments(const std::string& install_mode);
-
-// Starts the installer in a session of its own, detached from the host, so it outlives
-// the host's exit; its folder is removed once it finishes.
-Result<void> launch_installer(const std::filesystem::path& installer,
-                              const std::vector<std::string>& arguments);
+// The installer's arguments and its start are the platform's.
+using platform::installer_arguments;
+using platform::launch_installer;
 
 // Our update component: fetches the release manifest, downloads the installer, checks
 // its minisign signature and hands over to it.

@@ -9,17 +9,10 @@
 #include <memory>
 
 #include "platform/process.hpp"
+#include "platform/windows/command_line.hpp"
 
 namespace lumora {
 namespace {
-
-std::wstring widen(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
 
 std::string describe(const char* what, DWORD code) {
   return std::string(what) + ": " + platform::os_error_description(static_cast<int>(code));
@@ -53,7 +46,7 @@ struct CredentialDeleter {
 }  // namespace
 
 std::wstring WindowsCredentialStore::target_name(std::string_view service, std::string_view account) {
-  return case_kept(widen(service)) + L"/" + case_kept(widen(account));
+  return case_kept(platform::windows::widen(service)) + L"/" + case_kept(platform::windows::widen(account));
 }
 
 Result<std::optional<std::string>> WindowsCredentialStore::read(std::string_view service,
@@ -75,7 +68,7 @@ Result<void> WindowsCredentialStore::write(std::string_view service, std::string
     return fail("写入密钥失败: 密钥超过 " + std::to_string(kMaxSecretBytes) + " 字节");
   }
   std::wstring target = target_name(service, account);
-  std::wstring user = widen(account);
+  std::wstring user = platform::windows::widen(account);
   std::string blob(secret);
   CREDENTIALW credential{};
   credential.Type = CRED_TYPE_GENERIC;

@@ -11,22 +11,10 @@
 #include <system_error>
 
 #include "platform/process.hpp"
+#include "platform/windows/command_line.hpp"
 
 namespace lumora::platform {
 namespace {
-
-// Unrepresentable UTF-16 (lone surrogates) becomes U+FFFD.
-std::string narrow_lossy(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
-                        nullptr, nullptr);
-  }
-  return out;
-}
 
 // The folder holding this executable, with its trailing backslash; empty when unknown.
 std::wstring executable_folder() {
@@ -61,7 +49,7 @@ std::vector<std::string> ffmpeg_candidates() {
   std::vector<std::string> list;
   // Next to our own executable rather than in the working directory, which may be any
   // downloaded folder.
-  if (auto own = executable_folder(); !own.empty()) list.push_back(narrow_lossy(own + L"ffmpeg.exe"));
+  if (auto own = executable_folder(); !own.empty()) list.push_back(windows::narrow(own + L"ffmpeg.exe"));
   list.push_back("C:\\ffmpeg\\bin\\ffmpeg.exe");
   list.push_back("C:\\Program Files\\ffmpeg\\bin\\ffmpeg.exe");
   PWSTR raw = nullptr;
@@ -72,7 +60,7 @@ std::vector<std::string> ffmpeg_candidates() {
     std::wstring path(folder.get());
     if (!path.empty() && path.back() != L'\\') path.push_back(L'\\');
     path += L"ffmpeg\\bin\\ffmpeg.exe";
-    list.push_back(narrow_lossy(path));
+    list.push_back(windows::narrow(path));
   }
   return list;
 }
@@ -87,7 +75,7 @@ std::expected<PathLookup, std::string> lookup_ffmpeg_on_search_path() {
   // "$PATH:" keeps `where` off the working directory, which it would search first.
   std::wstring where = system_where();
   if (where.empty()) return std::unexpected(os_error_description(static_cast<int>(GetLastError())));
-  auto run = run_process({narrow_lossy(where), {"$PATH:ffmpeg"}});
+  auto run = run_process({windows::narrow(where), {"$PATH:ffmpeg"}});
   if (!run) return std::unexpected(run.error().description);
   return PathLookup{run->exit_code, std::move(run->out)};
 }

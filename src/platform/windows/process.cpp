@@ -6,6 +6,8 @@
 #include <memory>
 #include <thread>
 
+#include "platform/windows/command_line.hpp"
+
 namespace lumora::platform {
 namespace {
 
@@ -15,39 +17,6 @@ struct HandleCloser {
   }
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
-
-std::wstring widen(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
-// One argument quoted by the rules the C runtime uses to split a command line.
-void append_quoted(std::wstring& line, const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += arg;
-    return;
-  }
-  line.push_back(L'"');
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"') {
-      line.append(backslashes * 2 + 1, L'\\');
-    } else {
-      line.append(backslashes, L'\\');
-    }
-    backslashes = 0;
-    line.push_back(c);
-  }
-  line.append(backslashes * 2, L'\\');
-  line.push_back(L'"');
-}
 
 ProcessFailure failure(ProcessStage stage, DWORD code) {
   return ProcessFailure{stage, os_error_description(static_cast<int>(code))};
@@ -160,15 +129,12 @@ std::expected<ProcessOutput, ProcessFailure> run_process(const ProcessSpec& spec
   si.StartupInfo.hStdError = err_write.get();
   si.lpAttributeList = attrs;
 
-  std::wstring line;
-  append_quoted(line, widen(spec.program));
-  for (const auto& a : spec.args) {
-    line.push_back(L' ');
-    append_quoted(line, widen(a));
-  }
+  std::vector<std::wstring> wide_args;
+  for (const auto& a : spec.args) wide_args.push_back(windows::widen(a));
+  std::wstring line = windows::command_line(windows::widen(spec.program), wide_args);
   // The program is used exactly as given, never looked up on a search path: a bare
   // name is a file in the working directory, as on Linux.
-  std::wstring program = widen(spec.program);
+  std::wstring program = windows::widen(spec.program);
   PROCESS_INFORMATION pi{};
   // No creation flags of our own beyond what the handle list needs.
   if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT,

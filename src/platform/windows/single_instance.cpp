@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/process.hpp"
+#include "platform/windows/command_line.hpp"
 
 namespace lumora::desktop {
 namespace {
@@ -24,14 +25,6 @@ using Handle = std::unique_ptr<void, HandleCloser>;
 constexpr DWORD kHandoverWaitMs = 5000;  // a later start waits this long for the holder
 constexpr DWORD kClientTimeoutMs = 2000;   // the holder waits this long for a message
 constexpr size_t kMaxMessage = 1 << 20;
-
-std::wstring widen(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
 
 std::string system_error(const char* what, DWORD code) {
   return std::string(what) + ": " + platform::os_error_description(static_cast<int>(code));
@@ -126,7 +119,7 @@ HANDLE create_pipe(const std::wstring& name, bool first) {
 Result<std::wstring> SingleInstance::key_name(const std::string& identifier) {
   auto sid = user_sid();
   if (!sid) return fail(sid.error());
-  return widen(identifier) + L"-" + *sid;
+  return platform::windows::widen(identifier) + L"-" + *sid;
 }
 
 Result<std::variant<std::unique_ptr<SingleInstance>, SingleInstance::Forwarded>>
