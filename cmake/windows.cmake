@@ -30,7 +30,12 @@ add_library(lumora_desktop_core STATIC
   ${lumora_src}/bundle/content_type.cpp
   ${lumora_src}/bundle/page_script.cpp
   ${lumora_src}/bundle/serve.cpp
+  ${lumora_src}/ai_proxy/commands.cpp
+  ${lumora_src}/ai_proxy/exchange.cpp
+  ${lumora_src}/ai_proxy/settings.cpp
+  ${lumora_src}/ai_proxy/text.cpp
   ${lumora_src}/lib/app_config.cpp
+  ${lumora_src}/lib/app_state.cpp
   ${lumora_src}/lib/cached_credential_store.cpp
   ${lumora_src}/lib/command_registry.cpp
   ${lumora_src}/lib/local_media.cpp
@@ -53,6 +58,7 @@ add_library(lumora_desktop_core STATIC
   ${lumora_src}/platform/windows/command_line.cpp
   ${lumora_src}/platform/windows/credential_store_wincred.cpp
   ${lumora_src}/platform/windows/ffmpeg_places.cpp
+  ${lumora_src}/platform/windows/http_client_winhttp.cpp
   ${lumora_src}/platform/windows/installer_launch.cpp
   ${lumora_src}/platform/windows/process.cpp
   ${lumora_src}/platform/windows/single_instance.cpp
@@ -68,12 +74,19 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 set(lumora_tests ${PROJECT_SOURCE_DIR}/tests)
 add_executable(host_tests
+  ${lumora_tests}/ai_proxy/exchange_test.cpp
+  ${lumora_tests}/ai_proxy/payload_test.cpp
+  ${lumora_tests}/ai_proxy/settings_test.cpp
+  ${lumora_tests}/host/app_state_test.cpp
+  ${lumora_tests}/host/cached_credential_store_test.cpp
+  ${lumora_tests}/host/command_registry_test.cpp
   ${lumora_tests}/host/bundle_keys_test.cpp
   ${lumora_tests}/video_edit/graph_test.cpp
   ${lumora_tests}/video_edit/request_test.cpp
   ${lumora_tests}/updater/version_test.cpp
   ${lumora_tests}/updater/manifest_test.cpp
   ${lumora_tests}/windows/credential_store_test.cpp
+  ${lumora_tests}/windows/http_client_test.cpp
   ${lumora_tests}/windows/installer_test.cpp
   ${lumora_tests}/windows/process_test.cpp
   ${lumora_tests}/windows/single_instance_test.cpp
