@@ -38,7 +38,9 @@ add_library(lumora_desktop_core STATIC
   ${lumora_src}/lib/app_state.cpp
   ${lumora_src}/lib/cached_credential_store.cpp
   ${lumora_src}/lib/command_registry.cpp
+  ${lumora_src}/lib/command_table.cpp
   ${lumora_src}/lib/local_media.cpp
+  ${lumora_src}/lib/logging.cpp
   ${lumora_src}/lib/menu_model.cpp
   ${lumora_src}/lib/path_service.cpp
   ${lumora_src}/lib/url_policy.cpp
@@ -85,6 +87,7 @@ add_executable(host_tests
   ${lumora_tests}/video_edit/request_test.cpp
   ${lumora_tests}/updater/version_test.cpp
   ${lumora_tests}/updater/manifest_test.cpp
+  ${lumora_tests}/windows/ai_commands_test.cpp
   ${lumora_tests}/windows/credential_store_test.cpp
   ${lumora_tests}/windows/http_client_test.cpp
   ${lumora_tests}/windows/installer_test.cpp
