@@ -1,6 +1,4 @@
 // Serving a table entry: Brotli decompression and the fallback walk over the candidate keys.
-#include "bundle/serve.hpp"
-
 #include <brotli/decode.h>
 #include <spdlog/spdlog.h>
 
@@ -8,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include "bundle/serve.hpp"
 
 namespace lumora::bundle {
 namespace {
@@ -42,7 +42,8 @@ class DecoderMemory {
 
   void give(void* data) {
     if (!data) return;
-    auto it = std::find_if(sizes_.begin(), sizes_.end(), [&](const Block& b) { return b.data == data; });
+    auto it =
+        std::find_if(sizes_.begin(), sizes_.end(), [&](const Block& b) { return b.data == data; });
     if (it == sizes_.end()) return std::free(data);
     Block block = *it;
     sizes_.erase(it);
@@ -51,7 +52,9 @@ class DecoderMemory {
     free_.push_back(block);
   }
 
-  static void* alloc(void* self, std::size_t size) { return static_cast<DecoderMemory*>(self)->take(size); }
+  static void* alloc(void* self, std::size_t size) {
+    return static_cast<DecoderMemory*>(self)->take(size);
+  }
   static void release(void* self, void* data) { static_cast<DecoderMemory*>(self)->give(data); }
 
  private:
@@ -87,7 +90,8 @@ std::optional<std::string> decompress(std::span<const unsigned char> compressed,
   std::string out;
   std::size_t written = 0;
   // Sized once when the length is known: no zero fill, no copies as the output grows.
-  std::size_t capacity = expected_size > 0 ? expected_size : std::max<std::size_t>(compressed.size(), 64);
+  std::size_t capacity =
+      expected_size > 0 ? expected_size : std::max<std::size_t>(compressed.size(), 64);
   for (;;) {
     BrotliDecoderResult r = BROTLI_DECODER_RESULT_ERROR;
     out.resize_and_overwrite(capacity, [&](char* buffer, std::size_t size) {

@@ -19,9 +19,17 @@ TEST(BundleKeys, DecodesAndSplitsRequestPaths) {
       {"/a/b/", {"/a/b", "/a/b.html", "/a/b/index.html", "/index.html"}},
       {"/a%20b", {"/a b", "/a b.html", "/a b/index.html", "/index.html"}},
       {"/x/%2e%2e/y", {"/x/../y", "/x/../y.html", "/x/../y/index.html", "/index.html"}},
-      {"/%E4%BD%A0", {"/\xE4\xBD\xA0", "/\xE4\xBD\xA0.html", "/\xE4\xBD\xA0/index.html", "/index.html"}},
+      {"/%E4%BD%A0",
+       {"/\xE4\xBD\xA0", "/\xE4\xBD\xA0.html", "/\xE4\xBD\xA0/index.html", "/index.html"}},
       // A lone continuation byte becomes U+FFFD.
-      {"/%80a", {"/\xEF\xBF\xBD" "a", "/\xEF\xBF\xBD" "a.html", "/\xEF\xBF\xBD" "a/index.html", "/index.html"}},
+      {"/%80a",
+       {"/\xEF\xBF\xBD"
+        "a",
+        "/\xEF\xBF\xBD"
+        "a.html",
+        "/\xEF\xBF\xBD"
+        "a/index.html",
+        "/index.html"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request);

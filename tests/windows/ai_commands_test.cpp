@@ -18,7 +18,8 @@ using lumora::testing::StandInServer;
 class WindowsAiCommands : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (const auto& p : providers) EXPECT_TRUE(store.remove(settings::kIdentifier, credential_account(p)));
+    for (const auto& p : providers)
+      EXPECT_TRUE(store.remove(settings::kIdentifier, credential_account(p)));
   }
   // A provider name of this test's own, so no other test's entry answers.
   std::string provider(const char* base) {
@@ -40,7 +41,9 @@ class WindowsAiCommands : public ::testing::Test {
     return payload;
   }
 
-  StandInServer server{[](const auto&) { return ScriptedReply{200, testing::completion_with("好的")}; }};
+  StandInServer server{[](const auto&) {
+    return ScriptedReply{200, testing::completion_with("好的")};
+  }};
   ProviderOrigins origins{server.origin(), server.origin(), server.origin()};
   WindowsCredentialStore store;
   std::vector<std::string> providers;
@@ -66,7 +69,8 @@ TEST_F(WindowsAiCommands, ProvidersThatDifferOnlyInCaseKeepTheirOwnKeys) {
     auto payload = chat();
     payload.provider = name;
     payload.api_key = key;
-    ASSERT_TRUE(ai_chat(state("aliyun", std::nullopt), system_credential_store(), origins, payload));
+    ASSERT_TRUE(
+        ai_chat(state("aliyun", std::nullopt), system_credential_store(), origins, payload));
   }
   EXPECT_EQ(stored(lower), "sk-lower");
   EXPECT_EQ(stored(upper), "sk-upper");

@@ -22,9 +22,11 @@ namespace {
 
 std::string narrow(const std::wstring& w) {
   if (w.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr,
+                              nullptr);
   std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr,
+                      nullptr);
   return out;
 }
 
@@ -32,7 +34,8 @@ void write_all(HANDLE h, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     DWORD n = 0;
-    if (!WriteFile(h, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &n, nullptr)) return;
+    if (!WriteFile(h, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &n, nullptr))
+      return;
     done += n;
   }
 }
@@ -84,7 +87,8 @@ int where(int argc, wchar_t** argv) {
     }
   }
   if (!found) {
-    write_all(GetStdHandle(STD_ERROR_HANDLE), "INFO: Could not find files for the given pattern(s).\r\n");
+    write_all(GetStdHandle(STD_ERROR_HANDLE),
+              "INFO: Could not find files for the given pattern(s).\r\n");
     return 1;
   }
   return 0;

@@ -1,14 +1,15 @@
 // The Credential Manager store of Wine's real advapi32: entries written, read, replaced and
 // deleted under the names other Windows tools see.
-#include "platform/windows/credential_store_wincred.hpp"
-
-#include <windows.h>
-#include <wincred.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
+
+// After windows.h, which it builds on.
+#include <wincred.h>
 
 #include <random>
 #include <string>
+
+#include "platform/windows/credential_store_wincred.hpp"
 
 namespace {
 
@@ -62,8 +63,9 @@ TEST_F(WindowsCredentials, EntriesAreNamedAfterServiceAndAccount) {
   CREDENTIALW* raw = nullptr;
   ASSERT_TRUE(CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &raw)) << GetLastError();
   EXPECT_EQ(std::wstring(raw->UserName), L"provider:" + std::wstring(name.begin(), name.end()));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw->CredentialBlob), raw->CredentialBlobSize),
-            "sk-named");
+  EXPECT_EQ(
+      std::string(reinterpret_cast<const char*>(raw->CredentialBlob), raw->CredentialBlobSize),
+      "sk-named");
   EXPECT_EQ(raw->Persist, static_cast<DWORD>(CRED_PERSIST_LOCAL_MACHINE));
   CredFree(raw);
 }

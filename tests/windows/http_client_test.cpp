@@ -117,7 +117,8 @@ TEST(WinHttpClient, ResponseHeadersAndProgressAsTheServerSentThem) {
   EXPECT_EQ(seen, 6u);
   EXPECT_EQ(announced, 6u);
   bool found = false;
-  for (const auto& [name, value] : answer->headers) found |= name == "X-Request-Id" && value == "r-1";
+  for (const auto& [name, value] : answer->headers)
+    found |= name == "X-Request-Id" && value == "r-1";
   EXPECT_TRUE(found);
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(server.requests()[0].path, "/x?q=1");

@@ -3,9 +3,8 @@
 // mode, which installs it without a question (and here without any display at all).
 #include "platform/installer.hpp"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <fstream>
 #include <sstream>
@@ -84,8 +83,8 @@ TEST(WindowsInstaller, PassiveHandOverInstallsThePackage) {
   EXPECT_EQ(read_all(kInstalled), "lumora 3.6.3\n");
 
   // Leaves the prefix as it was: the package removed again, and its copy.
-  auto removed = run_process({utf8(fs::path(L"C:\\windows\\system32\\msiexec.exe")),
-                              {"/x", utf8(installer), "/quiet"}});
+  auto removed = run_process(
+      {utf8(fs::path(L"C:\\windows\\system32\\msiexec.exe")), {"/x", utf8(installer), "/quiet"}});
   ASSERT_TRUE(removed) << removed.error().description;
   EXPECT_FALSE(fs::exists(kInstalled));
   remove_all_quietly(*folder);

@@ -96,7 +96,8 @@ TEST_F(WindowsDiscovery, CandidatesAreTriedInOrderBeforeTheSearchPath) {
     clear();
     remove_all_quietly(p1);
     remove_all_quietly(p2);
-    for (int i : c.planted) plant(i < 4 ? places[static_cast<size_t>(i)] : u8path(i == 4 ? p1 : p2));
+    for (int i : c.planted)
+      plant(i < 4 ? places[static_cast<size_t>(i)] : u8path(i == 4 ? p1 : p2));
     auto found = locate_ffmpeg();
     ASSERT_TRUE(found) << "want " << c.want << ": " << found.error();
     EXPECT_EQ(*found, c.want);
@@ -130,16 +131,17 @@ TEST_F(WindowsDiscovery, NothingFoundGivesTheHintWithoutTheReason) {
     const char* what;
     std::optional<std::wstring> blank;
   };
-  for (const Case& c : {Case{"where exits 1", std::nullopt}, Case{"where prints a blank line", L"1"}}) {
+  for (const Case& c :
+       {Case{"where exits 1", std::nullopt}, Case{"where prints a blank line", L"1"}}) {
     ScopedEnv blank(L"LUMORA_WHERE_BLANK", c.blank);
     auto found = locate_ffmpeg();
     ASSERT_FALSE(found) << c.what << ": " << *found;
     EXPECT_EQ(found.error(), "未找到 ffmpeg 可执行文件") << c.what;
     auto report = probe_ffmpeg();
     ASSERT_TRUE(report) << report.error();
-    EXPECT_EQ(report->dump(), nlohmann::ordered_json({{"available", false},
-                                                      {"message", ffmpeg_install_hint()}})
-                                  .dump());
+    EXPECT_EQ(
+        report->dump(),
+        nlohmann::ordered_json({{"available", false}, {"message", ffmpeg_install_hint()}}).dump());
   }
   EXPECT_EQ(ffmpeg_install_hint(),
             std::string("未检测到 FFmpeg。请安装 FFmpeg 并加入系统 PATH（下载: ") +

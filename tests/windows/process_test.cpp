@@ -1,11 +1,12 @@
 // The child-process seam on Windows: CreateProcessW with both pipes drained, exit codes,
 // no shell, and arguments quoted so the C runtime splits them back unchanged.
-#include <string>
-#include <vector>
+#include "platform/process.hpp"
 
 #include <gtest/gtest.h>
 
-#include "platform/process.hpp"
+#include <string>
+#include <vector>
+
 #include "windows_support.hpp"
 
 namespace {
@@ -61,7 +62,8 @@ TEST(WindowsProcess, StandardInputIsTheNullDevice) {
 }
 
 TEST(WindowsProcess, StdoutCanBeDiscarded) {
-  ProcessSpec spec{helper(), {"flood", "1000", "0"}, StdinMode::null_device, StdoutMode::null_device};
+  ProcessSpec spec{
+      helper(), {"flood", "1000", "0"}, StdinMode::null_device, StdoutMode::null_device};
   auto run = run_process(spec);
   ASSERT_TRUE(run) << run.error().description;
   EXPECT_EQ(run->out, "");

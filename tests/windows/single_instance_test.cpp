@@ -3,9 +3,8 @@
 // ends its lines with CRLF).
 #include "platform/windows/single_instance.hpp"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <chrono>
 #include <condition_variable>

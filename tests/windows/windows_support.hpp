@@ -2,6 +2,7 @@
 // environment changes for one scope, and planted copies of the child program.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdlib>
@@ -10,21 +11,23 @@
 #include <random>
 #include <string>
 
-#include <gtest/gtest.h>
-
 namespace windows_test {
 
 namespace fs = std::filesystem;
 
 inline std::string narrow(const std::wstring& w) {
   if (w.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr,
+                              nullptr);
   std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr,
+                      nullptr);
   return out;
 }
 
-inline fs::path u8path(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+inline fs::path u8path(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
 inline std::string utf8(const fs::path& p) { return narrow(p.wstring()); }
 
 // The folder of host_tests.exe; child_helper.exe lies beside it.
@@ -38,7 +41,8 @@ inline std::string helper() { return utf8(runner_folder() / "child_helper.exe");
 // Copies a file over whatever is there (this libstdc++'s copy_file cannot overwrite on Windows).
 inline void copy_over(const fs::path& from, const fs::path& to) {
   if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
-    ADD_FAILURE() << "copying " << utf8(from) << " to " << utf8(to) << " failed: " << GetLastError();
+    ADD_FAILURE() << "copying " << utf8(from) << " to " << utf8(to)
+                  << " failed: " << GetLastError();
   }
 }
 

@@ -4,6 +4,7 @@
 // 127.0.0.1 over Winsock, one connection at a time, each closed after its answer (the
 // interface of the Linux stand-in, which runs on cpp-httplib).
 #include <winsock2.h>
+
 // After winsock2.h, which it builds on.
 #include <ws2tcpip.h>
 
@@ -37,14 +38,22 @@ inline bool send_all(SOCKET s, std::string_view bytes) {
 
 inline std::string reason_of(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 302:
+      return "Found";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 404:
+      return "Not Found";
+    case 429:
+      return "Too Many Requests";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Status";
   }
 }
 
@@ -125,13 +134,15 @@ class StandInServer {
     size_t content_length = 0;
     for (size_t at = line_end; at != std::string_view::npos && at < head.size();) {
       size_t next = head.find("\r\n", at + 2);
-      std::string_view line = head.substr(at + 2, (next == std::string_view::npos ? head.size() : next) - at - 2);
+      std::string_view line =
+          head.substr(at + 2, (next == std::string_view::npos ? head.size() : next) - at - 2);
       if (auto colon = line.find(':'); colon != std::string_view::npos) {
         std::string name(line.substr(0, colon));
         std::string_view value = line.substr(colon + 1);
         while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
         request.headers.emplace(name, std::string(value));
-        if (!HeaderNameLess{}(name, "Content-Length") && !HeaderNameLess{}("Content-Length", name)) {
+        if (!HeaderNameLess{}(name, "Content-Length") &&
+            !HeaderNameLess{}("Content-Length", name)) {
           content_length = std::stoul(std::string(value));
         }
       }
@@ -148,8 +159,10 @@ class StandInServer {
       requests_.push_back(request);
     }
     ScriptedReply reply = responder_(request);
-    size_t length = reply.announced_length > reply.body.size() ? reply.announced_length : reply.body.size();
-    std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason_of(reply.status) + "\r\n";
+    size_t length =
+        reply.announced_length > reply.body.size() ? reply.announced_length : reply.body.size();
+    std::string out =
+        "HTTP/1.1 " + std::to_string(reply.status) + " " + reason_of(reply.status) + "\r\n";
     out += "Content-Type: " + reply.content_type + "\r\n";
     out += "Content-Length: " + std::to_string(length) + "\r\n";
     for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";

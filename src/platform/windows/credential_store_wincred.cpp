@@ -2,6 +2,7 @@
 #include "platform/windows/credential_store_wincred.hpp"
 
 #include <windows.h>
+
 // After windows.h, which it builds on.
 #include <wincred.h>
 
@@ -45,8 +46,10 @@ struct CredentialDeleter {
 
 }  // namespace
 
-std::wstring WindowsCredentialStore::target_name(std::string_view service, std::string_view account) {
-  return case_kept(platform::windows::widen(service)) + L"/" + case_kept(platform::windows::widen(account));
+std::wstring WindowsCredentialStore::target_name(std::string_view service,
+                                                 std::string_view account) {
+  return case_kept(platform::windows::widen(service)) + L"/" +
+         case_kept(platform::windows::widen(account));
 }
 
 Result<std::optional<std::string>> WindowsCredentialStore::read(std::string_view service,
@@ -59,7 +62,8 @@ Result<std::optional<std::string>> WindowsCredentialStore::read(std::string_view
   }
   std::unique_ptr<CREDENTIALW, CredentialDeleter> credential(raw);
   const auto* bytes = reinterpret_cast<const char*>(credential->CredentialBlob);
-  return std::optional<std::string>(std::string(bytes ? bytes : "", credential->CredentialBlobSize));
+  return std::optional<std::string>(
+      std::string(bytes ? bytes : "", credential->CredentialBlobSize));
 }
 
 Result<void> WindowsCredentialStore::write(std::string_view service, std::string_view account,

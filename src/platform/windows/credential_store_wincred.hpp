@@ -16,7 +16,8 @@ class WindowsCredentialStore final : public CredentialStore {
  public:
   static std::wstring target_name(std::string_view service, std::string_view account);
 
-  Result<std::optional<std::string>> read(std::string_view service, std::string_view account) override;
+  Result<std::optional<std::string>> read(std::string_view service,
+                                          std::string_view account) override;
   Result<void> write(std::string_view service, std::string_view account,
                      std::string_view secret) override;
   // Removes the entry; removing one that does not exist succeeds.

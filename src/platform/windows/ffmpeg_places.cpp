@@ -2,6 +2,7 @@
 #include "platform/ffmpeg_places.hpp"
 
 #include <windows.h>
+
 // After windows.h, which they build on.
 #include <knownfolders.h>
 #include <shlobj.h>
@@ -49,7 +50,8 @@ std::vector<std::string> ffmpeg_candidates() {
   std::vector<std::string> list;
   // Next to our own executable rather than in the working directory, which may be any
   // downloaded folder.
-  if (auto own = executable_folder(); !own.empty()) list.push_back(windows::narrow(own + L"ffmpeg.exe"));
+  if (auto own = executable_folder(); !own.empty())
+    list.push_back(windows::narrow(own + L"ffmpeg.exe"));
   list.push_back("C:\\ffmpeg\\bin\\ffmpeg.exe");
   list.push_back("C:\\Program Files\\ffmpeg\\bin\\ffmpeg.exe");
   PWSTR raw = nullptr;

@@ -1,9 +1,10 @@
 // The shared HTTP client on WinHTTP (libcurl has no Windows build in our archive): one
 // session for every thread, a request handle each, TLS verified by the system, and the
 // total time limit kept by giving each blocking step only the time that is left.
+#include <windows.h>
+
 #include "lib/http_client.hpp"
 
-#include <windows.h>
 // After windows.h, which it builds on.
 #include <winhttp.h>
 
@@ -30,8 +31,8 @@ using Internet = std::unique_ptr<void, InternetCloser>;
 // WinHTTP's own codes have their texts in winhttp.dll, not in the system table.
 std::string describe(DWORD code) {
   wchar_t* raw = nullptr;
-  DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                FORMAT_MESSAGE_FROM_SYSTEM;
+  DWORD flags =
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_SYSTEM;
   HMODULE module = nullptr;
   if (code >= WINHTTP_ERROR_BASE && code <= WINHTTP_ERROR_LAST) {
     module = GetModuleHandleW(L"winhttp.dll");
@@ -43,7 +44,8 @@ std::string describe(DWORD code) {
   while (!text.empty() && std::iswspace(text.back())) text.pop_back();
   std::string out = narrow(text);
   if (out.empty() && code == ERROR_WINHTTP_TIMEOUT) out = "Timeout was reached";
-  return (out.empty() ? std::string("WinHTTP error") : out) + " (os error " + std::to_string(code) + ")";
+  return (out.empty() ? std::string("WinHTTP error") : out) + " (os error " + std::to_string(code) +
+         ")";
 }
 
 std::string last_error() { return describe(GetLastError()); }
@@ -78,7 +80,8 @@ class Deadline {
 
 std::string trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return std::string(s);
 }
 
@@ -149,7 +152,8 @@ Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
   if (!WinHttpCrackUrl(url.c_str(), 0, 0, &parts)) return fail("URL rejected: " + last_error());
   const bool https = parts.nScheme == INTERNET_SCHEME_HTTPS;
   if (!https && (parts.nScheme != INTERNET_SCHEME_HTTP || request.https_only)) {
-    return fail("Unsupported protocol: " + narrow(std::wstring(parts.lpszScheme, parts.dwSchemeLength)));
+    return fail("Unsupported protocol: " +
+                narrow(std::wstring(parts.lpszScheme, parts.dwSchemeLength)));
   }
   std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
   std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
@@ -186,7 +190,8 @@ Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
   };
 
   if (!deadline.apply(h)) return fail(last_error());
-  void* body = request.body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(request.body.data());
+  void* body =
+      request.body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(request.body.data());
   DWORD body_size = static_cast<DWORD>(request.body.size());
   if (!WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, body, body_size, body_size, 0)) {
     return fail(step_failed());

@@ -1,13 +1,12 @@
 // The installer hand-over on Windows: the release is a Windows Installer package, started
 // with the system's msiexec in the mode's own switch (/passive: progress bar only, no
 // questions), detached from the host and holding none of its handles.
-#include "platform/installer.hpp"
-
 #include <windows.h>
 
 #include <memory>
 #include <random>
 
+#include "platform/installer.hpp"
 #include "platform/process.hpp"
 #include "platform/windows/command_line.hpp"
 
@@ -57,7 +56,8 @@ Result<void> write_private_file(const fs::path& path, std::string_view bytes) {
   // CREATE_NEW: never follows or replaces something already there.
   Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) return fail("保存安装包失败: " + os_error(GetLastError()));
+  if (file.get() == INVALID_HANDLE_VALUE)
+    return fail("保存安装包失败: " + os_error(GetLastError()));
   while (!bytes.empty()) {
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
@@ -79,7 +79,8 @@ Result<std::vector<std::string>> installer_arguments(const std::string& install_
   return fail("不支持的安装模式 " + install_mode);
 }
 
-Result<void> launch_installer(const fs::path& installer, const std::vector<std::string>& arguments) {
+Result<void> launch_installer(const fs::path& installer,
+                              const std::vector<std::string>& arguments) {
   std::wstring msiexec = system_program(L"msiexec.exe");
   if (msiexec.empty()) return fail("启动安装程序失败: " + os_error(GetLastError()));
   std::vector<std::wstring> args{L"/i", installer.wstring()};

@@ -49,10 +49,9 @@ DWORD drain(HANDLE pipe, std::string& sink) {
 
 std::string os_error_description(int code) {
   wchar_t* raw = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                               FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&raw), 0,
-                           nullptr);
+  DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&raw), 0, nullptr);
   std::unique_ptr<wchar_t, decltype(&LocalFree)> owned(raw, &LocalFree);
   std::wstring text(n > 0 && raw ? raw : L"");
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
@@ -60,12 +59,12 @@ std::string os_error_description(int code) {
   }
   std::string narrow;
   if (!text.empty()) {
-    int len = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                  nullptr, nullptr);
+    int len = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                  0, nullptr, nullptr);
     narrow.resize(static_cast<size_t>(len > 0 ? len : 0));
     if (len > 0) {
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), len,
-                          nullptr, nullptr);
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
+                          len, nullptr, nullptr);
     }
   }
   return narrow + " (os error " + std::to_string(code) + ")";
@@ -104,7 +103,8 @@ std::expected<ProcessOutput, ProcessFailure> run_process(const ProcessSpec& spec
 
   // Only these handles go to the child, so concurrent starts never leak each
   // other's pipe ends (which would keep a reader from seeing the end).
-  HANDLE inherited[3] = {stdin_handle, capture_out ? out_write.get() : null_out.get(), err_write.get()};
+  HANDLE inherited[3] = {stdin_handle, capture_out ? out_write.get() : null_out.get(),
+                         err_write.get()};
   DWORD inherited_count = stdin_handle != nullptr && stdin_handle != INVALID_HANDLE_VALUE ? 3 : 2;
   HANDLE* list = inherited_count == 3 ? inherited : inherited + 1;
   SIZE_T attr_size = 0;
@@ -137,8 +137,8 @@ std::expected<ProcessOutput, ProcessFailure> run_process(const ProcessSpec& spec
   std::wstring program = windows::widen(spec.program);
   PROCESS_INFORMATION pi{};
   // No creation flags of our own beyond what the handle list needs.
-  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT,
-                      nullptr, nullptr, &si.StartupInfo, &pi)) {
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                      EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &si.StartupInfo, &pi)) {
     return std::unexpected(failure(ProcessStage::start, GetLastError()));
   }
   Handle process(pi.hProcess), thread(pi.hThread);

@@ -2,12 +2,12 @@
 #include "platform/windows/single_instance.hpp"
 
 #include <windows.h>
+
 // After windows.h, which it builds on.
 #include <sddl.h>
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "platform/process.hpp"
 #include "platform/windows/command_line.hpp"
@@ -22,8 +22,8 @@ struct HandleCloser {
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
 
-constexpr DWORD kHandoverWaitMs = 5000;  // a later start waits this long for the holder
-constexpr DWORD kClientTimeoutMs = 2000;   // the holder waits this long for a message
+constexpr DWORD kHandoverWaitMs = 5000;   // a later start waits this long for the holder
+constexpr DWORD kClientTimeoutMs = 2000;  // the holder waits this long for a message
 constexpr size_t kMaxMessage = 1 << 20;
 
 std::string system_error(const char* what, DWORD code) {
@@ -66,7 +66,8 @@ bool finish(HANDLE h, OVERLAPPED& ov, BOOL started, HANDLE stop, DWORD timeout, 
 bool write_all(HANDLE h, std::string_view data) {
   while (!data.empty()) {
     DWORD n = 0;
-    if (!WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &n, nullptr) || n == 0) return false;
+    if (!WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &n, nullptr) || n == 0)
+      return false;
     data.remove_prefix(n);
   }
   return true;
@@ -98,7 +99,8 @@ Handover forward(const std::wstring& pipe_name, const SecondStart& self) {
     }
   }
   nlohmann::json message = {{"args", self.args}, {"cwd", self.cwd}};
-  if (!write_all(pipe.get(), message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
+  if (!write_all(pipe.get(),
+                 message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
     return Handover::no_answer;
   }
   char reply[3] = {};
@@ -108,10 +110,12 @@ Handover forward(const std::wstring& pipe_name, const SecondStart& self) {
 }
 
 HANDLE create_pipe(const std::wstring& name, bool first) {
-  DWORD open_mode = PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
-  return CreateNamedPipeW(name.c_str(), open_mode,
-                          PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
-                          PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+  DWORD open_mode =
+      PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
+  return CreateNamedPipeW(
+      name.c_str(), open_mode,
+      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+      PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
 }
 
 }  // namespace
@@ -136,7 +140,8 @@ SingleInstance::acquire(const std::string& identifier, const SecondStart& self) 
   }
   // The first pipe instance is ours, so nobody else can sit on the name and collect starts.
   Handle pipe(create_pipe(pipe_name, true));
-  if (pipe.get() == INVALID_HANDLE_VALUE) return fail(system_error("单实例监听失败", GetLastError()));
+  if (pipe.get() == INVALID_HANDLE_VALUE)
+    return fail(system_error("单实例监听失败", GetLastError()));
   Handle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!stop) return fail(system_error("单实例监听失败", GetLastError()));
   return std::unique_ptr<SingleInstance>(
@@ -168,8 +173,8 @@ void SingleInstance::serve() {
     ResetEvent(event.get());
     DWORD done = 0;
     BOOL started = ConnectNamedPipe(pipe_, &ov);
-    bool connected = GetLastError() == ERROR_PIPE_CONNECTED ||
-                     finish(pipe_, ov, started, stop_, INFINITE, done);
+    bool connected =
+        GetLastError() == ERROR_PIPE_CONNECTED || finish(pipe_, ov, started, stop_, INFINITE, done);
     if (WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) return;
     if (connected) {
       std::string line;
@@ -203,7 +208,8 @@ void SingleInstance::serve() {
         auto message = nlohmann::json::parse(line, nullptr, false);
         SecondStart start;
         if (message.is_object()) {
-          if (auto it = message.find("cwd"); it != message.end() && it->is_string()) start.cwd = *it;
+          if (auto it = message.find("cwd"); it != message.end() && it->is_string())
+            start.cwd = *it;
           if (auto it = message.find("args"); it != message.end() && it->is_array()) {
             for (const auto& a : *it) {
               if (a.is_string()) start.args.push_back(a);
