@@ -173,9 +173,13 @@ void SingleInstance::serve() {
     ResetEvent(event.get());
     DWORD done = 0;
     BOOL started = ConnectNamedPipe(pipe_, &ov);
-    bool connected =
-        GetLastError() == ERROR_PIPE_CONNECTED || finish(pipe_, ov, started, stop_, INFINITE, done);
+    DWORD error = started ? 0 : GetLastError();
+    bool connected = started || error == ERROR_PIPE_CONNECTED ||
+                     (error == ERROR_IO_PENDING && finish(pipe_, ov, FALSE, stop_, INFINITE, done));
     if (WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) return;
+    // A start that left before we saw it (ERROR_NO_DATA) is let go; any other failure means
+    // the pipe is unusable, and answering stops rather than spinning on it.
+    if (!connected && error != 0 && error != ERROR_NO_DATA && error != ERROR_IO_PENDING) return;
     if (connected) {
       std::string line;
       char buffer[4096];
