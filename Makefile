@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build run test package bench clean
+.PHONY: setup configure build run test package bench clean windows
 
 setup:
 	@scripts/setup
@@ -32,6 +32,12 @@ package: setup
 	@cmake --build $(BUILD_DIR)-release -j $(JOBS) --target lumora_desktop lumora_platform
 	@cd $(BUILD_DIR)-release && cpack
 	@debs=$$(scripts/build-debs $(BUILD_DIR)-release) && echo "$$debs" && lintian --fail-on error $$debs
+
+# The Windows core and its test runner, cross-compiled with mingw-w64 (tests: scripts/test windows).
+windows: setup
+	@cmake -S . -B $(BUILD_DIR)-windows -G Ninja -DLUMORA_WERROR=$(WERROR) \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD_DIR)-windows -j $(JOBS)
 
 bench: build
 	@scripts/bench

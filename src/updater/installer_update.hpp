@@ -11,6 +11,7 @@
 
 #include "lib/http_client.hpp"
 #include "lib/result.hpp"
+#include "platform/installer.hpp"
 #include "updater/install_kind.hpp"
 #include "updater/manifest.hpp"
 #include "updater/minisign.hpp"
@@ -41,18 +42,11 @@ Result<void> check_update_address(std::string_view url, bool https_only);
 Result<void> check_trusted_comment(std::string_view comment, const Release& release,
                                    std::string_view target, const SemVer& current);
 
-// The arguments that run our installer package without questions for the given mode.
-Result<std::vector<std::string>> installer_arguments(const std::string& install_mode);
+// The installer's arguments and its start are the platform's.
+using platform::installer_arguments;
+using platform::launch_handover;
+using platform::launch_installer;
 
-// Starts the installer in a session of its own, detached from the host, so it outlives
-// the host's exit; its folder is removed once it finishes.
-Result<void> launch_installer(const std::filesystem::path& installer,
-                              const std::vector<std::string>& arguments);
-
-// The same for a command that installs the downloaded file (found on PATH by the shell);
-// `folder` is removed once the command finishes.
-Result<void> launch_handover(const std::filesystem::path& folder,
-                             const std::vector<std::string>& command);
 
 // The system's package installer for a verified Debian package: pkexec asks for an
 // administrator's consent, then apt installs the file and what it depends on.
