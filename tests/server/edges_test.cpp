@@ -199,14 +199,12 @@ TEST_F(EdgesTest, LargeUploadStreamsToDiskAndQuotaIsKept) {
   token = api().login(kCustomerPhone, "user");
   std::string two_mb = "\x89PNG\r\n\x1a\n";
   two_mb.resize(2 * 1024 * 1024, '\0');
-  // Refused from the declared length alone: the answer comes before any of the body is sent.
-  RawAnswer full = raw_request(
-      server().port(),
-      head_of("POST", "/api/upload",
-              {"Host: 127.0.0.1:" + std::to_string(server().port()), "Authorization: Bearer " + token,
-               "Content-Type: multipart/form-data; boundary=x", "Content-Length: 2097652"}));
-  EXPECT_EQ(full.status, 413) << full.text;
-  EXPECT_NE(full.text.find("存储空间已满"), std::string::npos) << full.text;
+  // Only a whole request reaches a handler: the body is spooled to disk, judged, and dropped.
+  Answer full = to_answer(api().raw().Post(
+      "/api/upload", bearer(token), httplib::MultipartFormDataItems{{"file", two_mb, "a.png", "image/png"}}));
+  EXPECT_EQ(full.status, 413) << full.raw;
+  EXPECT_NE(full.raw.find("存储空间已满"), std::string::npos) << full.raw;
+  EXPECT_TRUE(std::filesystem::is_empty(data_dir() / "incoming"));
   // Another customer has room of their own.
   std::string other = api().login(kDirectCustomerPhone, "user");
   EXPECT_EQ(to_answer(api().raw().Post("/api/upload", bearer(other),

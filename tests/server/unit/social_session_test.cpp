@@ -10,6 +10,7 @@
 
 #include "areas/social/demo_platform.hpp"
 #include "core/app.hpp"
+#include "core/http_server.hpp"
 
 namespace lumora::platform::social {
 namespace {
@@ -30,16 +31,19 @@ class SocialSessionTest : public ::testing::Test {
     s.hash_cost = HashCost::Fast;
     s.initial_password = "Unit@Test2026";
     s.worker_threads = 2;
+    s.port = 0;
     auto clock = std::make_unique<ManualClock>();
     clock_ = clock.get();
     auto app = open_app(s, std::move(clock));
     ASSERT_TRUE(app) << app.error();
     app_ = std::move(*app);
-    register_routes(server_, *app_);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port_, 0);
-    serving_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+    routes_.emplace(*app_);
+    register_routes(*routes_, *app_);
+    server_.emplace(app_->settings, *routes_);
+    auto port = server_->bind();
+    ASSERT_TRUE(port) << port.error();
+    port_ = *port;
+    server_->start();
     client_.emplace("127.0.0.1", port_);
     json login =
         post("/api/auth/login",
@@ -48,8 +52,8 @@ class SocialSessionTest : public ::testing::Test {
     client_->set_bearer_token_auth(login["data"]["token"].get<std::string>());
   }
   void TearDown() override {
-    server_.stop();
-    if (serving_.joinable()) serving_.join();
+    if (server_) server_->stop();
+    server_.reset();
     client_.reset();
     if (app_) app_->services.stop();
     app_.reset();
@@ -71,9 +75,9 @@ class SocialSessionTest : public ::testing::Test {
   std::filesystem::path dir_;
   ManualClock* clock_ = nullptr;
   std::unique_ptr<App> app_;
-  httplib::Server server_;
+  std::optional<Routes> routes_;
+  std::optional<HttpServer> server_;
   int port_ = 0;
-  std::thread serving_;
   std::optional<httplib::Client> client_;
 };
 
