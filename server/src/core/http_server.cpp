@@ -8,6 +8,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <fstream>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -30,16 +31,15 @@ namespace {
 constexpr std::size_t kHeaderLimit = 32 * 1024;
 constexpr std::size_t kChunk = 256 * 1024;
 constexpr const char* kTimeoutText = "请求超时，请重试";
+// Threads that run the event loop. One of them may run a handler itself, which spares a
+// request the trip to a worker; the other keeps serving every connection meanwhile.
+constexpr int kLoopThreads = 2;
 
 bool iequals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
-}
-
-bool is_http_error(const error_code& ec) {
-  return ec.category() == http::make_error_code(http::error::end_of_stream).category();
 }
 
 bool feed_file(const std::filesystem::path& path, const httplib::ContentReceiver& receiver) {
@@ -96,13 +96,37 @@ struct HttpServer::Impl {
   ConnectionCounts counts;
   std::filesystem::path spool_dir;
   std::atomic<bool> stopping{false};
+  // Handlers running now; stop() waits for them.
+  std::mutex busy_mutex;
+  std::condition_variable idle;
+  int busy = 0;
+  // Handlers running on a loop thread now.
+  std::atomic<int> inline_running{0};
   asio::thread_pool workers;
-  asio::io_context ioc;
+  asio::io_context ioc{kLoopThreads};
   tcp::acceptor acceptor;
   asio::steady_timer retry;
   std::vector<std::thread> loop_threads;
 
   void accept();
+};
+
+// Counts a handler while it runs, so stopping waits for it.
+class Busy {
+ public:
+  explicit Busy(HttpServer::Impl& server) : server_(server) {
+    std::lock_guard lock(server_.busy_mutex);
+    ++server_.busy;
+  }
+  ~Busy() {
+    std::lock_guard lock(server_.busy_mutex);
+    if (--server_.busy == 0) server_.idle.notify_all();
+  }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  HttpServer::Impl& server_;
 };
 
 namespace {
@@ -120,7 +144,16 @@ class Session : public std::enable_shared_from_this<Session> {
     if (counted_) server_.counts.give(address_);
   }
 
-  void start() { wait_request(); }
+  void start() {
+    error_code ignored;
+    remote_port_ = socket_.remote_endpoint(ignored).port();
+    auto local = socket_.local_endpoint(ignored);
+    local_address_ = local.address().to_string();
+    local_port_ = local.port();
+    // Answers are first written directly; only what the socket cannot take waits in the loop.
+    socket_.non_blocking(true, ignored);
+    wait_request();
+  }
   tcp::socket::executor_type executor() { return socket_.get_executor(); }
 
   // A connection over a cap hears why and ends.
@@ -129,55 +162,81 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
  private:
-  enum class Phase { Idle, Header, Body, Worker, Write, Drain };
-
   // One deadline at a time: when it passes, the pending operation is cancelled and its
-  // handler sees `timed_out_`.
+  // handler sees `timed_out_`. Moving the deadline later touches no timer; the timer, when it
+  // fires early, waits again for the deadline then current.
   void arm(std::chrono::steady_clock::duration limit) {
     timed_out_ = false;
-    auto generation = ++generation_;
-    timer_.expires_after(limit);
-    timer_.async_wait([self = shared_from_this(), generation](error_code ec) {
-      if (ec || generation != self->generation_) return;
+    deadline_ = std::chrono::steady_clock::now() + limit;
+    if (!timer_waiting_ || timer_.expiry() > deadline_) start_timer();
+  }
+  void disarm() { deadline_ = std::chrono::steady_clock::time_point::max(); }
+  void start_timer() {
+    timer_waiting_ = true;
+    timer_.expires_at(deadline_);
+    timer_.async_wait([self = shared_from_this()](error_code ec) {
+      if (ec) return;  // moved sooner, or the connection ended
+      self->timer_waiting_ = false;
+      if (!self->socket_.is_open() ||
+          self->deadline_ == std::chrono::steady_clock::time_point::max()) {
+        return;
+      }
+      if (std::chrono::steady_clock::now() < self->deadline_) return self->start_timer();
       self->timed_out_ = true;
       error_code ignored;
       self->socket_.cancel(ignored);
     });
   }
-  void disarm() {
-    ++generation_;
-    timer_.cancel();
-  }
 
+  // Reading: bytes go into `buffer_` and the parser takes what it can from there, on this
+  // thread, so a request whose bytes are all in costs no further trip through the loop.
   void wait_request() {
-    phase_ = Phase::Idle;
-    if (buffer_.size() > 0) return read_header();
+    head_.reset();
+    if (buffer_.size() > 0) return parse_header();
+    // The first bytes of the next request end the idle wait; the header deadline starts there.
     arm(server_.limits.idle_timeout);
-    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](error_code ec) {
-      self->disarm();
-      if (ec) return self->close();
-      self->read_header();
-    });
+    read_more([](Session& self) { self.parse_header(); });
   }
 
-  void read_header() {
-    phase_ = Phase::Header;
-    head_.emplace();
-    head_->header_limit(kHeaderLimit);
-    // The route's limit is judged by the core once the headers are in.
-    head_->body_limit(boost::none);
-    arm(server_.limits.header_deadline);
-    http::async_read_header(socket_, buffer_, *head_,
-                            [self = shared_from_this()](error_code ec, std::size_t) {
-                              self->disarm();
-                              self->on_header(ec);
+  // Reads what has arrived (at least a byte) and goes on with `next`; a read that ends early
+  // (deadline, close, error) goes to `on_read_failed`.
+  void read_more(void (*next)(Session&)) {
+    socket_.async_read_some(buffer_.prepare(64 * 1024),
+                            [self = shared_from_this(), next](error_code ec, std::size_t size) {
+                              if (ec) return self->on_read_failed(ec);
+                              self->buffer_.commit(size);
+                              next(*self);
                             });
+  }
+
+  void on_read_failed(error_code ec) {
+    bool timed_out = ec == asio::error::operation_aborted && timed_out_;
+    disarm();
+    // Nothing of a request yet: an idle or closed connection simply ends.
+    bool started = head_.has_value() || text_.has_value() || file_.has_value();
+    if (timed_out && started) return refuse(408, kTimeoutText);
+    close();
+  }
+
+  void parse_header() {
+    if (!head_) {
+      head_.emplace();
+      head_->header_limit(kHeaderLimit);
+      // The route's limit is judged by the core once the headers are in.
+      head_->body_limit(boost::none);
+      arm(server_.limits.header_deadline);
+    }
+    error_code ec;
+    buffer_.consume(head_->put(buffer_.data(), ec));
+    if (ec == http::error::need_more) {
+      return read_more([](Session& self) { self.parse_header(); });
+    }
+    disarm();
+    on_header(ec);
   }
 
   void on_header(error_code ec) {
     if (ec) {
-      if (ec == asio::error::operation_aborted && timed_out_) return refuse(408, kTimeoutText);
-      if (ec == http::error::end_of_stream || !is_http_error(ec)) return close();
       if (ec == http::error::header_limit) return refuse(431, "请求头过大");
       return refuse(400, "请求格式错误");
     }
@@ -189,15 +248,13 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     screening_ = screening;
     if (!screening.needs_sign_in) return read_body();
-    // Checking a token takes the database: a worker does it, the loop stays free.
-    phase_ = Phase::Worker;
-    asio::post(server_.workers, [self = shared_from_this()] {
-      auto refused = self->server_.routes.check_sign_in(self->request_);
-      asio::post(self->socket_.get_executor(), [self, refused = std::move(refused)]() mutable {
-        if (refused) return self->send(std::make_shared<httplib::Response>(std::move(*refused)), true);
-        self->read_body();
-      });
-    });
+    std::optional<httplib::Response> refused;
+    {
+      Busy busy(server_);
+      refused = server_.routes.check_sign_in(request_);
+    }
+    if (refused) return send(std::make_shared<httplib::Response>(std::move(*refused)), true);
+    read_body();
   }
 
   void build_request() {
@@ -215,18 +272,17 @@ class Session : public std::enable_shared_from_this<Session> {
       request_.headers.emplace(std::string(field.name_string()), std::string(field.value()));
     }
     request_.remote_addr = address_;
-    error_code ignored;
-    auto remote = socket_.remote_endpoint(ignored);
-    request_.remote_port = remote.port();
-    auto local = socket_.local_endpoint(ignored);
-    request_.local_addr = local.address().to_string();
-    request_.local_port = local.port();
+    request_.remote_port = remote_port_;
+    request_.local_addr = local_address_;
+    request_.local_port = local_port_;
     keep_alive_ = head.keep_alive();
   }
 
   void read_body() {
-    phase_ = Phase::Body;
-    if (head_->is_done()) return dispatch();
+    if (head_->is_done()) {
+      head_.reset();
+      return dispatch();
+    }
     if (iequals(request_.get_header_value("Expect"), "100-continue")) {
       static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
       arm(server_.limits.write_timeout);
@@ -246,10 +302,6 @@ class Session : public std::enable_shared_from_this<Session> {
     std::size_t limit = std::max<std::size_t>(screening_.length, 1);
     auto rate = static_cast<std::size_t>(server_.limits.body_min_bytes_per_second);
     arm(server_.limits.body_deadline + std::chrono::milliseconds(screening_.length * 1000 / rate));
-    auto done = [self = shared_from_this()](error_code ec, std::size_t) {
-      self->disarm();
-      self->on_body(ec);
-    };
     if (screening_.spool) {
       spool_path_ = server_.spool_dir / (random_hex(16) + ".body");
       file_.emplace(std::move(*head_));
@@ -258,25 +310,38 @@ class Session : public std::enable_shared_from_this<Session> {
       file_->get().body().open(spool_path_.c_str(), beast::file_mode::write, ec);
       if (ec) {
         spdlog::error("cannot spool a request body to {}: {}", spool_path_.string(), ec.message());
-        return send(std::make_shared<httplib::Response>(
-                        Routes::refusal(500, kServerErrorText)),
+        return send(std::make_shared<httplib::Response>(Routes::refusal(500, kServerErrorText)),
                     true);
       }
-      return http::async_read(socket_, buffer_, *file_, done);
+    } else {
+      text_.emplace(std::move(*head_));
+      text_->body_limit(limit);
     }
-    text_.emplace(std::move(*head_));
-    text_->body_limit(limit);
-    http::async_read(socket_, buffer_, *text_, done);
+    head_.reset();
+    parse_body();
+  }
+
+  void parse_body() {
+    error_code ec;
+    bool done = false;
+    while (buffer_.size() > 0 && !done && !ec) {
+      if (file_) {
+        buffer_.consume(file_->put(buffer_.data(), ec));
+        done = file_->is_done();
+      } else {
+        buffer_.consume(text_->put(buffer_.data(), ec));
+        done = text_->is_done();
+      }
+    }
+    if (ec == http::error::need_more) ec = {};
+    if (!done && !ec) return read_more([](Session& self) { self.parse_body(); });
+    disarm();
+    on_body(ec);
   }
 
   void on_body(error_code ec) {
     if (ec) {
-      if (ec == asio::error::operation_aborted && timed_out_) return refuse(408, kTimeoutText);
       if (ec == http::error::body_limit) return refuse(413, "请求内容过大");
-      if (!is_http_error(ec) || ec == http::error::end_of_stream ||
-          ec == http::error::partial_message) {
-        return close();
-      }
       return refuse(400, "请求格式错误");
     }
     if (text_) {
@@ -290,31 +355,47 @@ class Session : public std::enable_shared_from_this<Session> {
     dispatch();
   }
 
+  // The whole request is here: a handler runs it, on this loop thread when another loop
+  // thread stays free to serve the rest, else on a worker.
   void dispatch() {
-    head_.reset();
     if (server_.stopping) return refuse(503, "服务器正在停止，请稍后重试");
-    phase_ = Phase::Worker;
-    asio::post(server_.workers, [self = shared_from_this()] {
-      auto response = std::make_shared<httplib::Response>();
-      if (!self->spool_path_.empty()) {
-        std::filesystem::path path = self->spool_path_;
-        std::string type = self->request_.get_header_value("Content-Type");
-        httplib::ContentReader reader(
-            [path](httplib::ContentReceiver receiver) { return feed_file(path, receiver); },
-            [path, type](httplib::MultipartContentHeader header,
-                         httplib::ContentReceiver receiver) {
-              return read_multipart(
-                  type, [&path](const httplib::ContentReceiver& r) { return feed_file(path, r); },
-                  header, receiver);
-            });
-        self->server_.routes.dispatch(self->request_, *response, &reader);
-        self->remove_spool();
-      } else {
-        self->server_.routes.dispatch(self->request_, *response, nullptr);
-      }
+    int running = server_.inline_running.load();
+    while (running < kLoopThreads - 1 &&
+           !server_.inline_running.compare_exchange_weak(running, running + 1)) {
+    }
+    if (running < kLoopThreads - 1) {
+      auto response = handle();
+      --server_.inline_running;
+      return send(response, !keep_alive_);
+    }
+    // Counted from now, so that stopping waits for a request still queued for a worker.
+    auto queued = std::make_shared<Busy>(server_);
+    asio::post(server_.workers, [self = shared_from_this(), queued] {
+      auto response = self->handle();
       asio::post(self->socket_.get_executor(),
                  [self, response] { self->send(response, !self->keep_alive_); });
     });
+  }
+
+  std::shared_ptr<httplib::Response> handle() {
+    Busy busy(server_);
+    auto response = std::make_shared<httplib::Response>();
+    if (spool_path_.empty()) {
+      server_.routes.dispatch(request_, *response, nullptr);
+      return response;
+    }
+    std::filesystem::path path = spool_path_;
+    std::string type = request_.get_header_value("Content-Type");
+    httplib::ContentReader reader(
+        [path](httplib::ContentReceiver receiver) { return feed_file(path, receiver); },
+        [path, type](httplib::MultipartContentHeader header, httplib::ContentReceiver receiver) {
+          return read_multipart(
+              type, [&path](const httplib::ContentReceiver& r) { return feed_file(path, r); },
+              header, receiver);
+        });
+    server_.routes.dispatch(request_, *response, &reader);
+    remove_spool();
+    return response;
   }
 
   void remove_spool() {
@@ -326,7 +407,6 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // Writes the status line and headers, then the body or the provider's pieces.
   void send(std::shared_ptr<httplib::Response> response, bool close_after) {
-    phase_ = Phase::Write;
     response_ = std::move(response);
     close_after_ = close_after || server_.stopping;
     auto& res = *response_;
@@ -357,18 +437,39 @@ class Session : public std::enable_shared_from_this<Session> {
       out += "Connection: close\r\n";
     }
     out += "\r\n";
-    std::vector<asio::const_buffer> buffers{asio::buffer(head_text_)};
     provided_ = provided && !head_only && body_end_ > body_begin_;
-    if (!provided && !head_only && body_end_ > body_begin_) {
-      buffers.push_back(asio::buffer(res.body.data() + body_begin_, body_end_ - body_begin_));
+    std::string_view body;
+    if (!provided && !head_only) {
+      body = std::string_view(res.body).substr(body_begin_, body_end_ - body_begin_);
     }
+    // Small answers go out in one piece.
+    if (body.size() <= 64 * 1024) {
+      out.append(body);
+      body = {};
+    }
+    // Most answers fit the socket's buffer at once: written here, they need no trip through
+    // the loop; the rest waits for the socket under the write deadline.
+    std::array<asio::const_buffer, 2> buffers{asio::buffer(out), asio::buffer(body)};
+    error_code ec;
+    std::size_t written = socket_.write_some(buffers, ec);
+    if (ec && ec != asio::error::would_block && ec != asio::error::try_again) return close();
+    if (ec) written = 0;
+    std::size_t head_left = written < out.size() ? out.size() - written : 0;
+    std::size_t body_skip = written > out.size() ? written - out.size() : 0;
+    if (head_left == 0 && body_skip == body.size()) return after_head_written();
+    buffers = {asio::buffer(out.data() + out.size() - head_left, head_left),
+               asio::buffer(body.data() + body_skip, body.size() - body_skip)};
     arm(server_.limits.write_timeout);
     asio::async_write(socket_, buffers, [self = shared_from_this()](error_code ec, std::size_t) {
       self->disarm();
       if (ec) return self->close();
-      if (self->provided_) return self->produce(self->body_begin_);
-      self->sent();
+      self->after_head_written();
     });
+  }
+
+  void after_head_written() {
+    if (provided_) return produce(body_begin_);
+    sent();
   }
 
   // One satisfiable range is answered with 206; several, or one that cannot be read, get
@@ -406,41 +507,36 @@ class Session : public std::enable_shared_from_this<Session> {
     body_end_ = end;
   }
 
-  // A provider reads files: a worker produces each piece, the loop writes it.
+  // A provider reads a file piece by piece; each piece is written before the next is read.
   void produce(std::size_t offset) {
-    asio::post(server_.workers, [self = shared_from_this(), offset] {
-      auto piece = std::make_shared<std::string>();
-      bool ok = false;
-      try {
-        httplib::DataSink sink;
-        sink.write = [&](const char* data, std::size_t size) {
-          piece->append(data, size);
-          return true;
-        };
-        sink.is_writable = [] { return true; };
-        sink.done = [] {};
-        std::size_t want = std::min(kChunk, self->body_end_ - offset);
-        ok = self->response_->content_provider_(offset, want, sink) && !piece->empty();
-        if (piece->size() > want) piece->resize(want);
-      } catch (const std::exception& e) {
-        spdlog::error("{} {} failed while answering: {}", self->request_.method,
-                      self->request_.path, e.what());
-      }
-      asio::post(self->socket_.get_executor(), [self, piece, offset, ok] {
-        // A body cut short cannot be mended after its length went out: the connection ends.
-        if (!ok) return self->close();
-        self->arm(self->server_.limits.write_timeout);
-        asio::async_write(self->socket_, asio::buffer(*piece),
-                          [self, piece, offset](error_code ec, std::size_t) {
-                            self->disarm();
-                            if (ec) return self->close();
-                            std::size_t next = offset + piece->size();
-                            if (next < self->body_end_) return self->produce(next);
-                            self->response_->content_provider_success_ = true;
-                            self->sent();
-                          });
-      });
-    });
+    auto piece = std::make_shared<std::string>();
+    bool ok = false;
+    try {
+      httplib::DataSink sink;
+      sink.write = [&](const char* data, std::size_t size) {
+        piece->append(data, size);
+        return true;
+      };
+      sink.is_writable = [] { return true; };
+      sink.done = [] {};
+      std::size_t want = std::min(kChunk, body_end_ - offset);
+      ok = response_->content_provider_(offset, want, sink) && !piece->empty();
+      if (piece->size() > want) piece->resize(want);
+    } catch (const std::exception& e) {
+      spdlog::error("{} {} failed while answering: {}", request_.method, request_.path, e.what());
+    }
+    // A body cut short cannot be mended after its length went out: the connection ends.
+    if (!ok) return close();
+    arm(server_.limits.write_timeout);
+    asio::async_write(socket_, asio::buffer(*piece),
+                      [self = shared_from_this(), piece, offset](error_code ec, std::size_t) {
+                        self->disarm();
+                        if (ec) return self->close();
+                        std::size_t next = offset + piece->size();
+                        if (next < self->body_end_) return self->produce(next);
+                        self->response_->content_provider_success_ = true;
+                        self->sent();
+                      });
   }
 
   void sent() {
@@ -453,7 +549,6 @@ class Session : public std::enable_shared_from_this<Session> {
   // read, and closing at once would reset the connection before it reads the answer. What it
   // sends is read and dropped until it closes or a short deadline passes.
   void drain() {
-    phase_ = Phase::Drain;
     error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
     arm(std::min<std::chrono::steady_clock::duration>(server_.limits.idle_timeout,
@@ -476,17 +571,21 @@ class Session : public std::enable_shared_from_this<Session> {
     disarm();
     error_code ignored;
     socket_.close(ignored);
+    timer_.cancel();
   }
 
   tcp::socket socket_;
   asio::steady_timer timer_;
   HttpServer::Impl& server_;
   std::string address_;
+  int remote_port_ = -1;
+  std::string local_address_;
+  int local_port_ = -1;
   bool counted_;
   beast::flat_buffer buffer_;
-  Phase phase_ = Phase::Idle;
   bool timed_out_ = false;
-  std::uint64_t generation_ = 0;
+  bool timer_waiting_ = false;
+  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
   std::optional<http::request_parser<http::empty_body>> head_;
   std::optional<http::request_parser<http::string_body>> text_;
   std::optional<http::request_parser<http::file_body>> file_;
@@ -575,7 +674,7 @@ Result<int> HttpServer::bind() {
 
 void HttpServer::start() {
   impl_->accept();
-  for (int i = 0; i < std::max(1, impl_->limits.io_threads); ++i) {
+  for (int i = 0; i < kLoopThreads; ++i) {
     impl_->loop_threads.emplace_back([this] { impl_->ioc.run(); });
   }
 }
@@ -587,11 +686,15 @@ void HttpServer::stop() {
     impl_->acceptor.close(ignored);
     impl_->retry.cancel();
   });
-  // Requests already with a worker finish and are answered; new ones hear 503.
-  impl_->workers.join();
+  // Handlers already running finish and answer; new requests hear 503.
+  {
+    std::unique_lock lock(impl_->busy_mutex);
+    impl_->idle.wait(lock, [this] { return impl_->busy == 0; });
+  }
   impl_->ioc.stop();
   for (auto& thread : impl_->loop_threads) thread.join();
   impl_->loop_threads.clear();
+  impl_->workers.join();
 }
 
 }  // namespace lumora::platform

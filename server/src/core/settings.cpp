@@ -197,9 +197,6 @@ Result<void> load_http_settings(Settings& s) {
       env_int("LUMORA_HTTP_MAX_CONNECTIONS_PER_CLIENT", h.max_connections_per_client, 1, 1000000);
   if (!per_client) return fail(per_client.error());
   h.max_connections_per_client = static_cast<int>(*per_client);
-  auto io = env_int("LUMORA_HTTP_IO_THREADS", h.io_threads, 1, 64);
-  if (!io) return fail(io.error());
-  h.io_threads = static_cast<int>(*io);
   return {};
 }
 

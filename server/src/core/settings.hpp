@@ -76,7 +76,7 @@ struct Settings {
   std::string public_origin;
   // Interval between a clone job's state reads at the provider; unset keeps the providers' own.
   std::optional<std::chrono::milliseconds> clone_poll_interval;
-  // Threads that run handlers; a request reaches one only once it has fully arrived.
+  // Threads that run the event loop and, once a request has fully arrived, its handler.
   int worker_threads = 32;
   // Limits of the HTTP layer, so that slow or idle connections cannot hold the server.
   struct HttpLimits {
@@ -91,8 +91,6 @@ struct Settings {
     std::chrono::milliseconds write_timeout{30000};
     int max_connections = 1024;
     int max_connections_per_client = 256;
-    // Threads of the event loop that reads and writes every connection.
-    int io_threads = 2;
   } http;
 
   // Comment safety limits of one platform account; LUMORA_COMMENT_LIMITS overrides them.
