@@ -138,13 +138,7 @@ class Session : public std::enable_shared_from_this<Session> {
         timer_(socket_.get_executor()),
         server_(server),
         address_(std::move(address)),
-        counted_(counted) {}
-  ~Session() {
-    remove_spool();
-    if (counted_) server_.counts.give(address_);
-  }
-
-  void start() {
+        counted_(counted) {
     error_code ignored;
     remote_port_ = socket_.remote_endpoint(ignored).port();
     auto local = socket_.local_endpoint(ignored);
@@ -152,8 +146,13 @@ class Session : public std::enable_shared_from_this<Session> {
     local_port_ = local.port();
     // Answers are first written directly; only what the socket cannot take waits in the loop.
     socket_.non_blocking(true, ignored);
-    wait_request();
   }
+  ~Session() {
+    remove_spool();
+    if (counted_) server_.counts.give(address_);
+  }
+
+  void start() { wait_request(); }
   tcp::socket::executor_type executor() { return socket_.get_executor(); }
 
   // A connection over a cap hears why and ends.

@@ -8,9 +8,9 @@
 
 namespace lumora::platform {
 
-// The HTTP/1.1 front of the server (Boost.Beast on Asio). One event loop, run by the worker
-// threads, multiplexes every connection; a thread runs a request's handler only once its
-// headers and body have fully arrived, so slow or idle clients hold a socket, never a thread. Each phase has a deadline
+// The HTTP/1.1 front of the server (Boost.Beast on Asio). One event loop multiplexes every
+// connection; a request's handler runs only once its headers and body have fully arrived, so
+// slow or idle clients hold a socket, never a thread. Each phase has a deadline
 // (settings.http): headers in total, the body by its length at a minimum rate, an idle
 // kept-alive connection, each write; open connections are capped per client and in total.
 class HttpServer {
@@ -22,7 +22,7 @@ class HttpServer {
 
   // Binds the listening address and returns the port (a free one when settings.port is 0).
   Result<int> bind();
-  // Starts the worker threads on the event loop; returns at once.
+  // Starts the event loop and the workers; returns at once.
   void start();
   // Stops accepting, lets running handlers finish and answer, then ends every connection.
   void stop();

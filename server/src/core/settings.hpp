@@ -76,7 +76,7 @@ struct Settings {
   std::string public_origin;
   // Interval between a clone job's state reads at the provider; unset keeps the providers' own.
   std::optional<std::chrono::milliseconds> clone_poll_interval;
-  // Threads that run the event loop and, once a request has fully arrived, its handler.
+  // Threads that run handlers; a request reaches one only once it has fully arrived.
   int worker_threads = 32;
   // Limits of the HTTP layer, so that slow or idle connections cannot hold the server.
   struct HttpLimits {
