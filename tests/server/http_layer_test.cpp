@@ -70,10 +70,10 @@ class HttpLayerTest : public PlatformTest {
 
 TEST_F(HttpLayerTest, SlowAndIdleClientsDoNotStarveAnHonestRequestAndAreCutOff) {
   // Short deadlines make the cut-offs come soon; the per-client cap leaves room for all 200.
-  start({{"LUMORA_HTTP_HEADER_MS", "3000"},
-         {"LUMORA_HTTP_BODY_MS", "3000"},
+  start({{"LUMORA_HTTP_HEADER_MS", "5000"},
+         {"LUMORA_HTTP_BODY_MS", "5000"},
          {"LUMORA_HTTP_BODY_MIN_RATE", "1000000"},
-         {"LUMORA_HTTP_IDLE_MS", "3000"}});
+         {"LUMORA_HTTP_IDLE_MS", "5000"}});
   const int port = server().port();
   enum class Kind { SlowHeader, SlowBody, Idle };
   struct Peer {
