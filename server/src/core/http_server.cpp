@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <array>
 #include <thread>
 #include <unordered_map>
 
@@ -31,9 +32,13 @@ namespace {
 constexpr std::size_t kHeaderLimit = 32 * 1024;
 constexpr std::size_t kChunk = 256 * 1024;
 constexpr const char* kTimeoutText = "请求超时，请重试";
-// Threads that run the event loop. One of them may run a handler itself, which spares a
-// request the trip to a worker; the other keeps serving every connection meanwhile.
-constexpr int kLoopThreads = 2;
+// Event loops, each on its own thread with its share of the connections. A loop whose only
+// connection has a complete request runs the handler itself, which spares the trip to a
+// worker and back; at most all but one loop do so at a time, so new connections always find
+// a loop that serves them.
+constexpr int kLoops = 2;
+// Set in a loop's state while its thread runs a handler; the rest counts its connections.
+constexpr int kRunning = 1 << 30;
 
 bool iequals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -82,6 +87,13 @@ class ConnectionCounts {
   std::unordered_map<std::string, int> per_client_;
 };
 
+struct Loop {
+  // Before the context: connections that end when the context goes still count down here.
+  std::atomic<int> state{0};
+  asio::io_context context{1};
+  std::thread thread;
+};
+
 struct HttpServer::Impl {
   Impl(const Settings& s, const Routes& r)
       : settings(s),
@@ -100,15 +112,22 @@ struct HttpServer::Impl {
   std::mutex busy_mutex;
   std::condition_variable idle;
   int busy = 0;
-  // Handlers running on a loop thread now.
-  std::atomic<int> inline_running{0};
   asio::thread_pool workers;
-  asio::io_context ioc{kLoopThreads};
+  std::array<Loop, kLoops> loops;
+  // Loops whose thread runs a handler now.
+  std::atomic<int> loops_running{0};
+  // The acceptor has a thread of its own: a loop busy with a handler never holds up accepting.
+  asio::io_context ioc{1};
   tcp::acceptor acceptor;
   asio::steady_timer retry;
-  std::vector<std::thread> loop_threads;
+  std::thread accept_thread;
 
   void accept();
+  // A loop for a new connection: the one with the fewest connections whose thread is free.
+  Loop& place();
+  // Whether this loop may run its connection's handler itself.
+  bool try_run(Loop& loop);
+  void end_run(Loop& loop);
 };
 
 // Counts a handler while it runs, so stopping waits for it.
@@ -133,10 +152,12 @@ namespace {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, HttpServer::Impl& server, std::string address, bool counted)
+  Session(tcp::socket socket, HttpServer::Impl& server, Loop& loop, std::string address,
+          bool counted)
       : socket_(std::move(socket)),
         timer_(socket_.get_executor()),
         server_(server),
+        loop_(loop),
         address_(std::move(address)),
         counted_(counted) {
     error_code ignored;
@@ -148,6 +169,7 @@ class Session : public std::enable_shared_from_this<Session> {
     socket_.non_blocking(true, ignored);
   }
   ~Session() {
+    loop_.state.fetch_sub(1);
     remove_spool();
     if (counted_) server_.counts.give(address_);
   }
@@ -354,17 +376,13 @@ class Session : public std::enable_shared_from_this<Session> {
     dispatch();
   }
 
-  // The whole request is here: a handler runs it, on this loop thread when another loop
-  // thread stays free to serve the rest, else on a worker.
+  // The whole request is here: a handler runs it, on this loop's thread when this is the
+  // loop's only connection, else on a worker.
   void dispatch() {
     if (server_.stopping) return refuse(503, "服务器正在停止，请稍后重试");
-    int running = server_.inline_running.load();
-    while (running < kLoopThreads - 1 &&
-           !server_.inline_running.compare_exchange_weak(running, running + 1)) {
-    }
-    if (running < kLoopThreads - 1) {
+    if (server_.try_run(loop_)) {
       auto response = handle();
-      --server_.inline_running;
+      server_.end_run(loop_);
       return send(response, !keep_alive_);
     }
     // Counted from now, so that stopping waits for a request still queued for a worker.
@@ -576,6 +594,7 @@ class Session : public std::enable_shared_from_this<Session> {
   tcp::socket socket_;
   asio::steady_timer timer_;
   HttpServer::Impl& server_;
+  Loop& loop_;
   std::string address_;
   int remote_port_ = -1;
   std::string local_address_;
@@ -603,9 +622,50 @@ class Session : public std::enable_shared_from_this<Session> {
 
 }  // namespace
 
+Loop& HttpServer::Impl::place() {
+  while (true) {
+    Loop* best = nullptr;
+    int fewest = 0;
+    for (auto& loop : loops) {
+      int state = loop.state.load();
+      if (state & kRunning) continue;
+      if (!best || state < fewest) {
+        best = &loop;
+        fewest = state;
+      }
+    }
+    // Every loop busy only in a race with a handler's start: the least loaded one will do.
+    if (!best) {
+      best = &loops[0];
+      for (auto& loop : loops) {
+        if ((loop.state.load() & ~kRunning) < (best->state.load() & ~kRunning)) best = &loop;
+      }
+      best->state.fetch_add(1);
+      return *best;
+    }
+    if (best->state.compare_exchange_weak(fewest, fewest + 1)) return *best;
+  }
+}
+
+bool HttpServer::Impl::try_run(Loop& loop) {
+  int running = loops_running.load();
+  do {
+    if (running >= kLoops - 1) return false;
+  } while (!loops_running.compare_exchange_weak(running, running + 1));
+  int alone = 1;
+  if (loop.state.compare_exchange_strong(alone, 1 | kRunning)) return true;
+  --loops_running;
+  return false;
+}
+
+void HttpServer::Impl::end_run(Loop& loop) {
+  loop.state.fetch_sub(kRunning);
+  --loops_running;
+}
+
 void HttpServer::Impl::accept() {
   acceptor.async_accept(
-      asio::make_strand(ioc), [this](error_code ec, tcp::socket socket) {
+      ioc, [this](error_code ec, tcp::socket accepted) {
         if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
         if (ec) {
           // Out of descriptors, most likely: try again shortly rather than spin.
@@ -617,11 +677,14 @@ void HttpServer::Impl::accept() {
           return;
         }
         error_code ignored;
-        socket.set_option(tcp::no_delay(true), ignored);
-        auto remote = socket.remote_endpoint(ignored);
+        accepted.set_option(tcp::no_delay(true), ignored);
+        auto remote = accepted.remote_endpoint(ignored);
         std::string address = remote.address().to_string();
         auto taken = counts.take(address, limits);
-        auto session = std::make_shared<Session>(std::move(socket), *this, address,
+        Loop& loop = place();
+        auto protocol = remote.protocol();
+        tcp::socket socket(loop.context, protocol, accepted.release(ignored));
+        auto session = std::make_shared<Session>(std::move(socket), *this, loop, address,
                                                  taken == ConnectionCounts::Taken::Yes);
         asio::dispatch(session->executor(), [session, taken] {
           if (taken == ConnectionCounts::Taken::Full) {
@@ -673,9 +736,13 @@ Result<int> HttpServer::bind() {
 
 void HttpServer::start() {
   impl_->accept();
-  for (int i = 0; i < kLoopThreads; ++i) {
-    impl_->loop_threads.emplace_back([this] { impl_->ioc.run(); });
+  for (auto& loop : impl_->loops) {
+    loop.thread = std::thread([&loop] {
+      auto guard = asio::make_work_guard(loop.context);
+      loop.context.run();
+    });
   }
+  impl_->accept_thread = std::thread([this] { impl_->ioc.run(); });
 }
 
 void HttpServer::stop() {
@@ -691,8 +758,11 @@ void HttpServer::stop() {
     impl_->idle.wait(lock, [this] { return impl_->busy == 0; });
   }
   impl_->ioc.stop();
-  for (auto& thread : impl_->loop_threads) thread.join();
-  impl_->loop_threads.clear();
+  if (impl_->accept_thread.joinable()) impl_->accept_thread.join();
+  for (auto& loop : impl_->loops) {
+    loop.context.stop();
+    if (loop.thread.joinable()) loop.thread.join();
+  }
   impl_->workers.join();
 }
 
