@@ -3,15 +3,15 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <fstream>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <optional>
-#include <array>
 #include <thread>
 #include <unordered_map>
 
@@ -269,13 +269,18 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     screening_ = screening;
     if (!screening.needs_sign_in) return read_body();
-    std::optional<httplib::Response> refused;
-    {
-      Busy busy(server_);
-      refused = server_.routes.check_sign_in(request_);
-    }
-    if (refused) return send(std::make_shared<httplib::Response>(std::move(*refused)), true);
-    read_body();
+    // The token is checked in the database: on a worker, so this loop's other connections
+    // go on meanwhile.
+    auto queued = std::make_shared<Busy>(server_);
+    asio::post(server_.workers, [self = shared_from_this(), queued] {
+      auto refused = self->server_.routes.check_sign_in(self->request_);
+      asio::post(self->socket_.get_executor(), [self, refused = std::move(refused)]() mutable {
+        if (refused) {
+          return self->send(std::make_shared<httplib::Response>(std::move(*refused)), true);
+        }
+        self->read_body();
+      });
+    });
   }
 
   void build_request() {
