@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include "fixture.hpp"
 
@@ -242,6 +243,63 @@ TEST_F(HttpLayerTest, MalformedHeadersAreRefusedWithTheirText) {
                                                    std::to_string(server().port()) +
                                                    "\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(status_of(fine), 200) << fine;
+}
+
+TEST_F(HttpLayerTest, AHandlerWaitingOnItsProviderHoldsUpNoOtherConnection) {
+  // A provider that answers only when the test says so.
+  httplib::Server provider;
+  std::promise<void> arrived;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  provider.Post("/compatible-mode/v1/chat/completions",
+                [&](const httplib::Request&, httplib::Response& res) {
+                  arrived.set_value();
+                  released.wait();
+                  res.set_content(
+                      R"({"choices":[{"message":{"role":"assistant","content":"晚到的回答"}}],)"
+                      R"("usage":{"prompt_tokens":1,"completion_tokens":1,"total_tokens":2}})",
+                      "application/json");
+                });
+  int provider_port = provider.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(provider_port, 0);
+  std::thread serving([&] { provider.listen_after_bind(); });
+  std::string origin = "http://127.0.0.1:" + std::to_string(provider_port);
+  start({{"LUMORA_ALIBABA_ORIGIN", origin}});
+  std::string token = api().login(kCustomerPhone, "user");
+  ASSERT_EQ(api().post("/api/ai-config/keys", {{"provider", "dashscope"}, {"apiKey", "sk-held-0001"}}, token)
+                .status,
+            200);
+
+  // Kept-alive connections opened first, so the held request shares a loop with some of them.
+  std::vector<std::unique_ptr<httplib::Client>> others;
+  for (int i = 0; i < 3; ++i) {
+    others.push_back(server().client());
+    others.back()->set_keep_alive(true);
+    others.back()->set_read_timeout(10, 0);
+    ASSERT_EQ(to_answer(others.back()->Get("/api/version/latest")).status, 200);
+  }
+  auto chat = std::async(std::launch::async, [&] {
+    auto client = server().client();
+    client->set_read_timeout(60, 0);
+    json body = {{"messages", json::array({{{"role", "user"}, {"content", "问题"}}})},
+                 {"modelKey", "auto"},
+                 {"stream", false}};
+    return to_answer(client->Post("/api/ai-chat/chat", {{"Authorization", "Bearer " + token}},
+                                  body.dump(), "application/json"));
+  });
+  arrived.get_future().wait();
+  // While the chat's handler waits on its provider, every other connection is answered.
+  for (auto& client : others) {
+    EXPECT_EQ(to_answer(client->Get("/api/version/latest")).status, 200);
+  }
+  EXPECT_EQ(api().get("/api/version/latest").status, 200);
+  EXPECT_EQ(chat.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  release.set_value();
+  Answer answered = chat.get();
+  EXPECT_EQ(answered.status, 200) << answered.raw;
+  EXPECT_EQ(answered.body["data"]["message"], "晚到的回答") << answered.raw;
+  provider.stop();
+  serving.join();
 }
 
 TEST_F(HttpLayerTest, PipelinedRequestsAreAnsweredInOrderOnOneConnection) {
