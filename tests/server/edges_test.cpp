@@ -14,12 +14,12 @@
 namespace lumora::test {
 namespace {
 
-// Resident memory of a process in kB.
-long resident_kb(pid_t pid) {
+// Resident memory of a process in kB, now (VmRSS) or at its peak so far (VmHWM).
+long resident_kb(pid_t pid, const std::string& field = "VmRSS:") {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
   }
   return -1;
 }
@@ -187,8 +187,11 @@ TEST_F(EdgesTest, LargeUploadStreamsToDiskAndQuotaIsKept) {
   std::string file = "\x89PNG\r\n\x1a\n";
   file.resize(100 * 1024 * 1024, '\0');
   httplib::MultipartFormDataItems form = {{"file", file, "big.png", "image/png"}};
+  long peak_before = resident_kb(server().pid(), "VmHWM:");
   Answer big = to_answer(api().raw().Post("/api/upload", bearer(token), form));
   ASSERT_EQ(big.status, 200) << big.raw;
+  // Spooled to disk and streamed from there: the server's peak memory never held the file.
+  EXPECT_LT(resident_kb(server().pid(), "VmHWM:") - peak_before, 32 * 1024);
   EXPECT_EQ(big.body["data"]["size"], 100 * 1024 * 1024);
   std::string url = big.body["data"]["url"];
   EXPECT_EQ(std::filesystem::file_size(data_dir() / url.substr(1)), 100u * 1024 * 1024);
