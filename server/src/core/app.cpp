@@ -99,9 +99,8 @@ Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> 
   return app;
 }
 
-void register_routes(httplib::Server& server, App& app) {
-  install_common_handlers(server, app);
-  Router router(server, app);
+void register_routes(Routes& routes, App& app) {
+  Router router(routes, app);
   for (const Area* area : areas::all()) {
     if (area->routes) area->routes(router, app);
   }

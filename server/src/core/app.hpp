@@ -67,6 +67,6 @@ struct App {
 Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> clock = nullptr);
 
 // Every route of the server, grouped by area.
-void register_routes(httplib::Server& server, App& app);
+void register_routes(Routes& routes, App& app);
 
 }  // namespace lumora::platform

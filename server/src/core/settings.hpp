@@ -83,8 +83,22 @@ struct Settings {
   std::string public_origin;
   // Interval between a clone job's state reads at the provider; unset keeps the providers' own.
   std::optional<std::chrono::milliseconds> clone_poll_interval;
-  // cpp-httplib keeps one thread per open connection, so this bounds concurrent clients.
+  // Threads that run handlers; a request reaches one only once it has fully arrived.
   int worker_threads = 32;
+  // Limits of the HTTP layer, so that slow or idle connections cannot hold the server.
+  struct HttpLimits {
+    // From a request's first byte to the end of its headers.
+    std::chrono::milliseconds header_deadline{10000};
+    // A body may take this long plus its length at the minimum rate.
+    std::chrono::milliseconds body_deadline{10000};
+    std::int64_t body_min_bytes_per_second = 16 * 1024;
+    // A kept-alive connection waiting for its next request.
+    std::chrono::milliseconds idle_timeout{5000};
+    // Each write of an answer to a client that does not read.
+    std::chrono::milliseconds write_timeout{30000};
+    int max_connections = 1024;
+    int max_connections_per_client = 256;
+  } http;
 
   // Comment safety limits of one platform account; LUMORA_COMMENT_LIMITS overrides them.
   struct CommentLimit {
