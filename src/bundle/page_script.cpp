@@ -21,7 +21,7 @@ constexpr std::string_view kBridgeScript = R"JS((() => {
     if (!request || typeof request.message !== 'object' || request.message === null) return;
     channel.postMessage(JSON.stringify({ ...request.message, token }))
       .then((text) => answer(request.id, String(text)),
-        (error) => answer(request.id, JSON.stringify({ ok: false, error: String(error && error.message || error) })));
+        (error) => answer(request.id, JSON.stringify({ ok: false, error: String(error && error.message || error), code: 'failed' })));
   });
 })();
 )JS";
@@ -33,7 +33,18 @@ constexpr std::string_view kScript = R"JS((() => {
   if (config.testPlatformOrigin) globalThis.__LUMORA_TEST_PLATFORM_ORIGIN__ = config.testPlatformOrigin;
 
   // Every request travels as JSON text through the bridge; the host answers {ok, value}
-  // or {ok: false, error}.
+  // or {ok: false, error, code}.
+  // A refusal is an Error with the host's stable code beside its Chinese text. Read as text
+  // (String(e), JSON, the driver's serialisation) it is still just that text.
+  class HostError extends Error {
+    constructor(code, message) {
+      super(message);
+      this.name = 'HostError';
+      this.code = code;
+    }
+    toString() { return this.message; }
+    toJSON() { return this.message; }
+  }
   const pending = new Map();
   let nextRequest = 1;
   document.addEventListener('lumora:answer', (e) => {
@@ -52,7 +63,7 @@ constexpr std::string_view kScript = R"JS((() => {
     });
     const answer = JSON.parse(text);
     if (answer.ok) return answer.value;
-    throw answer.error;
+    throw new HostError(typeof answer.code === 'string' ? answer.code : 'failed', String(answer.error));
   };
 
   const invoke = (cmd, args) => send({ kind: 'invoke', cmd: String(cmd), args: args === undefined ? {} : args });

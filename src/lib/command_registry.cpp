@@ -22,7 +22,7 @@ bool CommandRegistry::dispatch(std::string_view name, Json args, CommandReply re
                reply]() mutable {
     CommandCall call{command, args, std::move(state)};
     // A failure never leaves a command as an exception: it would end the whole host.
-    Result<OrderedJson> result = fail("命令 " + command + " 执行异常");
+    CommandResult result = fail("命令 " + command + " 执行异常");
     try {
       result = body(call);
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/app_state.hpp"
+#include "lib/command_error.hpp"
 #include "lib/result.hpp"
 
 namespace lumora {
@@ -25,8 +26,10 @@ struct CommandCall {
   std::shared_ptr<const AppState> state;  // null before setup
 };
 
-using CommandBody = std::function<Result<OrderedJson>(const CommandCall&)>;
-using CommandReply = std::function<void(Result<OrderedJson>)>;
+// A command's answer; a body that fails with a plain text fails with the generic code.
+using CommandResult = std::expected<OrderedJson, CommandError>;
+using CommandBody = std::function<CommandResult(const CommandCall&)>;
+using CommandReply = std::function<void(CommandResult)>;
 
 // Starts a command's task on a thread of its own; throws std::system_error when the system
 // has no thread to give.

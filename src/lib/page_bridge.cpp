@@ -8,14 +8,19 @@
 
 namespace lumora {
 
-std::string PageBridge::answer(const Result<OrderedJson>& result) {
-  OrderedJson envelope = result ? OrderedJson{{"ok", true}, {"value", *result}}
-                                : OrderedJson{{"ok", false}, {"error", result.error()}};
+std::string PageBridge::answer(const CommandResult& result) {
+  OrderedJson envelope =
+      result ? OrderedJson{{"ok", true}, {"value", *result}}
+             : OrderedJson{{"ok", false}, {"error", result.error().message}, {"code", result.error().code}};
   // Replacement instead of an exception for text that is not UTF-8.
   return envelope.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
 namespace {
+
+std::unexpected<CommandError> refuse(std::string_view code, std::string text) {
+  return std::unexpected<CommandError>(CommandError(code, std::move(text)));
+}
 
 std::string string_member(const Json& object, const char* name) {
   auto it = object.find(name);
@@ -27,15 +32,15 @@ std::string string_member(const Json& object, const char* name) {
 void PageBridge::handle(const std::string& message, Reply reply) const {
   Json request = Json::parse(message, nullptr, false);
   if (request.is_discarded() || !request.is_object() || string_member(request, "token") != token_) {
-    return reply(answer(fail("forbidden")));
+    return reply(answer(refuse(host_error::kForbidden, "forbidden")));
   }
   const std::string kind = string_member(request, "kind");
   if (kind == "invoke") {
     std::string command = string_member(request, "cmd");
     Json args = request.contains("args") ? request["args"] : Json::object();
     bool taken = registry_.dispatch(command, std::move(args),
-                                    [reply](Result<OrderedJson> result) { reply(answer(result)); });
-    if (!taken) reply(answer(fail(unknown_command_error(command))));
+                                    [reply](CommandResult result) { reply(answer(result)); });
+    if (!taken) reply(answer(refuse(host_error::kUnknownCommand, unknown_command_error(command))));
     return;
   }
   if (kind == "event" && !string_member(request, "name").empty()) {
@@ -52,7 +57,7 @@ void PageBridge::handle(const std::string& message, Reply reply) const {
     std::string service = string_member(request, "service");
     std::string op = string_member(request, "op");
     if (auto granted = check_page_permission(service, op); !granted)
-      return reply(answer(fail(granted.error())));
+      return reply(answer(refuse(host_error::kPermissionDenied, granted.error())));
     Json args =
         request.contains("args") && request["args"].is_object() ? request["args"] : Json::object();
     return services_(service, op, args,

@@ -8,7 +8,8 @@
 namespace lumora {
 
 // Answers the messages that embedded pages send through the bridge script. Runs on the
-// UI thread; each message is answered exactly once with {ok, value} or {ok: false, error}.
+// UI thread; each message is answered exactly once with {ok, value} or {ok: false, error, code}:
+// the Chinese text to show and the stable code a page branches on.
 class PageBridge {
  public:
   using Reply = std::function<void(std::string)>;
@@ -23,7 +24,7 @@ class PageBridge {
 
   void handle(const std::string& message, Reply reply) const;
 
-  static std::string answer(const Result<OrderedJson>& result);
+  static std::string answer(const CommandResult& result);
 
  private:
   const CommandRegistry& registry_;

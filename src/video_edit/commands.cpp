@@ -41,7 +41,7 @@ std::function<void(const video_edit::ComposeProgress&)> progress_reporter(const 
   };
 }
 
-Result<OrderedJson> video_edit_compose(const CommandCall& call, const ComposeHost& host) {
+CommandResult video_edit_compose(const CommandCall& call, const ComposeHost& host) {
   auto payload = take_payload<ComposePayload>(call, video_edit::decode_compose_payload);
   if (!payload) return fail(payload.error());
 
@@ -69,7 +69,7 @@ Result<OrderedJson> video_edit_compose(const CommandCall& call, const ComposeHos
   auto result = video_edit::run_compose_job_blocking(
       video_edit::prepare_ffmpeg_process(*ffmpeg, std::move(args)), *ffmpeg,
       payload->output_path, std::move(watch));
-  if (!result) return fail(result.error());
+  if (!result) return std::unexpected(std::move(result.error()));
   // The window shows exactly the videos composed here, and nothing else of the disk.
   if (host.outputs && result->success && result->output_path) {
     host.outputs->add(*result->output_path);

@@ -95,7 +95,7 @@ std::expected<ComposeResult, JobError> run_compose_job(const platform::ProcessSp
   if (watch.stop && watch.stop->requested()) {
     std::error_code ignored;
     std::filesystem::remove(fs_path(output_path), ignored);
-    return std::unexpected(JobError{kComposeCancelled, false});
+    return std::unexpected(JobError{.text = kComposeCancelled, .cancelled = true});
   }
   if (!run) {
     const auto& f = run.error();
@@ -118,7 +118,7 @@ std::expected<ComposeResult, JobError> run_compose_job(const platform::ProcessSp
   return ComposeResult{true, std::move(output_path), duration, "合成完成", std::move(log)};
 }
 
-Result<ComposeResult> run_compose_job_blocking(platform::ProcessSpec prepared,
+std::expected<ComposeResult, CommandError> run_compose_job_blocking(platform::ProcessSpec prepared,
                                                std::string ffmpeg_location,
                                                std::string output_path,
                                                ComposeWatch watch) {
@@ -134,6 +134,9 @@ Result<ComposeResult> run_compose_job_blocking(platform::ProcessSpec prepared,
     });
     auto outcome = job.get();
     if (outcome) return std::move(*outcome);
+    if (outcome.error().cancelled) {
+      return std::unexpected(CommandError(host_error::kComposeCancelled, outcome.error().text));
+    }
     if (outcome.error().aborted) {
       return fail("合成任务异常: " + job_name + "中止: " + outcome.error().text);
     }

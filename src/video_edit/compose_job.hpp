@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/command_error.hpp"
 #include "lib/result.hpp"
 #include "platform/process.hpp"
 #include "video_edit/compose_request.hpp"
@@ -26,6 +27,7 @@ std::optional<double> probe_duration(const std::string& ffmpeg_location,
 struct JobError {
   std::string text;
   bool aborted = false;
+  bool cancelled = false;  // stopped on request
 };
 
 // The answer of a composition stopped on request; its partial output is removed.
@@ -57,8 +59,9 @@ platform::ProcessSpec prepare_ffmpeg_process(const std::string& ffmpeg_location,
                                              std::vector<std::string> args);
 
 // Runs the job on a thread of its own and waits for it; an abnormal end becomes
-// "合成任务异常: …". The command's outcome.
-Result<ComposeResult> run_compose_job_blocking(platform::ProcessSpec prepared,
+// "合成任务异常: …", a stop on request carries host_error::kComposeCancelled. The command's
+// outcome.
+std::expected<ComposeResult, CommandError> run_compose_job_blocking(platform::ProcessSpec prepared,
                                                std::string ffmpeg_location,
                                                std::string output_path,
                                                ComposeWatch watch = {});

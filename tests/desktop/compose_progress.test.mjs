@@ -91,7 +91,7 @@ test('progress events rise while FFmpeg works; video_edit_cancel ends it and rem
     await session.runAsync(LISTEN);
     const out = join(clips, 'stopped.mp4');
     await session.run(`window.__compose = window.__LUMORA__.invoke('video_edit_compose', { payload: arguments[0] })
-        .then((value) => ({ value }), (error) => ({ error }));
+        .then((value) => ({ value }), (error) => ({ error, code: error.code }));
       return true;`, { inputFiles: [join(clips, 'a.mp4'), join(clips, 'b.mp4')], outputPath: out, width: 1080, height: 1920, fps: 30 });
 
     const seen = await untilHalfway(session, out);
@@ -110,7 +110,8 @@ test('progress events rise while FFmpeg works; video_edit_cancel ends it and rem
     const cancel = await session.runAsync(`return await window.__LUMORA__.invoke('video_edit_cancel', { payload: { outputPath: args[0] } })`, out);
     assert.deepEqual(cancel.value, { outputPath: out, cancelled: true });
     const answer = await session.runAsync('return await window.__compose');
-    assert.deepEqual(answer.value, { error: '已取消合成' });
+    // The page tells a stop from a failure by the code; the text is what it shows.
+    assert.deepEqual(answer.value, { error: '已取消合成', code: 'compose_cancelled' });
     assert.deepEqual(ffmpegOfProfile(), []);
     assert.equal(existsSync(out), false);
 

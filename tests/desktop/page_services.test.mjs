@@ -199,7 +199,7 @@ test('the bridge and its token are out of reach of page scripts', async () => {
         try { return typeof window[n] === 'string' && /^[0-9a-f]{64}$/.test(window[n]); } catch { return false; }
       }), forged: JSON.parse(forged.text) };`);
   assert.deepEqual(seen.value, { channel: 'undefined', replaced: false, globals: [],
-    forged: { ok: false, error: '未找到命令: nope' } });
+    forged: { ok: false, error: '未找到命令: nope', code: 'unknown_command' } });
 });
 
 test('application, event, path and webview groups answer the page; what is not granted is refused', async () => {
@@ -236,7 +236,7 @@ test('application, event, path and webview groups answer the page; what is not g
   assert.deepEqual(v.app.slice(1), ['sh', false]);
   assert.deepEqual(v.events, [1]);
   assert.equal(v.otherTarget, '未找到事件目标: settings');
-  assert.deepEqual(v.ungranted, { ok: false, error: '权限不足: 窗口未被授予 path.readTextFile' });
+  assert.deepEqual(v.ungranted, { ok: false, error: '权限不足: 窗口未被授予 path.readTextFile', code: 'permission_denied' });
   assert.equal(v.home, profile.home);
   assert.equal(v.data, `${profile.home}/.local/share/com.lumora.desktop`);
   assert.match(v.joined, /\/成片\.mp4$/);

@@ -43,17 +43,49 @@ TEST_F(Bridge, AnswersInvocationsWithEnvelopes) {
       {"args default to an empty object", {{"token", "secret"}, {"kind", "invoke"}, {"cmd", "ping"}},
        {{"ok", true}, {"value", {{"args", Json::object()}}}}},
       {"unknown command", {{"token", "secret"}, {"kind", "invoke"}, {"cmd", "PING"}},
-       {{"ok", false}, {"error", "未找到命令: PING"}}},
+       {{"ok", false}, {"error", "未找到命令: PING"}, {"code", "unknown_command"}}},
       {"failure text with bad bytes", {{"token", "secret"}, {"kind", "invoke"}, {"cmd", "broken"}},
-       {{"ok", false}, {"error", "坏了\xEF\xBF\xBD"}}},
+       {{"ok", false}, {"error", "坏了\xEF\xBF\xBD"}, {"code", "failed"}}},
       {"wrong token", {{"token", "guess"}, {"kind", "invoke"}, {"cmd", "ping"}},
-       {{"ok", false}, {"error", "forbidden"}}},
+       {{"ok", false}, {"error", "forbidden"}, {"code", "forbidden"}}},
       {"token of another type", {{"token", 1}, {"kind", "invoke"}, {"cmd", "ping"}},
-       {{"ok", false}, {"error", "forbidden"}}},
-      {"no token", {{"kind", "invoke"}, {"cmd", "ping"}}, {{"ok", false}, {"error", "forbidden"}}},
+       {{"ok", false}, {"error", "forbidden"}, {"code", "forbidden"}}},
+      {"no token", {{"kind", "invoke"}, {"cmd", "ping"}}, {{"ok", false}, {"error", "forbidden"}, {"code", "forbidden"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(ask(c.message), c.answer) << c.name;
-  EXPECT_EQ(ask_text("{not json"), Json({{"ok", false}, {"error", "forbidden"}}));
+  EXPECT_EQ(ask_text("{not json"), Json({{"ok", false}, {"error", "forbidden"}, {"code", "forbidden"}}));
+}
+
+// The code travels beside the text from wherever the failure arose: a command's own code,
+// a plain text failure, the permission check and a granted service that fails.
+TEST(BridgeCodes, EveryRefusalCarriesItsCode) {
+  CommandRegistry registry;
+  registry.add("stopped", [](const CommandCall&) -> CommandResult {
+    return std::unexpected(CommandError(host_error::kComposeCancelled, "已取消合成"));
+  });
+  PageBridge bridge(registry, "secret", {},
+                    [](const std::string&, const std::string&, const Json&,
+                       std::function<void(Result<OrderedJson>)> reply) { reply(fail("托盘图标已存在: a")); });
+  struct Case {
+    const char* name;
+    Json message;
+    Json answer;
+  };
+  const Case cases[] = {
+      {"command's own code", {{"token", "secret"}, {"kind", "invoke"}, {"cmd", "stopped"}},
+       {{"ok", false}, {"error", "已取消合成"}, {"code", "compose_cancelled"}}},
+      {"operation not granted", {{"token", "secret"}, {"kind", "service"}, {"service", "window"}, {"op", "setSize"}},
+       {{"ok", false}, {"error", "权限不足: 窗口未被授予 window.setSize"}, {"code", "permission_denied"}}},
+      {"granted service that fails", {{"token", "secret"}, {"kind", "service"}, {"service", "tray"}, {"op", "new"}},
+       {{"ok", false}, {"error", "托盘图标已存在: a"}, {"code", "failed"}}},
+  };
+  for (const auto& c : cases) {
+    std::promise<std::string> answer;
+    bridge.handle(c.message.dump(), [&answer](std::string reply) { answer.set_value(std::move(reply)); });
+    auto future = answer.get_future();
+    ASSERT_EQ(future.wait_for(30s), std::future_status::ready) << c.name;
+    EXPECT_EQ(Json::parse(future.get()), c.answer) << c.name;
+  }
 }
 
 TEST_F(Bridge, ForwardsPageEvents) {

@@ -168,7 +168,7 @@ TEST_F(Compose, FfmpegThatCannotStart) {
       run_compose_job_blocking(prepare_ffmpeg_process("/nonexistent/bin/ffmpeg", {"-version"}),
                                "/nonexistent/bin/ffmpeg", out / "z.mp4");
   ASSERT_FALSE(job);
-  EXPECT_EQ(job.error(),
+  EXPECT_EQ(job.error().message,
             "启动 FFmpeg 失败（/nonexistent/bin/ffmpeg）: No such file or directory (os error 2)");
 }
 

@@ -177,6 +177,7 @@ TEST_F(Watched, StopEndsFfmpegAndRemovesThePartialFile) {
                                              .clip_count = 2});
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().text, "已取消合成");
+  EXPECT_TRUE(result.error().cancelled);
   EXPECT_TRUE(file_seen);
   EXPECT_FALSE(fs::exists(output));
 }

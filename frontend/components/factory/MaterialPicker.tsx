@@ -5,7 +5,8 @@ import { Button, Space, Tag, Typography, Upload } from 'antd';
 import type { UploadFile } from 'antd';
 import { FolderOpenOutlined, PlusOutlined } from '@ant-design/icons';
 import { MAX_FILES, MAX_FILE_BYTES, UPLOAD_HINT, type FactoryFile } from '@/lib/factory/contentTypes';
-import { chooseDesktopFiles, desktopHost, uploadToPlatform } from '@/lib/factory/uploads';
+import { isDesktop } from '@/lib/desktop/host';
+import { chooseDesktopFiles, uploadToPlatform } from '@/lib/factory/uploads';
 import { resolveMediaUrl } from '@/lib/config';
 import { toast } from '@/lib/toast';
 
@@ -21,13 +22,13 @@ const ACCEPT = '.jpg,.jpeg,.png,.mp4,.mov,.pdf,.doc,.docx,.txt';
  * window, uploads to the platform in a browser.
  */
 export default function MaterialPicker({ files, onChange }: Props) {
-  const host = desktopHost();
+  const desktop = isDesktop();
   const [uploads, setUploads] = useState<UploadFile[]>([]);
 
-  if (host) {
+  if (desktop) {
     const pick = async () => {
       try {
-        onChange(await chooseDesktopFiles(host, files));
+        onChange(await chooseDesktopFiles(files));
       } catch (err) {
         toast.error(`选择文件失败: ${err instanceof Error ? err.message : String(err)}`);
       }

@@ -9,7 +9,7 @@ import { saveMaterial } from '@/lib/factory/calls';
 import { loadPending, savePending, withoutPending } from '@/lib/factory/history';
 import type { FactoryValues } from '@/lib/factory/contentTypes';
 import type { RunResult } from '@/lib/factory/run';
-import { desktopHost } from '@/lib/factory/uploads';
+import { canReveal, revealItemInDir } from '@/lib/desktop/host';
 import { resolveMediaUrl } from '@/lib/config';
 import { saveFile, saveMedia } from '@/lib/materials/download';
 import { toast } from '@/lib/toast';
@@ -35,7 +35,7 @@ export default function ResultCard({ category, label, result, values, onSaved }:
   const [saving, setSaving] = useState(false);
   const [downloading, setDownloading] = useState(false);
   const text = joinTexts(result.texts);
-  const host = desktopHost();
+  const revealable = canReveal();
   const ref = useRef<HTMLDivElement>(null);
   useEffect(() => {
     reveal(ref.current, 'start');
@@ -123,8 +123,8 @@ export default function ResultCard({ category, label, result, values, onSaved }:
           <Typography.Text type="secondary" copyable>
             {result.localPath}
           </Typography.Text>
-          {host?.opener ? (
-            <Button size="small" icon={<FolderOpenOutlined />} onClick={() => host.opener!.revealItemInDir(result.localPath!).catch(() => undefined)}>
+          {revealable ? (
+            <Button size="small" icon={<FolderOpenOutlined />} onClick={() => revealItemInDir(result.localPath!).catch(() => undefined)}>
               在文件夹中显示
             </Button>
           ) : null}

@@ -48,7 +48,9 @@ import {
 } from './history';
 import { buildImagePrompt, buildTextPrompt, directVideoPrompt, pipelinePrompt } from './prompts';
 import { pickTopic, topicProblem } from './screen';
-import { composeClips, desktopHost, fileList, isVideoFile, type ComposedVideo } from './uploads';
+import { isDesktop } from '@/lib/desktop/host';
+import { composeClips, type ComposedVideo } from './compose';
+import { fileList, isVideoFile } from './uploads';
 import { keepMedia } from './keep';
 import {
   ComposeFailed,
@@ -142,7 +144,7 @@ const VIDEO_PATH = /\.(mp4|mov|m4v|mkv|webm|avi)$/i;
 
 function hasClips(values: FactoryValues): boolean {
   const files = values.files ?? [];
-  if (desktopHost() && files.some((f) => f.path)) return files.some((f) => !!f.path && VIDEO_PATH.test(f.path));
+  if (isDesktop() && files.some((f) => f.path)) return files.some((f) => !!f.path && VIDEO_PATH.test(f.path));
   return files.some((f) => isVideoFile(f));
 }
 

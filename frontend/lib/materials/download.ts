@@ -1,48 +1,26 @@
 // Browser side of downloads: saving blobs and text under a chosen name.
 import { resolveMediaUrl } from '../config';
+import { canSaveFiles, downloadDir, saveFileDialog } from '../desktop/host';
 import { extensionIn, extensionOf, openableAddress, type DownloadPlan } from './rules';
 
-interface SavingHost {
-  dialog: { save(options: Record<string, unknown>): Promise<unknown> };
-  path?: { downloadDir?(): Promise<unknown> };
-}
-
-// The desktop window: its web view keeps no downloads, the host saves through its own dialog.
-function savingHost(): SavingHost | null {
-  if (typeof window === 'undefined') return null;
-  const host = (window as unknown as { __LUMORA__?: Partial<SavingHost> }).__LUMORA__;
-  return host?.dialog && typeof host.dialog.save === 'function' ? (host as SavingHost) : null;
-}
-
-function base64Of(bytes: Uint8Array): string {
-  let text = '';
-  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-  return btoa(text);
-}
-
-/** Saves through the host's save dialog; false when the user cancelled it. */
-async function saveOnDesktop(host: SavingHost, blob: Blob, name: string): Promise<boolean> {
-  let defaultPath = name;
-  try {
-    const dir = await host.path?.downloadDir?.();
-    if (typeof dir === 'string' && dir) defaultPath = `${dir.replace(/\/$/, '')}/${name}`;
-  } catch {
-    // The dialog opens in its own folder then.
-  }
+/** Saves through the host's save dialog, which writes the bytes; false when the user cancelled it. */
+async function saveOnDesktop(blob: Blob, name: string): Promise<boolean> {
+  // Without the download folder the dialog opens in its own folder.
+  const dir = await downloadDir();
   const ext = name.includes('.') ? name.split('.').pop()! : '';
-  const chosen = await host.dialog.save({
+  const chosen = await saveFileDialog({
     title: '保存文件',
-    defaultPath,
+    defaultPath: dir ? `${dir.replace(/\/$/, '')}/${name}` : name,
     filters: ext ? [{ name: ext.toUpperCase(), extensions: [ext] }] : undefined,
-    contents: base64Of(new Uint8Array(await blob.arrayBuffer())),
+    contents: new Uint8Array(await blob.arrayBuffer()),
   });
-  return typeof chosen === 'string' && chosen !== '';
+  return chosen !== null;
 }
 
 /** Saves a blob under `name`: a download in a browser, the native save dialog in the desktop window. */
 export async function saveFile(blob: Blob, name: string): Promise<boolean> {
-  const host = savingHost();
-  if (host) return saveOnDesktop(host, blob, name);
+  // The desktop window's web view keeps no downloads: the host saves through its own dialog.
+  if (canSaveFiles()) return saveOnDesktop(blob, name);
   saveBlob(blob, name);
   return true;
 }
