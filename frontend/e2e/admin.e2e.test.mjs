@@ -177,6 +177,11 @@ describe('agents', () => {
     const { page, context } = await adminPage('/admin/agents/', '代理商管理');
     const row = await searchRow(page, '搜索名称或手机号', agent.phone);
     await row.getByRole('button', { name: '冻结', exact: true }).click();
+    // Nothing happens before the confirmation.
+    const confirm = page.locator('.ant-popover', { hasText: `冻结 ${agent.name}？` });
+    await confirm.getByText('冻结后该代理商立即退出登录，名下客户不受影响').waitFor();
+    assert.equal((await signInAnswer(agent.phone, initialPassword, 'agent')).status, 200);
+    await confirm.getByRole('button', { name: '确认冻结' }).click();
     await toast(page, `${agent.name} 已冻结`).waitFor();
     await row.getByText('冻结', { exact: true }).first().waitFor();
     await row.getByRole('button', { name: '解冻', exact: true }).waitFor();
@@ -184,7 +189,7 @@ describe('agents', () => {
     const refused = await signInAnswer(agent.phone, initialPassword, 'agent');
     assert.equal(refused.status, 403);
     assert.match(refused.body.message, /^账号已被冻结，请联系管理员/);
-    // On the sign-in page the shared client words every 403 the same way.
+    // The sign-in page shows the server's own reason.
     const theirs = await h.newPage();
     await openPath(h, theirs.page, '/login/');
     const type = theirs.page.getByRole('button', { name: '区域代理', exact: true });
@@ -193,9 +198,22 @@ describe('agents', () => {
     await theirs.page.getByPlaceholder('请输入手机号').fill(agent.phone);
     await theirs.page.getByPlaceholder('请输入密码').fill(initialPassword);
     await theirs.page.getByRole('button', { name: '登 录', exact: true }).click();
-    await toast(theirs.page, '没有权限访问').waitFor();
+    await toast(theirs.page, '账号已被冻结，请联系管理员').waitFor();
     assert.equal(await theirs.page.evaluate(() => localStorage.getItem('token')), null);
     await theirs.context.close();
+
+    // The frozen agent is not offered when a customer is opened; an active one is.
+    const active = await makeAgent('冻结对照代理');
+    await openPath(h, page, '/admin/tenants/');
+    await page.getByRole('heading', { name: '客户管理' }).waitFor();
+    await page.getByRole('button', { name: /开通客户/ }).click();
+    const dialog = page.getByRole('dialog', { name: '开通客户' });
+    const chooser = dialog.locator('.ant-form-item', { hasText: '所属代理商' }).locator('input');
+    await chooser.click();
+    await chooser.fill(active.name);
+    await page.locator('.ant-select-dropdown:visible .ant-select-item-option', { hasText: active.name }).waitFor();
+    await chooser.fill(agent.name);
+    await page.locator('.ant-select-dropdown:visible').getByText('暂无数据').waitFor();
     await context.close();
   });
 });

@@ -130,9 +130,9 @@ describe('customers', () => {
     const refused = await signInAnswer(phone, initialPassword);
     assert.equal(refused.status, 403);
     assert.match(refused.body.message, /^账号已被冻结，请联系/);
-    // The shared client words every 403 the same way on the sign-in page.
+    // The sign-in page shows the server's own reason.
     await signInThroughPage(customer.page, phone, initialPassword);
-    await toast(customer.page, '没有权限访问').waitFor();
+    await toast(customer.page, '账号已被冻结，请联系管理员').waitFor();
     assert.equal(await customer.page.evaluate(() => localStorage.getItem('token')), null);
 
     await row.getByRole('button', { name: '解冻', exact: true }).click();

@@ -66,6 +66,16 @@ describe('apiClient', () => {
     await expectToast(text);
   });
 
+  it.each([
+    ['with a token', true, '没有权限访问'],
+    ['without a token (signing in)', false, '账号已被冻结，请联系管理员'],
+  ])('a 403 %s shows %s', async (_name, token, text) => {
+    if (token) signIn('t');
+    server.on('POST /api/login', { status: 403, body: { success: false, message: '账号已被冻结，请联系管理员' } });
+    await expect(apiClient.post('/login', {})).rejects.toMatchObject({ response: { status: 403 } });
+    await expectToast(text);
+  });
+
   it('a 401 without a token changes nothing in the session store', async () => {
     localStorage.setItem('viewing_role', 'agent');
     server.on('GET /api/me', { status: 401, body: {} });
