@@ -376,4 +376,23 @@ describe('customer list', () => {
     assert.equal(await page.locator('tr.ant-table-row').count(), last.length);
     await context.close();
   });
+
+  it('freezing a customer asks first: cancelled, nothing changes; confirmed, the customer is frozen', async () => {
+    const customer = await customerOf('冻结确认客户');
+    const { page, context } = await adminPage('/admin/tenants/', '客户管理');
+    const row = await searchRow(page, '搜索姓名或手机号', customer.phone);
+    const confirm = page.locator('.ant-popover', { hasText: '冻结 冻结确认客户？' });
+    await row.getByRole('button', { name: '冻结', exact: true }).click();
+    await confirm.getByText('冻结后该客户立即退出登录，解冻前无法登录').waitFor();
+    await shot(page, 'admin-tenants-freeze-confirm.png');
+    await confirm.getByRole('button', { name: '取消' }).click();
+    await confirm.waitFor({ state: 'hidden' });
+    assert.equal((await fetch(`${h.platformOrigin}/api/auth/me`, { headers: { Authorization: `Bearer ${customer.token}` } })).status, 200);
+    await row.getByRole('button', { name: '冻结', exact: true }).click();
+    await confirm.getByRole('button', { name: '确认冻结' }).click();
+    await toast(page, '冻结确认客户 已冻结').waitFor();
+    await row.getByRole('button', { name: '解冻', exact: true }).waitFor();
+    assert.equal((await fetch(`${h.platformOrigin}/api/auth/me`, { headers: { Authorization: `Bearer ${customer.token}` } })).status, 401);
+    await context.close();
+  });
 });

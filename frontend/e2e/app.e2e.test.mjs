@@ -1,5 +1,6 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import nodePath from 'node:path';
 import { DEMO_PASSWORD, PHONES, startHarness } from './harness.mjs';
 import { recordToasts } from './session.mjs';
 
@@ -303,12 +304,15 @@ describe('customer shell', () => {
 
   it('the sign-in page leads to the reset page, which says where the code goes', async () => {
     const { page, context } = await h.newPage();
+    const shots = process.env.LUMORA_SCREENSHOT_DIR;
     await openPath(page, '/login/');
+    if (shots) await page.screenshot({ path: nodePath.join(shots, 'login.png') });
     await page.getByRole('link', { name: '忘记密码' }).click();
     await page.getByRole('heading', { name: '找回密码' }).waitFor();
     const { notice } = (await (await fetch(`${h.platformOrigin}/api/auth/reset-delivery`)).json()).data;
     assert.match(notice, /未接入短信网关/);
     await page.getByRole('alert').getByText(notice).waitFor();
+    if (shots) await page.screenshot({ path: nodePath.join(shots, 'reset.png') });
     await page.getByPlaceholder('请输入手机号').fill('13800000003');
     await page.getByRole('button', { name: /发送验证码/ }).click();
     await toasts(page, '验证码已生成').waitFor();

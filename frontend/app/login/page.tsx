@@ -111,7 +111,9 @@ export default function LoginPage() {
 
         <LoginForm submitting={submitting} onSubmit={(values) => void onFinish(values)} />
         <div style={{ textAlign: 'right', marginTop: -4, marginBottom: 12 }}>
-          <Link href="/auth/forgot-password">忘记密码</Link>
+          <Link href="/auth/forgot-password" style={{ fontSize: 13 }}>
+            忘记密码
+          </Link>
         </div>
 
         <div style={{ textAlign: 'center', color: palette.textSecondary, fontSize: 13 }}>
