@@ -33,7 +33,8 @@ export default function AdminEarningsPage() {
 
   return (
     <PageContainer title="收益管理" description="代理商收益排行与收益明细">
-      <Row gutter={[16, 16]} style={{ marginBottom: 16 }}>
+      {/* Figures made of a failed load would read as zeros: the error below says it instead. */}
+      <Row gutter={[16, 16]} style={{ marginBottom: 16, display: list.failed ? 'none' : undefined }}>
         <Col xs={24} md={8}>
           <FigureCard label="代理商累计收益" value={money(sumBy(summary, (s) => s.totalRevenue))} color={palette.primary} />
         </Col>
@@ -44,7 +45,7 @@ export default function AdminEarningsPage() {
           <FigureCard label="收益记录条数" value={list.total ?? 0} color={palette.orange} />
         </Col>
       </Row>
-      <EarningsRanking rows={summary} loading={list.loading && !list.loaded} />
+      {list.failed ? null : <EarningsRanking rows={summary} loading={list.loading && !list.loaded} />}
       <Card title="收益明细">
         <EarningsFilters onSearch={search} />
         {list.failed ? <LoadError text="收益记录加载失败" onRetry={list.reload} /> : null}
