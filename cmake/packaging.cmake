@@ -1,10 +1,14 @@
 # `make package`: a self-extracting installer for one user
 # (lumora-desktop-<version>-linux-<cpu>.sh). It installs under ~/.local/opt/lumora-desktop,
 # links ~/.local/bin/lumora_desktop, and is what the updater downloads and runs with --passive.
+# It refuses to install while a library the program needs is missing, naming its package.
 get_filename_component(lumora_source_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
 if(TARGET lumora_desktop)
   install(TARGETS lumora_desktop RUNTIME DESTINATION bin)
+  # The packages this build's libraries come from, for the installer's check.
+  install(CODE "set(LUMORA_INSTALL_ROOT \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+                include(\"${lumora_source_root}/cmake/required_packages.cmake\")")
 endif()
 # The window's own icons, for the desktop entry and the menus that list it.
 foreach(icon IN ITEMS "32x32:32x32" "128x128:128x128" "128x128@2x:256x256")

@@ -3,6 +3,7 @@
 set(LUMORA_PRODUCT_NAME "LumoraAI" CACHE STRING "Product name")
 set(LUMORA_VERSION "3.6.2" CACHE STRING "Application version")
 set(LUMORA_IDENTIFIER "com.lumora.desktop" CACHE STRING "Application identifier")
+set(LUMORA_PACKAGE_MAINTAINER "LumoraAI <packages@lumora.example>" CACHE STRING "Maintainer named in the Debian packages")
 
 set(PLATFORM_ORIGIN "http://127.0.0.1:8787" CACHE STRING "Origin of the platform server the web client and updater talk to")
 set(LUMORA_UPDATE_ENDPOINT "${PLATFORM_ORIGIN}/api/version/desktop/latest.json" CACHE STRING "Desktop version manifest")

@@ -2,6 +2,7 @@
 
 import { useState } from 'react';
 import { Button, Form, Input, Modal } from 'antd';
+import { useAuth } from '@/components/AuthProvider';
 import apiClient from '@/lib/apiClient';
 import { extractErrorMessage } from '@/lib/errors';
 import { isHttpError, isTimeout } from '@/lib/transport';
@@ -29,12 +30,14 @@ export function passwordFailureText(error: unknown): string {
 export default function PasswordChangeDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
   const [form] = Form.useForm<Values>();
   const [submitting, setSubmitting] = useState(false);
+  const { updateUser } = useAuth();
 
   const submit = async (values: Values) => {
     setSubmitting(true);
     try {
       await apiClient.put('/account/password', { oldPassword: values.oldPassword, newPassword: values.newPassword }, { timeout: 15000 });
       toast.success('密码修改成功');
+      updateUser({ passwordIsInitial: false });
       form.resetFields();
       onClose();
     } catch (error) {

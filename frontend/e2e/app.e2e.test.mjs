@@ -1,7 +1,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import nodePath from 'node:path';
-import { DEMO_PASSWORD, PHONES, startHarness } from './harness.mjs';
+import { DEMO_PASSWORD, PHONES, passwordOf, startHarness } from './harness.mjs';
 import { recordToasts } from './session.mjs';
 
 let h;
@@ -23,7 +23,7 @@ async function until(what, fn, tries = 400) {
 
 const TYPE_LABEL = { customer: '终端客户', agent: '区域代理', admin: '管理员' };
 
-async function signIn(page, role, password = DEMO_PASSWORD) {
+async function signIn(page, role, password = passwordOf(role)) {
   await openPath(page, '/login/');
   const type = page.getByRole('button', { name: TYPE_LABEL[role], exact: true });
   await type.click();
@@ -52,7 +52,7 @@ async function openPath(page, path) {
 }
 
 /** Signs in through the platform's API and stores the session as the sign-in page would. */
-async function useSession(page, role, password = DEMO_PASSWORD) {
+async function useSession(page, role, password = passwordOf(role)) {
   const res = await fetch(`${h.platformOrigin}/api/auth/login`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
@@ -402,13 +402,41 @@ function restorePassword(t, role, changedTo) {
     const back = await fetch(`${h.platformOrigin}/api/auth/password`, {
       method: 'PUT',
       headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${data.token}` },
-      body: JSON.stringify({ oldPassword: changedTo, newPassword: DEMO_PASSWORD }),
+      body: JSON.stringify({ oldPassword: changedTo, newPassword: passwordOf(role) }),
     });
     assert.ok(back.ok, `restoring the ${role} password: ${back.status} ${await back.text()}`);
   });
 }
 
 describe('password change per place', () => {
+  const reminders = [
+    // role, a page of its area, where the reminder leads, that page's own text
+    ['customer', '/customer/dashboard/', '/customer/settings/security', '安全设置'],
+    ['agent', '/agent/dashboard/', '/profile', '修改密码'],
+  ];
+  for (const [role, start, target, heading] of reminders) {
+    it(`a ${role} on the initial password is reminded and led to the change`, async () => {
+      const { page, context } = await h.newPage();
+      await useSession(page, role);
+      await openPath(page, start);
+      const notice = page.getByRole('alert').filter({ hasText: '您仍在使用初始密码，请尽快修改' });
+      await notice.waitFor();
+      await notice.getByRole('link', { name: '修改密码' }).click();
+      await until(`${target} after the reminder`, async () => path(page) === target);
+      await page.getByText(heading, { exact: true }).first().waitFor();
+      await context.close();
+    });
+  }
+
+  it('an administrator with a password of the operator is not reminded', async () => {
+    const { page, context } = await h.newPage();
+    await useSession(page, 'admin');
+    await openPath(page, '/admin/dashboard/');
+    await page.getByRole('heading').first().waitFor();
+    assert.equal(await page.getByText('您仍在使用初始密码，请尽快修改').count(), 0);
+    await context.close();
+  });
+
   it('customer security page signs out and the new password works', async (t) => {
     restorePassword(t, 'customer', 'customer-new-1');
     const { page, context } = await h.newPage();
@@ -439,7 +467,7 @@ describe('password change per place', () => {
     await useSession(page, 'admin');
     await openPath(page, '/admin/settings/security/');
     await page.locator('.ant-menu-item-selected', { hasText: '修改密码' }).waitFor();
-    await page.getByLabel('当前密码').fill(DEMO_PASSWORD);
+    await page.getByLabel('当前密码').fill(passwordOf('admin'));
     await page.getByLabel('新密码', { exact: true }).fill('admin-new-1');
     await page.getByLabel('确认新密码').fill('admin-new-1');
     await page.getByRole('button', { name: '确认修改', exact: true }).click();

@@ -13,6 +13,10 @@ import { startStaticServer } from './staticServer.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const FRONTEND = path.resolve(here, '..');
 export const DEMO_PASSWORD = 'e2e-demo-Pass1';
+// The seeded administrator never shares the initial password agents can read.
+export const ADMIN_PASSWORD = 'e2e-admin-Pass1';
+/** What a demo account signs in with. */
+export const passwordOf = (role) => (role === 'admin' ? ADMIN_PASSWORD : DEMO_PASSWORD);
 export const PHONES = { admin: '13800000001', agent: '13800000002', customer: '13800000003' };
 
 async function freePort() {
@@ -56,6 +60,7 @@ export async function startHarness({ providerOrigin, env = {} } = {}) {
     env: {
       ...process.env,
       LUMORA_DEMO_PASSWORD: DEMO_PASSWORD,
+      LUMORA_ADMIN_PASSWORD: ADMIN_PASSWORD,
       LUMORA_LOG: process.env.LUMORA_LOG ?? 'warn',
       ...(providerOrigin
         ? { LUMORA_ALIBABA_ORIGIN: providerOrigin, LUMORA_TENCENT_ORIGIN: providerOrigin, LUMORA_VOLCANO_ORIGIN: providerOrigin }

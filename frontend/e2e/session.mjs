@@ -1,6 +1,6 @@
 // Helpers shared by the browser suites: API sign-in, stored sessions, polling.
 import assert from 'node:assert/strict';
-import { DEMO_PASSWORD } from './harness.mjs';
+import { passwordOf } from './harness.mjs';
 
 export const ACCOUNTS = {
   admin: { phone: '13800000001', loginType: 'admin' },
@@ -23,7 +23,7 @@ export async function apiLogin(h, who) {
   const res = await fetch(`${h.platformOrigin}/api/auth/login`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ phone, password: DEMO_PASSWORD, loginType }),
+    body: JSON.stringify({ phone, password: passwordOf(who), loginType }),
   });
   const body = await res.json();
   assert.ok(body?.data?.token, `sign-in of ${who} failed: ${JSON.stringify(body)}`);

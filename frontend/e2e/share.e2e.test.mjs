@@ -99,8 +99,8 @@ describe('forwarding codes', () => {
     await page.getByRole('heading', { name: '分享追踪' }).waitFor();
     const record = page.locator('.ant-table-row', { hasText: title });
     await record.waitFor();
-    await record.getByText('待跟进').waitFor();
-    await record.getByText('kuaishou').waitFor();
+    await record.locator('.ant-tag', { hasText: '待跟进' }).waitFor();
+    await record.getByText('快手').waitFor();
 
     await openPath(h, page, '/customer/share/board/');
     await page.getByText('数据看板，追踪分享裂变效果').waitFor();

@@ -19,6 +19,8 @@ export interface UserInfo {
   email?: string;
   company?: string;
   targetRole?: Role;
+  /** Still signed in with a password someone else gave (the platform says so at sign-in). */
+  passwordIsInitial?: boolean;
   status?: string;
   [key: string]: unknown;
 }

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   barHeight,
+  collectPace,
   deleteTaskTitle,
   filterLeads,
   limitText,
@@ -8,6 +9,7 @@ import {
   pollOutcome,
   progressPercent,
   qrImageSrc,
+  quotaBlockedText,
   quotaLook,
   refusalInFailure,
   riskLine,
@@ -22,6 +24,17 @@ import {
 } from '@/lib/leads/rules';
 import { recordPage, runResult } from '@/lib/endpoints/commentDelivery';
 
+describe('lead collection pace', () => {
+  it.each([
+    ['a running task', { status: 'running', collectMinutes: 10, actualCount: 0, targetCount: 100 }, '约每 10 分钟 1 条'],
+    ['a paused task gains nothing', { status: 'paused', collectMinutes: 10, targetCount: 100 }, null],
+    ['a task at its target', { status: 'running', collectMinutes: 10, actualCount: 100, targetCount: 100 }, null],
+    ['an answer without the interval', { status: 'running', targetCount: 100 }, null],
+  ])('%s', (_name, task, text) => {
+    expect(collectPace(task)).toBe(text);
+  });
+});
+
 describe('quota bar', () => {
   it.each([
     [{ used: 18, limit: 20, remaining: 2 }, { percent: 90, failed: true }],
@@ -33,6 +46,30 @@ describe('quota bar', () => {
     [null, null],
   ])('%j → %j', (quota, look) => {
     expect(quotaLook(quota)).toEqual(look);
+  });
+
+  const now = new Date(2027, 0, 4, 10, 0);
+  const base = { used: 4, limit: 40, remaining: 36 };
+  it.each([
+    ['a sendable platform keeps its remainder', { ...base, sendable: true }, null],
+    ['an older answer without the field', base, null],
+    [
+      'the hourly limit with the time it frees',
+      { ...base, sendable: false, blockedReason: '账号均已达每小时发送上限（每个账号每小时最多 2 条）', nextSendAt: new Date(2027, 0, 4, 10, 42).toISOString() },
+      '当前无法发送：账号均已达每小时发送上限（每个账号每小时最多 2 条），最早 10:42 可再发送',
+    ],
+    [
+      'the daily limit until tomorrow',
+      { ...base, sendable: false, blockedReason: '账号今日发送均已达上限（每个账号每天最多 3 条）', nextSendAt: new Date(2027, 0, 5, 0, 0).toISOString() },
+      '当前无法发送：账号今日发送均已达上限（每个账号每天最多 3 条），最早 01-05 00:00 可再发送',
+    ],
+    [
+      'the breaker, with no time to promise',
+      { ...base, sendable: false, blockedReason: '账号均已触发熔断，待近24h失败率回落后恢复' },
+      '当前无法发送：账号均已触发熔断，待近24h失败率回落后恢复',
+    ],
+  ])('%s', (_name, quota, text) => {
+    expect(quotaBlockedText(quota, now)).toBe(text);
   });
 
   it.each([

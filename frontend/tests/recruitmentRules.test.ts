@@ -15,6 +15,8 @@ import {
   postingFigures,
   postingSalary,
   sourceText,
+  automationState,
+  configPlatformOptions,
 } from '@/lib/recruitment/rules';
 import type { SearchConfig } from '@/lib/endpoints/recruitment';
 
@@ -150,5 +152,31 @@ describe('search configurations', () => {
       { status: 'inactive', autoContact: true, lastSearchedAt: '2026-12-01T10:00:00Z' },
     ];
     expect(configFigures(configs)).toEqual({ active: 2, total: 3, searched: 2, autoContacting: 1 });
+  });
+});
+
+describe('automatic recruitment', () => {
+  it.each([
+    [1, 1, true, []],
+    [0, 1, false, ['config']],
+    [2, 0, false, ['account']],
+    [0, 0, false, ['config', 'account']],
+  ])('%i enabled configurations and %i authorised accounts', (configs, accounts, ready, missing) => {
+    const state = automationState(configs, accounts);
+    expect(state.ready).toBe(ready);
+    expect(state.missing).toEqual(missing);
+    expect(state.text.startsWith(ready ? '全自动化已启用' : '全自动化未启用')).toBe(true);
+  });
+
+  it('names what is missing', () => {
+    expect(automationState(0, 0).text).toBe(
+      '全自动化未启用：尚无启用状态的搜索配置；尚未授权招聘平台账号（BOSS直聘 / 智联招聘）。完成后系统每 30 分钟自动执行真实搜索。',
+    );
+  });
+
+  it('platforms without a connector are marked and cannot be chosen', () => {
+    const options = configPlatformOptions();
+    expect(options.filter((o) => o.disabled).map((o) => o.label)).toEqual(['前程无忧（暂未接入）', '猎聘（暂未接入）', '拉勾（暂未接入）']);
+    expect(options.filter((o) => !o.disabled).map((o) => o.value)).toEqual(['boss', 'zhilian']);
   });
 });

@@ -16,6 +16,7 @@ import {
   newCodeBody,
   platformLabels,
   recordView,
+  shareLinkIn,
   referralEntry,
   trendBars,
 } from '@/lib/share/rules';
@@ -149,10 +150,25 @@ describe('forwarding codes', () => {
       videoUrl: '',
       qrContent: '',
       qrCodeImage: '',
+      localOnly: false,
       scans: 0,
       visitors: 0,
       createdAt: '',
     });
+  });
+
+  it.each([
+    ['3.07 复制打开快手看看 https://v.kuaishou.com/x 好看的视频', 'https://v.kuaishou.com/x'],
+    ['7.89 复制打开抖音，看看【小店的作品】 https://v.douyin.com/iRNBho6u/ Pdl:/', 'https://v.douyin.com/iRNBho6u/'],
+    ['笔记 😆 http://xhslink.com/a/Tz8kP3，复制本条信息，打开【小红书】App', 'http://xhslink.com/a/Tz8kP3'],
+    ['视频号 HTTPS://weixin.qq.com/sph/A1b2C3.', 'https://weixin.qq.com/sph/A1b2C3'],
+    ['https://v.douyin.com/a\r\nSet-Cookie: x=1', 'https://v.douyin.com/a'],
+    ['v.douyin.com/abc 没有协议', null],
+    ['javascript:alert(1)', null],
+  ])('pasted text %j takes %j', (pasted, taken) => {
+    expect(shareLinkIn(pasted)).toBe(taken);
+    // The request carries the address taken, or the text as pasted for the server to refuse.
+    expect(newCodeBody({ title: 't', platform: 'douyin', videoUrl: pasted }).videoUrl).toBe(taken ?? pasted.trim());
   });
 
   it.each([
@@ -176,6 +192,12 @@ describe('share tracking', () => {
   ];
   const rows = records.map(recordView);
 
+  it('platforms read in Chinese, an unknown value as it is', () => {
+    expect(rows.map((r) => r.platform)).toEqual(['抖音', '未知', '快手']);
+    expect(recordView({ id: 4, platform: 'video' }).platform).toBe('视频号');
+    expect(recordView({ id: 5, platform: 'weibo' }).platform).toBe('weibo');
+  });
+
   it('records without scannerId or ShareQrCode show their defaults', () => {
     expect(rows[1]).toEqual({
       id: 2,
@@ -197,7 +219,8 @@ describe('share tracking', () => {
     ['a source title', '新品', undefined, [1]],
     ['a visitor', '访客d4', undefined, [3]],
     ['the anonymous visitor', '匿名', undefined, [2]],
-    ['a source code matching no visitor, phone or title', '01234567', undefined, []],
+    ['the source code as shown', '01234567', undefined, [1]],
+    ['a part of the code the row does not show', '89ab', undefined, []],
     ['letter case counts', 'vlog', undefined, []],
     ['the title with its own case', 'Vlog', undefined, [3]],
     ['nothing, one state', '', 'pending', [2, 3]],

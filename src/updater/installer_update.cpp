@@ -1,21 +1,10 @@
 #include "updater/installer_update.hpp"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <system_error>
 
 #include "lib/url_policy.hpp"
-
-extern char** environ;
 
 namespace lumora::updater {
 namespace {
@@ -23,8 +12,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kProductPackage = "lumora-desktop";
-
-std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 bool is_success(long status) { return status >= 200 && status <= 299; }
 
@@ -44,26 +31,9 @@ std::optional<std::string> header_value(const HttpHeaders& headers, std::string_
 class PrivateDir {
  public:
   static Result<PrivateDir> create() {
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (ec) return fail("创建临时目录失败: " + ec.message());
-    // Where /tmp is mounted noexec the installer could not start from there; the user's
-    // cache folder can run programs.
-    if (struct statvfs info; ::statvfs(base.c_str(), &info) == 0 && (info.f_flag & ST_NOEXEC)) {
-      const char* cache = std::getenv("XDG_CACHE_HOME");
-      const char* home = std::getenv("HOME");
-      if (cache && *cache) {
-        base = fs::path(cache) / "lumora-desktop";
-      } else if (home && *home) {
-        base = fs::path(home) / ".cache" / "lumora-desktop";
-      }
-      fs::create_directories(base, ec);
-      if (ec) return fail("创建临时目录失败: " + ec.message());
-    }
-    // mkdtemp picks an unpredictable name and creates the folder with mode 0700.
-    std::string pattern = (base / "lumora-update-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return fail("创建临时目录失败: " + errno_text(errno));
-    return PrivateDir(pattern);
+    auto path = platform::create_private_folder();
+    if (!path) return fail(path.error());
+    return PrivateDir(std::move(*path));
   }
   PrivateDir(PrivateDir&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
   PrivateDir& operator=(PrivateDir&&) = delete;
@@ -80,91 +50,12 @@ class PrivateDir {
   fs::path path_;
 };
 
-Result<void> write_private_file(const fs::path& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-  if (fd < 0) return fail("保存安装包失败: " + errno_text(errno));
-  size_t written = 0;
-  while (written < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = errno;
-      ::close(fd);
-      return fail("保存安装包失败: " + errno_text(err));
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) return fail("保存安装包失败: " + errno_text(errno));
-  return {};
-}
-
-struct SpawnActionsDeleter {
-  void operator()(posix_spawn_file_actions_t* a) const { posix_spawn_file_actions_destroy(a); }
-};
-struct SpawnAttrDeleter {
-  void operator()(posix_spawnattr_t* a) const { posix_spawnattr_destroy(a); }
-};
-
-// Runs the installer, then removes its private folder; the paths travel as arguments,
-// never as script text.
-constexpr const char* kInstallerWrapper =
-    "installer=$1; shift; \"$installer\" \"$@\"; status=$?; "
-    "rm -rf -- \"${installer%/*}\"; exit $status";
-
 }  // namespace
 
-Result<std::vector<std::string>> installer_arguments(const std::string& install_mode) {
-  if (install_mode == "passive") return std::vector<std::string>{"--passive"};
-  if (install_mode == "quiet") return std::vector<std::string>{"--quiet"};
-  if (install_mode == "basicUi") return std::vector<std::string>{};
-  return fail("不支持的安装模式 " + install_mode);
-}
-
-Result<void> launch_installer(const fs::path& installer,
-                              const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv_text = {"/bin/sh", "-c", kInstallerWrapper, "lumora-installer",
-                                        installer.string()};
-  argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& arg : argv_text) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions_storage;
-  if (int rc = posix_spawn_file_actions_init(&actions_storage); rc != 0) {
-    return fail("启动安装程序失败: " + errno_text(rc));
-  }
-  std::unique_ptr<posix_spawn_file_actions_t, SpawnActionsDeleter> actions(&actions_storage);
-  posix_spawnattr_t attr_storage;
-  if (int rc = posix_spawnattr_init(&attr_storage); rc != 0) {
-    return fail("启动安装程序失败: " + errno_text(rc));
-  }
-  std::unique_ptr<posix_spawnattr_t, SpawnAttrDeleter> attr(&attr_storage);
-
-  // The installer must not keep the host's terminal, pipes or sockets (the single-instance
-  // socket among them) alive after the host is gone.
-  int rc = posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
-  if (rc == 0) rc = posix_spawn_file_actions_addopen(actions.get(), 1, "/dev/null", O_WRONLY, 0);
-  if (rc == 0) rc = posix_spawn_file_actions_adddup2(actions.get(), 1, 2);
-  if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
-  // A session of its own, so signals to the host's process group do not reach it; and
-  // default signal handling, since an inherited blocked or ignored SIGCHLD or SIGPIPE would
-  // break the installer's own shell pipelines.
-  sigset_t none;
-  sigset_t all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  if (rc == 0) rc = posix_spawnattr_setsigmask(attr.get(), &none);
-  if (rc == 0) rc = posix_spawnattr_setsigdefault(attr.get(), &all);
-  if (rc == 0) {
-    rc = posix_spawnattr_setflags(
-        attr.get(), POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  }
-  if (rc != 0) return fail("启动安装程序失败: " + errno_text(rc));
-
-  pid_t pid = 0;
-  rc = posix_spawn(&pid, argv[0], actions.get(), attr.get(), argv.data(), environ);
-  if (rc != 0) return fail("启动安装程序失败: " + errno_text(rc));
-  return {};
+std::vector<std::string> deb_install_command(const fs::path& package) {
+  // apt takes an argument with a slash that ends in .deb as a file to install; -y since
+  // the consent was given to pkexec and nobody reads apt's own question.
+  return {"pkexec", "apt-get", "install", "-y", package.string()};
 }
 
 Result<void> check_update_address(std::string_view url, bool https_only) {
@@ -249,7 +140,16 @@ Result<std::optional<Release>> Updater::check() const {
   return fail(last_error);
 }
 
+Result<void> Updater::can_hand_over() const {
+  if (config_.install_kind == InstallKind::deb && !platform::program_on_path("pkexec")) {
+    return fail("未找到 pkexec，无法把更新交给系统的软件包安装程序");
+  }
+  return {};
+}
+
 Result<std::string> Updater::download(const Release& release, const Progress& progress) const {
+  // Nothing is downloaded that no installer here could install.
+  if (auto ready = can_hand_over(); !ready) return fail(ready.error());
   // The signature guards the bytes; the scheme check keeps the download off local files.
   if (auto allowed = check_update_address(release.url, config_.https_only); !allowed) {
     return fail("下载安装包失败: 下载" + allowed.error());
@@ -284,11 +184,20 @@ Result<std::string> Updater::download(const Release& release, const Progress& pr
 }
 
 Result<void> Updater::install(const std::string& verified, const ExitProcess& exit_process) const {
+  if (auto ready = can_hand_over(); !ready) return ready;
   auto dir = PrivateDir::create();
   if (!dir) return fail(dir.error());
-  fs::path installer = dir->path() / "lumora-desktop-installer";
-  if (auto saved = write_private_file(installer, verified); !saved) return saved;
-  if (auto started = launch_installer(installer, installer_args_); !started) return started;
+  if (config_.install_kind == InstallKind::deb) {
+    fs::path package = dir->path() / "lumora-desktop-update.deb";
+    if (auto saved = platform::write_private_file(package, verified); !saved) return saved;
+    if (auto started = launch_handover(dir->path(), deb_install_command(package)); !started) {
+      return started;
+    }
+  } else {
+    fs::path installer = dir->path() / platform::installer_file_name();
+    if (auto saved = platform::write_private_file(installer, verified); !saved) return saved;
+    if (auto started = launch_installer(installer, installer_args_); !started) return started;
+  }
   dir->hand_over();  // the installer's wrapper removes the folder when it is done
   if (exit_process) exit_process(0);
   return {};

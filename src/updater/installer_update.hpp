@@ -11,6 +11,8 @@
 
 #include "lib/http_client.hpp"
 #include "lib/result.hpp"
+#include "platform/installer.hpp"
+#include "updater/install_kind.hpp"
 #include "updater/manifest.hpp"
 #include "updater/minisign.hpp"
 #include "updater/version.hpp"
@@ -25,7 +27,8 @@ struct UpdaterConfig {
   std::string pubkey;                  // base64 of the minisign public-key text
   std::string install_mode = "passive";
   std::string current_version;
-  std::string target;                  // e.g. "linux-x86_64"
+  std::string target;  // manifest entry, e.g. "linux-x86_64" or "linux-x86_64-deb"
+  InstallKind install_kind = InstallKind::per_user;
   bool https_only = false;             // manifest and installer over https (loopback aside)
   std::size_t max_download_bytes = 0;  // a larger installer is refused; 0: no limit
 };
@@ -39,13 +42,15 @@ Result<void> check_update_address(std::string_view url, bool https_only);
 Result<void> check_trusted_comment(std::string_view comment, const Release& release,
                                    std::string_view target, const SemVer& current);
 
-// The arguments that run our installer package without questions for the given mode.
-Result<std::vector<std::string>> installer_arguments(const std::string& install_mode);
+// The installer's arguments and its start are the platform's.
+using platform::installer_arguments;
+using platform::launch_handover;
+using platform::launch_installer;
 
-// Starts the installer in a session of its own, detached from the host, so it outlives
-// the host's exit; its folder is removed once it finishes.
-Result<void> launch_installer(const std::filesystem::path& installer,
-                              const std::vector<std::string>& arguments);
+
+// The system's package installer for a verified Debian package: pkexec asks for an
+// administrator's consent, then apt installs the file and what it depends on.
+std::vector<std::string> deb_install_command(const std::filesystem::path& package);
 
 // Our update component: fetches the release manifest, downloads the installer, checks
 // its minisign signature and hands over to it.
@@ -60,7 +65,8 @@ class Updater {
   using Progress = std::function<void(std::size_t piece, std::size_t total)>;
   Result<std::string> download(const Release& release, const Progress& progress = {}) const;
 
-  // Saves verified installer bytes to a private file and starts the installer, then calls
+  // Saves verified installer bytes to a private file and starts the installer (for a Debian
+  // install, hands the package to the system's package installer), then calls
   // `exit_process(0)`. Returns only a failure, or success once `exit_process` returned
   // (which the host's own exit never does).
   Result<void> install(const std::string& verified, const ExitProcess& exit_process) const;
@@ -69,6 +75,7 @@ class Updater {
 
  private:
   Updater() = default;
+  Result<void> can_hand_over() const;
 
   UpdaterConfig config_;
   MinisignPublicKey key_;

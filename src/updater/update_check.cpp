@@ -32,6 +32,7 @@ UpdateSettings update_settings(const EnvReader& env, bool release_build) {
       .install_mode = "passive",
       .current_version = settings::kVersion,
       .target = current_target(),
+      .install_kind = current_install_kind(),
       .https_only = release_build,
       .max_download_bytes = static_cast<std::size_t>(settings::kUpdateMaxBytes),
   };
@@ -83,7 +84,8 @@ UpdaterConfig updater_config(const UpdateSettings& settings) {
       .pubkey = settings.public_key,
       .install_mode = settings.install_mode,
       .current_version = settings.current_version,
-      .target = settings.target,
+      .target = update_target(settings.target, settings.install_kind),
+      .install_kind = settings.install_kind,
       .https_only = settings.https_only,
       .max_download_bytes = settings.max_download_bytes,
   };

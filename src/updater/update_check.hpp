@@ -23,9 +23,10 @@ struct UpdateSettings {
   std::string endpoint;    // the version endpoint; also the update component's only endpoint
   std::string public_key;  // base64 minisign public-key text
   std::string install_mode = "passive";
-  std::string current_version;  // this build's version
-  std::string target;           // e.g. "linux-x86_64"
-  bool https_only = false;      // no plain http beyond loopback
+  std::string current_version;                       // this build's version
+  std::string target;                                // e.g. "linux-x86_64"
+  InstallKind install_kind = InstallKind::per_user;  // a Debian install updates from "<target>-deb"
+  bool https_only = false;                           // no plain http beyond loopback
   std::size_t max_download_bytes = 0;
 };
 

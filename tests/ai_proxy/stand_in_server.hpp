@@ -2,6 +2,12 @@
 
 // An OpenAI-compatible chat-completions stand-in on 127.0.0.1: records every request
 // and answers with what the test scripts. Used by the tests and the benchmark.
+#include "stand_in_types.hpp"
+
+#ifdef _WIN32
+// Debian's cpp-httplib is a Linux library: the Windows tests have a Winsock server.
+#include "../windows/winsock_stand_in.hpp"
+#else
 #include <httplib.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,45 +22,6 @@
 
 namespace lumora::testing {
 
-struct RecordedRequest {
-  std::string method;
-  std::string path;
-  httplib::Headers headers;
-  std::string body;
-
-  size_t header_count(const std::string& name) const { return headers.count(name); }
-  std::string header(const std::string& name) const {
-    auto it = headers.find(name);
-    return it == headers.end() ? std::string() : it->second;
-  }
-};
-
-struct ScriptedReply {
-  int status = 200;
-  std::string body;
-  std::string content_type = "application/json";
-  // When set, the head announces this many bytes but the connection closes after `body`.
-  size_t announced_length = 0;
-  httplib::Headers headers;  // extra response headers
-};
-
-// A reply carrying one choice whose message content is `content`.
-inline std::string completion_with(const std::string& content) {
-  std::string escaped;
-  for (char c : content) {
-    switch (c) {
-      case '"': escaped += "\\\""; break;
-      case '\\': escaped += "\\\\"; break;
-      case '\n': escaped += "\\n"; break;
-      case '\r': escaped += "\\r"; break;
-      case '\t': escaped += "\\t"; break;
-      default: escaped += c;
-    }
-  }
-  return R"({"id":"x","object":"chat.completion","choices":[{"index":0,"message":{"role":"assistant","content":")" +
-         escaped + R"("},"finish_reason":"stop"}]})";
-}
-
 class StandInServer {
  public:
   using Responder = std::function<ScriptedReply(const RecordedRequest&)>;
@@ -67,7 +34,7 @@ class StandInServer {
     // Head and body leave in separate writes; without this, delayed ACKs stall each answer.
     server_.set_tcp_nodelay(true);
     server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
-      RecordedRequest recorded{req.method, req.path, req.headers, req.body};
+      RecordedRequest recorded{req.method, req.path, Headers(req.headers.begin(), req.headers.end()), req.body};
       ScriptedReply reply;
       {
         std::lock_guard lock(mutex_);
@@ -134,3 +101,4 @@ inline int closed_port() {
 }
 
 }  // namespace lumora::testing
+#endif

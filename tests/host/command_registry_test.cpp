@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
-#include <latch>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -111,16 +112,21 @@ TEST_F(Registry, ResultsKeepTheirMemberOrder) {
 }
 
 TEST_F(Registry, SlowCommandsRunSideBySide) {
-  // "first" cannot finish until "second" has run: a queue would deadlock here.
-  std::latch second_done(1);
+  // "first" cannot finish until "second" has run: a queue would deadlock here. (A mutex and
+  // condition variable rather than std::latch: the mingw libstdc++ that builds the Windows
+  // runner can lose a latch's wake-up.)
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool second_done = false;
   registry_.add("first", [&](const CommandCall&) -> Result<Json> {
-    if (!second_done.try_wait()) {
-      second_done.wait();
-    }
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return second_done; });
     return Json("first");
   });
   registry_.add("second", [&](const CommandCall&) -> Result<Json> {
-    second_done.count_down();
+    std::lock_guard lock(mutex);
+    second_done = true;
+    changed.notify_all();
     return Json("second");
   });
   auto first = std::async(std::launch::async, [&] { return call(registry_, "first", Json::object()); });

@@ -238,5 +238,15 @@ TEST_F(AiChatTest, VisionReviewSendsOwnUploadsInlineAndReportsTheCount) {
                400);
 }
 
+// A provider's answer is outside input too: one nested far too deep is no answer, not a crash.
+TEST_F(AiChatTest, ADeeplyNestedProviderAnswerIsRefusedAndTheServerKeepsServing) {
+  add("tokenhub", "sk-tencent-00000001");
+  provider.image_answer(R"({"data":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
+  Answer a = api().post("/api/ai-chat/image", {{"prompt", "一只猫"}}, token);
+  EXPECT_GE(a.status, 400) << a.raw.substr(0, 300);
+  EXPECT_LT(a.status, 600) << a.raw.substr(0, 300);
+  EXPECT_EQ(api().get("/api/auth/me", token).status, 200);
+}
+
 }  // namespace
 }  // namespace lumora::test

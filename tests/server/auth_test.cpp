@@ -1,3 +1,4 @@
+#include <future>
 #include <regex>
 #include <thread>
 
@@ -5,6 +6,7 @@
 
 namespace lumora::test {
 namespace {
+
 
 class AuthTest : public PlatformTest {
  protected:
@@ -29,7 +31,7 @@ TEST_F(AuthTest, EachRoleSignsInWithItsAccountType) {
                                          {kCustomerPhone, "user", "customer"}}) {
     SCOPED_TRACE(c.phone);
     Answer a = api().post("/api/auth/login",
-                          {{"phone", c.phone}, {"password", kDemoPassword}, {"loginType", c.login_type}});
+                          {{"phone", c.phone}, {"password", demo_password_of(c.phone)}, {"loginType", c.login_type}});
     ASSERT_EQ(a.status, 200) << a.raw;
     EXPECT_EQ(a.body["success"], true);
     std::string token = a.body["data"]["token"];
@@ -57,7 +59,7 @@ TEST_F(AuthTest, RefusedSignInsAnswerWithTheEnvelope) {
   };
   const std::vector<Case> cases = {
       {"customer as administrator", login(kCustomerPhone, kDemoPassword, "admin"), 400, "账号类型不匹配"},
-      {"administrator as customer", login(kAdminPhone, kDemoPassword, "user"), 400, "账号类型不匹配"},
+      {"administrator as customer", login(kAdminPhone, kAdminPassword, "user"), 400, "账号类型不匹配"},
       {"unknown account type", login(kAdminPhone, kDemoPassword, "root"), 400, "账号类型无效"},
       {"wrong password", login(kAgentPhone, "not-the-password", "agent"), 401, "手机号或密码错误"},
       {"unknown phone", login("13999999999", kDemoPassword, "user"), 401, "手机号或密码错误"},
@@ -174,6 +176,54 @@ TEST_F(AuthTest, RepeatedWrongPasswordsLockThePhone) {
   EXPECT_FALSE(api().login(kAgentPhone, "agent").empty());
 }
 
+// Racing guesses: each is counted before its password is checked, so no more than the
+// allowance is ever judged.
+TEST_F(AuthTest, ParallelWrongPasswordsAreJudgedAtMostFiveTimes) {
+  const std::string judged =
+      "SELECT COUNT(*) FROM login_logs WHERE fail_reason = '密码错误' AND user_id = "
+      "(SELECT id FROM users WHERE phone = '" + kCustomerPhone + "')";
+  const int before = std::stoi(database().column(judged)[0]);
+  std::vector<std::future<Answer>> guesses;
+  for (int i = 0; i < 30; ++i) {
+    guesses.push_back(std::async(std::launch::async, [this, i] {
+      Api own(server());
+      return own.post("/api/auth/login", {{"phone", kCustomerPhone},
+                                          {"password", "guess-" + std::to_string(i)},
+                                          {"loginType", "user"}});
+    }));
+  }
+  int wrong = 0, locked = 0;
+  for (auto& g : guesses) {
+    Answer a = g.get();
+    std::string message = a.body.value("message", "");
+    if (a.status == 401 && message.find("手机号或密码错误") != std::string::npos) ++wrong;
+    if (a.status == 429 && message.find("登录失败次数过多") != std::string::npos) ++locked;
+  }
+  EXPECT_LE(wrong, 5);
+  EXPECT_EQ(wrong + locked, 30);
+  // The sign-in log holds one entry per password that was really checked.
+  EXPECT_EQ(std::stoi(database().column(judged)[0]) - before, wrong);
+}
+
+// A stranger's guesses lock the phone for the stranger's address, not for its holder.
+TEST_F(AuthTest, AWrongPasswordLockHoldsOnlyWhereTheGuessesCameFrom) {
+  const int port = server().port();
+  auto sign_in = [&](const std::string& from, const std::string& password) {
+    return post_from(port, from, "/api/auth/login",
+                     {{"phone", kAdminPhone}, {"password", password}, {"loginType", "admin"}});
+  };
+  for (int i = 0; i < 5; ++i) expect_error(sign_in("127.0.0.2", "guess"), 401, "手机号或密码错误");
+  struct Case {
+    std::string from;
+    int status;
+  };
+  for (const Case& c : {Case{"127.0.0.2", 429}, Case{"127.0.0.3", 200}, Case{"127.0.0.1", 200}}) {
+    Answer a = sign_in(c.from, kAdminPassword);
+    EXPECT_EQ(a.status, c.status) << c.from << " " << a.raw;
+    if (c.status == 429) expect_error(a, 429, "登录失败次数过多");
+  }
+}
+
 TEST_F(AuthTest, ResetCodeWorksOnceAndEndsEverySession) {
   std::string before = api().login(kCustomerPhone, "user");
   ASSERT_EQ(api().post("/api/auth/send-reset-code", {{"phone", kCustomerPhone}}).status, 200);
@@ -284,6 +334,36 @@ TEST_F(AuthTest, ResetDeliveryIsThePlatformsSettingAndSignOutIsLogged) {
     found = found || e["target"] == "账号 " + kAgentPhone;
   }
   EXPECT_TRUE(found) << log.raw;
+}
+
+// The shell reminds an account to change a password someone else gave it.
+TEST_F(AuthTest, ThePasswordIsInitialUntilItsHolderChoosesOne) {
+  auto flag = [&](const std::string& token) {
+    Answer me = api().get("/api/auth/me", token);
+    EXPECT_EQ(me.status, 200) << me.raw;
+    return me.body["data"]["passwordIsInitial"];
+  };
+  Answer signed_in = api().post(
+      "/api/auth/login",
+      {{"phone", kCustomerPhone}, {"password", kDemoPassword}, {"loginType", "user"}});
+  ASSERT_EQ(signed_in.status, 200) << signed_in.raw;
+  EXPECT_EQ(signed_in.body["data"]["user"]["passwordIsInitial"], true);
+  std::string customer = signed_in.body["data"]["token"];
+  EXPECT_EQ(flag(customer), true);
+
+  ASSERT_EQ(api().put("/api/auth/password",
+                      {{"oldPassword", kDemoPassword}, {"newPassword", "Mine@2027"}}, customer)
+                .status,
+            200);
+  EXPECT_EQ(flag(customer), false);
+  EXPECT_EQ(flag(api().login(kCustomerPhone, "user", "Mine@2027")), false);
+
+  // A reset by the agent hands out the initial password again.
+  std::string agent = api().login(kAgentPhone, "agent");
+  std::string id = database().column("SELECT id FROM users WHERE phone = '" + kCustomerPhone + "'")[0];
+  ASSERT_EQ(api().post("/api/agent/customers/" + id + "/reset-password", json::object(), agent).status,
+            200);
+  EXPECT_EQ(flag(api().login(kCustomerPhone, "user")), true);
 }
 
 }  // namespace

@@ -14,12 +14,12 @@
 namespace lumora::test {
 namespace {
 
-// Resident memory of a process in kB.
-long resident_kb(pid_t pid) {
+// Resident memory of a process in kB, now (VmRSS) or at its peak so far (VmHWM).
+long resident_kb(pid_t pid, const std::string& field = "VmRSS:") {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
   }
   return -1;
 }
@@ -102,7 +102,7 @@ TEST_F(EdgesTest, OnlyLoopbackNamesAndThePublicOriginAreAnswered) {
     // A sign-in through a foreign name never reaches the accounts.
     Answer login = to_answer(api().raw().Post(
         "/api/auth/login", headers,
-        json{{"phone", kAdminPhone}, {"password", kDemoPassword}, {"loginType", "admin"}}.dump(),
+        json{{"phone", kAdminPhone}, {"password", kAdminPassword}, {"loginType", "admin"}}.dump(),
         "application/json"));
     EXPECT_EQ(login.status, c.status) << login.raw;
   }
@@ -187,8 +187,11 @@ TEST_F(EdgesTest, LargeUploadStreamsToDiskAndQuotaIsKept) {
   std::string file = "\x89PNG\r\n\x1a\n";
   file.resize(100 * 1024 * 1024, '\0');
   httplib::MultipartFormDataItems form = {{"file", file, "big.png", "image/png"}};
+  long peak_before = resident_kb(server().pid(), "VmHWM:");
   Answer big = to_answer(api().raw().Post("/api/upload", bearer(token), form));
   ASSERT_EQ(big.status, 200) << big.raw;
+  // Spooled to disk and streamed from there: the server's peak memory never held the file.
+  EXPECT_LT(resident_kb(server().pid(), "VmHWM:") - peak_before, 32 * 1024);
   EXPECT_EQ(big.body["data"]["size"], 100 * 1024 * 1024);
   std::string url = big.body["data"]["url"];
   EXPECT_EQ(std::filesystem::file_size(data_dir() / url.substr(1)), 100u * 1024 * 1024);
@@ -199,14 +202,12 @@ TEST_F(EdgesTest, LargeUploadStreamsToDiskAndQuotaIsKept) {
   token = api().login(kCustomerPhone, "user");
   std::string two_mb = "\x89PNG\r\n\x1a\n";
   two_mb.resize(2 * 1024 * 1024, '\0');
-  // Refused from the declared length alone: the answer comes before any of the body is sent.
-  RawAnswer full = raw_request(
-      server().port(),
-      head_of("POST", "/api/upload",
-              {"Host: 127.0.0.1:" + std::to_string(server().port()), "Authorization: Bearer " + token,
-               "Content-Type: multipart/form-data; boundary=x", "Content-Length: 2097652"}));
-  EXPECT_EQ(full.status, 413) << full.text;
-  EXPECT_NE(full.text.find("存储空间已满"), std::string::npos) << full.text;
+  // Only a whole request reaches a handler: the body is spooled to disk, judged, and dropped.
+  Answer full = to_answer(api().raw().Post(
+      "/api/upload", bearer(token), httplib::MultipartFormDataItems{{"file", two_mb, "a.png", "image/png"}}));
+  EXPECT_EQ(full.status, 413) << full.raw;
+  EXPECT_NE(full.raw.find("存储空间已满"), std::string::npos) << full.raw;
+  EXPECT_TRUE(std::filesystem::is_empty(data_dir() / "incoming"));
   // Another customer has room of their own.
   std::string other = api().login(kDirectCustomerPhone, "user");
   EXPECT_EQ(to_answer(api().raw().Post("/api/upload", bearer(other),

@@ -1,8 +1,11 @@
 #include "platform_process.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +37,7 @@ PlatformProcess::PlatformProcess(const std::filesystem::path& data_dir,
   env.try_emplace("LUMORA_PWHASH", "fast");
   env.try_emplace("LUMORA_DEV_MODE", "1");
   env.try_emplace("LUMORA_DEMO_PASSWORD", kDemoPassword);
+  env.try_emplace("LUMORA_ADMIN_PASSWORD", kAdminPassword);
   std::vector<std::string> entries;
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
@@ -142,8 +146,9 @@ Answer Api::del(const std::string& path, const std::string& token) {
 
 std::string Api::login(const std::string& phone, const std::string& login_type,
                        const std::string& password) {
+  const std::string& used = password.empty() ? demo_password_of(phone) : password;
   Answer a = post("/api/auth/login",
-                  {{"phone", phone}, {"password", password}, {"loginType", login_type}});
+                  {{"phone", phone}, {"password", used}, {"loginType", login_type}});
   EXPECT_EQ(a.status, 200) << a.raw;
   if (a.status != 200) return {};
   return a.body["data"]["token"].get<std::string>();
@@ -178,6 +183,42 @@ std::vector<std::string> Database::column(const std::string& sql) {
   }
   sqlite3_finalize(stmt);
   return values;
+}
+
+// A JSON POST sent from another loopback address (127.0.0.0/8 all reaches this machine), as a
+// client elsewhere would: the server knows callers only by their socket's address.
+Answer post_from(int port, const std::string& source, const std::string& path, const json& body) {
+  Answer out;
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    close(fd);
+    return out;
+  }
+  std::string text = body.dump();
+  std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                        "\r\nContent-Type: application/json\r\nConnection: close\r\n"
+                        "Content-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text;
+  (void)!send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string reply;
+  char buffer[4096];
+  for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+    reply.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  if (reply.rfind("HTTP/1.1 ", 0) != 0) return out;
+  out.status = std::stoi(reply.substr(9, 3));
+  auto start = reply.find("\r\n\r\n");
+  out.raw = start == std::string::npos ? "" : reply.substr(start + 4);
+  out.body = json::parse(out.raw, nullptr, false);
+  return out;
 }
 
 }  // namespace lumora::test

@@ -19,6 +19,12 @@ inline const std::string kAgentPhone = "13800000002";
 inline const std::string kCustomerPhone = "13800000003";
 inline const std::string kDirectCustomerPhone = "13800000005";
 inline const std::string kDemoPassword = LUMORA_TEST_DEMO_PASSWORD;
+// The seeded administrator never shares the initial password.
+inline const std::string kAdminPassword = LUMORA_TEST_ADMIN_PASSWORD;
+// What a demo account signs in with: the administrator's own, else the initial password.
+inline const std::string& demo_password_of(const std::string& phone) {
+  return phone == kAdminPhone ? kAdminPassword : kDemoPassword;
+}
 
 // A temporary folder removed with its contents at the end of the test.
 class TempDir {
@@ -68,9 +74,10 @@ class Api {
   Answer post_raw(const std::string& path, const std::string& body, const std::string& token = "");
   Answer put(const std::string& path, const json& body, const std::string& token = "");
   Answer del(const std::string& path, const std::string& token = "");
-  // Signs in and returns the token; fails the test when sign-in does not succeed.
+  // Signs in and returns the token; fails the test when sign-in does not succeed. Without a
+  // password, the demo account's own (demo_password_of).
   std::string login(const std::string& phone, const std::string& login_type,
-                    const std::string& password = kDemoPassword);
+                    const std::string& password = "");
   httplib::Client& raw() { return *client_; }
 
  private:
@@ -78,6 +85,9 @@ class Api {
 };
 
 Answer to_answer(const httplib::Result& result);
+// A JSON POST sent from another loopback address (127.0.0.0/8 all reaches this machine), as a
+// client elsewhere would: the server knows callers only by their socket's address.
+Answer post_from(int port, const std::string& source, const std::string& path, const json& body);
 httplib::Headers bearer(const std::string& token);
 
 // Direct access to the server's SQLite file, for checks the API cannot show.

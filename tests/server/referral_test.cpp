@@ -288,8 +288,7 @@ TEST_F(ReferralTest, CreationRefusesWhatALinkMustNotLeadToAndEncodesThePublicLin
       {new_code("无协议", "douyin", "v.douyin.com/abc"), kWebOnly},
       {new_code("协议相对", "douyin", "//evil.example/x"), kWebOnly},
       {new_code("无主机", "douyin", "https://"), kWebOnly},
-      {new_code("换行", "douyin", "https://v.douyin.com/a\r\nSet-Cookie: x=1"), kWebOnly},
-      {new_code("空格", "douyin", "https://v.douyin.com/a b"), kWebOnly},
+      {new_code("无链接的分享语", "kuaishou", "复制打开快手看看 v.kuaishou.com/x 好看的视频"), kWebOnly},
       {new_code("", "douyin"), "请输入视频标题"},
       {new_code("无链接", "douyin", "  "), "请粘贴平台的分享/转发链接"},
       {{{"title", "无平台"}, {"videoUrl", "https://v.douyin.com/a"}}, "请选择平台"},
@@ -322,6 +321,40 @@ TEST_F(ReferralTest, CreationRefusesWhatALinkMustNotLeadToAndEncodesThePublicLin
   std::filesystem::path png = data_dir() / "code.png";
   std::ofstream(png, std::ios::binary) << picture->body;
   EXPECT_EQ(decode_qr(png), link);
+}
+
+TEST_F(ReferralTest, PastedShareTextKeepsItsFirstAddressAndTheShortLinkLeadsThere) {
+  Sharing mine(api(), api().login(kSecondCustomerPhone, "user"));
+  struct Case {
+    const char* platform;
+    std::string pasted;
+    std::string taken;
+  };
+  // What each platform's share button copies, and a few ways an address ends in such text.
+  const std::vector<Case> cases = {
+      {"douyin", "7.89 复制打开抖音，看看【小店的作品】新品上市 # 好物 https://v.douyin.com/iRNBho6u/ Pdl:/ 03/11",
+       "https://v.douyin.com/iRNBho6u/"},
+      {"kuaishou", "3.07 复制打开快手看看 https://v.kuaishou.com/x 好看的视频", "https://v.kuaishou.com/x"},
+      {"xiaohongshu", "新品开箱 发布了一篇小红书笔记，快来看吧！ 😆 Tz8kP3 😆 http://xhslink.com/a/Tz8kP3，复制本条信息，打开【小红书】App查看精彩内容！",
+       "http://xhslink.com/a/Tz8kP3"},
+      {"video", "我在视频号看到一个视频 HTTPS://weixin.qq.com/sph/A1b2C3.", "https://weixin.qq.com/sph/A1b2C3"},
+      // Control characters end the address: nothing after them reaches a header.
+      {"douyin", "https://v.douyin.com/a\r\nSet-Cookie: x=1", "https://v.douyin.com/a"},
+      {"douyin", "https://v.douyin.com/a b https://v.douyin.com/c", "https://v.douyin.com/a"},
+  };
+  for (const Case& c : cases) {
+    json code = mine.create(new_code(c.platform, c.platform, c.pasted));
+    EXPECT_EQ(code["videoUrl"], c.taken) << c.pasted;
+    auto r = mine.scan(code["id"], kIphone);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 302) << c.pasted;
+    EXPECT_EQ(r->get_header_value("Location"), c.taken);
+  }
+  // The first address counts, even when a platform's address follows it.
+  expect_error(api().post("/api/share/codes",
+                          new_code("先出现的地址", "douyin", "看 https://evil.example/x 和 https://v.douyin.com/y"),
+                          api().login(kSecondCustomerPhone, "user")),
+               400, "平台转发链接必须是抖音、快手、小红书或视频号的分享链接");
 }
 
 TEST_F(ReferralTest, AStoredAddressOffThePlatformsIsNeverRedirectedTo) {

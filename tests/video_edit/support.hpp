@@ -1,12 +1,11 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,9 +22,14 @@ namespace fs = std::filesystem;
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "lumora-video-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
+    // A fresh folder of our own: creating it fails when the name is taken, so try again.
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      fs::path candidate = fs::temp_directory_path() / ("lumora-video-" + std::to_string(seed()));
+      std::error_code ec;
+      if (fs::create_directory(candidate, ec)) path_ = candidate;
+    }
+    if (path_.empty()) ADD_FAILURE() << "no temporary folder could be created";
   }
   ~TempDir() {
     std::error_code ec;
@@ -53,8 +57,13 @@ class ScopedEnv {
 
  private:
   void apply(const std::optional<std::string>& v) {
+#ifdef _WIN32
+    // An empty value removes the variable there; no test needs one set but empty.
+    _putenv_s(name_, v ? v->c_str() : "");
+#else
     if (v) ::setenv(name_, v->c_str(), 1);
     else ::unsetenv(name_);
+#endif
   }
   const char* name_;
   std::optional<std::string> old_;

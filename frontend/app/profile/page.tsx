@@ -30,7 +30,7 @@ function errorText(error: unknown): string {
 }
 
 export default function ProfilePage() {
-  const { user } = useAuth();
+  const { user, updateUser } = useAuth();
   const [passwordForm] = Form.useForm<PasswordValues>();
   const [saving, setSaving] = useState(false);
   const [changing, setChanging] = useState(false);
@@ -60,6 +60,7 @@ export default function ProfilePage() {
     try {
       await authApi.changePassword(values.oldPassword, values.newPassword);
       toast.success('密码修改成功');
+      updateUser({ passwordIsInitial: false });
       passwordForm.resetFields();
     } catch (error) {
       toast.error(errorText(error) || '修改失败');

@@ -3,7 +3,8 @@ import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';
 import VocabTag from '@/components/VocabTag';
 import type { AcquisitionTask } from '@/lib/endpoints/acquisition';
-import { CHANNELS, progressPercent, TASK_STATES } from '@/lib/leads/rules';
+import { CHANNELS, collectPace, progressPercent, TASK_STATES } from '@/lib/leads/rules';
+import * as palette from '@/lib/palette';
 import { localTime } from '@/lib/leads/format';
 import type { TableBinding } from '@/lib/useListPage';
 
@@ -19,7 +20,20 @@ export default function AcquisitionTaskTable({ table, onToggle, onEdit, onDelete
     { title: '任务名称', dataIndex: 'title' },
     { title: '渠道', dataIndex: 'channel', width: 100, render: (c: string) => <VocabTag vocabulary={CHANNELS} value={c} /> },
     { title: '目标数', dataIndex: 'targetCount', width: 90 },
-    { title: '已获客', dataIndex: 'actualCount', width: 90, render: (n?: number) => n ?? 0 },
+    {
+      title: '已获客',
+      dataIndex: 'actualCount',
+      width: 130,
+      render: (n: number | undefined, t) => {
+        const pace = collectPace(t);
+        return (
+          <div>
+            <div>{n ?? 0}</div>
+            {pace ? <div style={{ color: palette.textMuted, fontSize: 12 }}>{pace}</div> : null}
+          </div>
+        );
+      },
+    },
     {
       title: '进度',
       key: 'progress',

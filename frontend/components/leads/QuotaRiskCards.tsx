@@ -1,17 +1,29 @@
 import { Alert, Card, Progress } from 'antd';
 import type { PlatformLimit, Quota, RiskEntry } from '@/lib/endpoints/commentDelivery';
-import { limitText, quotaLook, riskSummary, SHORT_VIDEO_PLATFORMS } from '@/lib/leads/rules';
+import { limitText, quotaBlockedText, quotaLook, riskSummary, SHORT_VIDEO_PLATFORMS } from '@/lib/leads/rules';
 import * as palette from '@/lib/palette';
 
 export function QuotaCard({ platform, quota, limits }: { platform?: string; quota: Quota | null; limits: PlatformLimit[] }) {
   const look = platform ? quotaLook(quota) : null;
+  // The day's remainder means nothing while every account is held by the hour, the day or the breaker.
+  const blocked = platform ? quotaBlockedText(quota) : null;
   return (
     <Card title="今日发送额度" data-testid="quota-card">
       {look && quota ? (
         <div>
           <div>{`当前平台今日已发 ${quota.used} / ${quota.limit} 条`}</div>
-          <div style={{ color: palette.textSecondary }}>{`剩余 ${quota.remaining} 条`}</div>
-          <Progress percent={look.percent} status={look.failed ? 'exception' : 'normal'} />
+          {blocked ? (
+            <div style={{ color: palette.red }} data-testid="quota-blocked">
+              {blocked}
+            </div>
+          ) : (
+            <div style={{ color: palette.textSecondary }}>{`剩余 ${quota.remaining} 条`}</div>
+          )}
+          <Progress percent={look.percent} status={look.failed || blocked ? 'exception' : 'normal'} />
+        </div>
+      ) : blocked ? (
+        <div style={{ color: palette.red }} data-testid="quota-blocked">
+          {blocked}
         </div>
       ) : (
         <div style={{ color: palette.textMuted }}>选择平台后显示今日额度</div>

@@ -5,9 +5,8 @@ import { Col, Form, Input, InputNumber, Modal, Row, Select, Switch } from 'antd'
 import { useFormDialog } from '@/components/useFormDialog';
 import { recruitmentApi, type SearchConfig, type SearchConfigFields } from '@/lib/endpoints/recruitment';
 import { errorText } from '@/lib/errors';
-import { CONFIG_EDUCATIONS, CONFIG_PLATFORMS, CONTACT_TEMPLATE_MAX } from '@/lib/recruitment/rules';
+import { CONFIG_EDUCATIONS, CONTACT_TEMPLATE_MAX, configPlatformOptions } from '@/lib/recruitment/rules';
 import { toast } from '@/lib/toast';
-import { vocabOptions } from '@/lib/vocabulary';
 
 interface Props {
   /** The configuration being edited; null for a new one. */
@@ -77,7 +76,7 @@ export default function SearchConfigDialog({ config, jobs, onClose, onSaved }: P
         <Row gutter={16}>
           <Col span={12}>
             <Form.Item name="platform" label="搜索平台">
-              <Select allowClear placeholder="全部平台" options={vocabOptions(CONFIG_PLATFORMS)} />
+              <Select allowClear placeholder="全部平台" options={configPlatformOptions()} />
             </Form.Item>
           </Col>
           <Col span={12}>

@@ -5,7 +5,9 @@ import type { Id } from '@/lib/endpoints/page';
 import type { SearchConfig } from '@/lib/endpoints/recruitment';
 import { localTime } from '@/lib/leads/format';
 import * as palette from '@/lib/palette';
-import { configRequirements, configScope, configTitle } from '@/lib/recruitment/rules';
+import { NOT_CONNECTED, UNCONNECTED_PLATFORMS, configRequirements, configScope, configTitle } from '@/lib/recruitment/rules';
+
+const unconnected = (c: SearchConfig) => !!c.platform && UNCONNECTED_PLATFORMS.includes(c.platform);
 
 interface Props {
   configs: SearchConfig[];
@@ -26,7 +28,10 @@ export default function SearchConfigTable({ configs, loading, searching, onSearc
       render: (_, c) => (
         <div>
           <div style={{ fontWeight: 600 }}>{configTitle(c)}</div>
-          <div style={{ color: palette.textSecondary, fontSize: 12 }}>{configScope(c)}</div>
+          <div style={{ color: palette.textSecondary, fontSize: 12 }}>
+            {configScope(c)}
+            {unconnected(c) ? <Tag style={{ marginLeft: 6 }}>{NOT_CONNECTED}</Tag> : null}
+          </div>
         </div>
       ),
     },
@@ -51,7 +56,7 @@ export default function SearchConfigTable({ configs, loading, searching, onSearc
       width: 240,
       render: (_, c) => (
         <Space size={0} wrap>
-          <Button type="link" size="small" loading={searching === c.id} disabled={searching !== null && searching !== c.id} onClick={() => onSearch(c)}>
+          <Button type="link" size="small" loading={searching === c.id} disabled={unconnected(c) || (searching !== null && searching !== c.id)} onClick={() => onSearch(c)}>
             搜索
           </Button>
           <Button type="link" size="small" onClick={() => onToggleContact(c)}>

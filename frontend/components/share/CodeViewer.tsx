@@ -1,5 +1,6 @@
 import { Button, Modal, Space } from 'antd';
 import { CopyOutlined, DownloadOutlined } from '@ant-design/icons';
+import LocalOnlyNotice from '@/components/LocalOnlyNotice';
 import * as palette from '@/lib/palette';
 import { platformLabels, type CodeRow } from '@/lib/share/rules';
 import CodePicture from './CodePicture';
@@ -24,6 +25,7 @@ export default function CodeViewer({ code, onClose, onCopy, onDownload }: Props)
             用<b style={{ color: palette.primary }}>{platformLabels(code.platforms)}</b>App扫码，直达视频一键转发
           </div>
           <div style={{ fontSize: 12, color: palette.textMuted, wordBreak: 'break-all', marginBottom: 16 }}>{code.qrContent}</div>
+          <LocalOnlyNotice show={code.localOnly} style={{ marginBottom: 16, textAlign: 'left' }} />
           <Space>
             <Button icon={<DownloadOutlined />} onClick={() => onDownload(code)}>
               下载二维码

@@ -2,7 +2,8 @@ import { Button, Form, Input, Modal, Select } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';
 import { shareApi } from '@/lib/endpoints/share';
 import { errorText } from '@/lib/errors';
-import { PLATFORMS, linkPlaceholder, newCodeBody, type NewCodeValues } from '@/lib/share/rules';
+import * as palette from '@/lib/palette';
+import { PLATFORMS, linkPlaceholder, newCodeBody, shareLinkIn, type NewCodeValues } from '@/lib/share/rules';
 import { toast } from '@/lib/toast';
 import { vocabOptions } from '@/lib/vocabulary';
 
@@ -17,6 +18,9 @@ const INITIAL: Partial<NewCodeValues> = { platform: 'douyin' };
 export default function NewCodeDialog({ open, onClose, onCreated }: Props) {
   const [form] = Form.useForm<NewCodeValues>();
   const platform = Form.useWatch('platform', form) ?? 'douyin';
+  const pasted = (Form.useWatch('videoUrl', form) as string | undefined) ?? '';
+  // The platforms' share buttons copy a sentence around the link; the dialog shows which address is used.
+  const taken = pasted.trim() ? shareLinkIn(pasted) : null;
   const { saving, confirm } = useFormDialog(form, async (values) => {
     try {
       await shareApi.createCode(newCodeBody(values));
@@ -55,6 +59,19 @@ export default function NewCodeDialog({ open, onClose, onCreated }: Props) {
           label="平台转发链接"
           name="videoUrl"
           rules={[{ required: true, whitespace: true, message: '请粘贴平台的分享/转发链接' }]}
+          extra={
+            pasted.trim() ? (
+              taken ? (
+                <span data-testid="taken-link" style={{ wordBreak: 'break-all' }}>
+                  将使用链接：<span style={{ color: palette.primary }}>{taken}</span>
+                </span>
+              ) : (
+                <span style={{ color: palette.red }}>未找到以 http:// 或 https:// 开头的链接</span>
+              )
+            ) : (
+              '可直接粘贴平台分享按钮复制的整段文字，系统会取出其中的链接'
+            )
+          }
         >
           <Input.TextArea rows={3} placeholder={linkPlaceholder(platform)} />
         </Form.Item>

@@ -1,12 +1,21 @@
+import { Select } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';
 import VocabTag from '@/components/VocabTag';
 import * as palette from '@/lib/palette';
 import { FOLLOW_UP_STATES, localTime, timeOrder, type RecordRow } from '@/lib/share/rules';
+import { vocabOptions } from '@/lib/vocabulary';
 import type { TableBinding } from '@/lib/useListPage';
 
 /** Visitors reached through the customer's codes; sorting is done on the loaded rows. */
-export default function RecordTable({ table }: { table: TableBinding<RecordRow> }) {
+interface Props {
+  table: TableBinding<RecordRow>;
+  /** Sets a record's follow-up state; the row being saved is named by `saving`. */
+  onStatus: (row: RecordRow, status: string) => void;
+  saving: RecordRow['id'] | null;
+}
+
+export default function RecordTable({ table, onStatus, saving }: Props) {
   const columns: ColumnsType<RecordRow> = [
     { title: '访客', dataIndex: 'visitor', key: 'visitor' },
     { title: '手机号', dataIndex: 'phone', key: 'phone', width: 130 },
@@ -21,6 +30,23 @@ export default function RecordTable({ table }: { table: TableBinding<RecordRow> 
       ),
     },
     { title: '状态', dataIndex: 'status', key: 'status', width: 100, render: (s: string) => <VocabTag vocabulary={FOLLOW_UP_STATES} value={s} /> },
+    {
+      title: '跟进',
+      key: 'followUp',
+      width: 130,
+      render: (_, r) => (
+        <Select
+          size="small"
+          aria-label={`设置 ${r.visitor} 的跟进状态`}
+          style={{ width: 110 }}
+          value={r.status}
+          loading={saving === r.id}
+          disabled={saving === r.id}
+          onChange={(v: string) => onStatus(r, v)}
+          options={vocabOptions(FOLLOW_UP_STATES)}
+        />
+      ),
+    },
     { title: '访问次数', dataIndex: 'visits', key: 'visits', width: 110, sorter: (a, b) => a.visits - b.visits },
     { title: '平台', dataIndex: 'platform', key: 'platform', width: 110 },
     {

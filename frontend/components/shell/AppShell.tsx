@@ -13,6 +13,7 @@ import { findMenuEntry, type MenuEntry } from '@/lib/shellMenus';
 import { OWNERSHIP_NOTICE } from '@/lib/site';
 import * as palette from '@/lib/palette';
 import BrandMark from './BrandMark';
+import InitialPasswordNotice from './InitialPasswordNotice';
 import type { ShellProfile } from './profiles/types';
 
 // The menu is drawn once the client knows the path, so its code loads after the page's.
@@ -104,6 +105,7 @@ export default function AppShell({ profile, bell, enabledFeatures = null, onActi
           <AnnouncementTicker />
           <div style={{ marginLeft: 'auto' }}>{bell}</div>
         </Header>
+        <InitialPasswordNotice />
         <Content style={profile.content}>{children}</Content>
         {profile.ownershipFooter ? (
           <Footer style={{ textAlign: 'center', fontSize: 12, color: palette.textSecondary, background: 'transparent' }}>{OWNERSHIP_NOTICE}</Footer>

@@ -26,14 +26,14 @@ interface Props {
   userId: Id | undefined;
   platforms: readonly AuthPlatform[];
   texts: PlatformAuthorisationTexts;
-  /** The figures above the cards, from the shown accounts and the statistics. */
-  figures: (accounts: SocialAccount[], stats: SocialStats) => ReactNode;
+  /** The figures above the cards, from the shown accounts and the statistics; `known` is false until the accounts have loaded. */
+  figures: (accounts: SocialAccount[], stats: SocialStats, known: boolean) => ReactNode;
 }
 
 /** Platform cards, the bound-account table and the QR flow for a set of platforms. */
 export default function PlatformAuthorisation({ userId, platforms, texts, figures }: Props) {
   const values = useMemo(() => platforms.map((p) => p.value), [platforms]);
-  const { accounts, stats, demoServed, loading, reload } = useSocialAccounts(userId, values);
+  const { accounts, stats, demoServed, loading, known, failed, reload } = useSocialAccounts(userId, values);
   const [modal, holder] = Modal.useModal();
   const qr = useQrAuthorisation({
     calls: {
@@ -72,16 +72,19 @@ export default function PlatformAuthorisation({ userId, platforms, texts, figure
 
   return (
     <>
-      {figures(accounts, stats)}
+      {figures(accounts, stats, known)}
       <h3 style={{ margin: '20px 0 12px' }}>选择平台扫码授权</h3>
       <PlatformCards
         platforms={platforms}
         accounts={accounts}
         demoPlatforms={demoPlatforms}
+        known={known}
+        failed={failed}
+        onRetry={() => void reload()}
         onStart={(p) => void qr.startFor(p.value, p.label)}
         onRenew={(a, p) => void qr.renewFor(a.id, a.platformName || p.label)}
       />
-      <Card title={`已绑定账号（${accounts.length}）`} style={{ marginTop: 20 }}>
+      <Card title={known ? `已绑定账号（${accounts.length}）` : '已绑定账号'} style={{ marginTop: 20 }}>
         <BoundAccountTable
           platforms={platforms}
           accounts={accounts}

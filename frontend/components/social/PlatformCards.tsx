@@ -1,4 +1,4 @@
-import { Avatar, Button, Card, Col, Row, Space, Tag } from 'antd';
+import { Avatar, Button, Card, Col, Row, Skeleton, Space, Tag } from 'antd';
 import { PlusOutlined, QrcodeOutlined, ReloadOutlined } from '@ant-design/icons';
 import type { SocialAccount } from '@/lib/endpoints/socialAccounts';
 import { ACCOUNT_STATES, DEMO_TAG, type AuthPlatform } from '@/lib/leads/rules';
@@ -27,17 +27,77 @@ export function PlatformBadge({ platform, size = 40 }: { platform: AuthPlatform;
   );
 }
 
+interface BoundProps {
+  platform: AuthPlatform;
+  accounts: SocialAccount[];
+  onStart: (platform: AuthPlatform) => void;
+  onRenew: (account: SocialAccount, platform: AuthPlatform) => void;
+}
+
+/** A platform's accounts once they are known, and the buttons that fit them. */
+function BoundPart({ platform, accounts, onStart, onRenew }: BoundProps) {
+  return (
+    <>
+      <div style={{ margin: '12px 0' }}>
+        {accounts.length === 0 ? (
+          <Tag>未授权</Tag>
+        ) : (
+          <Space size={4} wrap>
+            <Tag color="green">{`已授权 ${accounts.length} 个账号`}</Tag>
+            {accounts.length > 1 ? <Tag color="purple">矩阵可用</Tag> : null}
+          </Space>
+        )}
+        {accounts.slice(0, 2).map((a) => (
+          <div key={String(a.id)} style={{ display: 'flex', alignItems: 'center', gap: 8, marginTop: 8 }}>
+            <Avatar size="small" src={a.avatar || undefined}>
+              {(a.accountName || platform.label).slice(0, 1)}
+            </Avatar>
+            <span>{a.accountName || '未命名账号'}</span>
+            {a.status !== 'active' ? (
+              <VocabTag vocabulary={ACCOUNT_STATES} value={a.status ?? ''} fallback={{ label: a.status || '未知' }} />
+            ) : null}
+          </div>
+        ))}
+        {accounts.length > 2 ? (
+          <div style={{ color: palette.textMuted, fontSize: 12, marginTop: 6 }}>{`… 等共 ${accounts.length} 个账号`}</div>
+        ) : null}
+      </div>
+      <Space wrap>
+        {accounts.length === 0 ? (
+          <Button type="primary" icon={<QrcodeOutlined />} onClick={() => onStart(platform)}>
+            立即授权
+          </Button>
+        ) : (
+          <>
+            <Button type="primary" icon={<PlusOutlined />} onClick={() => onStart(platform)}>
+              添加账号
+            </Button>
+            <Button icon={<ReloadOutlined />} onClick={() => onRenew(accounts[0], platform)}>
+              重新授权
+            </Button>
+          </>
+        )}
+      </Space>
+    </>
+  );
+}
+
 interface Props {
   platforms: readonly AuthPlatform[];
   accounts: SocialAccount[];
   /** Platforms served by the local demonstration connector. */
   demoPlatforms: ReadonlySet<string>;
+  /** False until the accounts have loaded once: no card offers an authorisation before. */
+  known: boolean;
+  /** The last load failed. */
+  failed: boolean;
+  onRetry: () => void;
   onStart: (platform: AuthPlatform) => void;
   onRenew: (account: SocialAccount, platform: AuthPlatform) => void;
 }
 
 /** One card per platform: its accounts so far and the buttons to authorise another. */
-export default function PlatformCards({ platforms, accounts, demoPlatforms, onStart, onRenew }: Props) {
+export default function PlatformCards({ platforms, accounts, demoPlatforms, known, failed, onRetry, onStart, onRenew }: Props) {
   return (
     <Row gutter={[16, 16]}>
       {platforms.map((p) => {
@@ -55,46 +115,23 @@ export default function PlatformCards({ platforms, accounts, demoPlatforms, onSt
                   <div style={{ color: palette.textSecondary, fontSize: 12, marginTop: 4 }}>{p.line}</div>
                 </div>
               </Space>
-              <div style={{ margin: '12px 0' }}>
-                {mine.length === 0 ? (
-                  <Tag>未授权</Tag>
-                ) : (
-                  <Space size={4} wrap>
-                    <Tag color="green">{`已授权 ${mine.length} 个账号`}</Tag>
-                    {mine.length > 1 ? <Tag color="purple">矩阵可用</Tag> : null}
-                  </Space>
-                )}
-                {mine.slice(0, 2).map((a) => (
-                  <div key={String(a.id)} style={{ display: 'flex', alignItems: 'center', gap: 8, marginTop: 8 }}>
-                    <Avatar size="small" src={a.avatar || undefined}>
-                      {(a.accountName || p.label).slice(0, 1)}
-                    </Avatar>
-                    <span>{a.accountName || '未命名账号'}</span>
-                    {a.status !== 'active' ? (
-                      <VocabTag vocabulary={ACCOUNT_STATES} value={a.status ?? ''} fallback={{ label: a.status || '未知' }} />
-                    ) : null}
+              {known ? (
+                <BoundPart platform={p} accounts={mine} onStart={onStart} onRenew={onRenew} />
+              ) : failed ? (
+                <div style={{ margin: '12px 0' }}>
+                  <Tag color="red">账号加载失败</Tag>
+                  <div style={{ marginTop: 12 }}>
+                    <Button icon={<ReloadOutlined />} onClick={onRetry}>
+                      重试
+                    </Button>
                   </div>
-                ))}
-                {mine.length > 2 ? (
-                  <div style={{ color: palette.textMuted, fontSize: 12, marginTop: 6 }}>{`… 等共 ${mine.length} 个账号`}</div>
-                ) : null}
-              </div>
-              <Space wrap>
-                {mine.length === 0 ? (
-                  <Button type="primary" icon={<QrcodeOutlined />} onClick={() => onStart(p)}>
-                    立即授权
-                  </Button>
-                ) : (
-                  <>
-                    <Button type="primary" icon={<PlusOutlined />} onClick={() => onStart(p)}>
-                      添加账号
-                    </Button>
-                    <Button icon={<ReloadOutlined />} onClick={() => onRenew(mine[0], p)}>
-                      重新授权
-                    </Button>
-                  </>
-                )}
-              </Space>
+                </div>
+              ) : (
+                <div style={{ margin: '12px 0' }} data-testid={`platform-${p.value}-loading`}>
+                  <span style={{ color: palette.textSecondary }}>正在加载账号…</span>
+                  <Skeleton active title={false} paragraph={{ rows: 2 }} />
+                </div>
+              )}
             </Card>
           </Col>
         );

@@ -2,7 +2,9 @@
 
 import { Button, Modal, Space, Spin, Tag } from 'antd';
 import { DEMO_TAG, qrImageSrc, sessionLifetimeText } from '@/lib/leads/rules';
+import LocalOnlyNotice from '@/components/LocalOnlyNotice';
 import * as palette from '@/lib/palette';
+import { localOnly } from '@/lib/publicOrigin';
 import { DEMO_CONNECTOR } from '@/lib/endpoints/socialAccounts';
 import type { QrDialogState } from './useQrAuthorisation';
 
@@ -62,6 +64,7 @@ export default function QrAuthorisationDialog({ dialog, onCancel }: Props) {
           <span style={{ color: palette.textSecondary }}>二维码即将就绪…</span>
         )}
         {lifetime ? <span style={{ color: palette.textMuted, fontSize: 12 }}>{lifetime}</span> : null}
+        <LocalOnlyNotice show={localOnly(session)} style={{ width: '100%' }} />
         {session?.authUrl ? (
           <a href={session.authUrl} target="_blank" rel="noreferrer" style={{ fontSize: 12, wordBreak: 'break-all' }}>
             {session.authUrl}

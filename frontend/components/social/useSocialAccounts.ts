@@ -17,6 +17,9 @@ export function useSocialAccounts(userId: Id | undefined, platforms: readonly st
   const [stats, setStats] = useState<SocialStats>(NO_STATS);
   const [demoServed, setDemoServed] = useState<string[]>([]);
   const [loading, setLoading] = useState(true);
+  // Until the list has come once the cards cannot tell a bound platform from an unbound one.
+  const [known, setKnown] = useState(false);
+  const [failed, setFailed] = useState(false);
   const key = platforms.join(',');
 
   const reload = useCallback(async () => {
@@ -28,8 +31,11 @@ export function useSocialAccounts(userId: Id | undefined, platforms: readonly st
       socialAccountsApi.stats(userId),
       socialAccountsApi.platforms(),
     ]);
-    if (list.status === 'fulfilled') setAccounts(list.value.filter((a) => shown.includes(a.platform)));
-    else toast.error(errorText(list.reason, '加载账号失败'));
+    if (list.status === 'fulfilled') {
+      setAccounts(list.value.filter((a) => shown.includes(a.platform)));
+      setKnown(true);
+    } else toast.error(errorText(list.reason, '加载账号失败'));
+    setFailed(list.status === 'rejected');
     if (figures.status === 'fulfilled') setStats({ ...NO_STATS, ...figures.value });
     else if (list.status === 'fulfilled') toast.error(errorText(figures.reason, '加载失败'));
     // Only a mark: without the list the accounts' own marks still show.
@@ -41,5 +47,5 @@ export function useSocialAccounts(userId: Id | undefined, platforms: readonly st
     void reload();
   }, [reload]);
 
-  return { accounts, stats, demoServed, loading, reload };
+  return { accounts, stats, demoServed, loading, known, failed, reload };
 }

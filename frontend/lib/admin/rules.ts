@@ -36,6 +36,7 @@ export function normaliseFigures(raw: Partial<PlatformFigures> | null | undefine
   }
   out.topAgents = Array.isArray(raw?.topAgents) ? raw.topAgents : [];
   out.agentRegionDistribution = Array.isArray(raw?.agentRegionDistribution) ? raw.agentRegionDistribution : [];
+  out.publicOriginMissing = raw?.publicOriginMissing === true;
   return out;
 }
 

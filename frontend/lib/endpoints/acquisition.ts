@@ -54,6 +54,8 @@ export interface AcquisitionTask {
   actualCount?: number;
   status: string;
   createdAt: string;
+  /** Minutes between two leads of a running task (the server's collection interval). */
+  collectMinutes?: number;
 }
 
 export type AcquisitionTaskFields = Pick<AcquisitionTask, 'title' | 'channel' | 'targetCount'>;

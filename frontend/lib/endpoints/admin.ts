@@ -34,6 +34,8 @@ export interface PlatformFigures {
   enabledApiProviders: number;
   topAgents: TopAgent[];
   agentRegionDistribution: RegionCount[];
+  /** True when no public origin is set: QR codes open only on this computer. */
+  publicOriginMissing?: boolean;
 }
 
 export interface AdminCustomer {

@@ -14,6 +14,12 @@ export interface Quota {
   used: number;
   limit: number;
   remaining: number;
+  /** False when no account of the platform may send now (absent: not said). */
+  sendable?: boolean;
+  /** Why none may, naming the hourly or daily limit or the breaker. */
+  blockedReason?: string;
+  /** When the first of them may send again; none while the breaker holds them. */
+  nextSendAt?: string;
 }
 
 export interface RiskEntry {
@@ -126,7 +132,11 @@ export const commentDeliveryApi = {
   limits: async () => listOf<PlatformLimit>(check(await fetchApi.get<unknown>('/api/comment-delivery/limits')), 'limits'),
   quota: async (platform: string): Promise<Quota> => {
     const q = check(await fetchApi.get<Raw>('/api/comment-delivery/quota', { params: { platform } }));
-    return { used: num(q?.used), limit: num(q?.limit), remaining: num(q?.remaining) };
+    const out: Quota = { used: num(q?.used), limit: num(q?.limit), remaining: num(q?.remaining) };
+    if (typeof q?.sendable === 'boolean') out.sendable = q.sendable;
+    if (typeof q?.blockedReason === 'string') out.blockedReason = q.blockedReason;
+    if (typeof q?.nextSendAt === 'string') out.nextSendAt = q.nextSendAt;
+    return out;
   },
   risk: async () => listOf<RiskEntry>(check(await fetchApi.get<unknown>('/api/comment-delivery/risk')), 'accounts', 'risk'),
   preview: async (platform: string, topic?: string) =>

@@ -40,6 +40,8 @@ export interface ShareCode {
   platforms?: string[];
   videoUrl?: string;
   qrContent?: string;
+  /** True when no public origin is set: the short link opens only on this computer. */
+  publicOriginMissing?: boolean;
   qrCodeImage?: string;
   scanCount?: number;
   directReferrals?: number;
@@ -93,6 +95,7 @@ export const shareApi = {
   deleteCode: (id: Id) => fetchApi.delete<null>(`/api/share/codes/${seg(id)}`),
   records: async (): Promise<ShareRecord[]> =>
     (await fetchApi.get<ListOf<ShareRecord> | null>('/api/share/records'))?.list ?? [],
+  setRecordStatus: (id: Id, status: string) => fetchApi.put<{ id: Id; status: string }>(`/api/share/records/${seg(id)}/status`, { status }),
 };
 
 export const referralApi = {

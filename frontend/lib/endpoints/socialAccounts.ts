@@ -30,6 +30,8 @@ export interface AuthorisationSession {
   qrcodeImage?: string;
   expiresIn?: number;
   authUrl?: string;
+  /** True when no public origin is set: the code opens only on this computer. */
+  publicOriginMissing?: boolean;
   connector?: string;
 }
 

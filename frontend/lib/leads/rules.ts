@@ -1,4 +1,5 @@
 // Lead acquisition rules: vocabularies, the figures and texts the pages derive from answers.
+import dayjs from 'dayjs';
 import type { Vocabulary } from '../vocabulary';
 import type { Quota, RiskEntry, RunResult, SendAnswer } from '../endpoints/commentDelivery';
 import type { Lead } from '../endpoints/acquisition';
@@ -113,6 +114,20 @@ export function quotaLook(quota: Quota | null | undefined): QuotaLook | null {
   return { percent: Math.min(100, Math.round((quota.used / quota.limit) * 100)), failed: quota.remaining <= 3 };
 }
 
+/**
+ * What the quota card says instead of the day's remainder when no account may send now:
+ * the limit or the breaker that holds them and, when known, the time of the next possible send.
+ */
+export function quotaBlockedText(quota: Quota | null | undefined, now: Date = new Date()): string | null {
+  if (!quota || quota.sendable !== false) return null;
+  const reason = quota.blockedReason || '该平台暂无可发送的账号';
+  if (!quota.nextSendAt) return `当前无法发送：${reason}`;
+  const next = dayjs(quota.nextSendAt);
+  if (!next.isValid()) return `当前无法发送：${reason}`;
+  const when = next.isSame(dayjs(now), 'day') ? next.format('HH:mm') : next.format('MM-DD HH:mm');
+  return `当前无法发送：${reason}，最早 ${when} 可再发送`;
+}
+
 export function limitText(limit: { perHour?: number; perDay?: number } | undefined): string {
   if (!limit || limit.perHour === undefined || limit.perDay === undefined) return '—';
   return `${limit.perHour}条/时 · ${limit.perDay}条/天`;
@@ -206,6 +221,13 @@ export function filterLeads<T extends Pick<Lead, 'name' | 'phone' | 'status'>>(r
 export function progressPercent(actual: number | undefined, target: number | undefined): number {
   if (!target || target <= 0) return 0;
   return Math.min(100, Math.round(((actual ?? 0) / target) * 100));
+}
+
+/** How a task's leads arrive: "约每 N 分钟 1 条" while it runs; nothing when the interval is unknown or the task is not running. */
+export function collectPace(task: { status: string; collectMinutes?: number; actualCount?: number; targetCount: number }): string | null {
+  if (task.status !== 'running' || !task.collectMinutes || !(task.collectMinutes > 0)) return null;
+  if ((task.actualCount ?? 0) >= task.targetCount) return null;
+  return `约每 ${task.collectMinutes} 分钟 1 条`;
 }
 
 export function deleteTaskTitle(title: string): string {

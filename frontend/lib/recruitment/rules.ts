@@ -71,6 +71,17 @@ export const CANDIDATE_PLATFORMS: Vocabulary = [
   { value: 'manual', label: '手动录入' },
 ];
 
+/** Job platforms without a connector yet: shown, never chosen for a search. */
+export const UNCONNECTED_PLATFORMS: readonly string[] = ['51job', 'liepin', 'lagou'];
+export const NOT_CONNECTED = '暂未接入';
+
+/** The search dialog's platform choices: the unconnected ones marked and disabled. */
+export function configPlatformOptions(): { value: string; label: string; disabled?: boolean }[] {
+  return CONFIG_PLATFORMS.map((p) =>
+    UNCONNECTED_PLATFORMS.includes(p.value) ? { value: p.value, label: `${p.label}（${NOT_CONNECTED}）`, disabled: true } : { value: p.value, label: p.label },
+  );
+}
+
 /** Platforms a search configuration can name; none means every platform. */
 export const CONFIG_PLATFORMS: Vocabulary = [
   { value: 'boss', label: 'BOSS直聘' },
@@ -213,6 +224,26 @@ export function configFigures(configs: readonly Pick<SearchConfig, 'status' | 'l
     searched: configs.filter((c) => !!c.lastSearchedAt).length,
     autoContacting: active.filter((c) => c.autoContact).length,
   };
+}
+
+export const AUTOMATION_ON =
+  '全自动化已启用：启用状态的搜索配置由系统每 30 分钟自动执行真实搜索，开启「自动沟通」后对匹配候选人自动发送私信；超时未回复的候选人每 10 分钟自动流转处理。';
+
+export interface AutomationState {
+  ready: boolean;
+  text: string;
+  /** What is missing, in the order to fix it. */
+  missing: ('config' | 'account')[];
+}
+
+/** Whether the scheduled searches can run: an enabled configuration and an authorised job-platform account. */
+export function automationState(activeConfigs: number, authorisedAccounts: number): AutomationState {
+  const missing: AutomationState['missing'] = [];
+  if (activeConfigs <= 0) missing.push('config');
+  if (authorisedAccounts <= 0) missing.push('account');
+  if (!missing.length) return { ready: true, text: AUTOMATION_ON, missing };
+  const parts = missing.map((m) => (m === 'config' ? '尚无启用状态的搜索配置' : '尚未授权招聘平台账号（BOSS直聘 / 智联招聘）'));
+  return { ready: false, text: `全自动化未启用：${parts.join('；')}。完成后系统每 30 分钟自动执行真实搜索。`, missing };
 }
 
 export const searchDoneText = (count: number) => `搜索完成，找到 ${count} 个候选人`;

@@ -124,6 +124,8 @@ export interface CodeRow {
   videoUrl: string;
   qrContent: string;
   qrCodeImage: string;
+  /** The short link opens only on this computer (no public origin is set). */
+  localOnly: boolean;
   scans: number;
   visitors: number;
   createdAt: string;
@@ -137,6 +139,7 @@ export function codeView(c: ShareCode): CodeRow {
     videoUrl: c.videoUrl ?? '',
     qrContent: c.qrContent ?? '',
     qrCodeImage: c.qrCodeImage ?? '',
+    localOnly: c.publicOriginMissing === true,
     scans: num(c.scanCount),
     visitors: num(c.directReferrals),
     createdAt: c.createdAt ?? '',
@@ -149,9 +152,24 @@ export interface NewCodeValues {
   videoUrl: string;
 }
 
-/** The create request: the one chosen platform goes as a one-element list. */
+/**
+ * The first http(s) address inside pasted share text, as the server takes it: from the scheme up
+ * to the first space, control or non-ASCII character, without trailing punctuation. Null when the
+ * text holds none.
+ */
+export function shareLinkIn(text: string): string | null {
+  const start = text.search(/https?:\/\//i);
+  if (start < 0) return null;
+  const [run] = /^[^\x00-\x20\x7f-\uffff\\"<>`{}|^]*/.exec(text.slice(start)) ?? [''];
+  const link = run.replace(/[.,;:!?'")\]}]+$/, '');
+  const colon = link.indexOf(':');
+  return link.slice(0, colon).toLowerCase() + link.slice(colon);
+}
+
+/** The create request: the one chosen platform goes as a one-element list, with the address taken from the pasted text. */
 export function newCodeBody(v: NewCodeValues): NewShareCode {
-  return { title: v.title.trim(), videoUrl: v.videoUrl.trim(), platforms: [v.platform] };
+  const pasted = v.videoUrl.trim();
+  return { title: v.title.trim(), videoUrl: shareLinkIn(pasted) ?? pasted, platforms: [v.platform] };
 }
 
 export function platformEntry(value: string): VocabularyEntry {
@@ -202,19 +220,19 @@ export function recordView(r: ShareRecord): RecordRow {
     sourceCode: r.qrCodeId ? r.qrCodeId.slice(0, 8) : '-',
     sourceTitle: r.ShareQrCode?.title || '-',
     status: r.status || 'pending',
-    platform: r.platform || '未知',
+    platform: r.platform ? platformEntry(r.platform).label : '未知',
     visits: 1,
     firstVisit: r.scannedAt || r.createdAt || '',
     lastVisit: r.publishedAt || r.updatedAt || '',
   };
 }
 
-/** Keeps records whose visitor, phone or source title holds `search` (letter case counts), in `state` when one is chosen. */
+/** Keeps records whose visitor, phone, shown source code or source title holds `search` (letter case counts), in `state` when one is chosen. */
 export function filterRecords(rows: RecordRow[], search: string, state?: string): RecordRow[] {
   return rows.filter((r) => {
     if (state && r.status !== state) return false;
     if (!search) return true;
-    return r.visitor.includes(search) || r.phone.includes(search) || r.sourceTitle.includes(search);
+    return [r.visitor, r.phone, r.sourceCode, r.sourceTitle].some((field) => field.includes(search));
   });
 }
 

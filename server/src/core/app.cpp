@@ -71,6 +71,9 @@ Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> 
     auto seeded = seed_demo_data(*setup, app->hasher, app->settings, areas::all());
     if (!seeded) return fail("写入演示数据失败: " + seeded.error());
     if (*seeded) spdlog::info("新数据库已写入演示数据");
+    auto admins = settle_admin_passwords(*setup, app->hasher, app->settings);
+    if (!admins) return fail("设置管理员密码失败: " + admins.error());
+    app->generated_admin_password = std::move(*admins);
     // Old sessions and codes serve no one; drop them at start.
     auto prune = setup->prepare(
         "DELETE FROM sessions WHERE expires_at < ? OR revoked_at IS NOT NULL AND revoked_at < ?");
@@ -96,9 +99,8 @@ Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> 
   return app;
 }
 
-void register_routes(httplib::Server& server, App& app) {
-  install_common_handlers(server, app);
-  Router router(server, app);
+void register_routes(Routes& routes, App& app) {
+  Router router(routes, app);
   for (const Area* area : areas::all()) {
     if (area->routes) area->routes(router, app);
   }

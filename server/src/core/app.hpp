@@ -57,6 +57,9 @@ struct App {
   BodyLimits body_limits;
   // The initial password was generated at this start (it is printed once).
   bool initial_password_generated = false;
+  // Generated at this start for administrators that still had the initial password; printed
+  // once, kept nowhere.
+  std::string generated_admin_password;
 };
 
 // Prepares the data folder, migrates and seeds the database, opens the pool and starts the
@@ -64,6 +67,6 @@ struct App {
 Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> clock = nullptr);
 
 // Every route of the server, grouped by area.
-void register_routes(httplib::Server& server, App& app);
+void register_routes(Routes& routes, App& app);
 
 }  // namespace lumora::platform

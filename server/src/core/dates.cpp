@@ -1,24 +1,42 @@
 #include "core/dates.hpp"
 
-#include <cstdio>
 #include <ctime>
 #include <regex>
 
 namespace lumora::platform {
 
+namespace {
+
+bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int days_in_month(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && leap(year) ? 29 : kDays[month - 1];
+}
+
+// A calendar day of years 1 to 9999 that exists (no 2026-02-30, no year 0).
+bool real_day(int year, int month, int day) {
+  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+         day <= days_in_month(year, month);
+}
+
+int number(const std::ssub_match& m) { return std::stoi(m.str()); }
+
+}  // namespace
+
 std::optional<std::int64_t> local_day_start(const std::string& text) {
   static const std::regex kDay(R"((\d{4})-(\d{2})-(\d{2}))");
   std::smatch m;
   if (!std::regex_match(text, m, kDay)) return std::nullopt;
+  if (!real_day(number(m[1]), number(m[2]), number(m[3]))) return std::nullopt;
   std::tm parts{};
-  parts.tm_year = std::stoi(m[1]) - 1900;
-  parts.tm_mon = std::stoi(m[2]) - 1;
-  parts.tm_mday = std::stoi(m[3]);
+  parts.tm_year = number(m[1]) - 1900;
+  parts.tm_mon = number(m[2]) - 1;
+  parts.tm_mday = number(m[3]);
   parts.tm_isdst = -1;
   std::tm wanted = parts;
   std::time_t t = std::mktime(&parts);
   if (t == static_cast<std::time_t>(-1)) return std::nullopt;
-  // mktime rolls 2026-02-30 over into March; such a day does not exist.
   if (parts.tm_year != wanted.tm_year || parts.tm_mon != wanted.tm_mon ||
       parts.tm_mday != wanted.tm_mday) {
     return std::nullopt;
@@ -27,26 +45,30 @@ std::optional<std::int64_t> local_day_start(const std::string& text) {
 }
 
 std::optional<std::int64_t> parse_iso_time(const std::string& text) {
-  std::tm parts{};
-  const char* rest = strptime(text.c_str(), "%Y-%m-%dT%H:%M:%S", &parts);
-  if (!rest) return std::nullopt;
-  if (*rest == '.') {
-    ++rest;
-    while (*rest >= '0' && *rest <= '9') ++rest;
-  }
-  std::int64_t offset = 0;
-  if (*rest == 'Z') {
-    ++rest;
-  } else if (*rest == '+' || *rest == '-') {
-    int sign = *rest == '-' ? -1 : 1;
-    int hours = 0, minutes = 0;
-    if (std::sscanf(rest + 1, "%2d:%2d", &hours, &minutes) != 2) return std::nullopt;
-    offset = sign * (hours * 3600 + minutes * 60);
-    rest += 6;
-  } else {
+  // The whole text is matched first: nothing is read past its end.
+  static const std::regex kTime(
+      R"((\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.\d{1,9})?(?:(Z)|([+-])(\d{2}):(\d{2})))");
+  std::smatch m;
+  if (!std::regex_match(text, m, kTime)) return std::nullopt;
+  int year = number(m[1]), month = number(m[2]), day = number(m[3]);
+  int hour = number(m[4]), minute = number(m[5]), second = number(m[6]);
+  if (!real_day(year, month, day) || hour > 23 || minute > 59 || second > 59) {
     return std::nullopt;
   }
-  if (*rest != '\0') return std::nullopt;
+  std::int64_t offset = 0;
+  if (!m[7].matched) {
+    int hours = number(m[9]), minutes = number(m[10]);
+    // Zones of the world lie between -12:00 and +14:00.
+    if (minutes > 59 || hours * 60 + minutes > 14 * 60) return std::nullopt;
+    offset = (m[8].str() == "-" ? -1 : 1) * (hours * 3600 + minutes * 60);
+  }
+  std::tm parts{};
+  parts.tm_year = year - 1900;
+  parts.tm_mon = month - 1;
+  parts.tm_mday = day;
+  parts.tm_hour = hour;
+  parts.tm_min = minute;
+  parts.tm_sec = second;
   return static_cast<std::int64_t>(timegm(&parts)) - offset;
 }
 

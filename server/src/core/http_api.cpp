@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <exception>
 #include <memory>
 
 #include "core/app.hpp"
 #include "core/feature_gate.hpp"
+#include "core/json_text.hpp"
+#include "core/multipart.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform {
@@ -100,26 +103,6 @@ void write_error(httplib::Response& res, int status, std::string_view message) {
   res.set_content(body.dump(), kJson);
 }
 
-// An answer after which the connection ends. A body left unread cannot be told apart from the
-// next request, and the library keeps a connection open whatever the answer says, unless
-// writing the answer fails: so the envelope goes out whole and the writer then reports a
-// failure, which closes the connection.
-void write_closing(httplib::Response& res, int status, std::string_view message) {
-  json body = {{"success", false},
-               {"code", status},
-               {"message", message},
-               {"error", message},
-               {"data", nullptr}};
-  auto text = std::make_shared<std::string>(body.dump());
-  res.status = status;
-  res.set_header("Connection", "close");
-  res.set_content_provider(text->size(), kJson,
-                           [text](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                             sink.write(text->data() + offset, length);
-                             return false;
-                           });
-}
-
 // The one place where failures are logged and answered.
 void write_failure(const httplib::Request& req, httplib::Response& res, const ApiError& error) {
   if (error.status >= 500) {
@@ -191,6 +174,25 @@ Answer paged(json list, const Page& page, std::int64_t total) {
   return out;
 }
 
+// Whatever a handler reads from a body, no text in it holds control characters other than
+// line breaks and tabs (Fields narrow that further for one-line members).
+static std::string control_problem(const json& value, const std::string& key) {
+  if (value.is_string()) {
+    const auto& text = value.get_ref<const std::string&>();
+    return text_problem(text, lines(SIZE_MAX), key.c_str(), "字段");
+  }
+  if (value.is_object()) {
+    for (const auto& [member, inner] : value.items()) {
+      if (auto problem = control_problem(inner, member); !problem.empty()) return problem;
+    }
+  } else if (value.is_array()) {
+    for (const auto& inner : value) {
+      if (auto problem = control_problem(inner, key); !problem.empty()) return problem;
+    }
+  }
+  return {};
+}
+
 static bool is_json_type(std::string_view type) {
   type = type.substr(0, type.find(';'));
   while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
@@ -205,13 +207,55 @@ Result<json> parse_body(const httplib::Request& req) {
     return fail(kJsonOnlyText);
   }
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return json::object();
+  // Refused before a value is built: no handler, copy or dump ever sees a deep one.
+  if (json_too_deep(text)) return fail(kMalformedBodyText);
   json body = json::parse(text, nullptr, false);
   if (body.is_discarded()) return fail("请求数据不是有效的 JSON");
   if (!body.is_object()) return fail("请求数据必须是 JSON 对象");
+  if (auto problem = control_problem(body, "body"); !problem.empty()) return fail(problem);
   return body;
 }
 
-std::string Fields::text(const char* key, const char* label) {
+namespace {
+
+// The code point starting at `text[i]` (the parser has checked the UTF-8), and its length.
+std::pair<char32_t, std::size_t> code_point(std::string_view text, std::size_t i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char lead = byte(i);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (i + length > text.size()) return {0xFFFD, text.size() - i};
+  char32_t value = lead & (0x3F >> (length - 1));
+  for (std::size_t k = 1; k < length; ++k) value = (value << 6) | (byte(i + k) & 0x3F);
+  return {value, length};
+}
+
+bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool is_line_break_or_tab(char32_t c) { return c == '\n' || c == '\r' || c == '\t'; }
+
+}  // namespace
+
+std::string text_problem(std::string_view text, const TextRule& rule, const char* key,
+                         const char* label) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    auto [c, length] = code_point(text, i);
+    i += length;
+    ++count;
+    if (!is_control(c)) continue;
+    if (is_line_break_or_tab(c)) {
+      if (rule.multiline) continue;
+      return std::string(label) + "（" + key + "）不能包含换行或制表符";
+    }
+    return std::string(label) + "（" + key + "）不能包含控制字符";
+  }
+  if (count > rule.max_chars) {
+    return std::string(label) + "不能超过" + std::to_string(rule.max_chars) + "个字符";
+  }
+  return {};
+}
+
+std::string Fields::text(const char* key, const char* label, TextRule rule) {
   if (!body_.contains(key) || body_.at(key).is_null()) {
     reject(std::string("缺少必填字段：") + label + "（" + key + "）");
     return {};
@@ -221,17 +265,28 @@ std::string Fields::text(const char* key, const char* label) {
     reject(std::string(label) + "（" + key + "）应为文本，实际为 " + type_name(value));
     return {};
   }
-  return value.get<std::string>();
+  const auto& text = value.get_ref<const std::string&>();
+  if (auto problem = text_problem(text, rule, key, label); !problem.empty()) {
+    reject(std::move(problem));
+    return {};
+  }
+  return text;
 }
 
-std::optional<std::string> Fields::optional_text(const char* key, const char* label) {
+std::optional<std::string> Fields::optional_text(const char* key, const char* label,
+                                                 TextRule rule) {
   if (!has(key)) return std::nullopt;
-  return text(key, label);
+  return text(key, label, rule);
 }
 
 std::optional<std::int64_t> Fields::optional_integer(const char* key, const char* label) {
   if (!has(key)) return std::nullopt;
   const json& value = body_.at(key);
+  if (value.is_number_unsigned() &&
+      value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+    reject(std::string(label) + "（" + key + "）超出范围");
+    return std::nullopt;
+  }
   if (value.is_number_integer()) return value.get<std::int64_t>();
   // Form fields often arrive as digit strings.
   if (value.is_string() && is_digits(value.get<std::string>())) {
@@ -245,8 +300,13 @@ std::optional<bool> Fields::optional_flag(const char* key, const char* label) {
   if (!has(key)) return std::nullopt;
   const json& value = body_.at(key);
   if (value.is_boolean()) return value.get<bool>();
-  if (value.is_number_integer() && (value.get<int>() == 0 || value.get<int>() == 1)) {
-    return value.get<int>() == 1;
+  // Compared whole: 4294967296 read as an int would be 0.
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 1) {
+    return value.get<std::uint64_t>() == 1;
+  }
+  if (value.is_number_integer() && !value.is_number_unsigned()) {
+    auto number = value.get<std::int64_t>();
+    if (number == 0 || number == 1) return number == 1;
   }
   reject(std::string(label) + "（" + key + "）应为布尔值");
   return std::nullopt;
@@ -313,7 +373,7 @@ std::size_t BodyLimits::largest() const {
   return out;
 }
 
-httplib::Server::Handler Router::wrap(Access access, Handler handler) {
+Routes::Plain Router::wrap(Access access, Handler handler) {
   // The router only lives while routes are registered; the handlers keep the app itself.
   return [&app = app_, access = std::move(access), handler = std::move(handler)](
              const httplib::Request& req, httplib::Response& res) {
@@ -327,18 +387,14 @@ httplib::Server::Handler Router::wrap(Access access, Handler handler) {
 void Router::upload(const std::string& pattern, Access access, std::size_t max_body,
                     UploadHandler handler) {
   app_.body_limits.allow(pattern, max_body);
-  server_.Post(pattern, [&app = app_, access = std::move(access), handler = std::move(handler)](
-                            const httplib::Request& req, httplib::Response& res,
-                            const httplib::ContentReader& reader) {
+  routes_.add_upload(pattern, [&app = app_, access = std::move(access),
+                               handler = std::move(handler)](const httplib::Request& req,
+                                                             httplib::Response& res,
+                                                             const httplib::ContentReader& reader) {
     Ctx ctx(req, res, app);
     ctx.reader = &reader;
     Reply reply = run(ctx, access, handler);
-    if (!reply) {
-      // The body may be left unread; the connection ends with this answer.
-      if (reply.error().status >= 500) write_failure(req, res, reply.error());
-      return write_closing(res, reply.error().status,
-                           reply.error().status >= 500 ? kServerErrorText : reply.error().message);
-    }
+    if (!reply) return write_failure(req, res, reply.error());
     if (!reply->written) write_answer(res, std::move(*reply));
   });
 }
@@ -362,44 +418,62 @@ Reply Router::run(Ctx& ctx, const Access& access, const Handler& handler) {
 }
 
 void Router::get(const std::string& pattern, Access access, Handler handler) {
-  server_.Get(pattern, wrap(std::move(access), std::move(handler)));
+  routes_.add("GET", pattern, wrap(std::move(access), std::move(handler)));
 }
 void Router::post(const std::string& pattern, Access access, Handler handler) {
-  server_.Post(pattern, wrap(std::move(access), std::move(handler)));
+  routes_.add("POST", pattern, wrap(std::move(access), std::move(handler)));
 }
 void Router::put(const std::string& pattern, Access access, Handler handler) {
-  server_.Put(pattern, wrap(std::move(access), std::move(handler)));
+  routes_.add("PUT", pattern, wrap(std::move(access), std::move(handler)));
 }
 void Router::patch(const std::string& pattern, Access access, Handler handler) {
-  server_.Patch(pattern, wrap(std::move(access), std::move(handler)));
+  routes_.add("PATCH", pattern, wrap(std::move(access), std::move(handler)));
 }
 void Router::del(const std::string& pattern, Access access, Handler handler) {
-  server_.Delete(pattern, wrap(std::move(access), std::move(handler)));
+  routes_.add("DELETE", pattern, wrap(std::move(access), std::move(handler)));
 }
 
 namespace {
 
-bool host_allowed(const httplib::Request& req, const Settings& settings) {
+// The Host header names this server: a loopback name, the listening address or a public host,
+// with at most a numeric port. Anything else could reach an address built from it.
+std::optional<ApiError> check_host(const httplib::Request& req, const Settings& settings) {
+  if (req.get_header_value_count("Host") > 1) return ApiError{400, "请求的主机名无效"};
+  std::string value = req.get_header_value("Host");
+  auto close = value.find(']');
+  auto colon = value.find(':', close == std::string::npos ? 0 : close);
+  if (colon != std::string::npos) {
+    std::string_view port = std::string_view(value).substr(colon + 1);
+    auto number = is_digits(port) && port.size() <= 5 ? to_int(port) : std::nullopt;
+    if (!number || *number < 1 || *number > 65535) return ApiError{400, "请求的主机名无效"};
+  }
   std::string host = request_host(req);
-  if (host.empty()) return false;
+  if (host.empty()) return ApiError{421, "请求的主机名无效"};
   std::string listening = settings.host;
   for (char& c : listening) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (listening.find(':') != std::string::npos) listening = "[" + listening + "]";
-  if (host == listening || host == "localhost") return true;
-  return std::find(settings.public_hosts.begin(), settings.public_hosts.end(), host) !=
-         settings.public_hosts.end();
+  if (host == listening || host == "localhost") return std::nullopt;
+  if (std::find(settings.public_hosts.begin(), settings.public_hosts.end(), host) !=
+      settings.public_hosts.end()) {
+    return std::nullopt;
+  }
+  // A page of another site reaching us through its own host name (DNS rebinding).
+  return ApiError{421, "请求的主机名无效"};
 }
 
 bool is_multipart_type(std::string_view type) { return iequals_prefix(type, "multipart/form-data"); }
 
-// Checks made on the request line and headers alone, before any of the body is read.
-std::optional<ApiError> admit(const httplib::Request& req, App& app) {
-  if (!host_allowed(req, app.settings)) return ApiError{421, "请求的主机名无效"};
+bool sends_body(const std::string& method) {
+  return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+}
+
+// Checks made on the request line and headers alone, before any of the body is read; a large
+// body's sign-in is left to `check_sign_in`.
+std::optional<ApiError> admit(const httplib::Request& req, const App& app, bool& needs_sign_in) {
+  if (auto refused = check_host(req, app.settings)) return refused;
   if (req.method == "OPTIONS") return std::nullopt;
-  bool sends_body = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
-                    req.method == "DELETE";
-  if (!sends_body) return std::nullopt;
-  // The library bounds only bodies of a declared length.
+  if (!sends_body(req.method)) return std::nullopt;
+  // Only bodies of a declared length are taken.
   if (req.has_header("Transfer-Encoding")) {
     return ApiError{411, "请求需要注明内容长度（Content-Length）"};
   }
@@ -407,6 +481,7 @@ std::optional<ApiError> admit(const httplib::Request& req, App& app) {
     if (req.method == "DELETE") return std::nullopt;
     return ApiError{411, "请求需要注明内容长度（Content-Length）"};
   }
+  if (req.get_header_value_count("Content-Length") > 1) return ApiError{400, "请求格式错误"};
   std::string length_text = req.get_header_value("Content-Length");
   auto length = is_digits(length_text) ? to_int(length_text) : std::nullopt;
   if (!length || *length < 0) return ApiError{400, "请求格式错误"};
@@ -418,96 +493,146 @@ std::optional<ApiError> admit(const httplib::Request& req, App& app) {
   std::string type = req.get_header_value("Content-Type");
   if (!is_json_type(type) && !is_multipart_type(type)) return ApiError{415, kJsonOnlyText};
   // Only signed-in callers may make the server take in a large body.
-  if (size > app.body_limits.ordinary()) {
-    auto lease = app.pool->acquire();
-    auto user = authenticate(req, *lease);
-    if (!user) return user.error();
-  }
+  needs_sign_in = size > app.body_limits.ordinary();
   return std::nullopt;
+}
+
+void set_cors(const httplib::Request& req, httplib::Response& res) {
+  std::string origin = req.get_header_value("Origin");
+  if (origin.empty() || !origin_allowed(origin)) return;
+  res.set_header("Access-Control-Allow-Origin", origin);
+  res.set_header("Vary", "Origin");
+}
+
+// Multipart bodies of ordinary routes (small files, such as the service QR code) arrive whole;
+// their parts are handed to the handler as `req.files`, as before.
+bool read_form_parts(httplib::Request& req) {
+  std::string body = std::move(req.body);
+  req.body.clear();
+  httplib::MultipartFormData current;
+  bool ok = read_multipart(
+      req.get_header_value("Content-Type"),
+      [&](const httplib::ContentReceiver& receiver) {
+        return receiver(body.data(), body.size());
+      },
+      [&](const httplib::MultipartFormData& part) {
+        if (!current.name.empty()) req.files.emplace(current.name, std::move(current));
+        current = part;
+        return true;
+      },
+      [&](const char* data, std::size_t size) {
+        current.content.append(data, size);
+        return true;
+      });
+  if (!current.name.empty()) req.files.emplace(current.name, std::move(current));
+  return ok;
 }
 
 }  // namespace
 
-void install_common_handlers(httplib::Server& server, App& app) {
-  server.set_pre_routing_handler([&app](const httplib::Request& req, httplib::Response& res) {
-    if (!host_allowed(req, app.settings)) {
-      // A page of another site reaching us through its own host name (DNS rebinding).
-      write_closing(res, 421, "请求的主机名无效");
-      return httplib::Server::HandlerResponse::Handled;
+httplib::Response Routes::refusal(int status, std::string_view message) {
+  httplib::Response res;
+  write_error(res, status, message);
+  return res;
+}
+
+void Routes::add(std::string method, const std::string& pattern, Plain handler) {
+  routes_.push_back(Route{std::move(method), std::regex(pattern), std::move(handler), nullptr});
+}
+
+void Routes::add_upload(const std::string& pattern, Streaming handler) {
+  routes_.push_back(Route{"POST", std::regex(pattern), nullptr, std::move(handler)});
+}
+
+Routes::Screening Routes::screen(const httplib::Request& req) const {
+  Screening out;
+  bool needs_sign_in = false;
+  if (auto refused = admit(req, app_, needs_sign_in)) {
+    if (!refused->detail.empty()) {
+      spdlog::warn("{} {} refused ({}): {}", req.method, req.path, refused->status,
+                   refused->detail);
     }
-    std::string origin = req.get_header_value("Origin");
-    bool granted = !origin.empty() && origin_allowed(origin);
-    if (granted) {
-      res.set_header("Access-Control-Allow-Origin", origin);
-      res.set_header("Vary", "Origin");
+    out.answer = refusal(refused->status, refused->message);
+    out.close = true;
+    return out;
+  }
+  if (req.method == "OPTIONS") {
+    httplib::Response res;
+    set_cors(req, res);
+    if (res.has_header("Access-Control-Allow-Origin")) {
+      res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
+      res.set_header("Access-Control-Allow-Headers",
+                     "Authorization, Content-Type, Accept, x-user-id");
+      res.set_header("Access-Control-Max-Age", "600");
     }
-    if (req.method == "OPTIONS") {
-      if (granted) {
-        res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
-        res.set_header("Access-Control-Allow-Headers",
-                       "Authorization, Content-Type, Accept, x-user-id");
-        res.set_header("Access-Control-Max-Age", "600");
+    res.status = 204;
+    out.answer = std::move(res);
+    // A preflight carries no body; one that does cannot be told from the next request.
+    out.close = req.has_header("Transfer-Encoding") ||
+                (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0");
+    return out;
+  }
+  out.needs_sign_in = needs_sign_in;
+  if (std::string length = req.get_header_value("Content-Length"); is_digits(length)) {
+    out.length = static_cast<std::size_t>(to_int(length).value_or(0));
+  }
+  // Routes that take no body are bounded too.
+  if (out.length > app_.body_limits.limit_for(req.method, req.path)) {
+    out.answer = refusal(413, "请求内容过大");
+    out.close = true;
+  }
+  if (req.method == "POST") {
+    for (const auto& route : routes_) {
+      if (route.streaming && std::regex_match(req.path, route.pattern)) out.spool = true;
+    }
+  }
+  return out;
+}
+
+std::optional<httplib::Response> Routes::check_sign_in(const httplib::Request& req) const {
+  auto lease = app_.pool->acquire();
+  auto user = authenticate(req, *lease);
+  if (user) return std::nullopt;
+  return refusal(user.error().status, user.error().message);
+}
+
+void Routes::dispatch(httplib::Request& req, httplib::Response& res,
+                      const httplib::ContentReader* reader) const {
+  set_cors(req, res);
+  try {
+    if (!reader && req.is_multipart_form_data() && !read_form_parts(req)) {
+      write_error(res, 400, "请求格式错误");
+      return;
+    }
+    // HEAD answers as GET does, without the body.
+    const std::string& method = req.method == "HEAD" ? std::string("GET") : req.method;
+    for (const auto& route : routes_) {
+      if (route.method != method || !std::regex_match(req.path, req.matches, route.pattern)) {
+        continue;
       }
-      res.status = 204;
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    if (auto refused = admit(req, app)) {
-      // Nothing after the headers was read: the connection cannot carry another request.
-      if (!refused->detail.empty()) {
-        spdlog::warn("{} {} refused ({}): {}", req.method, req.path, refused->status,
-                     refused->detail);
+      if (route.streaming) {
+        static const httplib::ContentReader nothing(
+            [](const httplib::ContentReceiver&) { return true; },
+            [](const httplib::MultipartContentHeader&, const httplib::ContentReceiver&) {
+              return true;
+            });
+        route.streaming(req, res, reader ? *reader : nothing);
+      } else {
+        route.plain(req, res);
       }
-      write_closing(res, refused->status, refused->message);
-      return httplib::Server::HandlerResponse::Handled;
+      if (res.status == -1) res.status = 200;
+      return;
     }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-
-  // Clients that wait for "100 Continue" hear the refusal instead and never send the body.
-  server.set_expect_100_continue_handler([&app](const httplib::Request& req,
-                                                httplib::Response& res) {
-    if (auto refused = admit(req, app)) {
-      res.set_header("Connection", "close");
-      write_failure(req, res, *refused);
-      return refused->status;
-    }
-    return 100;
-  });
-
-  server.set_error_handler(
-      httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-        // Handlers write their own envelopes; only answers the library made itself are filled in.
-        if (!res.body.empty() || res.content_provider_) {
-          return httplib::Server::HandlerResponse::Unhandled;
-        }
-        switch (res.status) {
-          case 404:
-            write_error(res, 404, "接口不存在");
-            break;
-          case 413:
-            write_error(res, 413, "请求内容过大");
-            break;
-          case 400:
-            write_error(res, 400, "请求格式错误");
-            break;
-          default:
-            write_error(res, res.status, res.status >= 500 ? "服务器错误，请稍后重试" : "请求失败");
-            break;
-        }
-        return httplib::Server::HandlerResponse::Handled;
-      }));
-
-  server.set_exception_handler(
-      [](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
-        std::string what = "unknown exception";
-        try {
-          if (error) std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-          what = e.what();
-        } catch (...) {
-        }
-        write_failure(req, res, ApiError{500, kServerErrorText, what});
-      });
+    write_error(res, 404, "接口不存在");
+  } catch (const std::exception& e) {
+    res = httplib::Response();
+    set_cors(req, res);
+    write_failure(req, res, ApiError{500, kServerErrorText, e.what()});
+  } catch (...) {
+    res = httplib::Response();
+    set_cors(req, res);
+    write_failure(req, res, ApiError{500, kServerErrorText, "unknown exception"});
+  }
 }
 
 }  // namespace lumora::platform

@@ -127,15 +127,36 @@ Answer paged(json list, const Page& page, std::int64_t total);
 // Request bodies: a JSON object, else a 400 answer with a Chinese message. A body of another
 // content type is refused with kJsonOnlyText, which the router answers with 415 (a page
 // elsewhere may post forms and plain text without a preflight, never JSON).
+// A body nesting arrays or objects deeper than kJsonDepthLimit is refused with
+// kMalformedBodyText.
 Result<json> parse_body(const httplib::Request& req);
+inline constexpr const char* kMalformedBodyText = "请求内容格式错误";
 inline constexpr const char* kJsonOnlyText = "请求内容类型必须为 application/json";
 
-// Reads members of a body, remembering the first problem.
+// What a text member may hold: at most `max_chars` characters (what a person counts, not
+// bytes) and no control characters; `multiline` texts may also hold line breaks and tabs.
+// A member read without a rule of its own may hold 2000 characters, line breaks and tabs
+// included (the area's own check of an address or key then refuses blanks with its text).
+struct TextRule {
+  std::size_t max_chars = 2000;
+  bool multiline = true;
+};
+// One line: names, titles, choices, codes, addresses.
+constexpr TextRule line(std::size_t max_chars) { return {max_chars, false}; }
+// Contents, descriptions, notes: line breaks and tabs allowed.
+constexpr TextRule lines(std::size_t max_chars) { return {max_chars, true}; }
+// The problem with `text` under `rule` for the member `key` shown as `label`, or an empty text.
+std::string text_problem(std::string_view text, const TextRule& rule, const char* key,
+                         const char* label);
+
+// Reads members of a body, remembering the first problem. Every text is held to a rule: the
+// one given, else TextRule's default.
 class Fields {
  public:
   explicit Fields(const json& body) : body_(body) {}
-  std::string text(const char* key, const char* label);
-  std::optional<std::string> optional_text(const char* key, const char* label);
+  std::string text(const char* key, const char* label, TextRule rule = {});
+  std::optional<std::string> optional_text(const char* key, const char* label,
+                                           TextRule rule = {});
   std::optional<std::int64_t> optional_integer(const char* key, const char* label);
   std::optional<bool> optional_flag(const char* key, const char* label);
   bool has(const char* key) const { return body_.contains(key) && !body_.at(key).is_null(); }
@@ -176,10 +197,55 @@ class BodyLimits {
 
 // A handler of an upload route: `ctx.reader` streams the body; the caller is already known.
 using UploadHandler = Handler;
+
+// The route table the HTTP layer dispatches into, with the checks made before a body is read.
+class Routes {
+ public:
+  using Plain = std::function<void(const httplib::Request&, httplib::Response&)>;
+  using Streaming = std::function<void(const httplib::Request&, httplib::Response&,
+                                       const httplib::ContentReader&)>;
+  explicit Routes(App& app) : app_(app) {}
+  void add(std::string method, const std::string& pattern, Plain handler);
+  void add_upload(const std::string& pattern, Streaming handler);
+
+  // What is known of a request once its headers are in and before its body is read.
+  struct Screening {
+    // Answered from the headers alone (a refusal or a preflight).
+    std::optional<httplib::Response> answer;
+    // The answer ends the connection: the body was never read.
+    bool close = false;
+    // The body may be large: only a signed-in caller may send it (see `check_sign_in`).
+    bool needs_sign_in = false;
+    // An upload route: the body goes to a scratch file, not into memory.
+    bool spool = false;
+    std::size_t length = 0;
+  };
+  // Host, preflight, length, content type: no database, so the event loop may call it.
+  Screening screen(const httplib::Request& req) const;
+  // The refusal for a large body from a caller who is not signed in; runs on a worker.
+  std::optional<httplib::Response> check_sign_in(const httplib::Request& req) const;
+  // Runs the matching handler (on a worker) once the whole request has arrived. `reader` is set
+  // for upload routes and streams the spooled body.
+  void dispatch(httplib::Request& req, httplib::Response& res,
+                const httplib::ContentReader* reader) const;
+  // The envelope of a refusal made by the HTTP layer itself (408, 503, malformed requests).
+  static httplib::Response refusal(int status, std::string_view message);
+
+ private:
+  struct Route {
+    std::string method;
+    std::regex pattern;
+    Plain plain;
+    Streaming streaming;
+  };
+  App& app_;
+  std::vector<Route> routes_;
+};
+
 // Registers handlers with their access rule; the rule is checked before the handler runs.
 class Router {
  public:
-  Router(httplib::Server& server, App& app) : server_(server), app_(app) {}
+  Router(Routes& routes, App& app) : routes_(routes), app_(app) {}
   void get(const std::string& pattern, Access access, Handler handler);
   void post(const std::string& pattern, Access access, Handler handler);
   void put(const std::string& pattern, Access access, Handler handler);
@@ -190,14 +256,10 @@ class Router {
               UploadHandler handler);
 
  private:
-  httplib::Server::Handler wrap(Access access, Handler handler);
+  Routes::Plain wrap(Access access, Handler handler);
   static Reply run(Ctx& ctx, const Access& access, const Handler& handler);
-  httplib::Server& server_;
+  Routes& routes_;
   App& app_;
 };
-
-// Installs the Host check, CORS, the checks made before a body is read (length, content
-// type, sign-in for large bodies), the not-found/oversize envelopes and the exception guard.
-void install_common_handlers(httplib::Server& server, App& app);
 
 }  // namespace lumora::platform

@@ -23,7 +23,7 @@ json iso_time_or_null(std::optional<std::int64_t> seconds) {
 Result<std::optional<json>> load_user(Connection& db, std::int64_t id) {
   auto stmt = db.prepare(
       "SELECT u.id, u.phone, u.name, u.email, u.company, u.role, u.target_role, u.status,"
-      " u.agent_id, a.name, u.created_at, u.updated_at"
+      " u.agent_id, a.name, u.created_at, u.updated_at, u.password_initial"
       " FROM users u LEFT JOIN users a ON a.id = u.agent_id WHERE u.id = ?");
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, id);
@@ -41,7 +41,9 @@ Result<std::optional<json>> load_user(Connection& db, std::int64_t id) {
                {"agentId", stmt->is_null(8) ? json(nullptr) : json(stmt->int64(8))},
                {"agentName", stmt->is_null(9) ? json(nullptr) : json(stmt->text(9))},
                {"createdAt", iso_time(stmt->int64(10))},
-               {"updatedAt", iso_time(stmt->int64(11))}};
+               {"updatedAt", iso_time(stmt->int64(11))},
+               // The shell reminds the holder to choose a password of their own.
+               {"passwordIsInitial", stmt->int64(12) != 0}};
   if (!stmt->is_null(6)) user["targetRole"] = stmt->text(6);
   return std::optional<json>(std::move(user));
 }

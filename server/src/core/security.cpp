@@ -108,17 +108,51 @@ bool constant_time_equal(std::string_view a, std::string_view b) {
   return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::int64_t LoginLimiter::locked_for(const std::string& phone, std::int64_t now) {
+namespace {
+// Between a phone and an address: neither holds it.
+constexpr char kKeySeparator = '\n';
+}  // namespace
+
+std::string LoginLimiter::key(std::string_view phone, std::string_view address) {
+  std::string out(phone);
+  out += kKeySeparator;
+  out += address;
+  return out;
+}
+
+std::int64_t LoginLimiter::try_begin(const std::string& key, std::int64_t now) {
   std::lock_guard lock(mutex_);
-  auto it = entries_.find(phone);
+  if (entries_.size() > 10000) prune(now);
+  Entry& entry = entries_[key];
+  if (entry.locked_until > now) return entry.locked_until - now;
+  if (entry.window_start + lock_seconds_ <= now) {
+    entry.failures = 0;
+    entry.window_start = now;
+  }
+  // Tries still being judged would lock the key should they fail.
+  if (entry.failures + entry.in_flight >= max_failures_) return lock_seconds_;
+  ++entry.in_flight;
+  return 0;
+}
+
+void LoginLimiter::release(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  auto it = entries_.find(key);
+  if (it != entries_.end() && it->second.in_flight > 0) --it->second.in_flight;
+}
+
+std::int64_t LoginLimiter::locked_for(const std::string& key, std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  auto it = entries_.find(key);
   if (it == entries_.end() || it->second.locked_until <= now) return 0;
   return it->second.locked_until - now;
 }
 
-void LoginLimiter::record_failure(const std::string& phone, std::int64_t now) {
+void LoginLimiter::record_failure(const std::string& key, std::int64_t now) {
   std::lock_guard lock(mutex_);
   if (entries_.size() > 10000) prune(now);
-  Entry& entry = entries_[phone];
+  Entry& entry = entries_[key];
+  if (entry.in_flight > 0) --entry.in_flight;
   if (entry.window_start + lock_seconds_ <= now) {
     entry.failures = 0;
     entry.window_start = now;
@@ -130,14 +164,24 @@ void LoginLimiter::record_failure(const std::string& phone, std::int64_t now) {
   }
 }
 
-void LoginLimiter::record_success(const std::string& phone) {
+void LoginLimiter::record_success(const std::string& key) {
   std::lock_guard lock(mutex_);
-  entries_.erase(phone);
+  entries_.erase(key);
+}
+
+void LoginLimiter::clear_phone(std::string_view phone) {
+  std::lock_guard lock(mutex_);
+  std::string prefix = key(phone, "");
+  for (auto it = entries_.lower_bound(prefix);
+       it != entries_.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
+    it = entries_.erase(it);
+  }
 }
 
 void LoginLimiter::prune(std::int64_t now) {
   std::erase_if(entries_, [&](const auto& item) {
-    return item.second.locked_until <= now && item.second.window_start + lock_seconds_ <= now;
+    return item.second.in_flight == 0 && item.second.locked_until <= now &&
+           item.second.window_start + lock_seconds_ <= now;
   });
 }
 

@@ -42,20 +42,32 @@ std::string new_password(std::size_t length);
 std::string random_hex(std::size_t bytes);
 bool constant_time_equal(std::string_view a, std::string_view b);
 
-// Slows password guessing per phone: after `max_failures` failures within the
-// lock period the phone is refused until the period has passed.
+// Slows password guessing per key (a phone and the client address it is tried from, so a
+// stranger elsewhere cannot lock the holder out): after `max_failures` failures within the
+// lock period the key is refused until the period has passed.
 class LoginLimiter {
  public:
   LoginLimiter(int max_failures, std::int64_t lock_seconds)
       : max_failures_(max_failures), lock_seconds_(lock_seconds) {}
-  // Seconds the phone is still locked, 0 when it may try.
-  std::int64_t locked_for(const std::string& phone, std::int64_t now);
-  void record_failure(const std::string& phone, std::int64_t now);
-  void record_success(const std::string& phone);
+  static std::string key(std::string_view phone, std::string_view address);
+  // Takes a try before the password is checked, so racing tries cannot all pass a check made
+  // before any of them was counted: tries in flight count with the failures. Answers 0 when
+  // the try may go ahead (settle it with record_failure, record_success or release), else the
+  // seconds to wait.
+  std::int64_t try_begin(const std::string& key, std::int64_t now);
+  // A try that ended before its password was judged (a server failure).
+  void release(const std::string& key);
+  // Seconds the key is still locked, 0 when it may try.
+  std::int64_t locked_for(const std::string& key, std::int64_t now);
+  void record_failure(const std::string& key, std::int64_t now);
+  void record_success(const std::string& key);
+  // Every key of the phone (its password was reset).
+  void clear_phone(std::string_view phone);
 
  private:
   struct Entry {
     int failures = 0;
+    int in_flight = 0;
     std::int64_t window_start = 0;
     std::int64_t locked_until = 0;
   };

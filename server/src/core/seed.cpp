@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include <spdlog/spdlog.h>
+
+#include "core/app.hpp"
 #include "core/query.hpp"
 #include "core/records.hpp"
 
@@ -71,6 +74,68 @@ Result<bool> seed_demo_data(Connection& db, PasswordHasher& hasher, const Settin
   if (!mark) return fail(mark.error());
   if (auto ok = tx->commit(); !ok) return fail(ok.error());
   return true;
+}
+
+Result<std::string> settle_admin_passwords(Connection& db, PasswordHasher& hasher,
+                                           const Settings& settings) {
+  auto admins = sql::all(
+      db, "SELECT id, password_hash FROM users WHERE role = 'admin'",
+      [](sql::Row& r) { return std::pair{r.int64("id"), r.text("password_hash")}; });
+  if (!admins) return fail(admins.error());
+  std::vector<std::int64_t> shared;
+  for (const auto& [id, hash] : *admins) {
+    if (!settings.initial_password.empty() && hasher.verify(hash, settings.initial_password)) {
+      shared.push_back(id);
+    }
+  }
+  if (shared.empty()) return std::string();
+  std::string generated = settings.admin_password.empty() ? new_password(16) : std::string();
+  auto hash = hasher.hash(settings.admin_password.empty() ? generated : settings.admin_password);
+  if (!hash) return fail(hash.error());
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  std::int64_t now = now_seconds();
+  for (std::int64_t id : shared) {
+    // Sessions opened with the shared password end with it. A generated password is one to
+    // replace; one the operator chose is not.
+    auto ok = sql::exec(db,
+                        "UPDATE users SET password_hash = ?, password_initial = ?,"
+                        " password_changed_at = ?, updated_at = ? WHERE id = ?",
+                        *hash, generated.empty() ? 0 : 1, now, now, id);
+    if (!ok) return fail(ok.error());
+    auto ended = sql::exec(
+        db, "UPDATE sessions SET revoked_at = ? WHERE user_id = ? AND revoked_at IS NULL", now, id);
+    if (!ended) return fail(ended.error());
+  }
+  if (auto ok = tx->commit(); !ok) return fail(ok.error());
+  return generated;
+}
+
+void announce_demo_accounts(const App& app) {
+  const Settings& s = app.settings;
+  if (app.initial_password_generated) {
+    // Shown once: the data folder keeps it for the account pages, the log does not.
+    spdlog::info(
+        "演示账号 13800000002（代理）/ 13800000003（客户），"
+        "初始密码 {}（本数据目录首次启动时随机生成，仅显示这一次；可用 LUMORA_DEMO_PASSWORD 指定）",
+        s.initial_password);
+  } else if (s.initial_password_is_default) {
+    spdlog::info(
+        "演示账号 13800000002 / 13800000003，初始密码为本数据目录首次启动时显示的随机密码");
+  } else {
+    spdlog::info("演示账号 13800000002 / 13800000003，初始密码由 LUMORA_DEMO_PASSWORD 设定");
+  }
+  if (!app.generated_admin_password.empty()) {
+    // Kept nowhere but in its hash: this line is the only place it is shown.
+    spdlog::info(
+        "管理员账号 13800000001，密码 {}（本数据目录首次启动时随机生成，仅显示这一次；"
+        "可用 LUMORA_ADMIN_PASSWORD 指定）",
+        app.generated_admin_password);
+  } else if (s.admin_password.empty()) {
+    spdlog::info("管理员账号 13800000001，密码为本数据目录首次启动时显示的随机密码");
+  } else {
+    spdlog::info("管理员账号 13800000001，密码由 LUMORA_ADMIN_PASSWORD 设定");
+  }
 }
 
 }  // namespace lumora::platform

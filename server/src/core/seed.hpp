@@ -14,4 +14,14 @@ namespace lumora::platform {
 Result<bool> seed_demo_data(Connection& db, PasswordHasher& hasher, const Settings& settings,
                             std::span<const Area* const> areas);
 
+// Administrators whose password is still the initial one (the seeded one, or an older data
+// folder's) get LUMORA_ADMIN_PASSWORD, or a generated password when that is empty. Returns the
+// generated password, empty when none was made.
+Result<std::string> settle_admin_passwords(Connection& db, PasswordHasher& hasher,
+                                           const Settings& settings);
+
+struct App;
+// The demo accounts and their passwords, in the log once the server listens.
+void announce_demo_accounts(const App& app);
+
 }  // namespace lumora::platform

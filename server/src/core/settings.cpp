@@ -198,6 +198,34 @@ Result<void> load_share_settings(Settings& s) {
   return {};
 }
 
+Result<void> load_http_settings(Settings& s) {
+  auto& h = s.http;
+  struct Duration {
+    const char* name;
+    std::chrono::milliseconds& value;
+    std::int64_t max;
+  };
+  for (Duration d : {Duration{"LUMORA_HTTP_HEADER_MS", h.header_deadline, 600000},
+                     Duration{"LUMORA_HTTP_BODY_MS", h.body_deadline, 3600000},
+                     Duration{"LUMORA_HTTP_IDLE_MS", h.idle_timeout, 3600000},
+                     Duration{"LUMORA_HTTP_WRITE_MS", h.write_timeout, 3600000}}) {
+    auto ms = env_int(d.name, d.value.count(), 1, d.max);
+    if (!ms) return fail(ms.error());
+    d.value = std::chrono::milliseconds(*ms);
+  }
+  auto rate = env_int("LUMORA_HTTP_BODY_MIN_RATE", h.body_min_bytes_per_second, 1, 1LL << 34);
+  if (!rate) return fail(rate.error());
+  h.body_min_bytes_per_second = *rate;
+  auto total = env_int("LUMORA_HTTP_MAX_CONNECTIONS", h.max_connections, 1, 1000000);
+  if (!total) return fail(total.error());
+  h.max_connections = static_cast<int>(*total);
+  auto per_client =
+      env_int("LUMORA_HTTP_MAX_CONNECTIONS_PER_CLIENT", h.max_connections_per_client, 1, 1000000);
+  if (!per_client) return fail(per_client.error());
+  h.max_connections_per_client = static_cast<int>(*per_client);
+  return {};
+}
+
 }  // namespace
 
 std::optional<std::string> origin_host(std::string_view origin) {
@@ -267,6 +295,13 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   if (!password.empty() && password.size() < 6) {
     return fail("初始密码至少6位 (LUMORA_DEMO_PASSWORD)");
   }
+  s.admin_password = env("LUMORA_ADMIN_PASSWORD");
+  if (!s.admin_password.empty() && s.admin_password.size() < 6) {
+    return fail("管理员密码至少6位 (LUMORA_ADMIN_PASSWORD)");
+  }
+  if (!s.admin_password.empty() && s.admin_password == s.initial_password) {
+    return fail("管理员密码不能与初始密码相同 (LUMORA_ADMIN_PASSWORD)");
+  }
 
   std::string cost = env("LUMORA_PWHASH");
   if (cost.empty() || cost == "interactive") {
@@ -303,6 +338,10 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
       env_int("LUMORA_RESET_CODE_INTERVAL_SECONDS", s.reset_code_interval_seconds, 0, 3600);
   if (!interval) return fail(interval.error());
   s.reset_code_interval_seconds = *interval;
+  auto address_window = env_int("LUMORA_RESET_ADDRESS_WINDOW_SECONDS",
+                                s.reset_address_window_seconds, 60, 24 * 3600);
+  if (!address_window) return fail(address_window.error());
+  s.reset_address_window_seconds = *address_window;
   auto failures = env_int("LUMORA_LOGIN_MAX_FAILURES", s.login_max_failures, 1, 1000);
   if (!failures) return fail(failures.error());
   s.login_max_failures = static_cast<int>(*failures);
@@ -351,6 +390,7 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
 
   if (auto ok = load_lead_settings(s); !ok) return fail(ok.error());
   if (auto ok = load_share_settings(s); !ok) return fail(ok.error());
+  if (auto ok = load_http_settings(s); !ok) return fail(ok.error());
   if (auto ok = parse_ai_prices(env("LUMORA_AI_PRICES"), s); !ok) return fail(ok.error());
   return s;
 }

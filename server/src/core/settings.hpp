@@ -25,13 +25,20 @@ struct Settings {
   // operator sets one; the app then takes the one it generated for this data folder.
   std::string initial_password;
   bool initial_password_is_default = true;
+  // The seeded administrator's password (LUMORA_ADMIN_PASSWORD): never the initial password,
+  // which agents can read. Empty: one is generated for the data folder at first start.
+  std::string admin_password;
   HashCost hash_cost = HashCost::Interactive;
   // Development mode: fast hashing allowed, reset codes in the development outbox.
   bool dev_mode = false;
   std::int64_t token_ttl_seconds = 7 * 24 * 3600;
   std::int64_t reset_code_ttl_seconds = 5 * 60;
-  // Wrong reset codes a day per account and per client address, across codes.
+  // Wrong reset codes a day per account, across codes.
   int reset_max_failures_per_day = 10;
+  // Wrong reset codes per client address within a short window: many people share one address
+  // (a NAT, a proxy), so one guesser there must not lock them out for the day.
+  int reset_max_failures_per_address = 10;
+  std::int64_t reset_address_window_seconds = 10 * 60;
   std::int64_t reset_code_interval_seconds = 60;
   int login_max_failures = 5;
   std::int64_t login_lock_seconds = 15 * 60;
@@ -80,8 +87,22 @@ struct Settings {
   std::string public_origin;
   // Interval between a clone job's state reads at the provider; unset keeps the providers' own.
   std::optional<std::chrono::milliseconds> clone_poll_interval;
-  // cpp-httplib keeps one thread per open connection, so this bounds concurrent clients.
+  // Threads that run handlers; a request reaches one only once it has fully arrived.
   int worker_threads = 32;
+  // Limits of the HTTP layer, so that slow or idle connections cannot hold the server.
+  struct HttpLimits {
+    // From a request's first byte to the end of its headers.
+    std::chrono::milliseconds header_deadline{10000};
+    // A body may take this long plus its length at the minimum rate.
+    std::chrono::milliseconds body_deadline{10000};
+    std::int64_t body_min_bytes_per_second = 16 * 1024;
+    // A kept-alive connection waiting for its next request.
+    std::chrono::milliseconds idle_timeout{5000};
+    // Each write of an answer to a client that does not read.
+    std::chrono::milliseconds write_timeout{30000};
+    int max_connections = 1024;
+    int max_connections_per_client = 256;
+  } http;
 
   // Comment safety limits of one platform account; LUMORA_COMMENT_LIMITS overrides them.
   struct CommentLimit {

@@ -1,10 +1,12 @@
-// Child processes on Windows. Compiled on Windows only.
+// Child processes on Windows: CreateProcessW, both pipes drained at once, no shell.
 #include "platform/process.hpp"
 
 #include <windows.h>
 
 #include <memory>
 #include <thread>
+
+#include "platform/windows/command_line.hpp"
 
 namespace lumora::platform {
 namespace {
@@ -15,39 +17,6 @@ struct HandleCloser {
   }
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
-
-std::wstring widen(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
-// One argument quoted by the rules the C runtime uses to split a command line.
-void append_quoted(std::wstring& line, const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += arg;
-    return;
-  }
-  line.push_back(L'"');
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"') {
-      line.append(backslashes * 2 + 1, L'\\');
-    } else {
-      line.append(backslashes, L'\\');
-    }
-    backslashes = 0;
-    line.push_back(c);
-  }
-  line.append(backslashes * 2, L'\\');
-  line.push_back(L'"');
-}
 
 ProcessFailure failure(ProcessStage stage, DWORD code) {
   return ProcessFailure{stage, os_error_description(static_cast<int>(code))};
@@ -80,10 +49,9 @@ DWORD drain(HANDLE pipe, std::string& sink) {
 
 std::string os_error_description(int code) {
   wchar_t* raw = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                               FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&raw), 0,
-                           nullptr);
+  DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&raw), 0, nullptr);
   std::unique_ptr<wchar_t, decltype(&LocalFree)> owned(raw, &LocalFree);
   std::wstring text(n > 0 && raw ? raw : L"");
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
@@ -91,12 +59,12 @@ std::string os_error_description(int code) {
   }
   std::string narrow;
   if (!text.empty()) {
-    int len = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                  nullptr, nullptr);
+    int len = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                  0, nullptr, nullptr);
     narrow.resize(static_cast<size_t>(len > 0 ? len : 0));
     if (len > 0) {
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), len,
-                          nullptr, nullptr);
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
+                          len, nullptr, nullptr);
     }
   }
   return narrow + " (os error " + std::to_string(code) + ")";
@@ -135,7 +103,8 @@ std::expected<ProcessOutput, ProcessFailure> run_process(const ProcessSpec& spec
 
   // Only these handles go to the child, so concurrent starts never leak each
   // other's pipe ends (which would keep a reader from seeing the end).
-  HANDLE inherited[3] = {stdin_handle, capture_out ? out_write.get() : null_out.get(), err_write.get()};
+  HANDLE inherited[3] = {stdin_handle, capture_out ? out_write.get() : null_out.get(),
+                         err_write.get()};
   DWORD inherited_count = stdin_handle != nullptr && stdin_handle != INVALID_HANDLE_VALUE ? 3 : 2;
   HANDLE* list = inherited_count == 3 ? inherited : inherited + 1;
   SIZE_T attr_size = 0;
@@ -160,20 +129,16 @@ std::expected<ProcessOutput, ProcessFailure> run_process(const ProcessSpec& spec
   si.StartupInfo.hStdError = err_write.get();
   si.lpAttributeList = attrs;
 
-  std::wstring line;
-  append_quoted(line, widen(spec.program));
-  for (const auto& a : spec.args) {
-    line.push_back(L' ');
-    append_quoted(line, widen(a));
-  }
-  // A path (anything with a separator or an extension) is used exactly as given;
-  // only a bare command name such as `where` is looked up by the system.
-  std::wstring program = widen(spec.program);
-  bool bare = program.find_first_of(L"\\/.") == std::wstring::npos;
+  std::vector<std::wstring> wide_args;
+  for (const auto& a : spec.args) wide_args.push_back(windows::widen(a));
+  std::wstring line = windows::command_line(windows::widen(spec.program), wide_args);
+  // The program is used exactly as given, never looked up on a search path: a bare
+  // name is a file in the working directory, as on Linux.
+  std::wstring program = windows::widen(spec.program);
   PROCESS_INFORMATION pi{};
   // No creation flags of our own beyond what the handle list needs.
-  if (!CreateProcessW(bare ? nullptr : program.c_str(), line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT,
-                      nullptr, nullptr, &si.StartupInfo, &pi)) {
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                      EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &si.StartupInfo, &pi)) {
     return std::unexpected(failure(ProcessStage::start, GetLastError()));
   }
   Handle process(pi.hProcess), thread(pi.hThread);

@@ -13,6 +13,7 @@
 #include "areas/workspace/local_time.hpp"
 #include "core/app.hpp"
 #include "core/query.hpp"
+#include "core/records.hpp"
 
 namespace lumora::platform::leads {
 namespace {
@@ -132,6 +133,44 @@ TEST_F(LeadsEngineTest, HourlyAndDailyLimitsHoldPerAccount) {
   }
 }
 
+TEST_F(LeadsEngineTest, TheDailyLimitHoldsForAutomaticChoiceAndTheQuotaNamesTheNextSend) {
+  // Limits: 2 an hour, 3 a day; every send here leaves the account to the engine.
+  const std::int64_t start = now();
+  auto quota_now = [&] {
+    auto q = quota(app_->settings, db(), user_, "douyin", now());
+    EXPECT_TRUE(q) << q.error();
+    return q.value_or(json::object());
+  };
+  EXPECT_EQ(quota_now()["sendable"], true);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(send("https://www.douyin.com/video/" + std::to_string(i)).sent);
+
+  // Day quota is left, but no send gets through before the hour frees a slot.
+  json hourly = quota_now();
+  EXPECT_EQ(hourly["remaining"], 1);
+  EXPECT_EQ(hourly["sendable"], false);
+  EXPECT_EQ(hourly["blockedReason"], "账号均已达每小时发送上限（每个账号每小时最多 2 条）");
+  EXPECT_EQ(hourly["nextSendAt"], iso_time(start + 3600));
+
+  clock_->advance(1h);
+  EXPECT_EQ(quota_now()["sendable"], true);
+  EXPECT_TRUE(send("https://www.douyin.com/video/2").sent);
+  SendResult refused = send("https://www.douyin.com/video/3");
+  EXPECT_EQ(refused.code, 429);
+  EXPECT_EQ(refused.message, "发送被拦截：该平台账号均已达发送上限或已熔断");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM comment_deliveries WHERE user_id = ?"), 3);
+
+  json daily = quota_now();
+  EXPECT_EQ(daily["remaining"], 0);
+  EXPECT_EQ(daily["sendable"], false);
+  EXPECT_EQ(daily["blockedReason"], "账号今日发送均已达上限（每个账号每天最多 3 条）");
+  EXPECT_EQ(daily["nextSendAt"], iso_time(workspace::local_midnight(now(), 0) + 86400));
+
+  // A second account takes over at once.
+  std::int64_t second = add_account("douyin", "抖音二号");
+  EXPECT_EQ(quota_now()["sendable"], true);
+  EXPECT_EQ(send("https://www.douyin.com/video/4").account_id, second);
+}
+
 TEST_F(LeadsEngineTest, UnnamedSendsTakeTheLeastUsedAccount) {
   std::int64_t second = add_account("douyin", "抖音二号");
   std::vector<std::int64_t> used;
@@ -154,6 +193,11 @@ TEST_F(LeadsEngineTest, TheBreakerOpensOnReportedFailuresAndClosesAfterADay) {
   EXPECT_EQ(refused.code, 429);
   EXPECT_EQ(refused.message, "发送被拦截：账号已触发熔断");
   EXPECT_EQ(refused.blocked_reason, "近24h失败率 100%，已暂停该账号发送");
+  auto held = quota(app_->settings, db(), user_, "douyin", now());
+  ASSERT_TRUE(held) << held.error();
+  EXPECT_EQ((*held)["sendable"], false);
+  EXPECT_EQ((*held)["blockedReason"], "账号均已触发熔断，待近24h失败率回落后恢复");
+  EXPECT_TRUE((*held)["nextSendAt"].is_null());
 
   clock_->advance(23h);  // the failures leave the 24-hour window
   loads = account_loads(app_->settings, db(), user_, std::string("douyin"), now());

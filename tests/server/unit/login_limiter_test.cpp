@@ -77,5 +77,48 @@ TEST(LoginLimiterTest, ForgettingOldEntriesKeepsLocksAndOpenPeriods) {
   EXPECT_EQ(limiter.locked_for("13800000009", kStart + 61), kLock) << "failures in an open period are kept";
 }
 
+// Tries are taken before their password is judged: while some are in flight, no more than the
+// allowance may start, whatever order they finish in.
+TEST(LoginLimiterTest, TriesInFlightCountAgainstTheAllowance) {
+  LoginLimiter limiter(kMaxFailures, kLock);
+  const std::string key = LoginLimiter::key(kPhone, "10.0.0.1");
+  for (int i = 0; i < kMaxFailures; ++i) ASSERT_EQ(limiter.try_begin(key, kStart), 0) << i;
+  EXPECT_EQ(limiter.try_begin(key, kStart), kLock) << "a sixth try waits for the five in flight";
+  // One given back (a server failure) frees a place; failures then lock as before.
+  limiter.release(key);
+  EXPECT_EQ(limiter.try_begin(key, kStart), 0);
+  fail(limiter, kMaxFailures, kStart + 1, key);
+  EXPECT_EQ(limiter.locked_for(key, kStart + 1), kLock);
+  EXPECT_EQ(limiter.try_begin(key, kStart + 1), kLock);
+  // A success among the tries in flight clears the key.
+  const std::string other = LoginLimiter::key(kPhone, "10.0.0.2");
+  for (int i = 0; i < kMaxFailures; ++i) ASSERT_EQ(limiter.try_begin(other, kStart), 0);
+  limiter.record_success(other);
+  EXPECT_EQ(limiter.try_begin(other, kStart), 0);
+}
+
+TEST(LoginLimiterTest, APhoneIsLockedOnlyFromTheAddressThatFailed) {
+  LoginLimiter limiter(kMaxFailures, kLock);
+  const std::string stranger = LoginLimiter::key(kPhone, "203.0.113.9");
+  const std::string holder = LoginLimiter::key(kPhone, "198.51.100.4");
+  fail(limiter, kMaxFailures, kStart, stranger);
+  struct Case {
+    std::string key;
+    bool locked;
+  };
+  for (const Case& c : {Case{stranger, true}, Case{holder, false},
+                        Case{LoginLimiter::key("13800000004", "203.0.113.9"), false}}) {
+    EXPECT_EQ(limiter.try_begin(c.key, kStart) > 0, c.locked) << c.key;
+  }
+  // A reset of the password lifts the phone's locks from every address.
+  limiter.clear_phone(kPhone);
+  EXPECT_EQ(limiter.try_begin(stranger, kStart), 0);
+  // A phone that only begins like another one keeps its own entries.
+  const std::string longer = LoginLimiter::key(kPhone + "9", "203.0.113.9");
+  fail(limiter, kMaxFailures, kStart, longer);
+  limiter.clear_phone(kPhone);
+  EXPECT_GT(limiter.locked_for(longer, kStart), 0);
+}
+
 }  // namespace
 }  // namespace lumora::platform

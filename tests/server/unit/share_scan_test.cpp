@@ -2,14 +2,11 @@
 // code, by its cookie or, without one, by its address; after the minute it counts again.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
-#include <thread>
 
-#include "core/app.hpp"
 #include "core/query.hpp"
+#include "in_process_platform.hpp"
 
 namespace lumora::platform {
 namespace {
@@ -20,59 +17,27 @@ using namespace std::chrono_literals;
 class ShareScanTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "share-scan-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    Settings s;
-    s.data_dir = dir_;
-    s.releases_dir = dir_ / "releases";
-    s.hash_cost = HashCost::Fast;
-    s.initial_password = "Unit@Test2026";
-    s.worker_threads = 2;
-    auto clock = std::make_unique<ManualClock>();
-    clock_ = clock.get();
-    auto app = open_app(s, std::move(clock));
-    ASSERT_TRUE(app) << app.error();
-    app_ = std::move(*app);
-    register_routes(server_, *app_);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port_, 0);
-    serving_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
-    client_.emplace("127.0.0.1", port_);
+    platform_.start("share-scan");
+    if (HasFatalFailure()) return;
     // The demo customer with the sharing module on.
-    auto login = client_->Post(
-        "/api/auth/login",
-        json{{"phone", "13800000003"}, {"password", "Unit@Test2026"}, {"loginType", "user"}}.dump(),
-        "application/json");
-    ASSERT_TRUE(login);
-    std::string token = json::parse(login->body)["data"]["token"];
+    std::string token = platform_.sign_in("13800000003");
     httplib::Headers auth{{"Authorization", "Bearer " + token}};
-    auto made = client_->Post("/api/share/codes", auth,
-                              json{{"title", "计数"},
-                                   {"videoUrl", "https://v.douyin.com/count/"},
-                                   {"platforms", {"douyin"}}}
-                                  .dump(),
-                              "application/json");
+    auto made = platform_.client().Post("/api/share/codes", auth,
+                                        json{{"title", "计数"},
+                                             {"videoUrl", "https://v.douyin.com/count/"},
+                                             {"platforms", {"douyin"}}}
+                                            .dump(),
+                                        "application/json");
     ASSERT_TRUE(made);
     ASSERT_EQ(made->status, 201) << made->body;
     code_ = json::parse(made->body)["data"]["id"];
-  }
-  void TearDown() override {
-    server_.stop();
-    if (serving_.joinable()) serving_.join();
-    client_.reset();
-    if (app_) app_->services.stop();
-    app_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
   // Scans the code's link with `cookie` (empty: none); answers the cookie the answer set.
   std::string scan(const std::string& cookie) {
     httplib::Headers headers{{"User-Agent", "Mozilla/5.0 (iPhone) Mobile"}};
     if (!cookie.empty()) headers.emplace("Cookie", cookie);
-    auto r = client_->Get("/s/" + code_, headers);
+    auto r = platform_.client().Get("/s/" + code_, headers);
     EXPECT_TRUE(r);
     if (!r) return "";
     EXPECT_EQ(r->status, 302);
@@ -80,19 +45,13 @@ class ShareScanTest : public ::testing::Test {
     return set.substr(0, set.find(';'));
   }
   std::int64_t scans() {
-    auto db = app_->pool->acquire();
+    auto db = platform_.app().pool->acquire();
     auto n = sql::value<std::int64_t>(*db, "SELECT COUNT(*) FROM share_scans WHERE code_id = ?", code_);
     EXPECT_TRUE(n) << n.error();
     return n ? n->value_or(0) : -1;
   }
 
-  std::filesystem::path dir_;
-  ManualClock* clock_ = nullptr;
-  std::unique_ptr<App> app_;
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread serving_;
-  std::optional<httplib::Client> client_;
+  InProcessPlatform platform_;
   std::string code_;
 };
 
@@ -119,7 +78,7 @@ TEST_F(ShareScanTest, AVisitorCountsOncePerCodeAndMinute) {
   int n = 0;
   for (const Step& step : steps) {
     SCOPED_TRACE("step " + std::to_string(++n));
-    clock_->advance(step.advance);
+    platform_.clock().advance(step.advance);
     std::string set = scan(step.who == "none" ? "" : step.who == "first" ? first : step.who);
     if (first.empty()) first = set;
     EXPECT_EQ(scans(), step.counted);

@@ -2,14 +2,11 @@
 // expired once its five minutes are over, and the code's address no longer signs anyone in.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "areas/social/demo_platform.hpp"
-#include "core/app.hpp"
+#include "in_process_platform.hpp"
 
 namespace lumora::platform::social {
 namespace {
@@ -20,61 +17,25 @@ using namespace std::chrono_literals;
 class SocialSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "social-session-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    Settings s;
-    s.data_dir = dir_;
-    s.releases_dir = dir_ / "releases";
-    s.hash_cost = HashCost::Fast;
-    s.initial_password = "Unit@Test2026";
-    s.worker_threads = 2;
-    auto clock = std::make_unique<ManualClock>();
-    clock_ = clock.get();
-    auto app = open_app(s, std::move(clock));
-    ASSERT_TRUE(app) << app.error();
-    app_ = std::move(*app);
-    register_routes(server_, *app_);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port_, 0);
-    serving_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
-    client_.emplace("127.0.0.1", port_);
-    json login =
-        post("/api/auth/login",
-             {{"phone", "13800000005"}, {"password", "Unit@Test2026"}, {"loginType", "user"}});
-    ASSERT_TRUE(login["data"]["token"].is_string()) << login.dump();
-    client_->set_bearer_token_auth(login["data"]["token"].get<std::string>());
-  }
-  void TearDown() override {
-    server_.stop();
-    if (serving_.joinable()) serving_.join();
-    client_.reset();
-    if (app_) app_->services.stop();
-    app_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    platform_.start("social-session");
+    if (HasFatalFailure()) return;
+    std::string token = platform_.sign_in("13800000005");
+    ASSERT_FALSE(token.empty());
+    platform_.client().set_bearer_token_auth(token);
   }
 
   json post(const std::string& path, const json& body) {
-    auto res = client_->Post(path, body.dump(), "application/json");
+    auto res = platform_.client().Post(path, body.dump(), "application/json");
     EXPECT_TRUE(res) << path;
     return res ? json::parse(res->body, nullptr, false) : json();
   }
   json get(const std::string& path) {
-    auto res = client_->Get(path);
+    auto res = platform_.client().Get(path);
     EXPECT_TRUE(res) << path;
     return res ? json::parse(res->body, nullptr, false) : json();
   }
 
-  std::filesystem::path dir_;
-  ManualClock* clock_ = nullptr;
-  std::unique_ptr<App> app_;
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread serving_;
-  std::optional<httplib::Client> client_;
+  InProcessPlatform platform_;
 };
 
 TEST_F(SocialSessionTest, AWaitingSessionExpiresAfterItsLifetimeAndItsCodeNoLongerSignsIn) {
@@ -84,12 +45,12 @@ TEST_F(SocialSessionTest, AWaitingSessionExpiresAfterItsLifetimeAndItsCodeNoLong
   EXPECT_EQ(started["data"]["expiresIn"], kDemoQrLifetimeSeconds);
   std::string status_path = "/api/social/session/" + std::to_string(id) + "/status";
 
-  clock_->advance(std::chrono::seconds(kDemoQrLifetimeSeconds - 1));
+  platform_.clock().advance(std::chrono::seconds(kDemoQrLifetimeSeconds - 1));
   json waiting = get(status_path);
   EXPECT_EQ(waiting["data"]["status"], "waiting") << waiting.dump();
   EXPECT_EQ(waiting["data"]["expiresIn"], 1);
 
-  clock_->advance(2s);
+  platform_.clock().advance(2s);
   json expired = get(status_path);
   EXPECT_EQ(expired["data"]["status"], "expired") << expired.dump();
   EXPECT_EQ(expired["data"]["message"], "二维码已过期，请重新发起授权");
@@ -99,7 +60,7 @@ TEST_F(SocialSessionTest, AWaitingSessionExpiresAfterItsLifetimeAndItsCodeNoLong
   std::string address = started["data"]["authUrl"];
   auto path_start = address.find("/sandbox/");
   ASSERT_NE(path_start, std::string::npos) << address;
-  auto scan = client_->Get(address.substr(path_start));
+  auto scan = platform_.client().Get(address.substr(path_start));
   ASSERT_TRUE(scan);
   EXPECT_EQ(scan->status, 410);
   EXPECT_NE(scan->body.find("二维码已过期"), std::string::npos);

@@ -3,6 +3,7 @@
 import { Button, Col, Row, Spin } from 'antd';
 import { ReloadOutlined } from '@ant-design/icons';
 import LoadError from '@/components/LoadError';
+import LocalOnlyNotice from '@/components/LocalOnlyNotice';
 import PageContainer from '@/components/PageContainer';
 import DashboardFigures from '@/components/admin/dashboard/DashboardFigures';
 import QuickLinks from '@/components/admin/dashboard/QuickLinks';
@@ -22,6 +23,7 @@ export default function AdminDashboardPage() {
         </Button>
       }
     >
+      <LocalOnlyNotice show={!!figures.publicOriginMissing} style={{ marginBottom: 16 }} />
       <Spin spinning={loading}>
         {failed ? (
           <LoadError text="平台数据加载失败" onRetry={reload} />

@@ -6,6 +6,7 @@ import { Button } from 'antd';
 // The form hook alone: the form itself comes with a type.
 import useForm from 'antd/es/form/hooks/useForm';
 import { HistoryOutlined } from '@ant-design/icons';
+import FeatureOff from '@/components/FeatureOff';
 import PageContainer from '@/components/PageContainer';
 import LandingGrid from '@/components/factory/LandingGrid';
 import { useFactoryHistory } from '@/components/factory/useFactoryHistory';
@@ -42,7 +43,7 @@ export default function AiFactoryPage() {
   const [formKey, setFormKey] = useState(0);
   const filesRef = useRef<FactoryFile[]>([]);
   filesRef.current = files;
-  const { history, add, remove } = useFactoryHistory();
+  const { off, history, add, remove } = useFactoryHistory();
   const run = useFactoryRun(add);
   const { busy, progress, status, startedAt, result, viral, compose, composeError, reset } = run;
 
@@ -81,6 +82,14 @@ export default function AiFactoryPage() {
   };
 
   const type = category ? contentType(category) : undefined;
+
+  if (off) {
+    return (
+      <PageContainer title={TITLE} description={DESCRIPTION} breadcrumb={[{ title: TITLE }]}>
+        <FeatureOff text={off} />
+      </PageContainer>
+    );
+  }
 
   if (!category || !type) {
     return (

@@ -5,12 +5,14 @@ import { useRouter } from 'next/navigation';
 import { useState } from 'react';
 import { Button, Card, Select, Space } from 'antd';
 import { PlusOutlined, ReloadOutlined } from '@ant-design/icons';
+import FeatureOff from '@/components/FeatureOff';
 import PageContainer from '@/components/PageContainer';
 import EntryCards from '@/components/recruitment/EntryCards';
 import FigureCards from '@/components/recruitment/FigureCards';
 import JobTable from '@/components/recruitment/JobTable';
 import { usePipeline } from '@/components/recruitment/usePipeline';
 import { recruitmentApi, type Job } from '@/lib/endpoints/recruitment';
+import { featureOffText } from '@/lib/featureGate';
 import { JOB_STATES } from '@/lib/recruitment/rules';
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
@@ -26,14 +28,18 @@ export default function RecruitmentBoardPage() {
   const router = useRouter();
   const pipeline = usePipeline();
   const [editing, setEditing] = useState<Job | null | undefined>(undefined);
+  const [off, setOff] = useState<string | null>(null);
   const list = useListPage<Job, Filters>({
     pageSize: 10,
     filters: {},
     sort: { field: 'createdAt', order: 'descend' },
     reloadOn: ['page', 'filters'],
     load: ({ page, pageSize, filters }) => recruitmentApi.jobs({ page, pageSize, status: filters.status }),
-    // A failed load shows an empty list.
-    onError: () => list.setRows([]),
+    // A failed load shows an empty list; a switched-off feature says so instead.
+    onError: (e) => {
+      list.setRows([]);
+      setOff(featureOffText(e));
+    },
   });
 
   const reloadAll = () => {
@@ -53,6 +59,13 @@ export default function RecruitmentBoardPage() {
 
   const go = (path: string) => () => router.push(path);
   const { stats } = pipeline;
+  if (off) {
+    return (
+      <PageContainer title="招聘看板" breadcrumb={[{ title: '首页', href: '/customer/dashboard' }, { title: '智能招聘' }]}>
+        <FeatureOff text={off} />
+      </PageContainer>
+    );
+  }
   return (
     <PageContainer
       title="招聘看板"

@@ -75,8 +75,8 @@ Result<std::optional<json>> load_agent(Connection& db, std::int64_t id, bool wit
 Result<std::int64_t> open_agent(Connection& db, const NewAgent& a) {
   auto id = sql::insert(db,
                         "INSERT INTO users (phone, name, role, status, password_hash,"
-                        " password_changed_at, created_at, updated_at)"
-                        " VALUES (?1, ?2, 'agent', 'active', ?3, ?4, ?4, ?4)",
+                        " password_initial, password_changed_at, created_at, updated_at)"
+                        " VALUES (?1, ?2, 'agent', 'active', ?3, 1, ?4, ?4, ?4)",
                         a.phone, a.name, a.password_hash, a.now);
   if (!id) return fail(id.error());
   ledger::AgentTerms terms{a.level, a.region, a.commission_bp, a.opening_fee_cents};

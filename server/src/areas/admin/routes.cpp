@@ -68,7 +68,13 @@ ApiResult<Page> read_capped_page(const httplib::Request& req, std::int64_t size,
 
 // --- figures ---------------------------------------------------------------------------
 
-Reply dashboard(Ctx& ctx) { return answer_stored(dashboard_figures(ctx.db(), now_seconds())); }
+Reply dashboard(Ctx& ctx) {
+  auto figures = stored(dashboard_figures(ctx.db(), now_seconds()));
+  if (!figures) return std::unexpected(figures.error());
+  // Without a public origin the QR codes hold this machine's address: the operator is told.
+  (*figures)["publicOriginMissing"] = ctx.app.settings.public_origin.empty();
+  return answer(std::move(*figures));
+}
 
 // --- customers -------------------------------------------------------------------------
 
@@ -110,9 +116,9 @@ Reply open_customer(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  auto name = f.optional_text("name", "客户姓名");
-  auto phone = f.optional_text("phone", "手机号");
-  auto company = f.optional_text("company", "公司");
+  auto name = f.optional_text("name", "客户姓名", line(50));
+  auto phone = f.optional_text("phone", "手机号", line(20));
+  auto company = f.optional_text("company", "公司", line(100));
   if (f.failed()) return refuse(400, f.error());
   std::string who = trimmed(name.value_or(""));
   std::string number = trimmed(phone.value_or(""));
@@ -155,7 +161,7 @@ Reply customer_status(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  auto status = f.optional_text("status", "状态");
+  auto status = f.optional_text("status", "状态", line(20));
   if (f.failed()) return refuse(400, f.error());
   if (!status || (*status != "active" && *status != "disabled")) {
     return refuse(400, "状态须为 active 或 disabled");
@@ -263,11 +269,11 @@ Reply create_agent(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  auto name = f.optional_text("name", "代理商名称");
-  auto phone = f.optional_text("phone", "手机号");
-  auto password = f.optional_text("password", "初始密码");
-  auto level = f.optional_text("level", "代理级别");
-  auto region = f.optional_text("region", "代理区域");
+  auto name = f.optional_text("name", "代理商名称", line(50));
+  auto phone = f.optional_text("phone", "手机号", line(20));
+  auto password = f.optional_text("password", "初始密码", line(64));
+  auto level = f.optional_text("level", "代理级别", line(20));
+  auto region = f.optional_text("region", "代理区域", line(100));
   if (f.failed()) return refuse(400, f.error());
   NewAgent a;
   a.name = trimmed(name.value_or(""));
@@ -323,7 +329,7 @@ Reply agent_status(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  auto status = f.optional_text("status", "状态");
+  auto status = f.optional_text("status", "状态", line(20));
   if (f.failed()) return refuse(400, f.error());
   if (!status || (*status != "active" && *status != "frozen")) {
     return refuse(400, "状态须为 active 或 frozen");

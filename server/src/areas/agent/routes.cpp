@@ -31,7 +31,7 @@ Owner owner_of(const AuthUser& me) {
 }
 
 ApiResult<std::optional<std::string>> read_name(Fields& f) {
-  auto name = f.optional_text("name", "姓名");
+  auto name = f.optional_text("name", "姓名", line(50));
   if (f.failed()) return refuse(400, f.error());
   if (name) {
     *name = trimmed(*name);
@@ -107,9 +107,9 @@ Reply create(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  auto phone = f.optional_text("phone", "手机号");
-  auto password = f.optional_text("password", "初始密码");
-  auto company = f.optional_text("company", "公司");
+  auto phone = f.optional_text("phone", "手机号", line(20));
+  auto password = f.optional_text("password", "初始密码", line(64));
+  auto company = f.optional_text("company", "公司", line(100));
   if (f.failed()) return refuse(400, f.error());
   std::string number = trimmed(phone.value_or(""));
   if (number.empty()) return refuse(400, "请输入手机号");
@@ -160,8 +160,8 @@ Reply update(Ctx& ctx) {
   if (!body) return refuse(400, body.error());
   Fields f(*body);
   CustomerChange change;
-  change.phone = f.optional_text("phone", "手机号");
-  change.company = f.optional_text("company", "公司");
+  change.phone = f.optional_text("phone", "手机号", line(20));
+  change.company = f.optional_text("company", "公司", line(100));
   if (f.failed()) return refuse(400, f.error());
   auto name = read_name(f);
   if (!name) return std::unexpected(name.error());
@@ -238,7 +238,7 @@ Reply set_subscription(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  auto plan = f.optional_text("plan", "套餐名称");
+  auto plan = f.optional_text("plan", "套餐名称", line(50));
   auto months = f.optional_integer("expireMonths", "时长");
   if (f.failed()) return refuse(400, f.error());
   if (!plan || !one_of(kPlans, trimmed(*plan))) return refuse(400, "请选择套餐");

@@ -85,8 +85,8 @@ Result<bool> phone_taken(Connection& db, const std::string& phone,
 Result<std::int64_t> open_customer(Connection& db, const NewCustomer& c) {
   auto id = sql::insert(db,
                         "INSERT INTO users (phone, name, company, role, status, agent_id, referrer_id,"
-                        " password_hash, password_changed_at, created_at, updated_at)"
-                        " VALUES (?1, ?2, ?3, 'customer', 'active', ?4, ?5, ?6, ?7, ?7, ?7)",
+                        " password_hash, password_initial, password_changed_at, created_at, updated_at)"
+                        " VALUES (?1, ?2, ?3, 'customer', 'active', ?4, ?5, ?6, 1, ?7, ?7, ?7)",
                         c.phone, c.name, c.company, c.agent_id, c.referrer_id, c.password_hash,
                         c.now);
   if (!id) return fail(id.error());
@@ -128,7 +128,7 @@ Result<bool> reset_customer_password(Connection& db, Owner owner, std::int64_t i
                                      const std::string& password_hash, std::int64_t now) {
   auto mine = owns(db, owner, id);
   if (!mine || !*mine) return mine;
-  if (auto ok = auth::store_password(db, id, password_hash, now); !ok) return fail(ok.error());
+  if (auto ok = auth::store_password(db, id, password_hash, now, auth::PasswordFrom::Issuer); !ok) return fail(ok.error());
   if (auto ok = auth::revoke_sessions(db, id, std::nullopt, now); !ok) return fail(ok.error());
   return true;
 }

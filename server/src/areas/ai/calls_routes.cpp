@@ -258,12 +258,14 @@ Result<json> chat_text(const json& reply) {
   return json(text);
 }
 
+constexpr std::size_t kMessageMaxChars = 100000;
+
 Reply chat(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields fields(*body);
-  std::string model_key = fields.optional_text("modelKey", "modelKey").value_or("auto");
-  auto prefer = fields.optional_text("preferProvider", "preferProvider");
+  std::string model_key = fields.optional_text("modelKey", "modelKey", line(100)).value_or("auto");
+  auto prefer = fields.optional_text("preferProvider", "preferProvider", line(50));
   if (fields.failed()) return refuse(400, fields.error());
   if (!body->contains("messages") || !(*body)["messages"].is_array() ||
       (*body)["messages"].empty()) {
@@ -278,7 +280,21 @@ Reply chat(Ctx& ctx) {
     }
     std::string role = message["role"].get<std::string>();
     if (role != "system" && role != "user" && role != "assistant") {
-      return refuse(400, "不支持的消息角色: " + role);
+      return refuse(400, "不支持的消息角色: " + (char_count(role) > 20 ? std::string("…") : role));
+    }
+    // A message is read whole by the provider: a bound the pages never reach.
+    std::size_t chars = 0;
+    if (message["content"].is_string()) {
+      chars = char_count(message["content"].get_ref<const std::string&>());
+    } else {
+      for (const auto& part : message["content"]) {
+        if (part.is_object() && part.contains("text") && part["text"].is_string()) {
+          chars += char_count(part["text"].get_ref<const std::string&>());
+        }
+      }
+    }
+    if (chars > kMessageMaxChars) {
+      return refuse(400, "消息内容（content）不能超过" + std::to_string(kMessageMaxChars) + "个字符");
     }
     messages.push_back({{"role", role}, {"content", message["content"]}});
   }
@@ -373,8 +389,8 @@ Reply image(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields fields(*body);
-  std::string prompt = trimmed(fields.text("prompt", "prompt"));
-  std::string size = fields.optional_text("size", "size").value_or("1024x1024");
+  std::string prompt = trimmed(fields.text("prompt", "prompt", lines(4000)));
+  std::string size = fields.optional_text("size", "size", line(20)).value_or("1024x1024");
   std::int64_t n = fields.optional_integer("n", "n").value_or(1);
   if (fields.failed()) return refuse(400, fields.error());
   if (prompt.empty()) return refuse(400, "图片描述不能为空");

@@ -91,7 +91,7 @@ Reply add_key(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields fields(*body);
-  std::string provider_name = trimmed(fields.text("provider", "服务商"));
+  std::string provider_name = trimmed(fields.text("provider", "服务商", line(50)));
   std::string api_key = trimmed(fields.text("apiKey", "API Key"));
   std::string secret_key = trimmed(fields.optional_text("secretKey", "Secret Key").value_or(""));
   bool secondary = fields.optional_flag("isSecondary", "isSecondary").value_or(false);

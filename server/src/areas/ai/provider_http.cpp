@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "areas/humans/public_address.hpp"
+#include "core/json_text.hpp"
 
 namespace lumora::platform::ai {
 
@@ -122,7 +123,8 @@ Result<ProviderReply> send(const std::string& origin, const std::string& target,
       reply.body.replace(at, api_key.size(), "****");
     }
   }
-  reply.json = nlohmann::json::parse(reply.body, nullptr, false);
+  // A provider (or whatever a base address reaches) is outside input too.
+  reply.json = parse_json(reply.body);
   if (!reply.ok()) {
     spdlog::warn("AI provider {} at {} answered HTTP {}: {}", label, origin, reply.status,
                  shortened(reply.body, 300));

@@ -57,11 +57,11 @@ Reply manage_list(Ctx& ctx) {
 ApiResult<Draft> read_draft(const json& body, bool creating) {
   Fields f(body);
   Draft d;
-  d.title = f.optional_text("title", "公告标题");
-  d.content = f.optional_text("content", "公告内容");
-  d.type = f.optional_text("type", "类型");
-  d.target = f.optional_text("target", "目标");
-  d.status = f.optional_text("status", "状态");
+  d.title = f.optional_text("title", "公告标题", line(100));
+  d.content = f.optional_text("content", "公告内容", lines(5000));
+  d.type = f.optional_text("type", "类型", line(20));
+  d.target = f.optional_text("target", "目标", line(20));
+  d.status = f.optional_text("status", "状态", line(20));
   if (f.failed()) return refuse(400, f.error());
   if (d.title) d.title = trimmed(*d.title);
   if (d.content) d.content = trimmed(*d.content);

@@ -28,9 +28,16 @@ std::optional<Role> role_for_login_type(std::string_view type) {
 
 // Returns the problem with a new password, or an empty text.
 std::string password_problem(const std::string& password) {
-  if (password.size() < kPasswordMin) return "密码至少6位";
-  if (password.size() > kPasswordMax) return "密码不能超过128位";
+  if (char_count(password) < kPasswordMin) return "密码至少6位";
+  if (char_count(password) > kPasswordMax) return "密码不能超过128位";
   return {};
+}
+
+// Agents read the initial password, so no administrator may take it.
+constexpr const char* kAdminInitialText = "管理员不能使用初始密码，请设置其他密码";
+bool shared_with_agents(const App& app, Role role, const std::string& password) {
+  return role == Role::Admin && !app.settings.initial_password.empty() &&
+         constant_time_equal(password, app.settings.initial_password);
 }
 
 // Pages that read these answers through the unwrapping client test `success` and read
@@ -50,13 +57,38 @@ std::int64_t local_day(std::int64_t now) {
   return (tm.tm_year + 1900) * 10000LL + (tm.tm_mon + 1) * 100LL + tm.tm_mday;
 }
 
+// A sign-in try held against the limiter until its password is judged; one that ends
+// before (a server failure) gives its place back.
+class HeldTry {
+ public:
+  HeldTry(LoginLimiter& limiter, std::string key) : limiter_(limiter), key_(std::move(key)) {}
+  HeldTry(const HeldTry&) = delete;
+  HeldTry& operator=(const HeldTry&) = delete;
+  ~HeldTry() {
+    if (!settled_) limiter_.release(key_);
+  }
+  void failed(std::int64_t now) {
+    limiter_.record_failure(key_, now);
+    settled_ = true;
+  }
+  void passed() {
+    limiter_.record_success(key_);
+    settled_ = true;
+  }
+
+ private:
+  LoginLimiter& limiter_;
+  std::string key_;
+  bool settled_ = false;
+};
+
 Reply login(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string phone = f.text("phone", "手机号");
-  std::string password = f.text("password", "密码");
-  std::string login_type = f.optional_text("loginType", "账号类型").value_or("user");
+  std::string phone = f.text("phone", "手机号", line(20));
+  std::string password = f.text("password", "密码", line(kPasswordMax));
+  std::string login_type = f.optional_text("loginType", "账号类型", line(20)).value_or("user");
   if (f.failed()) return refuse(400, f.error());
   auto wanted = role_for_login_type(login_type);
   if (!wanted) return refuse(400, "账号类型无效");
@@ -65,27 +97,36 @@ Reply login(Ctx& ctx) {
 
   App& app = ctx.app;
   std::int64_t now = now_seconds();
-  if (std::int64_t wait = app.login_limiter.locked_for(phone, now); wait > 0) {
+  std::string key = LoginLimiter::key(phone, ctx.req.remote_addr);
+  if (std::int64_t wait = app.login_limiter.try_begin(key, now); wait > 0) {
     std::int64_t minutes = (wait + 59) / 60;
     return refuse(429, "登录失败次数过多，请" + std::to_string(minutes) + "分钟后再试");
   }
+  HeldTry held(app.login_limiter, std::move(key));
 
   auto found = find_credentials(ctx.db(), phone);
   if (!found) return server_error(found.error());
   std::string user_agent = ctx.req.get_header_value("User-Agent");
   if (!*found) {
     app.hasher.verify_dummy(password);
-    app.login_limiter.record_failure(phone, now);
+    held.failed(now);
     return refuse(401, "手机号或密码错误");
   }
   const Credentials& account = **found;
   if (!app.hasher.verify(account.password_hash, password)) {
-    app.login_limiter.record_failure(phone, now);
+    held.failed(now);
     record_login_event(ctx.db(), account.id, "login", "failed", user_agent, ctx.req.remote_addr,
                        std::string("密码错误"));
     return refuse(401, "手机号或密码错误");
   }
-  app.login_limiter.record_success(phone);
+  held.passed();
+  // Accounts opened before the flag existed are found out here, with the password at hand.
+  if (!ctx.app.settings.initial_password.empty() &&
+      constant_time_equal(password, ctx.app.settings.initial_password)) {
+    if (auto ok = mark_initial_password(ctx.db(), account.id); !ok) {
+      spdlog::warn("initial-password flag of user {} not kept: {}", account.id, ok.error());
+    }
+  }
   // Hashes made with weaker limits (older settings, test runs) are replaced while the
   // password is at hand; a failure here must not stop the sign-in.
   if (app.hasher.needs_rehash(account.password_hash)) {
@@ -132,15 +173,13 @@ Reply update_me(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  auto name = f.optional_text("name", "姓名");
-  if (!name) name = f.optional_text("username", "姓名");
-  auto email = f.optional_text("email", "邮箱");
-  auto company = f.optional_text("company", "公司");
+  auto name = f.optional_text("name", "姓名", line(64));
+  if (!name) name = f.optional_text("username", "姓名", line(64));
+  auto email = f.optional_text("email", "邮箱", line(128));
+  auto company = f.optional_text("company", "公司", line(100));
   if (f.failed()) return refuse(400, f.error());
-  if (name && name->size() > 64) return refuse(400, "姓名不能超过64个字符");
-  if (company && company->size() > 128) return refuse(400, "公司名称过长");
   if (email && !email->empty() &&
-      (email->size() > 128 || email->find('@') == std::string::npos ||
+      (email->find('@') == std::string::npos ||
        email->find_first_of(" \t\r\n") != std::string::npos)) {
     return refuse(400, "邮箱格式不正确");
   }
@@ -158,11 +197,14 @@ Reply change_password(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string old_password = f.text("oldPassword", "原密码");
-  std::string new_password = f.text("newPassword", "新密码");
+  std::string old_password = f.text("oldPassword", "原密码", line(kPasswordMax));
+  std::string new_password = f.text("newPassword", "新密码", line(kPasswordMax));
   if (f.failed()) return refuse(400, f.error());
   if (auto problem = password_problem(new_password); !problem.empty()) {
     return refuse(400, problem);
+  }
+  if (shared_with_agents(ctx.app, ctx.me().role, new_password)) {
+    return refuse(400, kAdminInitialText);
   }
   auto stored = password_hash(ctx.db(), ctx.me().id);
   if (!stored) return server_error(stored.error());
@@ -176,7 +218,7 @@ Reply change_password(Ctx& ctx) {
   auto tx = Transaction::begin(ctx.db());
   if (!tx) return server_error(tx.error());
   std::int64_t now = now_seconds();
-  if (auto ok = store_password(ctx.db(), ctx.me().id, *new_hash, now); !ok) {
+  if (auto ok = store_password(ctx.db(), ctx.me().id, *new_hash, now, PasswordFrom::Holder); !ok) {
     return server_error(ok.error());
   }
   // Every other sign-in of this account ends; the session that changed it stays.
@@ -236,7 +278,7 @@ Reply send_reset_code_route(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string phone = f.text("phone", "手机号");
+  std::string phone = f.text("phone", "手机号", line(20));
   if (f.failed()) return refuse(400, f.error());
   return send_reset_code(ctx, phone);
 }
@@ -245,8 +287,8 @@ Reply send_code(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string phone = f.text("phone", "手机号");
-  std::string type = f.optional_text("type", "类型").value_or("register");
+  std::string phone = f.text("phone", "手机号", line(20));
+  std::string type = f.optional_text("type", "类型", line(20)).value_or("register");
   if (f.failed()) return refuse(400, f.error());
   if (type == "reset" || type == "reset-password") return send_reset_code(ctx, phone);
   return refuse(403, "暂不支持自主注册，请联系服务代理商或平台管理员开通账号");
@@ -256,9 +298,9 @@ Reply reset_password(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string phone = f.text("phone", "手机号");
-  std::string code = f.text("code", "验证码");
-  std::string new_password = f.text("newPassword", "新密码");
+  std::string phone = f.text("phone", "手机号", line(20));
+  std::string code = f.text("code", "验证码", line(10));
+  std::string new_password = f.text("newPassword", "新密码", line(kPasswordMax));
   if (f.failed()) return refuse(400, f.error());
   if (!valid_phone(phone)) return refuse(400, "请输入正确的手机号");
   if (auto problem = password_problem(new_password); !problem.empty()) {
@@ -266,28 +308,43 @@ Reply reset_password(Ctx& ctx) {
   }
   constexpr std::string_view kRefused = "验证码错误或已过期";
   if (code.size() != 6) return refuse(400, kRefused);
+  if (!ctx.app.settings.initial_password.empty() &&
+      constant_time_equal(new_password, ctx.app.settings.initial_password)) {
+    auto holder = find_credentials(ctx.db(), phone);
+    if (!holder) return server_error(holder.error());
+    if (*holder && parse_role((*holder)->role) == Role::Admin) {
+      return refuse(400, kAdminInitialText);
+    }
+  }
   // Hashed first: the check and the change then take one short write transaction.
   auto hash = ctx.app.hasher.hash(new_password);
   if (!hash) return server_error(hash.error());
   std::int64_t now = now_seconds();
+  const std::int64_t window = ctx.app.settings.reset_address_window_seconds;
   ResetTry attempt{.phone = phone,
                    .address = ctx.req.remote_addr,
                    .code_hash = digest(code),
                    .new_password_hash = *hash,
                    .now = now,
                    .day = local_day(now),
-                   .max_failures_per_day = ctx.app.settings.reset_max_failures_per_day};
+                   .max_failures_per_day = ctx.app.settings.reset_max_failures_per_day,
+                   .address_window = now / window,
+                   .max_failures_per_address = ctx.app.settings.reset_max_failures_per_address};
   auto outcome_of_try = try_reset(ctx.db(), attempt);
   if (!outcome_of_try) return server_error(outcome_of_try.error());
   switch (*outcome_of_try) {
     case ResetOutcome::TooManyFailures:
       return refuse(429, "今日验证码错误次数过多，请明天再试");
+    case ResetOutcome::AddressBusy: {
+      std::int64_t minutes = ((now / window + 1) * window - now + 59) / 60;
+      return refuse(429, "验证码错误次数过多，请" + std::to_string(minutes) + "分钟后再试");
+    }
     case ResetOutcome::WrongCode:
       return refuse(400, kRefused);
     case ResetOutcome::Done:
       break;
   }
-  ctx.app.login_limiter.record_success(phone);
+  ctx.app.login_limiter.clear_phone(phone);
   return answer(outcome("密码重置成功"), "密码重置成功");
 }
 
@@ -337,7 +394,10 @@ void register_routes(Router& router, App&) {
              initial_password);
 }
 
-constexpr Migration kSchema[] = {{20, schema::kResetFailures}, {21, schema::kReferrer}};
+constexpr Migration kSchema[] = {{20, schema::kResetFailures},
+                                 {21, schema::kReferrer},
+                                 {40, schema::kInitialPasswordFlag},
+                                 {41, schema::kAddressWindows}};
 
 extern const Area kArea{.name = "auth", .schema = kSchema, .routes = register_routes};
 

@@ -1,4 +1,5 @@
-// Wrong password-reset codes counted per account (phone) and per client address and day.
+// Wrong password-reset codes counted per account (phone) and day, and per client address and
+// short window (the window number is kept in `day`).
 #pragma once
 
 #include <string_view>
@@ -20,6 +21,18 @@ inline constexpr std::string_view kReferrer = R"sql(
 ALTER TABLE users ADD COLUMN referrer_id INTEGER REFERENCES users(id) ON DELETE SET NULL;
 UPDATE users SET referrer_id = agent_id WHERE referrer_id IS NULL;
 CREATE INDEX users_by_referrer ON users(referrer_id);
+)sql";
+
+// Whether an account's password is still the one it was given (opened, reset by someone else)
+// rather than one its holder chose; such accounts are reminded to change it.
+inline constexpr std::string_view kInitialPasswordFlag = R"sql(
+ALTER TABLE users ADD COLUMN password_initial INTEGER NOT NULL DEFAULT 0;
+)sql";
+
+// Wrong reset codes of an address are counted per short window from now on; the day-long
+// counts would keep everyone behind a shared address out until tomorrow.
+inline constexpr std::string_view kAddressWindows = R"sql(
+DELETE FROM reset_failures WHERE scope = 'address';
 )sql";
 
 }  // namespace lumora::platform::schema

@@ -45,11 +45,17 @@ Result<void> revoke_sessions(Connection& db, std::int64_t user_id,
 }
 
 Result<void> store_password(Connection& db, std::int64_t user_id, const std::string& hash,
-                            std::int64_t now) {
+                            std::int64_t now, PasswordFrom from) {
   auto ok = sql::exec(db,
-                      "UPDATE users SET password_hash = ?, password_changed_at = ?, updated_at = ?"
-                      " WHERE id = ?",
-                      hash, now, now, user_id);
+                      "UPDATE users SET password_hash = ?, password_changed_at = ?, updated_at = ?,"
+                      " password_initial = ? WHERE id = ?",
+                      hash, now, now, from == PasswordFrom::Issuer ? 1 : 0, user_id);
+  if (!ok) return fail(ok.error());
+  return {};
+}
+
+Result<void> mark_initial_password(Connection& db, std::int64_t user_id) {
+  auto ok = sql::exec(db, "UPDATE users SET password_initial = 1 WHERE id = ?", user_id);
   if (!ok) return fail(ok.error());
   return {};
 }
@@ -116,12 +122,13 @@ Result<void> count_failure(Connection& db, const char* scope, const std::string&
 Result<ResetOutcome> try_reset(Connection& db, const ResetTry& attempt) {
   auto tx = Transaction::begin(db);
   if (!tx) return fail(tx.error());
-  for (auto [scope, subject] : {std::pair{"phone", &attempt.phone},
-                                std::pair{"address", &attempt.address}}) {
-    auto count = failures(db, scope, *subject, attempt.day);
-    if (!count) return fail(count.error());
-    if (*count >= attempt.max_failures_per_day) return ResetOutcome::TooManyFailures;
-  }
+  auto by_phone = failures(db, "phone", attempt.phone, attempt.day);
+  if (!by_phone) return fail(by_phone.error());
+  if (*by_phone >= attempt.max_failures_per_day) return ResetOutcome::TooManyFailures;
+  // An address's rows hold its window in `day`.
+  auto by_address = failures(db, "address", attempt.address, attempt.address_window);
+  if (!by_address) return fail(by_address.error());
+  if (*by_address >= attempt.max_failures_per_address) return ResetOutcome::AddressBusy;
   struct Code {
     std::int64_t id, user_id;
     std::string hash;
@@ -139,10 +146,16 @@ Result<ResetOutcome> try_reset(Connection& db, const ResetTry& attempt) {
   if (!code) return fail(code.error());
 
   if (!*code || !constant_time_equal((*code)->hash, attempt.code_hash)) {
-    for (auto [scope, subject] : {std::pair{"phone", &attempt.phone},
-                                  std::pair{"address", &attempt.address}}) {
-      if (auto ok = count_failure(db, scope, *subject, attempt.day); !ok) return fail(ok.error());
+    if (auto ok = count_failure(db, "phone", attempt.phone, attempt.day); !ok) {
+      return fail(ok.error());
     }
+    if (auto ok = count_failure(db, "address", attempt.address, attempt.address_window); !ok) {
+      return fail(ok.error());
+    }
+    // Windows before the last one serve no check.
+    auto old = sql::exec(db, "DELETE FROM reset_failures WHERE scope = 'address' AND day < ?",
+                         attempt.address_window - 1);
+    if (!old) return fail(old.error());
     if (*code) {
       // A few wrong guesses use the code up.
       auto ok = sql::exec(db,
@@ -159,7 +172,8 @@ Result<ResetOutcome> try_reset(Connection& db, const ResetTry& attempt) {
   auto taken =
       sql::exec(db, "UPDATE reset_codes SET used_at = ? WHERE id = ?", attempt.now, (*code)->id);
   if (!taken) return fail(taken.error());
-  if (auto ok = store_password(db, (*code)->user_id, attempt.new_password_hash, attempt.now); !ok) {
+  if (auto ok = store_password(db, (*code)->user_id, attempt.new_password_hash, attempt.now,
+                               PasswordFrom::Holder); !ok) {
     return fail(ok.error());
   }
   if (auto ok = revoke_sessions(db, (*code)->user_id, std::nullopt, attempt.now); !ok) {

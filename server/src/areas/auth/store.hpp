@@ -26,9 +26,14 @@ Result<void> revoke_session(Connection& db, std::int64_t session_id, std::int64_
 Result<void> revoke_sessions(Connection& db, std::int64_t user_id,
                              std::optional<std::int64_t> keep, std::int64_t now);
 
+// Who chose a new password: the account's holder, or someone who hands it to them (an
+// initial password, which the holder is reminded to change).
+enum class PasswordFrom { Holder, Issuer };
 // A new password (its change time moves) or a stronger hash of the same one (it does not).
 Result<void> store_password(Connection& db, std::int64_t user_id, const std::string& hash,
-                            std::int64_t now);
+                            std::int64_t now, PasswordFrom from);
+// Marks the account's password as the initial one (found out at sign-in).
+Result<void> mark_initial_password(Connection& db, std::int64_t user_id);
 Result<void> replace_hash(Connection& db, std::int64_t user_id, const std::string& hash);
 
 struct ProfileChange {
@@ -52,9 +57,13 @@ struct ResetTry {
   std::int64_t day = 0;
   int max_failures_per_day = 10;
   int max_tries_per_code = 5;
+  // The address is counted per window (now / window seconds), not per day.
+  std::int64_t address_window = 0;
+  int max_failures_per_address = 10;
 };
-enum class ResetOutcome { Done, WrongCode, TooManyFailures };
-// Checks the code, counts a wrong one against the phone, the address and the code, or takes
+enum class ResetOutcome { Done, WrongCode, TooManyFailures, AddressBusy };
+// Checks the code, counts a wrong one against the phone (a day), the address (a short window)
+// and the code, or takes
 // the code, sets the password and ends every session: all in one write transaction, so racing
 // guesses are each counted and one code serves one reset.
 Result<ResetOutcome> try_reset(Connection& db, const ResetTry& attempt);

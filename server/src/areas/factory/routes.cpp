@@ -17,7 +17,7 @@ namespace lumora::platform::factory {
 namespace {
 
 // Large enough for a long article with its image addresses, small enough to keep rows sane.
-constexpr std::size_t kMaxContent = 200 * 1024;
+constexpr std::size_t kMaxContent = 100000;  // characters
 constexpr std::size_t kMaxConfig = 32 * 1024;
 
 Reply get_history(Ctx& ctx) {
@@ -36,18 +36,17 @@ Reply add_history(Ctx& ctx) {
   if (!body) return refuse(400, body.error());
   Fields f(*body);
   HistoryInput in;
-  in.category = f.text("category", "内容类型");
-  in.content = f.optional_text("content", "内容").value_or("");
+  in.category = f.text("category", "内容类型", line(50));
+  in.content = f.optional_text("content", "内容", lines(kMaxContent)).value_or("");
   // Anything but an explicit failure counts as a finished run, as the page reads it.
   in.status =
-      f.optional_text("status", "状态").value_or("success") == "failed" ? "failed" : "success";
-  in.feature = f.optional_text("feature", "功能").value_or("ai-factory");
-  in.provider = f.optional_text("provider", "服务商").value_or("");
-  in.model = f.optional_text("model", "模型").value_or("");
-  in.source = f.optional_text("source", "来源").value_or("");
+      f.optional_text("status", "状态", line(20)).value_or("success") == "failed" ? "failed" : "success";
+  in.feature = f.optional_text("feature", "功能", line(50)).value_or("ai-factory");
+  in.provider = f.optional_text("provider", "服务商", line(50)).value_or("");
+  in.model = f.optional_text("model", "模型", line(100)).value_or("");
+  in.source = f.optional_text("source", "来源", line(100)).value_or("");
   if (f.failed()) return refuse(400, f.error());
   if (in.category.empty()) return refuse(400, "请提供内容类型");
-  if (in.content.size() > kMaxContent) return refuse(400, "内容过长");
   in.config = body->contains("config") ? body->at("config").dump() : "null";
   if (in.config.size() > kMaxConfig) return refuse(400, "配置过长");
 

@@ -1,12 +1,13 @@
 #include "areas/factory/store.hpp"
 
+#include "core/json_text.hpp"
 #include "core/records.hpp"
 
 namespace lumora::platform::factory {
 namespace {
 
 json history_json(sql::Row& r) {
-  json config = json::parse(r.text("config"), nullptr, false);
+  json config = parse_json(r.text("config"));
   if (config.is_discarded()) config = nullptr;
   return {{"id", r.int64("id")},
           {"category", r.text("category")},

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "areas/humans/public_address.hpp"
+#include "core/json_text.hpp"
 
 namespace lumora::platform::humans {
 namespace {
@@ -65,7 +66,7 @@ Result<Reply> send(const std::string& method, const std::string& url, const std:
 }
 
 std::optional<json> parse(const std::string& text) {
-  json value = json::parse(text, nullptr, false);
+  json value = parse_json(text);
   if (value.is_discarded()) return std::nullopt;
   return value;
 }

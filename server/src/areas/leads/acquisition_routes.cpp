@@ -1,7 +1,10 @@
 // Leads, acquisition tasks and the acquisition board over HTTP, each scoped to the caller.
+#include <algorithm>
+
 #include "areas/leads/acquisition.hpp"
 #include "areas/leads/routes.hpp"
 #include "core/app.hpp"
+#include "core/dates.hpp"
 #include "core/records.hpp"
 #include "core/stored.hpp"
 
@@ -43,11 +46,11 @@ Reply put_lead(Ctx& ctx) {
   if (!body) return refuse(400, body.error());
   Fields f(*body);
   LeadChanges c;
-  c.name = f.optional_text("name", "姓名");
-  c.phone = f.optional_text("phone", "手机号");
-  c.email = f.optional_text("email", "邮箱");
-  c.status = f.optional_text("status", "状态");
-  c.notes = f.optional_text("notes", "备注");
+  c.name = f.optional_text("name", "姓名", line(50));
+  c.phone = f.optional_text("phone", "手机号", line(20));
+  c.email = f.optional_text("email", "邮箱", line(100));
+  c.status = f.optional_text("status", "状态", line(20));
+  c.notes = f.optional_text("notes", "备注", lines(1000));
   if (f.failed()) return refuse(400, f.error());
   for (auto* field : {&c.name, &c.phone, &c.email, &c.notes}) {
     if (*field) **field = trimmed(**field);
@@ -79,12 +82,14 @@ Reply followup(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string content = trimmed(f.optional_text("content", "跟进内容").value_or(""));
-  auto next = f.optional_text("nextDate", "下次跟进日期");
+  std::string content = trimmed(f.optional_text("content", "跟进内容", lines(1000)).value_or(""));
+  auto next = f.optional_text("nextDate", "下次跟进日期", line(40));
   if (f.failed()) return refuse(400, f.error());
   if (content.empty()) return refuse(400, "请输入跟进内容");
   if (char_count(content) > 1000) return refuse(400, "跟进内容不能超过1000个字符");
-  if (next && next->size() > 40) return refuse(400, "下次跟进日期格式不正确");
+  if (next && !next->empty() && !local_day_start(*next) && !parse_iso_time(*next)) {
+    return refuse(400, "下次跟进日期（nextDate）格式应为 YYYY-MM-DD");
+  }
   std::int64_t now = now_of(ctx);
   auto id = add_followup(ctx.db(), ctx.me().id, ctx.id_param(), content, next, now);
   if (!id) return server_error(id.error());
@@ -100,8 +105,8 @@ Reply followup(Ctx& ctx) {
 ApiResult<TaskFields> read_task_fields(const json& body, bool creating) {
   Fields f(body);
   TaskFields t;
-  t.title = f.optional_text("title", "任务名称");
-  t.channel = f.optional_text("channel", "获客渠道");
+  t.title = f.optional_text("title", "任务名称", line(100));
+  t.channel = f.optional_text("channel", "获客渠道", line(50));
   t.target_count = f.optional_integer("targetCount", "目标数量");
   if (f.failed()) return refuse(400, f.error());
   if (t.title) t.title = trimmed(*t.title);
@@ -122,7 +127,12 @@ Reply list_tasks(Ctx& ctx) {
   if (!page) return refuse(400, page.error());
   auto found = task_page(ctx.db(), ctx.me().id, *page);
   if (!found) return server_error(found.error());
-  return answer({{"tasks", std::move(found->rows)},
+  // A running task gains one lead per collection interval, which the page states.
+  const auto pace = ctx.app.settings.lead_collect_pace.count();
+  const std::int64_t minutes = std::max<std::int64_t>(1, (pace + 59) / 60);
+  json tasks = json(std::move(found->rows));
+  for (auto& task : tasks) task["collectMinutes"] = minutes;
+  return answer({{"tasks", std::move(tasks)},
                  {"total", found->total},
                  {"page", page->page},
                  {"pageSize", page->size}});

@@ -46,7 +46,64 @@ std::string delivery_status(social::PostOutcome outcome) {
   return "failed";
 }
 
+// When an account may send again: now when it has room, else when its hour or its day frees a
+// slot; never while its breaker is open (that waits for the failure rate to fall).
+struct AccountNext {
+  std::optional<std::int64_t> at;
+  bool by_day = false;
+};
+
+Result<AccountNext> account_next(const Settings::CommentLimit& limit, Connection& db,
+                                 const AccountLoad& load, std::int64_t now) {
+  if (load.broken) return AccountNext{};
+  if (load.today >= limit.per_day) {
+    return AccountNext{workspace::local_midnight(now, 0) + 86400, true};
+  }
+  if (load.last_hour < limit.per_hour) return AccountNext{now, false};
+  // The window counts attempts after now - 3600: the slot frees an hour after the attempt that
+  // brings the count down to one below the limit.
+  auto oldest = sql::value<std::int64_t>(
+      db,
+      "SELECT created_at FROM comment_deliveries WHERE account_id = ? AND created_at > ?"
+      " ORDER BY created_at LIMIT 1 OFFSET ?",
+      load.account.id, now - 3600, load.last_hour - limit.per_hour);
+  if (!oldest) return fail(oldest.error());
+  return AccountNext{oldest->value_or(now - 3600) + 3600, false};
+}
+
 }  // namespace
+
+Result<SendNext> next_send(const Settings::CommentLimit& limit, Connection& db,
+                           const std::vector<AccountLoad>& loads, std::int64_t now) {
+  SendNext out;
+  bool any_active = false;
+  std::optional<AccountNext> soonest;
+  for (const auto& load : loads) {
+    if (load.account.status != "active") continue;
+    any_active = true;
+    auto next = account_next(limit, db, load, now);
+    if (!next) return fail(next.error());
+    if (!next->at) continue;
+    if (*next->at <= now) {
+      out.sendable = true;
+      out.at = now;
+      return out;
+    }
+    if (!soonest || *next->at < *soonest->at) soonest = *next;
+  }
+  if (!any_active) {
+    out.reason = "该平台暂无已授权账号";
+  } else if (!soonest) {
+    out.reason = "账号均已触发熔断，待近24h失败率回落后恢复";
+  } else {
+    out.at = soonest->at;
+    out.reason = soonest->by_day
+                     ? "账号今日发送均已达上限（每个账号每天最多 " + std::to_string(limit.per_day) + " 条）"
+                     : "账号均已达每小时发送上限（每个账号每小时最多 " +
+                           std::to_string(limit.per_hour) + " 条）";
+  }
+  return out;
+}
 
 std::optional<Settings::CommentLimit> limits_for(const Settings& settings,
                                                  std::string_view platform) {
@@ -128,10 +185,16 @@ Result<json> quota(const Settings& settings, Connection& db, std::int64_t user_i
       user_id, platform, workspace::local_midnight(now, 0));
   if (!used) return fail(used.error());
   std::int64_t n = used->value_or(0);
-  return json{{"platform", platform},
-              {"used", n},
-              {"limit", total},
-              {"remaining", std::max<std::int64_t>(0, total - n)}};
+  json out{{"platform", platform},
+           {"used", n},
+           {"limit", total},
+           {"remaining", std::max<std::int64_t>(0, total - n)}};
+  auto next = next_send(*limit, db, *loads, now);
+  if (!next) return fail(next.error());
+  out["sendable"] = next->sendable;
+  out["blockedReason"] = next->sendable ? json() : json(next->reason);
+  out["nextSendAt"] = next->at ? json(iso_time(*next->at)) : json();
+  return out;
 }
 
 Result<json> risk(const Settings& settings, Connection& db, std::int64_t user_id,

@@ -39,8 +39,18 @@ Result<std::vector<AccountLoad>> account_loads(const Settings& settings, Connect
                                                const std::optional<std::string>& platform,
                                                std::int64_t now);
 
+// Whether any of a platform's accounts may send now and, when none may, why and when the first
+// of them may again (none while every one is held by its breaker).
+struct SendNext {
+  bool sendable = false;
+  std::optional<std::int64_t> at;
+  std::string reason;
+};
+Result<SendNext> next_send(const Settings::CommentLimit& limit, Connection& db,
+                           const std::vector<AccountLoad>& loads, std::int64_t now);
+
 // Today's quota of the user on `platform`: `used`, `limit` (the day limit of each active
-// account), `remaining`.
+// account), `remaining`, and `sendable`, `blockedReason`, `nextSendAt` from `next_send`.
 Result<json> quota(const Settings& settings, Connection& db, std::int64_t user_id,
                    const std::string& platform, std::int64_t now);
 // One risk entry per account.

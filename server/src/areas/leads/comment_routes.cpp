@@ -55,8 +55,8 @@ struct CommentInput {
 
 ApiResult<CommentInput> read_comment_input(Fields& f) {
   CommentInput in;
-  in.platform = f.optional_text("platform", "平台").value_or("");
-  in.topic = trimmed(f.optional_text("topic", "主题词").value_or(""));
+  in.platform = f.optional_text("platform", "平台", line(20)).value_or("");
+  in.topic = trimmed(f.optional_text("topic", "主题词", line(30)).value_or(""));
   if (f.failed()) return refuse(400, f.error());
   if (in.platform.empty()) return refuse(400, "请选择平台");
   if (char_count(in.topic) > 30) return refuse(400, "主题词不能超过30个字符");
@@ -86,7 +86,7 @@ Reply send(Ctx& ctx) {
   Fields f(*body);
   auto in = read_comment_input(f);
   if (!in) return std::unexpected(in.error());
-  std::string target = trimmed(f.optional_text("targetUrl", "目标链接").value_or(""));
+  std::string target = trimmed(f.optional_text("targetUrl", "目标链接", line(1000)).value_or(""));
   if (f.failed()) return refuse(400, f.error());
   bool bad_id = false;
   auto account_id = optional_id(*body, "accountId", bad_id);
@@ -117,7 +117,7 @@ Reply report(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string status = f.text("status", "状态");
+  std::string status = f.text("status", "状态", line(20));
   if (f.failed()) return refuse(400, f.error());
   if (status != "deleted" && status != "limited" && status != "folded") {
     return refuse(400, "反馈状态无效（可选 deleted、limited、folded）");
@@ -156,8 +156,8 @@ std::vector<std::string> target_list(const json& value) {
 // Applies the members the body has onto `task` and checks the result.
 ApiResult<CommentTask> read_task(const Settings& settings, const json& body, CommentTask task) {
   Fields f(body);
-  if (f.has("name")) task.name = trimmed(f.text("name", "任务名称"));
-  if (f.has("platform")) task.platform = f.text("platform", "目标平台");
+  if (f.has("name")) task.name = trimmed(f.text("name", "任务名称", line(50)));
+  if (f.has("platform")) task.platform = f.text("platform", "目标平台", line(20));
   if (f.has("intervalMinutes")) task.interval_minutes = f.optional_integer("intervalMinutes", "执行间隔").value_or(0);
   if (f.has("dailyLimit")) task.daily_limit = f.optional_integer("dailyLimit", "每日发送上限").value_or(0);
   if (f.has("active")) task.active = f.optional_flag("active", "启用任务").value_or(task.active);

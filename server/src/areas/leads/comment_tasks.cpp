@@ -4,6 +4,7 @@
 #include "areas/social/platforms.hpp"
 #include "areas/workspace/local_time.hpp"
 #include "core/feature_gate.hpp"
+#include "core/json_text.hpp"
 #include "core/query.hpp"
 #include "core/records.hpp"
 
@@ -20,7 +21,7 @@ CommentTask read_task(sql::Row& r) {
   t.user_id = r.int64("user_id");
   t.name = r.text("name");
   t.platform = r.text("platform");
-  json urls = json::parse(r.text("target_urls"), nullptr, false);
+  json urls = parse_json(r.text("target_urls"));
   if (urls.is_array()) {
     for (const auto& url : urls) {
       if (url.is_string()) t.target_urls.push_back(url.get<std::string>());

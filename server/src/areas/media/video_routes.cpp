@@ -263,8 +263,8 @@ Prepared prepare_compose(Ctx& ctx) {
   }
   Fields fields(*body);
   std::string bgm_url = trimmed(fields.optional_text("bgmUrl", "bgmUrl").value_or(""));
-  std::string caption = trimmed(fields.optional_text("subtitleText", "subtitleText").value_or(""));
-  std::string size_text = trimmed(fields.optional_text("size", "size").value_or(""));
+  std::string caption = trimmed(fields.optional_text("subtitleText", "subtitleText", lines(2000)).value_or(""));
+  std::string size_text = trimmed(fields.optional_text("size", "size", line(20)).value_or(""));
   if (fields.failed()) return refuse(400, fields.error());
   auto size = parse_size(size_text);
   if (!size) return refuse(400, "输出尺寸无效，应为 宽x高（如 1080x1920）");

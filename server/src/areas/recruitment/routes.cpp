@@ -51,8 +51,9 @@ Change<std::int64_t> number_change(const json& body, Fields& f, const char* key,
   return out;
 }
 
-std::optional<std::string> text_field(Fields& f, const char* key, const char* label) {
-  auto value = f.optional_text(key, label);
+std::optional<std::string> text_field(Fields& f, const char* key, const char* label,
+                                      TextRule rule = {}) {
+  auto value = f.optional_text(key, label, rule);
   if (value) value = trimmed(*value);
   return value;
 }
@@ -76,9 +77,9 @@ ApiResult<JobFields> read_job(const json& body, bool creating) {
   j.education = text_field(f, "education", "学历要求");
   j.experience = text_field(f, "experience", "经验要求");
   j.job_type = text_field(f, "jobType", "工作类型");
-  j.description = text_field(f, "description", "岗位描述");
-  j.requirements = text_field(f, "requirements", "任职要求");
-  j.benefits = text_field(f, "benefits", "福利待遇");
+  j.description = text_field(f, "description", "岗位描述", lines(5000));
+  j.requirements = text_field(f, "requirements", "任职要求", lines(5000));
+  j.benefits = text_field(f, "benefits", "福利待遇", lines(2000));
   j.status = text_field(f, "status", "岗位状态");
   if (f.failed()) return refuse(400, f.error());
   if ((creating || j.title) && (!j.title || j.title->empty())) return refuse(400, "请输入岗位名称");
@@ -218,7 +219,7 @@ Reply contact(Ctx& ctx) {
   if (!body) return refuse(400, body.error());
   Fields f(*body);
   std::string channel = f.optional_text("channel", "沟通渠道").value_or("platform");
-  auto message = text_field(f, "message", "沟通内容");
+  auto message = text_field(f, "message", "沟通内容", lines(500));
   if (f.failed()) return refuse(400, f.error());
   if (channel != "platform") return refuse(400, "暂只支持通过招聘平台联系（channel 为 platform）");
   if (auto text = too_long(message, 500, "沟通内容")) return refuse(400, *text);
@@ -248,7 +249,7 @@ ApiResult<ConfigFields> read_config(Ctx& ctx, const json& body) {
   c.salary_min = number_change(body, f, "salaryMin", "最低薪资");
   c.skills = text_field(f, "skills", "技能标签");
   c.auto_contact = f.optional_flag("autoContact", "自动发送沟通");
-  c.contact_template = text_field(f, "contactTemplate", "沟通模板");
+  c.contact_template = text_field(f, "contactTemplate", "沟通模板", lines(500));
   c.status = text_field(f, "status", "状态");
   if (f.failed()) return refuse(400, f.error());
   for (const auto& [value, limit, label] :

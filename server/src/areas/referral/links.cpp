@@ -31,6 +31,28 @@ bool is_web_address(std::string_view address) {
   return origin_host(address).has_value();
 }
 
+std::string share_link_in(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto http = lower.find("http://");
+  auto https = lower.find("https://");
+  auto start = std::min(http, https);
+  if (start == std::string::npos) return std::string(text);
+  // The share texts run the address into Chinese words and punctuation without a space.
+  std::size_t end = start;
+  while (end < text.size()) {
+    auto u = static_cast<unsigned char>(text[end]);
+    if (u <= 0x20 || u >= 0x7f || std::string_view(R"(\"<>`{}|^)").find(text[end]) != std::string_view::npos) break;
+    ++end;
+  }
+  while (end > start && std::string_view(".,;:!?'\")]}").find(text[end - 1]) != std::string_view::npos) --end;
+  std::string link(text.substr(start, end - start));
+  // "HTTPS://…" as some keyboards write it: the scheme is the same in lower case.
+  auto scheme = link.find(':');
+  for (std::size_t i = 0; i < scheme; ++i) link[i] = lower[start + i];
+  return link;
+}
+
 bool platform_target(std::string_view address, const std::vector<std::string>& hosts) {
   if (!is_web_address(address)) return false;
   auto host = origin_host(address);

@@ -52,6 +52,8 @@ json code_json(const Ctx& ctx, const Code& c) {
               {"platforms", json::array({c.platform})},
               {"videoUrl", c.video_url},
               {"qrContent", short_link(ctx, c.id)},
+              // Without a public origin the short link opens only on this computer.
+              {"publicOriginMissing", ctx.app.settings.public_origin.empty()},
               {"qrCodeImage", "/api/share/codes/" + c.id + "/qrcode"},
               {"scanCount", c.scans},
               {"directReferrals", c.visitors},
@@ -76,7 +78,7 @@ Reply add_code(Ctx& ctx) {
   in.video_url = trimmed(f.optional_text("videoUrl", "平台转发链接").value_or(""));
   if (f.failed()) return refuse(400, f.error());
   if (in.title.empty()) return refuse(400, "请输入视频标题");
-  if (in.title.size() > kMaxTitle) return refuse(400, "视频标题不能超过 100 个字符");
+  if (char_count(in.title) > kMaxTitle) return refuse(400, "视频标题不能超过 100 个字符");
 
   const json platforms = body->value("platforms", json());
   if (!platforms.is_array() || platforms.empty()) return refuse(400, "请选择平台");
@@ -87,6 +89,8 @@ Reply add_code(Ctx& ctx) {
   in.platform = platforms[0].get<std::string>();
 
   if (in.video_url.empty()) return refuse(400, "请粘贴平台的分享/转发链接");
+  // What the platforms' share buttons copy is a sentence around the link; the link is taken.
+  in.video_url = share_link_in(in.video_url);
   // The short link sends visitors there, so only a plain web address is taken.
   if (!is_web_address(in.video_url)) {
     return refuse(400, "平台转发链接必须是以 http:// 或 https:// 开头的网址");

@@ -81,6 +81,8 @@ Reply start_session(Ctx& ctx, const std::string& platform, std::optional<std::in
                  {"status", "waiting"},
                  // The address the QR code holds, for someone at the desktop without a phone.
                  {"authUrl", start->qr_payload},
+                 // Without a public origin the code opens only on this computer.
+                 {"publicOriginMissing", ctx.app.settings.public_origin.empty()},
                  {"connector", connector.id()},
                  {"connectorName", connector.name()}},
                 started);
@@ -90,7 +92,7 @@ Reply create_session(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string platform = f.text("platform", "平台");
+  std::string platform = f.text("platform", "平台", line(20));
   if (f.failed()) return refuse(400, f.error());
   if (!find_platform(platform)) return refuse(400, "不支持的平台: " + platform);
   // `userId` in the body plays no part: the session belongs to the caller.

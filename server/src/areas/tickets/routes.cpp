@@ -90,10 +90,10 @@ Reply post_ticket(Ctx& ctx) {
   if (!body) return refuse(400, body.error());
   Fields f(*body);
   NewTicket in;
-  in.title = trimmed(f.text("title", "标题"));
-  in.content = trimmed(f.text("content", "内容"));
-  in.category = f.text("category", "工单类别");
-  in.priority = f.optional_text("priority", "优先级").value_or("medium");
+  in.title = trimmed(f.text("title", "标题", line(100)));
+  in.content = trimmed(f.text("content", "内容", lines(5000)));
+  in.category = f.text("category", "工单类别", line(50));
+  in.priority = f.optional_text("priority", "优先级", line(20)).value_or("medium");
   if (f.failed()) return refuse(400, f.error());
   if (in.title.empty()) return refuse(400, "请输入标题");
   if (in.content.empty()) return refuse(400, "请输入内容");
@@ -118,7 +118,7 @@ Reply reply_ticket(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string content = trimmed(f.text("content", "回复内容"));
+  std::string content = trimmed(f.text("content", "回复内容", lines(5000)));
   bool internal = f.optional_flag("isInternal", "内部备注").value_or(false);
   if (f.failed()) return refuse(400, f.error());
   if (content.empty()) return refuse(400, "请输入回复内容");
@@ -154,7 +154,7 @@ Reply set_ticket_status(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   Fields f(*body);
-  std::string status = f.text("status", "状态");
+  std::string status = f.text("status", "状态", line(20));
   (void)f.optional_text("assigneeName", "处理人");
   (void)f.optional_integer("assigneeId", "处理人");
   if (f.failed()) return refuse(400, f.error());

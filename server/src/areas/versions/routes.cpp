@@ -26,14 +26,14 @@ bool valid_download_url(const std::string& url) {
 Result<VersionInput> read_input(const json& body, bool creating) {
   Fields f(body);
   VersionInput in;
-  in.platform = f.optional_text("platform", "平台");
-  in.name = f.optional_text("versionName", "版本号");
+  in.platform = f.optional_text("platform", "平台", line(20));
+  in.name = f.optional_text("versionName", "版本号", line(32));
   in.code = f.optional_integer("versionCode", "版本Code");
-  in.url = f.optional_text("downloadUrl", "下载链接");
-  in.content = f.optional_text("updateContent", "更新内容");
+  in.url = f.optional_text("downloadUrl", "下载链接", line(1000));
+  in.content = f.optional_text("updateContent", "更新内容", lines(20000));
   in.force = f.optional_flag("forceUpdate", "强制更新");
-  in.status = f.optional_text("status", "状态");
-  in.size = f.optional_text("size", "大小");
+  in.status = f.optional_text("status", "状态", line(20));
+  in.size = f.optional_text("size", "大小", line(32));
   if (f.failed()) return fail(f.error());
   if (creating && !in.platform) return fail("请选择平台");
   if (creating && (!in.name || in.name->empty())) return fail("请输入版本号");
@@ -42,7 +42,6 @@ Result<VersionInput> read_input(const json& body, bool creating) {
   if (in.name && (in.name->empty() || in.name->size() > 32)) return fail("版本号格式不正确");
   if (in.code && (*in.code < 0 || *in.code > 2000000000)) return fail("版本Code应为非负整数");
   if (in.url && !valid_download_url(*in.url)) return fail("下载链接格式不正确");
-  if (in.content && in.content->size() > 20000) return fail("更新内容过长");
   if (in.status && !valid_status(*in.status)) return fail("状态无效（可选 active、inactive）");
   if (in.size && in.size->size() > 32) return fail("大小格式不正确");
   return in;

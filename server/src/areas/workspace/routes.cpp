@@ -68,8 +68,8 @@ Reply change_material(Ctx& ctx) {
   if (!body) return refuse(400, body.error());
   Fields f(*body);
   MaterialChange change;
-  change.title = f.optional_text("title", "标题");
-  change.content = f.optional_text("content", "内容");
+  change.title = f.optional_text("title", "标题", lines(200));
+  change.content = f.optional_text("content", "内容", lines(100000));
   if (f.failed()) return refuse(400, f.error());
   if (change.title && change.title->find_first_not_of(" \t\r\n") == std::string::npos) {
     return refuse(400, "请输入标题");

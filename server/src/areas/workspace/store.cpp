@@ -1,12 +1,17 @@
 #include "areas/workspace/store.hpp"
 
 #include "areas/workspace/local_time.hpp"
+#include "core/json_text.hpp"
 #include "core/records.hpp"
 
 namespace lumora::platform::workspace {
 namespace {
 
 constexpr std::size_t kTitleMaxChars = 200;
+// Longer titles are cut to kTitleMaxChars; beyond this they are refused. Pages title a saved
+// result with the description typed for it, line breaks and all.
+constexpr std::size_t kTitleTakenChars = 1000;
+constexpr std::size_t kContentMaxChars = 100000;
 constexpr std::size_t kImagesMax = 50;
 constexpr std::size_t kAddressMaxBytes = 4 * 1024 * 1024;  // data: addresses carry the picture
 
@@ -52,12 +57,12 @@ std::string cut_chars(const std::string& text, std::size_t max) {
 Result<MaterialInput> read_material(const json& body) {
   Fields f(body);
   MaterialInput in;
-  in.type = f.text("type", "素材类型");
-  in.title = trimmed(f.text("title", "标题"));
-  in.content = f.optional_text("content", "内容").value_or("");
-  in.file_url = f.optional_text("fileUrl", "文件地址").value_or("");
-  in.file_type = f.optional_text("fileType", "文件类型").value_or("");
-  in.thumbnail = f.optional_text("thumbnail", "缩略图").value_or("");
+  in.type = f.text("type", "素材类型", line(64));
+  in.title = trimmed(f.text("title", "标题", lines(kTitleTakenChars)));
+  in.content = f.optional_text("content", "内容", lines(kContentMaxChars)).value_or("");
+  in.file_url = f.optional_text("fileUrl", "文件地址", line(kAddressMaxBytes)).value_or("");
+  in.file_type = f.optional_text("fileType", "文件类型", line(32)).value_or("");
+  in.thumbnail = f.optional_text("thumbnail", "缩略图", line(kAddressMaxBytes)).value_or("");
   if (f.failed()) return fail(f.error());
   if (!valid_type(in.type)) return fail("素材类型（type）无效");
   if (in.title.empty()) return fail("请输入标题");
@@ -116,7 +121,7 @@ constexpr const char* kMaterialColumns =
 json material_json(sql::Row& r) {
   json images = nullptr;
   if (auto text = r.optional_text("images")) {
-    images = json::parse(*text, nullptr, false);
+    images = parse_json(*text);
     if (images.is_discarded()) images = nullptr;
   }
   return {{"id", r.int64("id")},
@@ -188,7 +193,7 @@ Result<std::optional<std::vector<std::string>>> delete_material(Connection& db, 
       db, "SELECT file_url, thumbnail, images FROM materials WHERE id = ? AND user_id = ?",
       [](sql::Row& r) {
         Addresses addresses{r.text("file_url"), r.text("thumbnail")};
-        json images = json::parse(r.optional_text("images").value_or("[]"), nullptr, false);
+        json images = parse_json(r.optional_text("images").value_or("[]"));
         if (images.is_array()) {
           for (const auto& image : images) {
             if (image.is_string()) addresses.push_back(image.get<std::string>());
@@ -216,7 +221,7 @@ Result<json> list_notifications(Connection& db, std::int64_t owner,
       [&unread](sql::Row& r) -> json {
         json metadata = nullptr;
         if (auto text = r.optional_text("metadata")) {
-          metadata = json::parse(*text, nullptr, false);
+          metadata = parse_json(*text);
           if (metadata.is_discarded()) metadata = nullptr;
         }
         bool read = r.flag("is_read");

@@ -5,12 +5,15 @@ import PageContainer from '@/components/PageContainer';
 import { useAuth } from '@/components/AuthProvider';
 import PlatformAuthorisation from '@/components/social/PlatformAuthorisation';
 import { SHORT_VIDEO_PLATFORMS } from '@/lib/leads/rules';
+import type { SocialAccount } from '@/lib/endpoints/socialAccounts';
 import * as palette from '@/lib/palette';
 
 const TEXTS = {
   success: (name: string | undefined) => `${name || '平台'}授权成功`,
   unbindConsequence: '解绑后该平台的跟评将无法使用。',
 };
+
+const countIn = (accounts: SocialAccount[], status: string) => accounts.filter((a) => a.status === status).length;
 
 export default function AcquisitionAccountsPage() {
   const { user } = useAuth();
@@ -24,17 +27,18 @@ export default function AcquisitionAccountsPage() {
         userId={user?.id}
         platforms={SHORT_VIDEO_PLATFORMS}
         texts={TEXTS}
-        figures={(_accounts, stats) => (
+        // Counted from the accounts the table shows: the statistics also cover the job platforms.
+        figures={(accounts, _stats, known) => (
           <Row gutter={16}>
             {[
-              { title: '已授权账号', value: stats.active, color: palette.green },
-              { title: '账号总数', value: stats.total },
-              { title: '已过期', value: stats.expired, color: palette.red },
-              { title: '已停用', value: stats.disabled },
+              { title: '已授权账号', value: countIn(accounts, 'active'), color: palette.green },
+              { title: '账号总数', value: accounts.length },
+              { title: '已过期', value: countIn(accounts, 'expired'), color: palette.red },
+              { title: '已停用', value: countIn(accounts, 'disabled') },
             ].map((f) => (
               <Col key={f.title} xs={12} md={6}>
                 <Card data-testid={`figure-${f.title}`}>
-                  <Statistic title={f.title} value={f.value} valueStyle={f.color ? { color: f.color } : undefined} />
+                  <Statistic title={f.title} value={f.value} loading={!known} valueStyle={f.color ? { color: f.color } : undefined} />
                 </Card>
               </Col>
             ))}

@@ -9,6 +9,7 @@ import AcquisitionTaskTable from '@/components/leads/AcquisitionTaskTable';
 import { acquisitionApi, type AcquisitionTask } from '@/lib/endpoints/acquisition';
 import { errorText } from '@/lib/errors';
 import { deleteTaskTitle, progressPercent } from '@/lib/leads/rules';
+import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
 import { useListPage, type ListQuery } from '@/lib/useListPage';
 
@@ -23,6 +24,12 @@ const shownTasks = (rows: AcquisitionTask[], q: ListQuery<object, SortField>) =>
   const sign = q.sort.order === 'ascend' ? 1 : -1;
   const p = (t: AcquisitionTask) => progressPercent(t.actualCount, t.targetCount);
   return [...rows].sort((a, b) => sign * (p(a) - p(b)));
+};
+
+// The interval the server collects at, as the task rows carry it.
+const paceNote = (rows: AcquisitionTask[]) => {
+  const minutes = rows.find((t) => t.collectMinutes)?.collectMinutes;
+  return minutes ? `（约每 ${minutes} 分钟 1 条）` : '';
 };
 
 export default function AcquisitionTaskPage() {
@@ -76,6 +83,9 @@ export default function AcquisitionTaskPage() {
       }
     >
       <Card>
+        <div style={{ color: palette.textSecondary, marginBottom: 12 }}>
+          {`启动后系统按采集间隔自动获取线索${paceNote(list.rows)}，直到达到目标数；暂停的任务不再获客。`}
+        </div>
         <AcquisitionTaskTable table={list.table} onToggle={(t) => void toggle(t)} onEdit={setEditing} onDelete={setDeleting} />
       </Card>
       {editing !== undefined ? <AcquisitionTaskDialog task={editing} onClose={() => setEditing(undefined)} onSaved={list.reload} /> : null}

@@ -9,22 +9,24 @@ import PageContainer from '@/components/PageContainer';
 import FigureCards from '@/components/recruitment/FigureCards';
 import SearchConfigTable from '@/components/recruitment/SearchConfigTable';
 import { useJobNames } from '@/components/recruitment/useJobNames';
+import { useJobPlatformAccounts } from '@/components/recruitment/useJobPlatformAccounts';
 import { useSearchConfigs } from '@/components/recruitment/useSearchConfigs';
 import type { SearchConfig } from '@/lib/endpoints/recruitment';
 import * as palette from '@/lib/palette';
-import { configFigures } from '@/lib/recruitment/rules';
+import { automationState, configFigures } from '@/lib/recruitment/rules';
 
 const SearchConfigDialog = dynamic(() => import('@/components/recruitment/SearchConfigDialog'), { ssr: false });
 const SearchResultDialog = dynamic(() => import('@/components/recruitment/SearchResultDialog'), { ssr: false });
 
-const NOTE =
-  '全自动化已启用：启用状态的搜索配置由系统每 30 分钟自动执行真实搜索，开启「自动沟通」后对匹配候选人自动发送私信；超时未回复的候选人每 10 分钟自动流转处理。';
 
 export default function AutoRecruitmentPage() {
   const jobs = useJobNames();
   const s = useSearchConfigs();
   const [editing, setEditing] = useState<SearchConfig | null | undefined>(undefined);
   const figures = configFigures(s.configs);
+  const accounts = useJobPlatformAccounts();
+  // Said only once both are known: the scheduled searches need an enabled configuration and an authorised account.
+  const automation = !s.loading && accounts !== null ? automationState(figures.active, accounts) : null;
   return (
     <PageContainer
       title="自动招聘"
@@ -41,7 +43,24 @@ export default function AutoRecruitmentPage() {
         </Space>
       }
     >
-      <Alert type="success" showIcon message={NOTE} style={{ marginBottom: 16 }} />
+      {automation ? (
+        <Alert
+          type={automation.ready ? 'success' : 'warning'}
+          showIcon
+          message={automation.text}
+          data-testid="automation-state"
+          action={
+            automation.missing.includes('account') ? (
+              <Link href="/customer/recruitment/platforms">去授权</Link>
+            ) : automation.missing.includes('config') ? (
+              <Button size="small" onClick={() => setEditing(null)}>
+                新建搜索配置
+              </Button>
+            ) : undefined
+          }
+          style={{ marginBottom: 16 }}
+        />
+      ) : null}
       <FigureCards
         figures={[
           { title: '搜索配置', value: figures.active, suffix: `/ ${figures.total}` },

@@ -2,6 +2,7 @@
 
 import { Button, Col, Radio, Row, Space } from 'antd';
 import { ReloadOutlined } from '@ant-design/icons';
+import FeatureOff from '@/components/FeatureOff';
 import PageContainer from '@/components/PageContainer';
 import BoardFigures from '@/components/share/BoardFigures';
 import { DeviceCard, TopLinksCard, TrendCard } from '@/components/share/BoardCharts';
@@ -12,12 +13,20 @@ import { PERIODS } from '@/lib/share/rules';
 const CRUMBS = [{ title: '首页', href: '/customer/dashboard' }, { title: '分享裂变' }, { title: '分享看板' }];
 
 export default function ShareBoardPage() {
-  const { period, setPeriod, figures, loading, refresh } = useShareBoard();
+  const { period, setPeriod, figures, loading, off, refresh } = useShareBoard();
   const refreshButton = (
     <Button icon={<ReloadOutlined />} onClick={refresh} loading={loading}>
       刷新
     </Button>
   );
+
+  if (off) {
+    return (
+      <PageContainer title="分享看板" breadcrumb={CRUMBS}>
+        <FeatureOff text={off} />
+      </PageContainer>
+    );
+  }
 
   if (!figures) {
     return (

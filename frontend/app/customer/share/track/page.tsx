@@ -1,11 +1,14 @@
 'use client';
 
+import { useState } from 'react';
 import { Button, Card, Input, Select, Space } from 'antd';
 import { ReloadOutlined, SearchOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import RecordTable from '@/components/share/RecordTable';
 import { shareApi } from '@/lib/endpoints/share';
+import { errorText } from '@/lib/errors';
 import { FOLLOW_UP_STATES, filterRecords, recordView, type RecordRow } from '@/lib/share/rules';
+import { toast } from '@/lib/toast';
 import { useListPage, type ListQuery } from '@/lib/useListPage';
 import { vocabOptions } from '@/lib/vocabulary';
 
@@ -28,6 +31,21 @@ export default function ShareTrackPage() {
     view: shownRecords,
   });
   const { filters, setFilters } = list;
+  const [saving, setSaving] = useState<RecordRow['id'] | null>(null);
+
+  // The follow-up state feeds the board's conversion rate; the list reloads with what was stored.
+  const setStatus = async (row: RecordRow, status: string) => {
+    setSaving(row.id);
+    try {
+      await shareApi.setRecordStatus(row.id, status);
+      toast.success('跟进状态已更新');
+      list.reload();
+    } catch (e) {
+      toast.error(errorText(e, '跟进状态更新失败'));
+    } finally {
+      setSaving(null);
+    }
+  };
 
   return (
     <PageContainer
@@ -62,7 +80,7 @@ export default function ShareTrackPage() {
             查询
           </Button>
         </Space>
-        <RecordTable table={list.table} />
+        <RecordTable table={list.table} onStatus={(row, status) => void setStatus(row, status)} saving={saving} />
       </Card>
     </PageContainer>
   );
