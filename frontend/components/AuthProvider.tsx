@@ -15,6 +15,7 @@ import {
   USER_KEY,
   type UserInfo,
 } from '@/lib/session';
+import { authApi } from '@/lib/endpoints/auth';
 import { isPublicPath } from '@/lib/routes';
 import { toast } from '@/lib/toast';
 
@@ -24,6 +25,8 @@ export interface AuthContextValue {
   isAdmin: boolean;
   login: (token: string, user: UserInfo) => void;
   logout: () => void;
+  /** Ends the session at the server (its token stops working), then here; always ends here. */
+  signOut: () => Promise<void>;
   updateUser: (partial: Partial<UserInfo>) => void;
   checkAuth: () => void;
 }
@@ -82,6 +85,21 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     routerRef.current.replace('/login');
   }, []);
 
+  const signOut = useCallback(async () => {
+    const hadToken = Boolean(getAuthToken());
+    if (hadToken) {
+      try {
+        await authApi.logout();
+      } catch (e) {
+        // An unreachable server must not keep anyone signed in here.
+        console.error('退出登录请求失败', e);
+      }
+    }
+    // A 401 to the request has already ended the session through the expiry event.
+    if (hadToken && !getAuthToken()) return;
+    logout();
+  }, [logout]);
+
   const updateUser = useCallback((partial: Partial<UserInfo>) => {
     setUser((current) => {
       const merged = { ...(current ?? {}), ...partial } as UserInfo;
@@ -103,8 +121,8 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   }, [logout]);
 
   const value = useMemo<AuthContextValue>(
-    () => ({ user, loading, isAdmin: user?.role === 'admin', login, logout, updateUser, checkAuth }),
-    [user, loading, login, logout, updateUser, checkAuth],
+    () => ({ user, loading, isAdmin: user?.role === 'admin', login, logout, signOut, updateUser, checkAuth }),
+    [user, loading, login, logout, signOut, updateUser, checkAuth],
   );
 
   return <AuthContext.Provider value={value}>{children}</AuthContext.Provider>;

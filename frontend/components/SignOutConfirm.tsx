@@ -6,7 +6,7 @@ import { useAuth } from './AuthProvider';
 
 /** Opens the sign-out confirmation once for every new `asked` count; renders the dialogs' holder. */
 export default function SignOutConfirm({ asked }: { asked: number }) {
-  const { logout } = useAuth();
+  const { signOut } = useAuth();
   const [modal, holder] = Modal.useModal();
   const shown = useRef(0);
   useEffect(() => {
@@ -18,8 +18,8 @@ export default function SignOutConfirm({ asked }: { asked: number }) {
       okText: '确认退出',
       okButtonProps: { danger: true },
       cancelText: '取消',
-      onOk: () => logout(),
+      onOk: () => signOut(),
     });
-  }, [asked, modal, logout]);
+  }, [asked, modal, signOut]);
   return holder;
 }

@@ -2,6 +2,7 @@
 // browser context, the agents they create in others.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import path from 'node:path';
 import { startHarness } from './harness.mjs';
 import { api, apiLogin, openPath, until, useSession } from './session.mjs';
 
@@ -46,6 +47,20 @@ async function signInAnswer(phone, password, loginType) {
     body: JSON.stringify({ phone, password, loginType }),
   });
   return { status: res.status, body: await res.json() };
+}
+
+/** A full-page picture when LUMORA_SCREENSHOT_DIR names a folder for them. */
+async function shot(page, name) {
+  if (process.env.LUMORA_SCREENSHOT_DIR) await page.screenshot({ path: path.join(process.env.LUMORA_SCREENSHOT_DIR, name), fullPage: true });
+}
+
+/** A customer opened by the administrator (for an agent when given), signed in: its token. */
+async function customerOf(name, agentId) {
+  const phone = newPhone();
+  const made = await api(h, adminToken, 'POST', '/api/admin/customers', { name, phone, ...(agentId ? { agentId } : {}) });
+  const { body } = await signInAnswer(phone, initialPassword, 'user');
+  assert.ok(body?.data?.token, JSON.stringify(body));
+  return { id: made.id, phone, name, token: body.data.token };
 }
 
 async function adminPage(path, heading) {
@@ -177,6 +192,11 @@ describe('agents', () => {
     const { page, context } = await adminPage('/admin/agents/', '代理商管理');
     const row = await searchRow(page, '搜索名称或手机号', agent.phone);
     await row.getByRole('button', { name: '冻结', exact: true }).click();
+    // Nothing happens before the confirmation.
+    const confirm = page.locator('.ant-popover', { hasText: `冻结 ${agent.name}？` });
+    await confirm.getByText('冻结后该代理商立即退出登录，名下客户不受影响').waitFor();
+    assert.equal((await signInAnswer(agent.phone, initialPassword, 'agent')).status, 200);
+    await confirm.getByRole('button', { name: '确认冻结' }).click();
     await toast(page, `${agent.name} 已冻结`).waitFor();
     await row.getByText('冻结', { exact: true }).first().waitFor();
     await row.getByRole('button', { name: '解冻', exact: true }).waitFor();
@@ -184,7 +204,7 @@ describe('agents', () => {
     const refused = await signInAnswer(agent.phone, initialPassword, 'agent');
     assert.equal(refused.status, 403);
     assert.match(refused.body.message, /^账号已被冻结，请联系管理员/);
-    // On the sign-in page the shared client words every 403 the same way.
+    // The sign-in page shows the server's own reason.
     const theirs = await h.newPage();
     await openPath(h, theirs.page, '/login/');
     const type = theirs.page.getByRole('button', { name: '区域代理', exact: true });
@@ -193,9 +213,186 @@ describe('agents', () => {
     await theirs.page.getByPlaceholder('请输入手机号').fill(agent.phone);
     await theirs.page.getByPlaceholder('请输入密码').fill(initialPassword);
     await theirs.page.getByRole('button', { name: '登 录', exact: true }).click();
-    await toast(theirs.page, '没有权限访问').waitFor();
+    await toast(theirs.page, '账号已被冻结，请联系管理员').waitFor();
     assert.equal(await theirs.page.evaluate(() => localStorage.getItem('token')), null);
     await theirs.context.close();
+
+    // The frozen agent is not offered when a customer is opened; an active one is.
+    const active = await makeAgent('冻结对照代理');
+    await openPath(h, page, '/admin/tenants/');
+    await page.getByRole('heading', { name: '客户管理' }).waitFor();
+    await page.getByRole('button', { name: /开通客户/ }).click();
+    const dialog = page.getByRole('dialog', { name: '开通客户' });
+    const chooser = dialog.locator('.ant-form-item', { hasText: '所属代理商' }).locator('input');
+    await chooser.click();
+    await chooser.fill(active.name);
+    await page.locator('.ant-select-dropdown:visible .ant-select-item-option', { hasText: active.name }).waitFor();
+    await chooser.fill(agent.name);
+    await page.locator('.ant-select-dropdown:visible .ant-empty-description', { hasText: '暂无数据' }).waitFor();
+    await context.close();
+  });
+});
+
+describe('tickets', () => {
+  it("the dashboard's link opens the platform's tickets: agents' customers and direct customers, handled as an agent would", async () => {
+    const agent = await makeAgent('工单所属代理');
+    const direct = await customerOf('直客工单客户');
+    const theirs = await customerOf('代理工单客户', agent.id);
+    const directTitle = `直客无法登录 ${direct.phone}`;
+    const theirTitle = `代理客户咨询 ${theirs.phone}`;
+    const ticket = await api(h, direct.token, 'POST', '/api/tickets', { title: directTitle, content: '登录时提示错误', category: 'other', priority: 'high' });
+    await api(h, theirs.token, 'POST', '/api/tickets', { title: theirTitle, content: '套餐怎么续', category: 'subscription' });
+
+    const { page, context } = await adminPage('/admin/dashboard/', '数据总览');
+    await page.getByRole('link', { name: '前往处理 →' }).click();
+    await page.getByRole('heading', { name: '工单处理' }).waitFor();
+    await page.getByText('处理全平台工单：各代理商的客户与平台直客提交的工单').waitFor();
+    // Every pending ticket of the platform is listed.
+    const pending = await api(h, adminToken, 'GET', '/api/tickets?status=pending&page=1&pageSize=100');
+    assert.ok(pending.total >= 2);
+    await page.locator('.ant-select', { hasText: '全部状态' }).click();
+    await page.locator('.ant-select-dropdown:visible .ant-select-item-option', { hasText: '待处理' }).click();
+    await page.getByText(`共 ${pending.total} 条`).waitFor();
+
+    const directRow = page.locator('tr.ant-table-row', { hasText: directTitle });
+    const theirRow = page.locator('tr.ant-table-row', { hasText: theirTitle });
+    await page.getByPlaceholder('搜索编号/标题/申请人').fill(direct.phone);
+    await directRow.getByText('平台直客').waitFor();
+    await page.getByPlaceholder('搜索编号/标题/申请人').fill(theirs.phone);
+    await theirRow.getByText(agent.name).waitFor();
+    await shot(page, 'admin-tickets.png');
+
+    await page.getByPlaceholder('搜索编号/标题/申请人').fill(direct.phone);
+    await directRow.getByRole('button', { name: /接\s*单/ }).click();
+    await toast(page, '已接单，工单处理中').waitFor();
+    // Accepted, it leaves the pending filter; all states show it again as being handled.
+    await page.locator('.ant-select', { hasText: '待处理' }).click();
+    await page.locator('.ant-select-dropdown:visible .ant-select-item-option', { hasText: '全部状态' }).click();
+    await directRow.getByText('处理中').waitFor();
+    await directRow.getByRole('button', { name: /查\s*看/ }).click();
+    const drawer = page.locator('.ant-drawer-content');
+    const box = drawer.getByPlaceholder('请输入回复内容...');
+    await box.fill('已为您重置，请再试');
+    await drawer.getByRole('button', { name: '发送回复' }).click();
+    await toast(page, '回复成功').waitFor();
+    await box.fill('客户密码已重置');
+    await drawer.getByRole('button', { name: '添加内部备注' }).click();
+    await toast(page, '内部备注已添加').waitFor();
+    await drawer.getByTestId('ticket-response').filter({ hasText: '客户密码已重置' }).getByText('内部备注').waitFor();
+    await drawer.getByRole('button', { name: /标记已解决/ }).click();
+    await toast(page, '工单已标记为已解决').waitFor();
+    await directRow.getByText('已解决').waitFor();
+    const seen = await api(h, direct.token, 'GET', `/api/tickets/${ticket.id}`);
+    assert.equal(seen.status, 'resolved');
+    assert.deepEqual(seen.responses.map((r) => r.content), ['已为您重置，请再试']);
+    await context.close();
+  });
+});
+
+describe('settlement', () => {
+  it('marks chosen entries settled or failed after a confirmation; the agent\'s figures follow and a marked entry is refused', async () => {
+    const agent = await makeAgent('结算测试代理');
+    // 1000.00 and 500.00 opening fees at 20%: commissions 200.00 and 100.00.
+    const phones = [];
+    for (const fee of [1000, 500]) {
+      const phone = newPhone();
+      phones.push(phone);
+      await api(h, adminToken, 'POST', '/api/admin/customers', { name: `结算客户${fee}`, phone, agentId: agent.id, openingFee: fee });
+    }
+    const { body } = await signInAnswer(agent.phone, initialPassword, 'agent');
+    const agentToken = body.data.token;
+    const before = await api(h, agentToken, 'GET', '/api/agent/settlement/overview');
+    assert.equal(before.balance, 0);
+    assert.equal(before.pendingEarnings, 300);
+
+    const { page, context } = await adminPage('/admin/earnings/', '收益管理');
+    await page.getByText('勾选待结算记录后可标记结算结果').waitFor();
+    const row = (text) => page.locator('tr.ant-table-row', { hasText: text });
+    const commission = (fee) => row(`结算客户${fee}`).filter({ hasText: '分成结算' });
+    await commission(1000).waitFor();
+    await commission(1000).getByRole('checkbox').check();
+    await commission(500).getByRole('checkbox').check();
+    await page.getByText('已选 2 条，合计 ¥300.00').waitFor();
+    await page.getByRole('button', { name: '标记已结算' }).click();
+    const dialog = page.locator('.ant-modal-confirm');
+    await dialog.getByText('将所选 2 条记录（合计 ¥300.00）标记为“已结算”？标记后不能更改。').waitFor();
+    await shot(page, 'admin-settlement-confirm.png');
+    await dialog.getByRole('button', { name: '确认标记' }).click();
+    await toast(page, '已标记 2 条记录为“已结算”').waitFor();
+    await commission(1000).getByText('已结算').waitFor();
+    await commission(500).getByText('已结算').waitFor();
+    assert.ok(await commission(1000).getByRole('checkbox').isDisabled());
+    assert.equal(await commission(1000).getByRole('checkbox').isChecked(), false);
+    await page.getByText('勾选待结算记录后可标记结算结果').waitFor();
+    await shot(page, 'admin-settlement-marked.png');
+
+    const after = await api(h, agentToken, 'GET', '/api/agent/settlement/overview');
+    assert.equal(after.balance - before.balance, 300);
+    assert.equal(after.pendingEarnings, 0);
+    assert.equal(after.totalEarnings, before.totalEarnings);
+
+    // The agent's own page shows the settled balance.
+    const theirs = await h.newPage();
+    await openPath(h, theirs.page, '/login/');
+    await theirs.page.evaluate(({ token, user }) => {
+      localStorage.setItem('token', token);
+      localStorage.setItem('user', JSON.stringify({ ...user, status: 'active' }));
+      localStorage.setItem('viewing_role', user.role);
+    }, body.data);
+    await openPath(h, theirs.page, '/agent/settlement/');
+    await theirs.page.getByTestId('figure-账户余额（元）').getByText('300.00').waitFor();
+    await theirs.page.getByTestId('figure-待结算（元）').getByText('0.00').waitFor();
+    await theirs.context.close();
+
+    // A second mark of a marked entry is refused with its text.
+    const records = await api(h, agentToken, 'GET', '/api/agent/settlement/records?page=1&pageSize=20');
+    const settled = records.list.find((r) => r.type === 'commission');
+    const again = await fetch(`${h.platformOrigin}/api/admin/earnings/mark`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${adminToken}` },
+      body: JSON.stringify({ ids: [settled.id], status: 'failed' }),
+    });
+    assert.equal(again.status, 409);
+    assert.equal((await again.json()).message, `记录 #${settled.id} 已标记为“已结算”，不能重复标记`);
+    await context.close();
+  });
+});
+
+describe('customer list', () => {
+  it('pages through every customer: the table counts them all and its last page holds the last ones', async () => {
+    const total0 = (await api(h, adminToken, 'GET', '/api/admin/customers?page=1&pageSize=10')).total;
+    // Enough customers for more than 50, so a list that stops at 50 shows.
+    for (let i = total0; i < 55; i++) await api(h, adminToken, 'POST', '/api/admin/customers', { name: `分页客户${i}`, phone: newPhone() });
+    const { total, list: firstPage } = await api(h, adminToken, 'GET', '/api/admin/customers?page=1&pageSize=10');
+    assert.ok(total > 50);
+    const lastPage = Math.ceil(total / 10);
+    const { list: last } = await api(h, adminToken, 'GET', `/api/admin/customers?page=${lastPage}&pageSize=10`);
+
+    const { page, context } = await adminPage('/admin/tenants/', '客户管理');
+    await page.getByText(`共 ${total} 条`).waitFor();
+    await page.locator('tr.ant-table-row', { hasText: firstPage[0].phone }).waitFor();
+    await page.locator('.ant-pagination').getByTitle(String(lastPage), { exact: true }).click();
+    await page.locator('tr.ant-table-row', { hasText: last.at(-1).phone }).waitFor();
+    assert.equal(await page.locator('tr.ant-table-row').count(), last.length);
+    await context.close();
+  });
+
+  it('freezing a customer asks first: cancelled, nothing changes; confirmed, the customer is frozen', async () => {
+    const customer = await customerOf('冻结确认客户');
+    const { page, context } = await adminPage('/admin/tenants/', '客户管理');
+    const row = await searchRow(page, '搜索姓名或手机号', customer.phone);
+    const confirm = page.locator('.ant-popover', { hasText: '冻结 冻结确认客户？' });
+    await row.getByRole('button', { name: '冻结', exact: true }).click();
+    await confirm.getByText('冻结后该客户立即退出登录，解冻前无法登录').waitFor();
+    await shot(page, 'admin-tenants-freeze-confirm.png');
+    await confirm.getByRole('button', { name: '取消' }).click();
+    await confirm.waitFor({ state: 'hidden' });
+    assert.equal((await fetch(`${h.platformOrigin}/api/auth/me`, { headers: { Authorization: `Bearer ${customer.token}` } })).status, 200);
+    await row.getByRole('button', { name: '冻结', exact: true }).click();
+    await confirm.getByRole('button', { name: '确认冻结' }).click();
+    await toast(page, '冻结确认客户 已冻结').waitFor();
+    await row.getByRole('button', { name: '解冻', exact: true }).waitFor();
+    assert.equal((await fetch(`${h.platformOrigin}/api/auth/me`, { headers: { Authorization: `Bearer ${customer.token}` } })).status, 401);
     await context.close();
   });
 });

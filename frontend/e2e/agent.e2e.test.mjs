@@ -2,6 +2,7 @@
 // context, the agent's customer in another.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import path from 'node:path';
 import { DEMO_PASSWORD, PHONES, startHarness } from './harness.mjs';
 import { api, apiLogin, openPath, until, useSession } from './session.mjs';
 
@@ -54,6 +55,11 @@ async function signInThroughPage(page, phone, password) {
   await page.getByRole('button', { name: '登 录', exact: true }).click();
 }
 
+/** A full-page picture when LUMORA_SCREENSHOT_DIR names a folder for them. */
+async function shot(page, name) {
+  if (process.env.LUMORA_SCREENSHOT_DIR) await page.screenshot({ path: path.join(process.env.LUMORA_SCREENSHOT_DIR, name), fullPage: true });
+}
+
 async function agentPage(path) {
   const session = await h.newPage();
   await useSession(h, session.page, 'agent');
@@ -95,6 +101,68 @@ describe('workbench', () => {
     await page.getByTestId('period-badge').getByText(`本周新增 ${week.periodNewCustomers} 客户 / ${week.periodNewTickets} 工单`).waitFor();
     await context.close();
   });
+
+  it("business lines show the customers' real records: the demo customer's leads and visitors, as its own boards count them", async () => {
+    const { page, context } = await agentPage('/agent/dashboard/');
+    await page.getByRole('heading', { name: /^欢迎回来，/ }).waitFor();
+    const { lines } = await api(h, agentToken, 'GET', '/api/dashboard-stats/agent/business-lines');
+    const metric = (line, label) => lines.find((l) => l.name === line).metrics.find((m) => m.label === label).value;
+    // The demo customer's own boards, read with its own session.
+    const demo = (await apiLogin(h, 'demo')).token;
+    const leads = await api(h, demo, 'GET', '/api/acquisition/dashboard?period=week');
+    const share = await api(h, demo, 'GET', '/api/share/dashboard?period=week');
+    assert.ok(leads.totalLeads > 0 && share.uniqueVisitors > 0, 'the demo customer has leads and visitors');
+    assert.ok(metric('智能获客', '潜在客户') >= leads.totalLeads);
+    assert.ok(metric('推荐分享', '访客') >= share.uniqueVisitors);
+    for (const [line, label] of [
+      ['智能获客', '潜在客户'],
+      ['智能获客', '获客任务'],
+      ['推荐分享', '分享码'],
+      ['推荐分享', '访客'],
+      ['智能招聘', '候选人'],
+    ]) {
+      const row = page.getByTestId(`line-${line}`).locator('div', { hasText: label }).last();
+      await row.getByText(String(metric(line, label)), { exact: true }).waitFor();
+    }
+    await shot(page, 'agent-dashboard.png');
+    await context.close();
+  });
+
+  it('failed loads say so with a retry, never as zeros or an empty list', async () => {
+    const { page, context } = await h.newPage();
+    await useSession(h, page, 'agent');
+    // The figures and the recent customers fail once; the retry reaches the platform.
+    let failing = true;
+    for (const pattern of ['**/api/dashboard-stats/agent/business-lines', '**/api/agent/statistics*', '**/api/agent/customers?*', '**/api/agent/usage']) {
+      await page.route(pattern, (route) => (failing ? route.fulfill({ status: 500, body: '{"success":false,"message":"db down"}' }) : route.continue()));
+    }
+    await openPath(h, page, '/agent/dashboard/');
+    await page.getByRole('alert').filter({ hasText: '统计数据加载失败' }).waitFor();
+    await page.getByRole('alert').filter({ hasText: '业务数据加载失败' }).waitFor();
+    await page.getByRole('alert').filter({ hasText: '最近客户加载失败' }).waitFor();
+    assert.equal(await page.getByText('暂无客户，立即开通第一个客户').count(), 0);
+    assert.equal(await page.getByTestId('period-badge').count(), 0);
+    await shot(page, 'agent-dashboard-failed.png');
+    failing = false;
+    await page.getByRole('alert').filter({ hasText: '统计数据加载失败' }).getByRole('button', { name: /重\s*试/ }).click();
+    await page.getByTestId('line-智能获客').waitFor();
+    for (const text of ['统计数据加载失败', '业务数据加载失败', '最近客户加载失败']) await page.getByText(text).waitFor({ state: 'detached' });
+    await page.locator('tr.ant-table-row').first().waitFor();
+
+    failing = true;
+    await openPath(h, page, '/agent/usage/');
+    await page.getByRole('heading', { name: '用量统计' }).waitFor();
+    await page.getByRole('alert').filter({ hasText: '用量数据加载失败' }).waitFor();
+    assert.equal(await page.getByText('0 次').count(), 0);
+    failing = false;
+    await page.getByRole('button', { name: /重\s*试/ }).click();
+    await page.getByTestId('figure-总调用次数').waitFor();
+    // The trend starts with today.
+    const usage = await api(h, agentToken, 'GET', '/api/agent/usage');
+    const today = usage.monthlyTrend.at(-1).date;
+    await page.locator('.ant-card', { hasText: '近 30 天用量趋势' }).locator('tr.ant-table-row').first().getByText(today).waitFor();
+    await context.close();
+  });
 });
 
 describe('customers', () => {
@@ -130,9 +198,9 @@ describe('customers', () => {
     const refused = await signInAnswer(phone, initialPassword);
     assert.equal(refused.status, 403);
     assert.match(refused.body.message, /^账号已被冻结，请联系/);
-    // The shared client words every 403 the same way on the sign-in page.
+    // The sign-in page shows the server's own reason.
     await signInThroughPage(customer.page, phone, initialPassword);
-    await toast(customer.page, '没有权限访问').waitFor();
+    await toast(customer.page, '账号已被冻结，请联系管理员').waitFor();
     assert.equal(await customer.page.evaluate(() => localStorage.getItem('token')), null);
 
     await row.getByRole('button', { name: '解冻', exact: true }).click();

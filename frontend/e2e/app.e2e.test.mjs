@@ -1,5 +1,6 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import nodePath from 'node:path';
 import { DEMO_PASSWORD, PHONES, passwordOf, startHarness } from './harness.mjs';
 import { recordToasts } from './session.mjs';
 
@@ -272,6 +273,51 @@ describe('customer shell', () => {
     await until('/login/', async () => path(page) === '/login');
     const left = await page.evaluate(() => [localStorage.getItem('token'), localStorage.getItem('user'), localStorage.getItem('viewing_role')]);
     assert.deepEqual(left, [null, null, null]);
+    await context.close();
+  });
+
+  // The old token must stop working at the server; a server out of reach still ends the session here.
+  for (const [name, reachable] of [['the server revokes the old token', true], ['an unreachable server still ends the session here', false]]) {
+    it(`sign-out: ${name}`, async () => {
+      const { page, context } = await h.newPage();
+      await useSession(page, 'agent');
+      await openPath(page, '/agent/dashboard/');
+      await page.getByRole('heading', { name: /^欢迎回来，/ }).waitFor();
+      const token = await storedToken(page);
+      assert.ok(token);
+      if (!reachable) await page.route('**/api/auth/logout', (route) => route.abort('connectionrefused'));
+      // The agent's sign-out sits in the settings submenu.
+      await page.getByRole('menuitem', { name: '系统设置' }).click();
+      const sent = page.waitForRequest((r) => r.url().endsWith('/api/auth/logout') && r.method() === 'POST');
+      await page.getByRole('menuitem', { name: '退出登录' }).click();
+      await page.getByRole('button', { name: '确认退出', exact: true }).click();
+      assert.equal((await sent).headers().authorization, `Bearer ${token}`);
+      await toasts(page, '已退出登录').waitFor();
+      await until('/login/', async () => path(page) === '/login');
+      assert.equal(await storedToken(page), null);
+      const me = await fetch(`${h.platformOrigin}/api/auth/me`, { headers: { Authorization: `Bearer ${token}` } });
+      assert.equal(me.status, reachable ? 401 : 200);
+      if (reachable) assert.equal((await me.json()).message, '登录已过期，请重新登录');
+      await context.close();
+    });
+  }
+
+  it('the sign-in page leads to the reset page, which says where the code goes', async () => {
+    const { page, context } = await h.newPage();
+    const shots = process.env.LUMORA_SCREENSHOT_DIR;
+    await openPath(page, '/login/');
+    if (shots) await page.screenshot({ path: nodePath.join(shots, 'login.png') });
+    await page.getByRole('link', { name: '忘记密码' }).click();
+    await page.getByRole('heading', { name: '找回密码' }).waitFor();
+    const { notice } = (await (await fetch(`${h.platformOrigin}/api/auth/reset-delivery`)).json()).data;
+    assert.match(notice, /未接入短信网关/);
+    await page.getByRole('alert').getByText(notice).waitFor();
+    if (shots) await page.screenshot({ path: nodePath.join(shots, 'reset.png') });
+    await page.getByPlaceholder('请输入手机号').fill('13800000003');
+    await page.getByRole('button', { name: /发送验证码/ }).click();
+    await toasts(page, '验证码已生成').waitFor();
+    await page.getByRole('heading', { name: '设置新密码' }).waitFor();
+    await page.getByRole('alert').getByText(notice).waitFor();
     await context.close();
   });
 

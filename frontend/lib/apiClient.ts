@@ -33,7 +33,8 @@ function httpFailureText({ response, tokenSent }: Sent): string {
     case 401:
       return tokenSent ? serverText || '登录已过期，请重新登录' : serverText || '未登录，请先登录';
     case 403:
-      return '没有权限访问';
+      // Without a token (signing in) the server's reason is the answer, e.g. a frozen account.
+      return !tokenSent && serverText ? serverText : '没有权限访问';
     case 404:
       return '请求的资源不存在';
     case 500:

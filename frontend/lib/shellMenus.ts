@@ -130,6 +130,7 @@ export const ADMIN_MENU: MenuEntry[] = [
   { key: 'admin-tenants', label: '客户管理', icon: 'team', path: '/admin/tenants' },
   { key: 'admin-agents', label: '代理商管理', icon: 'solution', path: '/admin/agents' },
   { key: 'admin-earnings', label: '收益管理', icon: 'wallet', path: '/admin/earnings' },
+  { key: 'admin-tickets', label: '工单处理', icon: 'tickets', path: '/admin/tickets' },
   { key: 'admin-api-providers', label: 'API 服务商', icon: 'cloudServer', path: '/admin/api-providers' },
   { key: 'admin-announcement', label: '系统公告', icon: 'notification', path: '/admin/announcement' },
   { key: 'admin-logs', label: '操作日志', icon: 'audit', path: '/admin/logs' },

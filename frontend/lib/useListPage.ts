@@ -59,6 +59,8 @@ export function useListPage<Row, F, K extends string = string>(options: ListOpti
   const [total, setTotal] = useState<number | undefined>(undefined);
   const [loading, setLoading] = useState(true);
   const [loaded, setLoaded] = useState(false);
+  // The last load failed: pages say so instead of showing an empty list.
+  const [failed, setFailed] = useState(false);
   const [nonce, setNonce] = useState(0);
   const latest = useRef(0);
   const optionsRef = useRef(options);
@@ -85,9 +87,12 @@ export function useListPage<Row, F, K extends string = string>(options: ListOpti
         if (id !== latest.current) return;
         setRows(answer.rows);
         setTotal(answer.total);
+        setFailed(false);
       })
       .catch((error: unknown) => {
-        if (id === latest.current) optionsRef.current.onError?.(error);
+        if (id !== latest.current) return;
+        setFailed(true);
+        optionsRef.current.onError?.(error);
       })
       .finally(() => {
         if (id !== latest.current) return;
@@ -129,5 +134,5 @@ export function useListPage<Row, F, K extends string = string>(options: ListOpti
     onChange,
   };
 
-  return { ...query, rows, setRows, total, loading, loaded, setFilters, applyFilters, reload, table };
+  return { ...query, rows, setRows, total, loading, loaded, failed, setFilters, applyFilters, reload, table };
 }

@@ -55,7 +55,7 @@ describe('apiClient', () => {
   });
 
   it.each([
-    [403, { message: '禁止' }, '没有权限访问'],
+    [403, {}, '没有权限访问'],
     [404, {}, '请求的资源不存在'],
     [500, { message: '内部错误' }, '服务器错误'],
     [409, { message: '版本冲突' }, '版本冲突'],
@@ -63,6 +63,16 @@ describe('apiClient', () => {
   ])('shows the text for HTTP %i', async (status, body, text) => {
     server.on('GET /api/e', { status, body });
     await expect(apiClient.get('/e')).rejects.toMatchObject({ response: { status } });
+    await expectToast(text);
+  });
+
+  it.each([
+    ['with a token', true, '没有权限访问'],
+    ['without a token (signing in)', false, '账号已被冻结，请联系管理员'],
+  ])('a 403 %s shows %s', async (_name, token, text) => {
+    if (token) signIn('t');
+    server.on('POST /api/login', { status: 403, body: { success: false, message: '账号已被冻结，请联系管理员' } });
+    await expect(apiClient.post('/login', {})).rejects.toMatchObject({ response: { status: 403 } });
     await expectToast(text);
   });
 

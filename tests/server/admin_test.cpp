@@ -629,5 +629,77 @@ TEST_F(AdminTest, OperationLogRecordsWhoDidWhatFromWhere) {
                "开始日期（startDate）格式应为 YYYY-MM-DD");
 }
 
+// Every customer is reachable page by page, with the total beside each page.
+TEST_F(AdminTest, CustomerListPagesToItsEnd) {
+  std::string values;
+  for (int i = 0; i < 120; ++i) {
+    values += (i ? "," : "") + std::string("('1390001") + (i < 10 ? "000" : i < 100 ? "00" : "0") +
+              std::to_string(i) + "', 'x', '分页客户" + std::to_string(i) +
+              "', 'customer', 'active', 0, strftime('%s','now'), strftime('%s','now'))";
+  }
+  database().exec("INSERT INTO users (phone, password_hash, name, role, status,"
+                  " password_changed_at, created_at, updated_at) VALUES " + values);
+  Answer first = api().get("/api/admin/customers?page=1&pageSize=50", admin());
+  ASSERT_EQ(first.status, 200) << first.raw;
+  std::int64_t total = first.body["data"]["total"];
+  ASSERT_GE(total, 120);
+  EXPECT_EQ(total, figures()["totalCustomers"].get<std::int64_t>());
+  std::set<std::int64_t> seen;
+  std::int64_t pages = (total + 49) / 50;
+  for (std::int64_t page = 1; page <= pages + 1; ++page) {
+    Answer a = api().get("/api/admin/customers?page=" + std::to_string(page) + "&pageSize=50",
+                         admin());
+    ASSERT_EQ(a.status, 200) << a.raw;
+    EXPECT_EQ(a.body["data"]["total"], total);
+    std::size_t expected = page <= pages ? std::min<std::int64_t>(50, total - (page - 1) * 50) : 0;
+    ASSERT_EQ(a.body["data"]["list"].size(), expected) << "page " << page;
+    for (const json& c : a.body["data"]["list"]) seen.insert(c["id"].get<std::int64_t>());
+  }
+  EXPECT_EQ(static_cast<std::int64_t>(seen.size()), total);
+  // A search pages the same way over what it matched.
+  Answer found = api().get("/api/admin/customers?keyword=分页客户&page=3&pageSize=50", admin());
+  EXPECT_EQ(found.body["data"]["total"], 120);
+  EXPECT_EQ(found.body["data"]["list"].size(), 20u);
+}
+
+// The administrator's ticket list is the platform's: agents' customers and direct customers.
+TEST_F(AdminTest, TicketListHoldsEveryPendingTicketOfThePlatform) {
+  json direct = open_customer({{"name", "直客工单"}, {"phone", "13900000501"}});
+  json agent = create_agent({{"name", "工单代理"},
+                             {"phone", "13900000502"},
+                             {"level", "personal"},
+                             {"commissionRate", 0.1}});
+  json theirs = open_customer({{"name", "代理客户工单"},
+                               {"phone", "13900000503"},
+                               {"agentId", agent["id"]}});
+  Answer initial = api().get("/api/auth/initial-password", admin());
+  std::string password = initial.body["data"]["initialPassword"];
+  for (const std::string phone : {"13900000501", "13900000503"}) {
+    std::string token = api().login(phone, "user", password);
+    Answer filed = api().post(
+        "/api/tickets", {{"title", "请处理 " + phone}, {"content", "内容"}, {"category", "other"}},
+        token);
+    ASSERT_EQ(filed.status, 201) << filed.raw;
+  }
+  std::set<std::string> pending_in_db;
+  for (const std::string& id : database().column("SELECT id FROM tickets WHERE status = 'pending'")) {
+    pending_in_db.insert(id);
+  }
+  Answer list = api().get("/api/tickets?status=pending&page=1&pageSize=100", admin());
+  ASSERT_EQ(list.status, 200) << list.raw;
+  std::set<std::string> listed;
+  std::set<std::string> titles;
+  for (const json& t : list.body["data"]["list"]) {
+    listed.insert(std::to_string(t["id"].get<std::int64_t>()));
+    titles.insert(t["title"].get<std::string>());
+  }
+  EXPECT_EQ(listed, pending_in_db);
+  EXPECT_TRUE(titles.count("请处理 13900000501"));
+  EXPECT_TRUE(titles.count("请处理 13900000503"));
+  EXPECT_EQ(list.body["data"]["total"].get<std::size_t>(), pending_in_db.size());
+  (void)direct;
+  (void)theirs;
+}
+
 }  // namespace
 }  // namespace lumora::test

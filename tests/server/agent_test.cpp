@@ -1,6 +1,7 @@
 // The agent back office against the real server: who may touch which customer, opening,
 // freezing and resetting accounts, feature switches enforced on the customer's own routes,
 // plans and the ledger behind the settlement figures.
+#include <map>
 #include <set>
 
 #include "fixture.hpp"
@@ -379,6 +380,169 @@ TEST_F(AgentTest, FiguresCoverOnlyTheAgentsCustomers) {
   EXPECT_EQ(lines.body["data"]["lines"][0]["icon"], "sparkles");
   expect_error(api().get("/api/agent/statistics?period=year", agent()), 400, "统计周期无效");
   expect_error(api().get("/api/agent/customers?status=banned", agent()), 400, "客户状态无效");
+}
+
+// Settlement with entries in every state: a failed commission is never earned, a settled one
+// moves the balance, and a marked entry cannot be marked again.
+TEST_F(AgentTest, SettlementFollowsEntriesInEveryState) {
+  std::string admin = api().login(kAdminPhone, "admin");
+  auto overview = [&] {
+    Answer a = api().get("/api/agent/settlement/overview", agent());
+    EXPECT_EQ(a.status, 200) << a.raw;
+    return a.body["data"];
+  };
+  auto mark = [&](const std::vector<std::int64_t>& ids, const std::string& status,
+                  const std::string& token) {
+    return api().post("/api/admin/earnings/mark", {{"ids", ids}, {"status", status}}, token);
+  };
+  json base = overview();
+
+  // Commissions at 15%: 150.00 on the opening fee, 447.00 and 30.00 on two plans.
+  std::int64_t id = open({{"phone", "13900000191"}, {"name", "结算客户"}, {"openFee", 1000}});
+  for (int fee : {2980, 200}) {
+    ASSERT_EQ(api().put(customer_path(id, "/subscription"),
+                        {{"plan", "年度会员"}, {"expireMonths", 12}, {"fee", fee}}, agent())
+                  .status,
+              200);
+  }
+  std::map<double, std::int64_t> commission;  // amount -> entry id
+  Answer records = api().get("/api/agent/settlement/records?pageSize=20", agent());
+  for (const json& r : records.body["data"]["list"]) {
+    if (r["customerName"] == "结算客户" && r["type"] == "commission") {
+      commission[number(r["amount"])] = r["id"].get<std::int64_t>();
+    }
+  }
+  ASSERT_EQ(commission.size(), 3u) << records.raw;
+
+  Answer paid = mark({commission[150.0]}, "paid", admin);
+  ASSERT_EQ(paid.status, 200) << paid.raw;
+  EXPECT_EQ(paid.body["message"], "已标记 1 条记录为“已结算”");
+  EXPECT_DOUBLE_EQ(number(paid.body["data"]["amount"]), 150.0);
+  Answer failed = mark({commission[30.0]}, "failed", admin);
+  ASSERT_EQ(failed.status, 200) << failed.raw;
+
+  json now = overview();
+  EXPECT_DOUBLE_EQ(number(now["totalEarnings"]) - number(base["totalEarnings"]), 597.0);
+  EXPECT_DOUBLE_EQ(number(now["pendingEarnings"]) - number(base["pendingEarnings"]), 447.0);
+  EXPECT_DOUBLE_EQ(number(now["balance"]) - number(base["balance"]), 150.0);
+  Answer after = api().get("/api/agent/settlement/records?pageSize=20", agent());
+  for (const json& r : after.body["data"]["list"]) {
+    std::int64_t entry = r["id"];
+    if (entry == commission[150.0]) {
+      EXPECT_EQ(r["status"], "paid");
+      EXPECT_TRUE(r["paidAt"].is_string());
+    }
+    if (entry == commission[30.0]) {
+      EXPECT_EQ(r["status"], "failed");
+      EXPECT_TRUE(r["paidAt"].is_null());
+    }
+  }
+
+  struct Case {
+    std::string name;
+    std::vector<std::int64_t> ids;
+    std::string status;
+    int code;
+    std::string message;
+  };
+  const std::string settled = "记录 #" + std::to_string(commission[150.0]);
+  const std::vector<Case> refused = {
+      {"settled again", {commission[150.0]}, "paid", 409, settled + " 已标记为“已结算”，不能重复标记"},
+      {"settled then failed", {commission[150.0]}, "failed", 409, settled + " 已标记为“已结算”"},
+      {"failed again",
+       {commission[30.0]},
+       "paid",
+       409,
+       "记录 #" + std::to_string(commission[30.0]) + " 已标记为“失败”，不能重复标记"},
+      {"a pending one beside a marked one", {commission[447.0], commission[150.0]}, "paid", 409,
+       settled + " 已标记为“已结算”"},
+      {"missing entry", {999999}, "paid", 404, "记录 #999999 不存在"},
+      {"no entries", {}, "paid", 400, "请选择要标记的记录"},
+      {"unknown state", {commission[447.0]}, "pending", 400, "结算状态须为 paid 或 failed"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    expect_error(mark(c.ids, c.status, admin), c.code, c.message);
+  }
+  expect_error(mark({commission[447.0]}, "paid", agent()), 403);
+  // All or none: the pending entry named beside a marked one is still pending.
+  EXPECT_DOUBLE_EQ(number(overview()["pendingEarnings"]) - number(base["pendingEarnings"]), 447.0);
+
+  // Several at once move the balance by exactly their sum; each mark reaches the log.
+  Answer both = mark({commission[447.0]}, "paid", admin);
+  ASSERT_EQ(both.status, 200) << both.raw;
+  json last = overview();
+  EXPECT_DOUBLE_EQ(number(last["balance"]) - number(base["balance"]), 597.0);
+  EXPECT_DOUBLE_EQ(number(last["pendingEarnings"]), number(base["pendingEarnings"]));
+  Answer log = api().get("/api/admin/logs?page=1&pageSize=50&keyword=收益记录", admin);
+  ASSERT_EQ(log.status, 200) << log.raw;
+  std::set<std::string> logged;
+  for (const json& e : log.body["data"]["data"]) {
+    logged.insert(e["target"].get<std::string>() + " " + e["detail"].get<std::string>());
+  }
+  for (double amount : {150.0, 447.0}) {
+    EXPECT_TRUE(logged.count("收益记录 #" + std::to_string(commission[amount]) +
+                             " 结算状态标记为“已结算”"))
+        << log.raw;
+  }
+  EXPECT_TRUE(logged.count("收益记录 #" + std::to_string(commission[30.0]) +
+                           " 结算状态标记为“失败”"))
+      << log.raw;
+}
+
+// The business lines are the sums of what each of the agent's customers sees on its own boards.
+TEST_F(AgentTest, BusinessLinesEqualTheCustomersOwnBoards) {
+  std::map<std::string, std::int64_t> boards;
+  std::string password =
+      api().get("/api/auth/initial-password", agent()).body["data"]["initialPassword"];
+  Answer list = api().get("/api/agent/customers?pageSize=100", agent());
+  ASSERT_EQ(list.status, 200) << list.raw;
+  ASSERT_GT(list.body["data"]["list"].size(), 0u);
+  for (const json& c : list.body["data"]["list"]) {
+    std::int64_t id = c["id"];
+    if (c["status"] != "active") continue;
+    Answer reset = api().post(customer_path(id, "/reset-password"), json::object(), agent());
+    ASSERT_EQ(reset.status, 200) << reset.raw;
+    // Every board open, so that each can be read; switches hide pages, not records.
+    json on = json::array();
+    for (const char* code : {"factory", "recruit", "leads", "referral"}) {
+      on.push_back({{"code", code}, {"enabled", true}});
+    }
+    ASSERT_EQ(api().put(customer_path(id, "/features"), {{"features", on}}, agent()).status, 200);
+    std::string token = api().login(c["phone"], "user", password);
+    auto board = [&](const std::string& path) {
+      Answer a = api().get(path, token);
+      EXPECT_EQ(a.status, 200) << path << " " << a.raw;
+      return a.body["data"];
+    };
+    json leads = board("/api/acquisition/dashboard?period=week");
+    json share = board("/api/share/dashboard?period=week");
+    json accounts = board("/api/social/accounts/stats");
+    json hiring = board("/api/recruitment/pipeline/stats");
+    boards["潜在客户"] += leads["totalLeads"].get<std::int64_t>();
+    boards["获客任务"] += leads["totalTasks"].get<std::int64_t>();
+    boards["授权账号"] += accounts["active"].get<std::int64_t>();
+    boards["分享码"] += share["totalLinks"].get<std::int64_t>();
+    boards["访客"] += share["uniqueVisitors"].get<std::int64_t>();
+    boards["在招职位"] += hiring["activeJobs"].get<std::int64_t>();
+    boards["候选人"] += hiring["totalCandidates"].get<std::int64_t>();
+  }
+  // Frozen customers cannot sign in; the demo agent's customers are all active here.
+  Answer lines = api().get("/api/dashboard-stats/agent/business-lines?period=week", agent());
+  ASSERT_EQ(lines.status, 200) << lines.raw;
+  std::map<std::string, std::int64_t> shown;
+  for (const json& line : lines.body["data"]["lines"]) {
+    for (const json& m : line["metrics"]) shown[m["label"]] = m["value"].get<std::int64_t>();
+  }
+  for (const auto& [label, value] : boards) {
+    SCOPED_TRACE(label);
+    EXPECT_EQ(shown[label], value);
+  }
+  // The demo data has leads and scans: the figures are not all zero.
+  EXPECT_GT(shown["潜在客户"], 0);
+  EXPECT_GT(shown["访客"], 0);
+  expect_error(api().get("/api/dashboard-stats/agent/business-lines?period=year", agent()), 400,
+               "参数 period 无效");
 }
 
 }  // namespace

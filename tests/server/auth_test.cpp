@@ -309,6 +309,33 @@ TEST_F(AuthTest, RestartKeepsAccountsAndData) {
   EXPECT_EQ(database().column("SELECT COUNT(*) FROM users"), accounts);
 }
 
+// The reset page learns from the platform where codes go; the sign-out is logged.
+TEST_F(AuthTest, ResetDeliveryIsThePlatformsSettingAndSignOutIsLogged) {
+  Answer told = api().get("/api/auth/reset-delivery");
+  ASSERT_EQ(told.status, 200) << told.raw;
+  EXPECT_EQ(told.body["data"]["sms"], false);
+  EXPECT_NE(told.body["data"]["notice"].get<std::string>().find("未接入短信网关"), std::string::npos);
+  Answer sent = api().post("/api/auth/send-reset-code", {{"phone", kCustomerPhone}});
+  EXPECT_EQ(sent.body["message"], "验证码已生成") << sent.raw;
+
+  stop();
+  start({{"LUMORA_RESET_CODE_NOTICE", "验证码由客服专线 400-000-0000 告知"}});
+  EXPECT_EQ(api().get("/api/auth/reset-delivery").body["data"]["notice"],
+            "验证码由客服专线 400-000-0000 告知");
+
+  std::string token = api().login(kAgentPhone, "agent");
+  ASSERT_EQ(api().post("/api/auth/logout", json::object(), token).status, 200);
+  expect_error(api().get("/api/auth/me", token), 401);
+  std::string admin = api().login(kAdminPhone, "admin");
+  Answer log = api().get("/api/admin/logs?page=1&pageSize=20&action=登出", admin);
+  ASSERT_EQ(log.status, 200) << log.raw;
+  bool found = false;
+  for (const json& e : log.body["data"]["data"]) {
+    found = found || e["target"] == "账号 " + kAgentPhone;
+  }
+  EXPECT_TRUE(found) << log.raw;
+}
+
 // The shell reminds an account to change a password someone else gave it.
 TEST_F(AuthTest, ThePasswordIsInitialUntilItsHolderChoosesOne) {
   auto flag = [&](const std::string& token) {

@@ -1,6 +1,7 @@
 'use client';
 
 import { useState } from 'react';
+import Link from 'next/link';
 import { useRouter } from 'next/navigation';
 import Button from 'antd/es/button';
 import { CheckOutlined } from '@ant-design/icons';
@@ -109,6 +110,11 @@ export default function LoginPage() {
         </div>
 
         <LoginForm submitting={submitting} onSubmit={(values) => void onFinish(values)} />
+        <div style={{ textAlign: 'right', marginTop: -4, marginBottom: 12 }}>
+          <Link href="/auth/forgot-password" style={{ fontSize: 13 }}>
+            忘记密码
+          </Link>
+        </div>
 
         <div style={{ textAlign: 'center', color: palette.textSecondary, fontSize: 13 }}>
           <div>账号由管理员统一开通管理</div>

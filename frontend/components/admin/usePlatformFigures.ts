@@ -2,20 +2,25 @@ import { useCallback, useEffect, useState } from 'react';
 import { normaliseFigures, ZERO_FIGURES } from '@/lib/admin/rules';
 import { adminApi, type PlatformFigures } from '@/lib/endpoints/admin';
 
-/** The platform figures; a failed load shows zeros. Shared by the dashboard and the list pages' figure rows. */
-export function usePlatformFigures(): { figures: PlatformFigures; loading: boolean; reload: () => void } {
+/** The platform figures; `failed` says a load failed (the figures are then not shown). Shared by the dashboard and the list pages' figure rows. */
+export function usePlatformFigures(): { figures: PlatformFigures; loading: boolean; failed: boolean; reload: () => void } {
   const [figures, setFigures] = useState<PlatformFigures>(ZERO_FIGURES);
   const [loading, setLoading] = useState(true);
+  const [failed, setFailed] = useState(false);
   const [nonce, setNonce] = useState(0);
   useEffect(() => {
     let alive = true;
     setLoading(true);
     adminApi
       .figures()
-      .then((f) => alive && setFigures(normaliseFigures(f)))
+      .then((f) => {
+        if (!alive) return;
+        setFigures(normaliseFigures(f));
+        setFailed(false);
+      })
       .catch((e: unknown) => {
         console.error('获取统计数据失败', e);
-        if (alive) setFigures(ZERO_FIGURES);
+        if (alive) setFailed(true);
       })
       .finally(() => alive && setLoading(false));
     return () => {
@@ -23,5 +28,5 @@ export function usePlatformFigures(): { figures: PlatformFigures; loading: boole
     };
   }, [nonce]);
   const reload = useCallback(() => setNonce((n) => n + 1), []);
-  return { figures, loading, reload };
+  return { figures, loading, failed, reload };
 }

@@ -14,10 +14,11 @@ export const ZERO_USAGE: AgentUsage = {
 
 const num = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
-/** Usage over all the agent's customers; a failed load shows zeros. */
+/** Usage over all the agent's customers; `failed` says the last load failed. The trend is newest first. */
 export function useAgentUsage() {
   const [usage, setUsage] = useState<AgentUsage>(ZERO_USAGE);
   const [loading, setLoading] = useState(true);
+  const [failed, setFailed] = useState(false);
   const [nonce, setNonce] = useState(0);
   useEffect(() => {
     let alive = true;
@@ -33,16 +34,17 @@ export function useAgentUsage() {
           videoGenCount: num(u?.videoGenCount),
           textGenCount: num(u?.textGenCount),
           voiceGenCount: num(u?.voiceGenCount),
-          monthlyTrend: Array.isArray(u?.monthlyTrend) ? u.monthlyTrend : [],
+          monthlyTrend: Array.isArray(u?.monthlyTrend) ? [...u.monthlyTrend].reverse() : [],
           topCustomers: Array.isArray(u?.topCustomers) ? u.topCustomers.slice(0, 5) : [],
         });
+        setFailed(false);
       })
-      .catch(() => alive && setUsage(ZERO_USAGE))
+      .catch(() => alive && setFailed(true))
       .finally(() => alive && setLoading(false));
     return () => {
       alive = false;
     };
   }, [nonce]);
   const reload = useCallback(() => setNonce((n) => n + 1), []);
-  return { usage, loading, reload };
+  return { usage, loading, failed, reload };
 }

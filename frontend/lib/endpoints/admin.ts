@@ -1,6 +1,6 @@
 // The administrator back office: platform figures, all customers, all agents, earnings.
 import { fetchApi } from '../fetchApi';
-import { seg, type Id, type Page, type PageQuery } from './page';
+import { pageRows, seg, type Id, type Page, type PageQuery } from './page';
 import type { CustomerFeature } from './agentCustomers';
 
 export type { CustomerFeature, Id };
@@ -54,6 +54,7 @@ export interface AdminCustomer {
 export interface CustomerQuery {
   keyword?: string;
   status?: string;
+  page?: number;
   pageSize?: number;
 }
 
@@ -131,7 +132,15 @@ export interface EarningRecord {
   userPhone?: string | null;
   type: string;
   amount: number;
+  /** `pending` until an administrator marks it `paid` or `failed`. */
+  status?: string;
   description?: string | null;
+}
+
+export interface MarkAnswer {
+  count: number;
+  status: string;
+  amount: number;
 }
 
 export interface EarningsQuery extends PageQuery {
@@ -167,8 +176,9 @@ function refuseOnError<T>(answer: T): T {
 export const adminApi = {
   figures: () => fetchApi.get<Partial<PlatformFigures> | null>('/api/admin/dashboard'),
 
+  /** One page of customers and the count of all that match. */
   customers: async (params: CustomerQuery) =>
-    rowsOf(await fetchApi.get<Page<AdminCustomer> | AdminCustomer[]>('/api/admin/customers', { params: { pageSize: 50, ...params } })),
+    pageRows(await fetchApi.get<Page<AdminCustomer> | AdminCustomer[]>('/api/admin/customers', { params: { pageSize: 50, ...params } })),
   openCustomer: (body: NewCustomer) => fetchApi.post<AdminCustomer>('/api/admin/customers', body),
   setCustomerStatus: (id: Id, status: 'active' | 'disabled') => fetchApi.patch<unknown>(customer(id, '/status'), { status }),
   resetCustomerPassword: (id: Id) => fetchApi.post<{ newPassword?: string } | null>(customer(id, '/reset-password')),
@@ -185,4 +195,6 @@ export const adminApi = {
 
   earnings: (params: EarningsQuery) =>
     fetchApi.get<EarningsAnswer>('/api/admin/earnings', { params: { pageSize: 20, ...params } }),
+  /** Marks pending entries settled or failed, all or none; a marked entry is refused. */
+  markEarnings: (ids: Id[], status: 'paid' | 'failed') => fetchApi.post<MarkAnswer>('/api/admin/earnings/mark', { ids, status }),
 };

@@ -1,4 +1,6 @@
-import { fetchApi } from '../fetchApi';
+import { createFetchApi, fetchApi } from '../fetchApi';
+
+const signOutApi = createFetchApi(8000);
 import { resolveMediaUrl } from '../config';
 import { getAuthToken } from '../session';
 import type { UserInfo } from '../session';
@@ -44,7 +46,8 @@ export const authApi = {
   updateProfile: (body: ProfileUpdate) => fetchApi.put<UserInfo>('/api/auth/me', body),
   changePassword: (oldPassword: string, newPassword: string) =>
     fetchApi.put<Outcome>('/api/auth/password', { oldPassword, newPassword }),
-  logout: () => fetchApi.post<Outcome>('/api/auth/logout', {}),
+  // A short wait: the session ends here whether or not the server answers.
+  logout: () => signOutApi.post<Outcome>('/api/auth/logout', {}),
 };
 
 /** The password new and reset accounts start with: a setting of the platform server. */
@@ -57,7 +60,14 @@ export const initialPasswordApi = {
   get: () => fetchApi.get<InitialPassword>('/api/auth/initial-password'),
 };
 
+/** Where reset codes go, as the platform tells it (there is no SMS gateway today). */
+export interface ResetDelivery {
+  sms: boolean;
+  notice: string;
+}
+
 export const passwordResetApi = {
+  delivery: () => fetchApi.get<ResetDelivery>('/api/auth/reset-delivery'),
   sendCode: (phone: string) => fetchApi.post<Outcome>('/api/auth/send-reset-code', { phone }),
   reset: (phone: string, code: string, newPassword: string) =>
     fetchApi.post<Outcome>('/api/auth/reset-password', { phone, code, newPassword }),

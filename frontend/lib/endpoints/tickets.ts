@@ -23,6 +23,8 @@ export interface Ticket {
   updatedAt?: string;
   userId?: Id;
   agentId?: Id | null;
+  /** The agent of the ticket's customer; none for the platform's direct customers. */
+  agentName?: string | null;
   responses?: TicketResponse[];
 }
 

@@ -316,6 +316,10 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
     return fail("设置 LUMORA_PWHASH 的值无效: " + cost + "（可选 interactive 或 fast）");
   }
 
+  if (std::string notice = env("LUMORA_RESET_CODE_NOTICE"); !notice.empty()) {
+    s.reset_code_notice = notice;
+  }
+
   if (std::string origin = env("LUMORA_PUBLIC_ORIGIN"); !origin.empty()) {
     auto host = origin_host(origin);
     if (!host) return fail("设置 LUMORA_PUBLIC_ORIGIN 的值无效: " + origin);

@@ -72,6 +72,10 @@ struct Settings {
   // stays under the web client's own 300-second wait.
   std::int64_t compose_time_limit_seconds = 600;
   std::int64_t voice_merge_time_limit_seconds = 285;
+  // Where password reset codes go, as the reset page tells its reader. There is no SMS
+  // gateway: the code goes to this server's log, for the operator to pass on.
+  std::string reset_code_notice =
+      "本平台未接入短信网关，验证码不会发送到手机。请联系平台运营方或您的服务代理商获取验证码。";
   // Same as dev_mode: the outbox route exists only in development mode.
   bool dev_outbox = false;
   // Host names a request may carry besides the listening address and localhost

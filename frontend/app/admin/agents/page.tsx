@@ -4,6 +4,7 @@ import dynamic from 'next/dynamic';
 import { useState } from 'react';
 import { Button, Card, Input, Select, Skeleton, Space } from 'antd';
 import { PlusOutlined, ReloadOutlined, SearchOutlined } from '@ant-design/icons';
+import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
 import AgentFigures from '@/components/admin/agents/AgentFigures';
 import { useAgentToggle } from '@/components/admin/agents/useAgentToggle';
@@ -84,7 +85,7 @@ export default function AdminAgentsPage() {
         </Space>
       }
     >
-      <AgentFigures f={figures.figures} agents={list.rows} />
+      {figures.failed ? <LoadError text="代理商统计加载失败" onRetry={figures.reload} /> : <AgentFigures f={figures.figures} agents={list.rows} />}
       <Card>
         <Space wrap style={{ marginBottom: 16 }}>
           <Input
@@ -107,6 +108,7 @@ export default function AdminAgentsPage() {
             查询
           </Button>
         </Space>
+        {list.failed ? <LoadError text="代理商列表加载失败" onRetry={list.reload} /> : null}
         <AgentTable table={list.table} onDetail={setDetail} onToggle={(a) => void toggle(a)} />
       </Card>
       {creating ? <AgentDialog open initialPassword={initialPassword} onClose={() => setCreating(false)} onSaved={reloadAll} /> : null}

@@ -4,6 +4,7 @@ import dynamic from 'next/dynamic';
 import { useState } from 'react';
 import { Button, Card, Select, Skeleton, Space } from 'antd';
 import { PlusOutlined, ReloadOutlined, SearchOutlined } from '@ant-design/icons';
+import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
 import StatCards from '@/components/admin/common/StatCards';
 import { announcementSwitch } from '@/lib/admin/system';
@@ -112,6 +113,7 @@ export default function AdminAnnouncementPage() {
             查询
           </Button>
         </Space>
+        {list.failed ? <LoadError text="公告列表加载失败" onRetry={list.reload} /> : null}
         <AnnouncementTable
           table={list.table}
           switching={switching}

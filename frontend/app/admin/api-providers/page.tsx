@@ -4,6 +4,7 @@ import dynamic from 'next/dynamic';
 import { useMemo, useState } from 'react';
 import { Button, Card, Input, Skeleton, Space, Tabs } from 'antd';
 import { PlusOutlined, ReloadOutlined, SearchOutlined } from '@ant-design/icons';
+import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
 import StatCards from '@/components/admin/common/StatCards';
 import { useProviders } from '@/components/admin/providers/useProviders';
@@ -103,6 +104,7 @@ export default function AdminProvidersPage() {
             <span style={{ color: palette.textSecondary }}>共 {shown.length} 个</span>
           </Space>
         </div>
+        {providers.failed ? <LoadError text="服务商列表加载失败" onRetry={providers.reload} /> : null}
         <ProviderTable
           rows={shown}
           loading={providers.loading}

@@ -2,6 +2,7 @@
 
 import { Button, Col, Row, Spin } from 'antd';
 import { ReloadOutlined } from '@ant-design/icons';
+import LoadError from '@/components/LoadError';
 import LocalOnlyNotice from '@/components/LocalOnlyNotice';
 import PageContainer from '@/components/PageContainer';
 import DashboardFigures from '@/components/admin/dashboard/DashboardFigures';
@@ -11,7 +12,7 @@ import TopAgents from '@/components/admin/dashboard/TopAgents';
 import { usePlatformFigures } from '@/components/admin/usePlatformFigures';
 
 export default function AdminDashboardPage() {
-  const { figures, loading, reload } = usePlatformFigures();
+  const { figures, loading, failed, reload } = usePlatformFigures();
   return (
     <PageContainer
       title="数据总览"
@@ -24,15 +25,21 @@ export default function AdminDashboardPage() {
     >
       <LocalOnlyNotice show={!!figures.publicOriginMissing} style={{ marginBottom: 16 }} />
       <Spin spinning={loading}>
-        <DashboardFigures f={figures} />
-        <Row gutter={[16, 16]} style={{ marginBottom: 16 }}>
-          <Col xs={24} lg={10}>
-            <RegionDistribution regions={figures.agentRegionDistribution} totalAgents={figures.totalAgents} />
-          </Col>
-          <Col xs={24} lg={14}>
-            <TopAgents agents={figures.topAgents} />
-          </Col>
-        </Row>
+        {failed ? (
+          <LoadError text="平台数据加载失败" onRetry={reload} />
+        ) : (
+          <>
+            <DashboardFigures f={figures} />
+            <Row gutter={[16, 16]} style={{ marginBottom: 16 }}>
+              <Col xs={24} lg={10}>
+                <RegionDistribution regions={figures.agentRegionDistribution} totalAgents={figures.totalAgents} />
+              </Col>
+              <Col xs={24} lg={14}>
+                <TopAgents agents={figures.topAgents} />
+              </Col>
+            </Row>
+          </>
+        )}
         <QuickLinks />
       </Spin>
     </PageContainer>

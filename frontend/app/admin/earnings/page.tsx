@@ -1,11 +1,15 @@
 'use client';
 
 import dynamic from 'next/dynamic';
+import { useState } from 'react';
 import { Card, Col, Row, Skeleton } from 'antd';
+import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
 import FigureCard from '@/components/admin/common/FigureCard';
 import { useEarnings, type EarningsFilters as Filters } from '@/components/admin/earnings/useEarnings';
+import SettleBar from '@/components/admin/earnings/SettleBar';
 import { money, sumBy } from '@/lib/admin/rules';
+import type { Id } from '@/lib/endpoints/admin';
 import * as palette from '@/lib/palette';
 
 const EarningsRanking = dynamic(() => import('@/components/admin/earnings/EarningsRanking'), { ssr: false, loading: TableSkeleton });
@@ -19,15 +23,18 @@ function TableSkeleton() {
 
 export default function AdminEarningsPage() {
   const { list, summary } = useEarnings();
+  const [selected, setSelected] = useState<Id[]>([]);
 
   const search = (f: Filters) => {
+    setSelected([]);
     list.table.onChange({ current: 1 }, {}, {});
     list.applyFilters(f);
   };
 
   return (
     <PageContainer title="收益管理" description="代理商收益排行与收益明细">
-      <Row gutter={[16, 16]} style={{ marginBottom: 16 }}>
+      {/* Figures made of a failed load would read as zeros: the error below says it instead. */}
+      <Row gutter={[16, 16]} style={{ marginBottom: 16, display: list.failed ? 'none' : undefined }}>
         <Col xs={24} md={8}>
           <FigureCard label="代理商累计收益" value={money(sumBy(summary, (s) => s.totalRevenue))} color={palette.primary} />
         </Col>
@@ -38,10 +45,19 @@ export default function AdminEarningsPage() {
           <FigureCard label="收益记录条数" value={list.total ?? 0} color={palette.orange} />
         </Col>
       </Row>
-      <EarningsRanking rows={summary} loading={list.loading && !list.loaded} />
+      {list.failed ? null : <EarningsRanking rows={summary} loading={list.loading && !list.loaded} />}
       <Card title="收益明细">
         <EarningsFilters onSearch={search} />
-        <EarningsTable table={list.table} />
+        {list.failed ? <LoadError text="收益记录加载失败" onRetry={list.reload} /> : null}
+        <SettleBar
+          rows={list.rows}
+          selected={selected}
+          onMarked={() => {
+            setSelected([]);
+            list.reload();
+          }}
+        />
+        <EarningsTable table={list.table} selected={selected} onSelect={setSelected} />
       </Card>
     </PageContainer>
   );

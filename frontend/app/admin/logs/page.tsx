@@ -5,6 +5,7 @@ import { useState } from 'react';
 import { Button, Card, Input, Select, Skeleton, Space } from 'antd';
 import { ReloadOutlined, SearchOutlined } from '@ant-design/icons';
 import type { DayRange } from '@/components/admin/logs/LogDateRange';
+import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
 import StatCards from '@/components/admin/common/StatCards';
 import { useLogStats } from '@/components/admin/logs/useLogStats';
@@ -76,12 +77,16 @@ export default function AdminLogsPage() {
         </Button>
       }
     >
-      <StatCards
-        items={[
-          { title: '总操作日志', value: figures.stats.totalLogs, color: palette.primary },
-          { title: '今日操作', value: figures.stats.todayLogs, color: palette.green },
-        ]}
-      />
+      {figures.failed ? (
+        <LoadError text="日志统计加载失败" onRetry={figures.reload} />
+      ) : (
+        <StatCards
+          items={[
+            { title: '总操作日志', value: figures.stats.totalLogs, color: palette.primary },
+            { title: '今日操作', value: figures.stats.todayLogs, color: palette.green },
+          ]}
+        />
+      )}
       <Card>
         <Space wrap style={{ marginBottom: 16 }}>
           <Input
@@ -106,6 +111,7 @@ export default function AdminLogsPage() {
             查询
           </Button>
         </Space>
+        {list.failed ? <LoadError text="操作日志加载失败" onRetry={list.reload} /> : null}
         <LogTable table={list.table} />
       </Card>
     </PageContainer>

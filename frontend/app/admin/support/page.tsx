@@ -4,6 +4,7 @@ import { Button, Card, Col, Image, Row, Spin, Tag, Upload } from 'antd';
 import { CheckCircleOutlined, QrcodeOutlined, UploadOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import SupportPreview from '@/components/admin/support/SupportPreview';
+import LoadError from '@/components/LoadError';
 import { useSupportCode } from '@/components/admin/support/useSupportCode';
 import * as palette from '@/lib/palette';
 
@@ -23,6 +24,8 @@ export default function AdminSupportPage() {
                 <div style={{ height: 280, display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
                   <Spin />
                 </div>
+              ) : code.failed ? (
+                <LoadError text="二维码加载失败" onRetry={code.reload} />
               ) : code.url ? (
                 <div>
                   <Image src={code.url} width={280} alt="企业微信二维码" />

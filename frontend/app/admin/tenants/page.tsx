@@ -4,6 +4,7 @@ import dynamic from 'next/dynamic';
 import { useState } from 'react';
 import { Button, Card, Input, Select, Skeleton, Space } from 'antd';
 import { PlusOutlined, ReloadOutlined, SearchOutlined } from '@ant-design/icons';
+import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
 import CustomerFigures from '@/components/admin/customers/CustomerFigures';
 import { useCustomerActions } from '@/components/admin/customers/useCustomerActions';
@@ -41,16 +42,14 @@ export default function AdminTenantsPage() {
   const [opening, setOpening] = useState(false);
   const [detail, setDetail] = useState<AdminCustomer | null>(null);
 
-  // At most 50 customers come back; the table pages through them itself.
+  // The server pages the customers and counts them all.
   const list = useListPage<AdminCustomer, Filters>({
     filters: ALL,
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 10,
-    reloadOn: ['filters'],
-    load: async ({ filters }) => {
-      const rows = await adminApi.customers({ keyword: filters.keyword.trim() || undefined, status: filters.status || undefined, pageSize: 50 });
-      return { rows, total: rows.length };
-    },
+    reloadOn: ['page', 'filters'],
+    load: ({ page, pageSize, filters }) =>
+      adminApi.customers({ keyword: filters.keyword.trim() || undefined, status: filters.status || undefined, page, pageSize }),
     onError: (e) => toast.error(errorText(e, '操作失败')),
   });
 
@@ -80,7 +79,7 @@ export default function AdminTenantsPage() {
         </Space>
       }
     >
-      <CustomerFigures f={figures.figures} />
+      {figures.failed ? <LoadError text="客户统计加载失败" onRetry={figures.reload} /> : <CustomerFigures f={figures.figures} />}
       <Card>
         <Space wrap style={{ marginBottom: 16 }}>
           <Input
@@ -102,6 +101,7 @@ export default function AdminTenantsPage() {
             查询
           </Button>
         </Space>
+        {list.failed ? <LoadError text="客户列表加载失败" onRetry={list.reload} /> : null}
         <CustomerTable
           table={list.table}
           definitions={definitions}

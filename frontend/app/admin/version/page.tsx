@@ -4,6 +4,7 @@ import dynamic from 'next/dynamic';
 import { useState } from 'react';
 import { Button, Card, Select, Skeleton, Space } from 'antd';
 import { PlusOutlined } from '@ant-design/icons';
+import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
 import StatCards from '@/components/admin/common/StatCards';
 import { VERSION_PLATFORMS, VERSION_STATES } from '@/lib/admin/system';
@@ -91,6 +92,7 @@ export default function AdminVersionPage() {
             options={vocabOptions(VERSION_STATES)}
           />
         </Space>
+        {list.failed ? <LoadError text="版本列表加载失败" onRetry={list.reload} /> : null}
         <VersionTable table={list.table} onEdit={(v) => setDialog({ editing: v })} onDelete={(v) => void remove(v)} />
       </Card>
       {dialog ? <VersionDialog editing={dialog.editing} onClose={() => setDialog(null)} onSaved={list.reload} /> : null}

@@ -6,6 +6,7 @@ import { useState } from 'react';
 import { Button, Card, Input, Select, Skeleton, Space } from 'antd';
 import { PlusOutlined, ReloadOutlined, SearchOutlined } from '@ant-design/icons';
 import Crumbs from '@/components/Crumbs';
+import LoadError from '@/components/LoadError';
 import CustomerFigures from '@/components/agent/customers/CustomerFigures';
 import { useCustomerActions } from '@/components/agent/customers/useCustomerActions';
 import { useAgentStatistics } from '@/components/agent/useAgentStatistics';
@@ -65,7 +66,7 @@ export default function AgentCustomersPage() {
   return (
     <div>
       <Crumbs items={[{ key: 'home', title: <Link href="/agent/dashboard">代理后台</Link> }, { key: 'customers', title: '客户管理' }]} style={{ marginBottom: 12 }} />
-      <CustomerFigures stats={figures.stats} />
+      {figures.failed ? <LoadError text="客户统计加载失败" onRetry={figures.reload} /> : <CustomerFigures stats={figures.stats} />}
       <Card
         title={
           <div>
@@ -106,6 +107,7 @@ export default function AgentCustomersPage() {
             搜索
           </Button>
         </Space>
+        {list.failed ? <LoadError text="客户列表加载失败" onRetry={list.reload} /> : null}
         <CustomerTable
           table={list.table}
           initialPassword={initialPassword}

@@ -2,6 +2,7 @@
 
 import { useEffect, useState } from 'react';
 import { Alert, Card, Col, Row, Statistic } from 'antd';
+import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
 import SettlementTable from '@/components/agent/settlement/SettlementTable';
 import SettlementTrend from '@/components/agent/settlement/SettlementTrend';
@@ -23,16 +24,25 @@ const EMPTY: SettlementOverview = {
 
 export default function AgentSettlementPage() {
   const [overview, setOverview] = useState<SettlementOverview>(EMPTY);
+  const [failed, setFailed] = useState(false);
+  const [nonce, setNonce] = useState(0);
   useEffect(() => {
     let alive = true;
     agentApi
       .settlementOverview()
-      .then((o) => alive && setOverview({ ...EMPTY, ...o, monthlyTrend: Array.isArray(o?.monthlyTrend) ? o.monthlyTrend : [] }))
-      .catch(() => toast.error('获取结算概览失败'));
+      .then((o) => {
+        if (!alive) return;
+        setOverview({ ...EMPTY, ...o, monthlyTrend: Array.isArray(o?.monthlyTrend) ? o.monthlyTrend : [] });
+        setFailed(false);
+      })
+      .catch(() => {
+        if (alive) setFailed(true);
+        toast.error('获取结算概览失败');
+      });
     return () => {
       alive = false;
     };
-  }, []);
+  }, [nonce]);
 
   const records = useListPage<SettlementRecord, Record<string, never>>({
     filters: {},
@@ -60,7 +70,8 @@ export default function AgentSettlementPage() {
         style={{ marginBottom: 16 }}
         message="本页面的所有金额仅作统计计算展示，不涉及任何线上支付。实际收款与结算均在线下完成，请以线下对账为准。"
       />
-      <Row gutter={[16, 16]} style={{ marginBottom: 16 }}>
+      {failed ? <LoadError text="结算概览加载失败" onRetry={() => setNonce((n) => n + 1)} /> : null}
+      <Row gutter={[16, 16]} style={{ marginBottom: 16, display: failed ? 'none' : undefined }}>
         {figures.map((f) => (
           <Col xs={12} md={8} xl={4} key={f.label}>
             <Card data-testid={`figure-${f.label}`}>
@@ -69,8 +80,9 @@ export default function AgentSettlementPage() {
           </Col>
         ))}
       </Row>
-      <SettlementTrend trend={overview.monthlyTrend} />
+      {failed ? null : <SettlementTrend trend={overview.monthlyTrend} />}
       <Card title="结算记录">
+        {records.failed ? <LoadError text="结算记录加载失败" onRetry={records.reload} /> : null}
         <SettlementTable table={records.table} />
       </Card>
     </PageContainer>

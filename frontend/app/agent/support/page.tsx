@@ -3,6 +3,7 @@
 import { useEffect, useState } from 'react';
 import { Alert, Card, Col, Image, Row, Spin, Steps, Typography } from 'antd';
 import { QrcodeOutlined } from '@ant-design/icons';
+import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
 import { resolveMediaUrl } from '@/lib/config';
 import * as palette from '@/lib/palette';
@@ -11,24 +12,31 @@ import * as palette from '@/lib/palette';
 function useSupportCode() {
   const [url, setUrl] = useState<string | null>(null);
   const [loading, setLoading] = useState(true);
+  // No answer (or a refusal) is not the same as "none configured".
+  const [failed, setFailed] = useState(false);
+  const [nonce, setNonce] = useState(0);
   useEffect(() => {
     let alive = true;
+    setLoading(true);
     fetch(resolveMediaUrl('/api/support/qrcode'))
       .then((r) => r.json() as Promise<{ success?: boolean; data?: { url?: string | null } }>)
       .then((body) => {
-        if (alive && body?.success && body.data?.url) setUrl(resolveMediaUrl(body.data.url));
+        if (!alive) return;
+        if (!body?.success) throw new Error('support code refused');
+        setUrl(body.data?.url ? resolveMediaUrl(body.data.url) : null);
+        setFailed(false);
       })
-      .catch(() => undefined)
+      .catch(() => alive && setFailed(true))
       .finally(() => alive && setLoading(false));
     return () => {
       alive = false;
     };
-  }, []);
-  return { url, loading };
+  }, [nonce]);
+  return { url, loading, failed, reload: () => setNonce((n) => n + 1) };
 }
 
 export default function AgentSupportPage() {
-  const { url, loading } = useSupportCode();
+  const { url, loading, failed, reload } = useSupportCode();
   return (
     <PageContainer title="客服中心" breadcrumb={[{ title: '代理后台', href: '/agent/dashboard' }, { title: '客服中心' }]}>
       <Row gutter={16}>
@@ -42,6 +50,10 @@ export default function AgentSupportPage() {
               {loading ? (
                 <div style={{ width: 260, height: 260, display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
                   <Spin />
+                </div>
+              ) : failed ? (
+                <div style={{ width: 260 }}>
+                  <LoadError text="客服二维码加载失败" onRetry={reload} />
                 </div>
               ) : url ? (
                 <div>

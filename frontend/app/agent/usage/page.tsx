@@ -3,13 +3,14 @@
 import { Alert, Button, Card, Col, Row, Spin, Statistic } from 'antd';
 import { ReloadOutlined } from '@ant-design/icons';
 import Table from '@/components/LazyTable';
+import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
 import { useAgentUsage } from '@/components/agent/useAgentUsage';
 import type { UsageCustomer, UsageDay } from '@/lib/endpoints/agent';
 import * as palette from '@/lib/palette';
 
 export default function AgentUsagePage() {
-  const { usage, loading, reload } = useAgentUsage();
+  const { usage, loading, failed, reload } = useAgentUsage();
   if (loading) {
     return (
       <div style={{ textAlign: 'center', padding: 120 }}>
@@ -35,6 +36,9 @@ export default function AgentUsagePage() {
         </Button>
       }
     >
+      {failed ? <LoadError text="用量数据加载失败" onRetry={reload} /> : null}
+      {failed ? null : (
+      <>
       <Row gutter={[16, 16]} style={{ marginBottom: 16 }}>
         {figures.map((f) => (
           <Col xs={12} lg={6} key={f.label}>
@@ -78,6 +82,8 @@ export default function AgentUsagePage() {
           </Card>
         </Col>
       </Row>
+      </>
+      )}
       <Alert
         type="info"
         showIcon

@@ -1,9 +1,9 @@
 'use client';
 
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import Link from 'next/link';
 import { useRouter } from 'next/navigation';
-import { Button, Card, Form, Input, Typography } from 'antd';
+import { Alert, Button, Card, Form, Input, Typography } from 'antd';
 import { passwordResetApi } from '@/lib/endpoints/auth';
 import { PHONE_PATTERN } from '@/lib/roles';
 import { toast } from '@/lib/toast';
@@ -32,12 +32,29 @@ export default function ForgotPasswordPage() {
   const [step, setStep] = useState<1 | 2>(1);
   const [phone, setPhone] = useState('');
   const [busy, setBusy] = useState(false);
+  // Where the code goes; unknown (no notice) until the platform answers.
+  const [notice, setNotice] = useState('');
+
+  useEffect(() => {
+    let alive = true;
+    passwordResetApi.delivery().then(
+      (d) => {
+        if (alive && !d.sms && d.notice) setNotice(d.notice);
+      },
+      () => undefined,
+    );
+    return () => {
+      alive = false;
+    };
+  }, []);
+
+  const where = notice ? <Alert type="info" showIcon message={notice} style={{ marginBottom: 16 }} /> : null;
 
   const sendCode = async ({ phone: value }: { phone: string }) => {
     setBusy(true);
     try {
       const payload = await passwordResetApi.sendCode(value);
-      toast.success(payloadMessage(payload) || '验证码已发送');
+      toast.success(payloadMessage(payload) || '验证码已生成');
       setPhone(value);
       setStep(2);
     } catch (error) {
@@ -71,6 +88,7 @@ export default function ForgotPasswordPage() {
           <>
             <Typography.Title level={3} style={{ marginTop: 0 }}>找回密码</Typography.Title>
             <Typography.Paragraph type="secondary">输入注册时的手机号</Typography.Paragraph>
+            {where}
             <Form layout="vertical" onFinish={sendCode} initialValues={{ phone }} name="reset-step-1">
               <Form.Item
                 label="手机号"
@@ -94,6 +112,7 @@ export default function ForgotPasswordPage() {
           <>
             <Typography.Title level={3} style={{ marginTop: 0 }}>设置新密码</Typography.Title>
             <Typography.Paragraph type="secondary">输入新密码</Typography.Paragraph>
+            {where}
             <Form<ResetValues> layout="vertical" onFinish={reset} name="reset-step-2">
               <Form.Item label="手机号">
                 <Input value={phone} readOnly />

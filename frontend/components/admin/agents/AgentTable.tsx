@@ -1,4 +1,4 @@
-import { Button, Space } from 'antd';
+import { Button, Popconfirm, Space } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';
 import VocabTag from '@/components/VocabTag';
@@ -40,9 +40,24 @@ export default function AgentTable({ table, onDetail, onToggle }: Props) {
           <Button type="link" size="small" onClick={() => onDetail(a)}>
             详情
           </Button>
-          <Button type="link" size="small" danger={a.status === 'active'} onClick={() => onToggle(a)}>
-            {a.status === 'active' ? '冻结' : '解冻'}
-          </Button>
+          {a.status === 'active' ? (
+            <Popconfirm
+              title={`冻结 ${a.name}？`}
+              description="冻结后该代理商立即退出登录，名下客户不受影响"
+              okText="确认冻结"
+              okButtonProps={{ danger: true }}
+              cancelText="取消"
+              onConfirm={() => onToggle(a)}
+            >
+              <Button type="link" size="small" danger>
+                冻结
+              </Button>
+            </Popconfirm>
+          ) : (
+            <Button type="link" size="small" onClick={() => onToggle(a)}>
+              解冻
+            </Button>
+          )}
         </Space>
       ),
     },

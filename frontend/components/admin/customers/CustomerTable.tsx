@@ -41,9 +41,24 @@ export default function CustomerTable({ table, definitions, initialPassword, onD
           <Button type="link" size="small" onClick={() => onDetail(c)}>
             详情
           </Button>
-          <Button type="link" size="small" danger={c.status === 'active'} onClick={() => onToggle(c)}>
-            {c.status === 'active' ? '冻结' : '解冻'}
-          </Button>
+          {c.status === 'active' ? (
+            <Popconfirm
+              title={`冻结 ${personName(c)}？`}
+              description="冻结后该客户立即退出登录，解冻前无法登录"
+              okText="确认冻结"
+              okButtonProps={{ danger: true }}
+              cancelText="取消"
+              onConfirm={() => onToggle(c)}
+            >
+              <Button type="link" size="small" danger>
+                冻结
+              </Button>
+            </Popconfirm>
+          ) : (
+            <Button type="link" size="small" onClick={() => onToggle(c)}>
+              解冻
+            </Button>
+          )}
           <Popconfirm
             title={`重置 ${personName(c)} 的密码？`}
             description={`重置后初始密码为 ${initialPassword ?? ''}`}

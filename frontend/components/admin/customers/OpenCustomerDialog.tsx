@@ -32,7 +32,7 @@ export default function OpenCustomerDialog({ open, initialPassword, onClose, onS
     form.resetFields();
     let alive = true;
     adminApi
-      .agents({ pageSize: 100 })
+      .agents({ pageSize: 100, status: 'active' })
       .then((list) => alive && setAgents(list))
       .catch(() => alive && setAgents([]));
     return () => {

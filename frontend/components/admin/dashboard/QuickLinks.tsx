@@ -6,7 +6,7 @@ import * as palette from '@/lib/palette';
 const LINKS = [
   { label: '客户管理', href: '/admin/tenants', icon: <TeamOutlined /> },
   { label: '代理商管理', href: '/admin/agents', icon: <SolutionOutlined /> },
-  { label: '工单处理', href: '/agent/tickets', icon: <CustomerServiceOutlined /> },
+  { label: '工单处理', href: '/admin/tickets', icon: <CustomerServiceOutlined /> },
 ];
 
 export default function QuickLinks() {

@@ -1,17 +1,30 @@
 import { Table } from 'antd';
 import VocabTag from '@/components/VocabTag';
 import { dateTime, EARNING_TYPES, recordCustomer } from '@/lib/admin/rules';
-import type { EarningRecord } from '@/lib/endpoints/admin';
+import { SETTLEMENT_STATES } from '@/lib/agent/rules';
+import type { EarningRecord, Id } from '@/lib/endpoints/admin';
 import * as palette from '@/lib/palette';
 import type { TableBinding } from '@/lib/useListPage';
 
-export default function EarningsTable({ table }: { table: TableBinding<EarningRecord> }) {
+interface Props {
+  table: TableBinding<EarningRecord>;
+  /** The chosen rows; only pending ones can be chosen. */
+  selected: Id[];
+  onSelect: (ids: Id[]) => void;
+}
+
+export default function EarningsTable({ table, selected, onSelect }: Props) {
   return (
     <Table<EarningRecord>
       rowKey={(r) => String(r.id ?? `${r.createdAt}-${r.type}-${r.amount}`)}
       {...table}
       locale={{ emptyText: '暂无收益记录' }}
       pagination={{ ...table.pagination, showTotal: (n) => `共 ${n} 条` }}
+      rowSelection={{
+        selectedRowKeys: selected.map(String),
+        onChange: (_keys, rows) => onSelect(rows.flatMap((r) => (r.id === undefined ? [] : [r.id]))),
+        getCheckboxProps: (r) => ({ disabled: r.status !== 'pending', 'aria-label': `选择记录 #${r.id ?? ''}` }),
+      }}
       columns={[
         { title: '时间', dataIndex: 'createdAt', width: 150, render: (t: string) => dateTime(t) },
         { title: '代理商', dataIndex: 'agentName', render: (n?: string | null) => n || '-' },
@@ -23,6 +36,7 @@ export default function EarningsTable({ table }: { table: TableBinding<EarningRe
           width: 120,
           render: (n: number) => <span style={{ color: palette.success, fontWeight: 600 }}>+¥{(Number(n) || 0).toFixed(2)}</span>,
         },
+        { title: '结算状态', dataIndex: 'status', width: 100, render: (s?: string) => <VocabTag vocabulary={SETTLEMENT_STATES} value={s ?? 'pending'} /> },
         { title: '备注', dataIndex: 'description', render: (d?: string | null) => d || '-' },
       ]}
     />

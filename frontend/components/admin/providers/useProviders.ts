@@ -10,6 +10,8 @@ export function useProviders() {
   const [categories, setCategories] = useState<ProviderCategory[]>([]);
   const [types, setTypes] = useState<readonly ProviderType[]>(PROVIDER_TYPES);
   const [loading, setLoading] = useState(true);
+  // The list could not be read: the page says so instead of an empty table.
+  const [failed, setFailed] = useState(false);
   const [nonce, setNonce] = useState(0);
 
   useEffect(() => {
@@ -17,8 +19,16 @@ export function useProviders() {
     setLoading(true);
     providersApi
       .list()
-      .then((list) => alive && setRows(list))
-      .catch((e) => alive && toast.error(errorText(e, '获取服务商失败')))
+      .then((list) => {
+        if (!alive) return;
+        setRows(list);
+        setFailed(false);
+      })
+      .catch((e) => {
+        if (!alive) return;
+        setFailed(true);
+        toast.error(errorText(e, '获取服务商失败'));
+      })
       .finally(() => alive && setLoading(false));
     return () => {
       alive = false;
@@ -35,5 +45,5 @@ export function useProviders() {
   }, []);
 
   const reload = useCallback(() => setNonce((n) => n + 1), []);
-  return { rows, setRows, categories, types, loading, reload };
+  return { rows, setRows, categories, types, loading, failed, reload };
 }

@@ -8,18 +8,30 @@ export function useSupportCode() {
   const [url, setUrl] = useState<string | null>(null);
   const [loading, setLoading] = useState(true);
   const [uploading, setUploading] = useState(false);
+  // The stored code could not be read: not the same as "none configured".
+  const [failed, setFailed] = useState(false);
+  const [nonce, setNonce] = useState(0);
 
   useEffect(() => {
     let alive = true;
+    setLoading(true);
     supportCodeApi
       .get()
-      .then((u) => alive && setUrl(u))
-      .catch((e) => console.error('加载二维码失败:', e))
+      .then((u) => {
+        if (!alive) return;
+        setUrl(u);
+        setFailed(false);
+      })
+      .catch((e) => {
+        console.error('加载二维码失败:', e);
+        if (alive) setFailed(true);
+      })
       .finally(() => alive && setLoading(false));
     return () => {
       alive = false;
     };
-  }, []);
+  }, [nonce]);
+  const reload = useCallback(() => setNonce((n) => n + 1), []);
 
   /** Checks the file here first; only an image within the size limit is posted. */
   const upload = useCallback(async (file: File) => {
@@ -39,5 +51,5 @@ export function useSupportCode() {
     }
   }, []);
 
-  return { url, loading, uploading, upload };
+  return { url, loading, failed, reload, uploading, upload };
 }

@@ -3,6 +3,7 @@ import { Button, Card, Col, Empty, Row, Space } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import { BarChartOutlined, FileTextOutlined, TeamOutlined } from '@ant-design/icons';
 import Table from '@/components/LazyTable';
+import LoadError from '@/components/LoadError';
 import VocabTag from '@/components/VocabTag';
 import { CUSTOMER_STATES, customerName, customerState, dateTimeText } from '@/lib/agent/rules';
 import type { AgentCustomer } from '@/lib/endpoints/agentCustomers';
@@ -31,12 +32,21 @@ const ENTRIES = [
   { href: '/agent/usage', label: '用量统计', icon: <BarChartOutlined /> },
 ];
 
-export default function RecentCustomers({ rows }: { rows: AgentCustomer[] }) {
+interface Props {
+  rows: AgentCustomer[];
+  /** The list could not be read: said so, not as "no customers". */
+  failed?: boolean;
+  onRetry?: () => void;
+}
+
+export default function RecentCustomers({ rows, failed = false, onRetry }: Props) {
   return (
     <Row gutter={16}>
       <Col xs={24} lg={17}>
         <Card title="最近开通的客户" extra={<Link href="/agent/customers">查看全部</Link>}>
-          {rows.length === 0 ? (
+          {failed ? (
+            <LoadError text="最近客户加载失败" onRetry={() => onRetry?.()} />
+          ) : rows.length === 0 ? (
             <Empty description="暂无客户，立即开通第一个客户">
               <Link href="/agent/customers">
                 <Button type="primary">前往客户管理</Button>

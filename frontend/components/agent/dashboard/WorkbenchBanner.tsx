@@ -9,12 +9,14 @@ interface Props {
   user: UserInfo | null;
   period: Period;
   stats: AgentStatistics;
+  /** The figures could not be read: no badge made of zeros. */
+  failed?: boolean;
   onPeriod: (p: Period) => void;
   onReload: () => void;
 }
 
-export default function WorkbenchBanner({ user, period, stats, onPeriod, onReload }: Props) {
-  const badge = periodBadge(period, stats);
+export default function WorkbenchBanner({ user, period, stats, failed = false, onPeriod, onReload }: Props) {
+  const badge = failed ? null : periodBadge(period, stats);
   return (
     <div
       style={{

@@ -11,8 +11,12 @@ export interface Workbench {
   recent: AgentCustomer[];
   lines: BusinessLine[];
   loading: boolean;
+  /** The parts whose last load failed: each page part says so instead of showing zeros. */
+  failed: { stats: boolean; recent: boolean; lines: boolean };
   reload: () => void;
 }
+
+const NONE_FAILED = { stats: false, recent: false, lines: false };
 
 /** Statistics, the five newest customers and the business lines, loaded together for a period. */
 export function useWorkbench(): Workbench {
@@ -21,6 +25,7 @@ export function useWorkbench(): Workbench {
   const [recent, setRecent] = useState<AgentCustomer[]>([]);
   const [lines, setLines] = useState<BusinessLine[]>([]);
   const [loading, setLoading] = useState(true);
+  const [failed, setFailed] = useState(NONE_FAILED);
   const [nonce, setNonce] = useState(0);
 
   useEffect(() => {
@@ -28,21 +33,25 @@ export function useWorkbench(): Workbench {
     setLoading(true);
     const statistics = agentApi.statistics(period === 'all' ? undefined : period).then(normaliseStatistics, (e: unknown) => {
       console.error('获取统计数据失败', e);
-      return ZERO_STATISTICS;
+      return null;
     });
     const customers = agentCustomersApi.list({ page: 1, pageSize: 5 }).then(
       (answer) => pageRows(answer).rows.slice(0, 5),
       (e: unknown) => {
         console.error('获取最近客户失败', e);
-        return [] as AgentCustomer[];
+        return null;
       },
     );
-    const businessLines = agentApi.businessLines().catch(() => [] as BusinessLine[]);
+    const businessLines = agentApi.businessLines().catch((e: unknown) => {
+      console.error('获取业务线数据失败', e);
+      return null;
+    });
     void Promise.all([statistics, customers, businessLines]).then(([s, c, l]) => {
       if (!alive) return;
-      setStats(s);
-      setRecent(c);
-      setLines(l);
+      setStats(s ?? ZERO_STATISTICS);
+      setRecent(c ?? ([] as AgentCustomer[]));
+      setLines(l ?? ([] as BusinessLine[]));
+      setFailed({ stats: s === null, recent: c === null, lines: l === null });
       setLoading(false);
     });
     return () => {
@@ -51,5 +60,5 @@ export function useWorkbench(): Workbench {
   }, [period, nonce]);
 
   const reload = useCallback(() => setNonce((n) => n + 1), []);
-  return { period, setPeriod, stats, recent, lines, loading, reload };
+  return { period, setPeriod, stats, recent, lines, loading, failed, reload };
 }

@@ -26,9 +26,14 @@ interface Props {
   table: TableBinding<AgentTicket>;
   onOpen: (t: AgentTicket) => void;
   onAccept: (t: AgentTicket) => void;
+  /** The platform's list: each ticket names its customer's agent, or "平台直客". */
+  showAgent?: boolean;
 }
 
-export default function AgentTicketTable({ table, onOpen, onAccept }: Props) {
+export default function AgentTicketTable({ table, onOpen, onAccept, showAgent = false }: Props) {
+  const agentColumn: ColumnsType<AgentTicket> = showAgent
+    ? [{ title: '所属代理商', key: 'agent', width: 140, render: (_, t) => t.agentName || '平台直客' }]
+    : [];
   const columns: ColumnsType<AgentTicket> = [
     { title: '工单编号', dataIndex: 'ticketNo', width: 170 },
     {
@@ -58,6 +63,7 @@ export default function AgentTicketTable({ table, onOpen, onAccept }: Props) {
         </div>
       ),
     },
+    ...agentColumn,
     { title: '类别', dataIndex: 'category', width: 130, render: (c: string) => categoryLabel(c) },
     { title: '优先级', dataIndex: 'priority', width: 90, render: (p: string) => <PriorityTag value={p} /> },
     { title: '状态', dataIndex: 'status', width: 110, render: (s: string) => <TicketStateTag value={s} /> },

@@ -11,6 +11,7 @@
 #include "areas/admin/figures.hpp"
 #include "areas/admin/seed.hpp"
 #include "areas/agent/requests.hpp"
+#include "areas/ledger/store.hpp"
 #include "areas/oplog/oplog.hpp"
 #include "core/app.hpp"
 #include "core/area.hpp"
@@ -27,6 +28,16 @@ constexpr const char* kNoAgent = "代理商不存在";
 constexpr const char* kPhoneTaken = "该手机号已开通账号";
 constexpr std::int64_t kMaxCustomers = 50;
 constexpr std::int64_t kMaxAgents = 100;
+
+// The level as the agent pages name it.
+std::string_view level_name(const std::string& level) {
+  if (level == "national") return "全国代理";
+  if (level == "province") return "省级代理";
+  if (level == "city") return "市级代理";
+  if (level == "district") return "区级代理";
+  if (level == "personal") return "个人代理";
+  return level;
+}
 
 std::string yuan_text(std::int64_t cents) {
   char buffer[32];
@@ -203,14 +214,10 @@ Reply set_customer_features(Ctx& ctx) {
   if (!done) return server_error(done.error());
   if (!*done) return refuse(404, kNoCustomer);
   if (auto ok = tx->commit(); !ok) return server_error(ok.error());
-  std::string detail;
-  for (const agent::FeatureSwitch& s : *switches) {
-    if (!detail.empty()) detail += "，";
-    detail += s.code + (s.enabled ? " 开" : " 关");
-  }
+  auto detail = agent::switches_text(db, *switches);
+  if (!detail) return server_error(detail.error());
   if (auto record = load_customer(db, id); record && *record) {
-    oplog::note(ctx,
-                {oplog::action::kUpdate, account_label("客户", **record), "功能开关：" + detail});
+    oplog::note(ctx, {oplog::action::kUpdate, account_label("客户", **record), *detail});
   }
   return answer_found(agent::customer_features(db, std::nullopt, id), kNoCustomer,
                       "功能权限已更新");
@@ -311,7 +318,7 @@ Reply create_agent(Ctx& ctx) {
   auto record = stored(load_agent(db, *id, true));
   if (!record) return std::unexpected(record.error());
   if (!*record) return server_error("opened agent vanished");
-  std::string detail = "级别 " + a.level + (a.region.empty() ? "" : "，区域 " + a.region) +
+  std::string detail = std::string(level_name(a.level)) + (a.region.empty() ? "" : "，区域 " + a.region) +
                        "，分成比例 " + std::to_string(a.commission_bp / 100) + "%";
   oplog::note(ctx, {oplog::action::kCreate, account_label("代理商", **record), detail});
   return answer(std::move(**record), "代理商创建成功", 201);
@@ -377,6 +384,52 @@ Reply earnings(Ctx& ctx) {
   return out;
 }
 
+// Marks ledger entries settled (`paid`) or `failed`, all or none; a marked entry stays as it is.
+Reply mark_entries(Ctx& ctx) {
+  auto body = parse_body(ctx.req);
+  if (!body) return refuse(400, body.error());
+  Fields f(*body);
+  auto status = f.optional_text("status", "结算状态");
+  if (f.failed()) return refuse(400, f.error());
+  if (!status || (*status != "paid" && *status != "failed")) {
+    return refuse(400, "结算状态须为 paid 或 failed");
+  }
+  constexpr std::size_t kMaxMarked = 200;
+  std::vector<std::int64_t> ids;
+  if (body->contains("ids") && body->at("ids").is_array()) {
+    for (const json& id : body->at("ids")) {
+      if (!id.is_number_integer() || id.get<std::int64_t>() <= 0) {
+        return refuse(400, "记录编号无效");
+      }
+      if (std::find(ids.begin(), ids.end(), id.get<std::int64_t>()) == ids.end()) {
+        ids.push_back(id.get<std::int64_t>());
+      }
+    }
+  }
+  if (ids.empty()) return refuse(400, "请选择要标记的记录");
+  if (ids.size() > kMaxMarked) return refuse(400, "一次最多标记200条记录");
+
+  Connection& db = ctx.db();
+  auto tx = Transaction::begin(db);
+  if (!tx) return server_error(tx.error());
+  auto done = ledger::mark_pending_entries(db, ids, *status, now_seconds());
+  if (!done) return server_error(done.error());
+  if (done->refused) {
+    std::string which = "记录 #" + std::to_string(*done->refused);
+    if (done->refused_status.empty()) return refuse(404, which + " 不存在");
+    const char* shown = done->refused_status == "paid" ? "已结算" : "失败";
+    return refuse(409, which + " 已标记为“" + shown + "”，不能重复标记");
+  }
+  if (auto ok = tx->commit(); !ok) return server_error(ok.error());
+  const char* shown = *status == "paid" ? "已结算" : "失败";
+  for (std::int64_t id : ids) {
+    oplog::note(ctx, {oplog::action::kUpdate, "收益记录 #" + std::to_string(id),
+                      std::string("结算状态标记为“") + shown + "”"});
+  }
+  return answer({{"count", ids.size()}, {"status", *status}, {"amount", done->cents / 100.0}},
+                "已标记 " + std::to_string(ids.size()) + " 条记录为“" + shown + "”");
+}
+
 }  // namespace
 
 void register_routes(Router& router, App&) {
@@ -397,6 +450,7 @@ void register_routes(Router& router, App&) {
   router.get(agent_path, admin, agent_detail);
   router.patch(agent_path + "/status", admin, agent_status);
   router.get("/api/admin/earnings", admin, earnings);
+  router.post("/api/admin/earnings/mark", admin, mark_entries);
 }
 
 extern const Area kArea{.name = "admin", .seed = seed_demo, .routes = register_routes};

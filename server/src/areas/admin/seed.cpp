@@ -186,7 +186,7 @@ Result<void> seed_log(Connection& db, const DemoUsers& u) {
   const Demo demos[] = {
       {&admin, oplog::action::kSignIn, "账号 13800000001", "登录成功", "10.0.0.8", 6 * kDay + 3600},
       {&admin, oplog::action::kCreate, "代理商 个人推广员小林(13700001005)",
-       "级别 personal，分成比例 10%", "10.0.0.8", 6 * kDay + 3000},
+       "个人代理，分成比例 10%", "10.0.0.8", 6 * kDay + 3000},
       {&agent, oplog::action::kSignIn, "账号 13800000002", "登录成功", "10.0.0.21",
        5 * kDay + 7200},
       {&agent, oplog::action::kCreate, "客户 新开客户(13800000010)", "开通客户", "10.0.0.21",
@@ -205,7 +205,7 @@ Result<void> seed_log(Connection& db, const DemoUsers& u) {
        "重置为初始密码，登录已结束", "10.0.0.8", 2 * kDay + 2000},
       {&customer, oplog::action::kSignOut, "账号 13800000003", "退出登录", "10.0.0.55",
        kDay + 5000},
-      {&admin, oplog::action::kUpdate, "客户 北辰传媒(13700002001)", "功能开关：recruit 关",
+      {&admin, oplog::action::kUpdate, "客户 北辰传媒(13700002001)", "功能开关：智能招聘 关闭",
        "10.0.0.8", kDay + 1000},
       {&admin, oplog::action::kFreeze, "客户 宽窄民宿(13700002006)", "冻结账号，登录已结束",
        "10.0.0.8", 7200},

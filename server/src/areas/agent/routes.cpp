@@ -7,6 +7,7 @@
 #include "areas/agent/requests.hpp"
 #include "areas/agent/seed.hpp"
 #include "areas/agent/stats.hpp"
+#include "areas/workspace/local_time.hpp"
 #include "areas/agent/store.hpp"
 #include "areas/ledger/schema.hpp"
 #include "areas/ledger/store.hpp"
@@ -226,11 +227,9 @@ Reply set_features(Ctx& ctx) {
   if (!done) return server_error(done.error());
   if (!*done) return refuse(404, kMissing);
   if (auto ok = tx->commit(); !ok) return server_error(ok.error());
-  std::string detail = "功能开关：";
-  for (std::size_t i = 0; i < switches->size(); ++i) {
-    detail += (i ? "，" : "") + (*switches)[i].code + ((*switches)[i].enabled ? " 开" : " 关");
-  }
-  note(ctx, oplog::action::kUpdate, id, detail);
+  auto detail = switches_text(db, *switches);
+  if (!detail) return server_error(detail.error());
+  note(ctx, oplog::action::kUpdate, id, *detail);
   return answer_found(customer_features(db, owner, id), kMissing, "功能开关已更新");
 }
 
@@ -272,7 +271,14 @@ Reply statistics(Ctx& ctx) {
   return answer(std::move(*data));
 }
 
-Reply lines(Ctx& ctx) { return answer_stored(business_lines(ctx.db(), owner_of(ctx.me()))); }
+// `period` is the share board's (week, month, quarter): visitors are counted over it.
+Reply lines(Ctx& ctx) {
+  std::string period = query(ctx.req, "period").value_or("week");
+  int days = period == "week" ? 7 : period == "month" ? 30 : period == "quarter" ? 90 : 0;
+  if (days == 0) return refuse(400, "参数 period 无效（可选 week、month、quarter）");
+  std::int64_t since = workspace::local_midnight(now_seconds(), days - 1);
+  return answer_stored(business_lines(ctx.db(), owner_of(ctx.me()), since));
+}
 
 Reply usage(Ctx& ctx) {
   return answer_stored(usage_summary(ctx.db(), owner_of(ctx.me()), now_seconds()));

@@ -80,39 +80,53 @@ Result<json> agent_statistics(Connection& db, Owner owner, std::int64_t since, s
   return data;
 }
 
-Result<json> business_lines(Connection& db, Owner owner) {
-  auto calls = count_of(db,
-                     "SELECT COUNT(*) FROM token_usage WHERE success = 1"
-                     " AND user_id IN " LUMORA_OWNED_USERS,
-                     owner);
-  if (!calls) return fail(calls.error());
-  auto materials =
-      count_of(db, "SELECT COUNT(*) FROM materials WHERE user_id IN " LUMORA_OWNED_USERS, owner);
-  if (!materials) return fail(materials.error());
-  auto humans =
-      count_of(db, "SELECT COUNT(*) FROM digital_humans WHERE user_id IN " LUMORA_OWNED_USERS, owner);
-  if (!humans) return fail(humans.error());
-  auto referred =
-      count_of(db, "SELECT COUNT(*) FROM users WHERE referrer_id IN " LUMORA_OWNED_USERS, owner);
-  if (!referred) return fail(referred.error());
-  // Recruitment, acquisition and sharing keep no records here yet: their figures read 0.
+Result<json> business_lines(Connection& db, Owner owner, std::int64_t visitors_since) {
+  struct Figure {
+    const char* sql;
+    std::int64_t value = 0;
+  };
+  // Each figure is what the customers' own boards show, summed over the owner's customers:
+  // visitors are told apart per customer, as each customer's share board does.
+  Figure figures[] = {
+      {"SELECT COUNT(*) FROM token_usage WHERE success = 1 AND user_id IN " LUMORA_OWNED_USERS},
+      {"SELECT COUNT(*) FROM materials WHERE user_id IN " LUMORA_OWNED_USERS},
+      {"SELECT COUNT(*) FROM digital_humans WHERE user_id IN " LUMORA_OWNED_USERS},
+      {"SELECT COUNT(*) FROM recruit_jobs WHERE status = 'recruiting' AND user_id IN " LUMORA_OWNED_USERS},
+      {"SELECT COUNT(*) FROM recruit_candidates WHERE user_id IN " LUMORA_OWNED_USERS},
+      {"SELECT COUNT(*) FROM recruit_candidates WHERE contacted_at IS NOT NULL"
+       " AND user_id IN " LUMORA_OWNED_USERS},
+      {"SELECT COUNT(*) FROM leads WHERE user_id IN " LUMORA_OWNED_USERS},
+      {"SELECT COUNT(*) FROM acquisition_tasks WHERE user_id IN " LUMORA_OWNED_USERS},
+      {"SELECT COUNT(*) FROM social_accounts WHERE status = 'active' AND user_id IN " LUMORA_OWNED_USERS},
+      {"SELECT COUNT(*) FROM share_codes WHERE deleted_at IS NULL AND user_id IN " LUMORA_OWNED_USERS},
+      {"SELECT COUNT(*) FROM (SELECT DISTINCT s.user_id, s.visitor_id FROM share_scans s"
+       " JOIN share_codes c ON c.id = s.code_id WHERE s.scanned_at >= ?2"
+       " AND s.user_id IN " LUMORA_OWNED_USERS ")"},
+      {"SELECT COUNT(*) FROM users WHERE referrer_id IN " LUMORA_OWNED_USERS},
+  };
+  for (Figure& f : figures) {
+    auto n = count_of(db, f.sql, owner, visitors_since);
+    if (!n) return fail(n.error());
+    f.value = *n;
+  }
+  auto at = [&](int i) { return figures[i].value; };
   json lines = json::array({
       {{"icon", "sparkles"},
        {"name", "AI创作"},
-       {"metrics", json::array({metric("AI 调用", *calls, "次"), metric("素材", *materials, "条"),
-                                metric("数字人", *humans, "个")})}},
+       {"metrics", json::array({metric("AI 调用", at(0), "次"), metric("素材", at(1), "条"),
+                                metric("数字人", at(2), "个")})}},
       {{"icon", "briefcase"},
        {"name", "智能招聘"},
-       {"metrics", json::array({metric("在招职位", 0, "个"), metric("候选人", 0, "人"),
-                                metric("已沟通", 0, "人")})}},
+       {"metrics", json::array({metric("在招职位", at(3), "个"), metric("候选人", at(4), "人"),
+                                metric("已沟通", at(5), "人")})}},
       {{"icon", "thunderbolt"},
        {"name", "智能获客"},
-       {"metrics", json::array({metric("潜在客户", 0, "个"), metric("获客任务", 0, "个"),
-                                metric("授权账号", 0, "个")})}},
+       {"metrics", json::array({metric("潜在客户", at(6), "个"), metric("获客任务", at(7), "个"),
+                                metric("授权账号", at(8), "个")})}},
       {{"icon", "share"},
        {"name", "推荐分享"},
-       {"metrics", json::array({metric("分享码", 0, "个"), metric("访客", 0, "人"),
-                                metric("推荐用户", *referred, "人")})}},
+       {"metrics", json::array({metric("分享码", at(9), "个"), metric("访客", at(10), "人"),
+                                metric("推荐用户", at(11), "人")})}},
   });
   return json{{"lines", std::move(lines)}};
 }

@@ -15,7 +15,8 @@ namespace lumora::platform::agent {
 std::optional<std::int64_t> period_start(const std::string& period, std::int64_t now);
 
 Result<json> agent_statistics(Connection& db, Owner owner, std::int64_t since, std::int64_t now);
-Result<json> business_lines(Connection& db, Owner owner);
+// Visitors count from `visitors_since` (the share board's period); the rest are totals.
+Result<json> business_lines(Connection& db, Owner owner, std::int64_t visitors_since);
 Result<json> usage_summary(Connection& db, Owner owner, std::int64_t now);
 
 }  // namespace lumora::platform::agent

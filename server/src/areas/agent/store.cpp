@@ -206,4 +206,16 @@ Result<bool> record_plan(Connection& db, Owner owner, std::int64_t id, const Pla
   return true;
 }
 
+Result<std::string> switches_text(Connection& db, const std::vector<FeatureSwitch>& switches) {
+  std::string text = "功能开关：";
+  for (std::size_t i = 0; i < switches.size(); ++i) {
+    auto name = sql::value<std::string>(db, "SELECT name FROM features WHERE code = ?",
+                                        switches[i].code);
+    if (!name) return fail(name.error());
+    std::string shown = name->value_or(switches[i].code);
+    text += (i ? "，" : "") + shown + (switches[i].enabled ? " 开启" : " 关闭");
+  }
+  return text;
+}
+
 }  // namespace lumora::platform::agent

@@ -75,6 +75,8 @@ struct FeatureSwitch {
   std::string code;
   bool enabled = true;
 };
+// "功能开关：AI工厂 开启，智能招聘 关闭": the switches by the names the pages show them under.
+Result<std::string> switches_text(Connection& db, const std::vector<FeatureSwitch>& switches);
 // Writes the given switches (the codes must be known). False: no such customer.
 Result<bool> set_customer_features(Connection& db, Owner owner, std::int64_t id,
                                    const std::vector<FeatureSwitch>& switches);

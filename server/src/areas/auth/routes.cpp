@@ -247,7 +247,8 @@ Reply send_reset_code(Ctx& ctx, const std::string& phone) {
     return refuse(429, "验证码发送过于频繁，请稍后再试");
   }
   // The answer is the same whether or not the phone has an account.
-  constexpr std::string_view kSent = "验证码已发送";
+  // Nothing is sent anywhere a user could read it, so the answer says the code was made.
+  constexpr std::string_view kSent = "验证码已生成";
   auto user_id = user_id_by_phone(ctx.db(), phone);
   if (!user_id) return server_error(user_id.error());
   if (!*user_id) return answer(outcome(kSent), kSent);
@@ -266,6 +267,11 @@ Reply send_reset_code(Ctx& ctx, const std::string& phone) {
                minutes);
   if (app.settings.dev_outbox) app.outbox.push({phone, text, now});
   return answer(outcome(kSent), kSent);
+}
+
+// How the reset page tells its reader where the code goes.
+Reply reset_delivery(Ctx& ctx) {
+  return answer({{"sms", false}, {"notice", ctx.app.settings.reset_code_notice}});
 }
 
 Reply send_reset_code_route(Ctx& ctx) {
@@ -377,6 +383,7 @@ void register_routes(Router& router, App&) {
   router.post("/api/auth/send-code", Access::open(), send_code);
   router.post("/api/auth/send-reset-code", Access::open(), send_reset_code_route);
   router.post("/api/auth/reset-password", Access::open(), reset_password);
+  router.get("/api/auth/reset-delivery", Access::open(), reset_delivery);
   router.get("/api/auth/me", Access::signed_in(), me);
   router.put("/api/auth/me", Access::signed_in(), update_me);
   router.put("/api/auth/password", Access::signed_in(), change_password);

@@ -123,6 +123,36 @@ Result<bool> mark_entry(Connection& db, std::int64_t entry_id, const std::string
                       paid_at, entry_id);
 }
 
+Result<MarkOutcome> mark_pending_entries(Connection& db, const std::vector<std::int64_t>& ids,
+                                         const std::string& status, std::int64_t now) {
+  MarkOutcome out;
+  for (std::int64_t id : ids) {
+    auto row = sql::one(
+        db, "SELECT status, amount_cents FROM ledger_entries WHERE id = ?",
+        [](sql::Row& r) { return std::pair(r.text("status"), r.int64("amount_cents")); }, id);
+    if (!row) return fail(row.error());
+    if (!*row || (*row)->first != "pending") {
+      out.refused = id;
+      out.refused_status = *row ? (*row)->first : "";
+      return out;
+    }
+    // Only a pending entry moves: a second mark racing this one changes nothing.
+    std::optional<std::int64_t> paid_at;
+    if (status == "paid") paid_at = now;
+    auto changed = sql::changed(
+        db, "UPDATE ledger_entries SET status = ?, paid_at = ? WHERE id = ? AND status = 'pending'",
+        status, paid_at, id);
+    if (!changed) return fail(changed.error());
+    if (!*changed) {
+      out.refused = id;
+      out.refused_status = status;
+      return out;
+    }
+    out.cents += (*row)->second;
+  }
+  return out;
+}
+
 std::int64_t local_month_start(std::int64_t now, int months_back) {
   std::time_t t = static_cast<std::time_t>(now);
   std::tm parts{};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/http_api.hpp"
 #include "core/query.hpp"
@@ -50,6 +51,16 @@ Result<std::optional<std::int64_t>> record_agent_fee(Connection& db, std::int64_
 // `paid` (collected and settled offline, stamped with `now`) or `failed`; false: no such entry.
 Result<bool> mark_entry(Connection& db, std::int64_t entry_id, const std::string& status,
                         std::int64_t now);
+
+// Marks several pending entries at once, all or none. `refused` names the first entry that is
+// missing or already marked; otherwise `cents` is the sum of the marked amounts.
+struct MarkOutcome {
+  std::optional<std::int64_t> refused;
+  std::string refused_status;  // empty: no such entry
+  std::int64_t cents = 0;
+};
+Result<MarkOutcome> mark_pending_entries(Connection& db, const std::vector<std::int64_t>& ids,
+                                         const std::string& status, std::int64_t now);
 
 // Seconds at local midnight of the first day of the month `months_back` months before `now`'s.
 std::int64_t local_month_start(std::int64_t now, int months_back);

@@ -16,6 +16,8 @@ constexpr const char* kColumns =
     "t.id, t.ticket_no, t.title, t.content, t.category, t.priority, t.status, t.user_id,"
     " t.agent_id, t.assignee_id, t.assignee_name, t.created_at, t.updated_at,"
     " u.name AS user_name, u.phone AS user_phone, u.company AS user_company,"
+    " (SELECT COALESCE(NULLIF(a.name, ''), a.phone) FROM users a WHERE a.id = t.agent_id)"
+    " AS agent_name,"
     " (SELECT COUNT(*) FROM ticket_responses r WHERE r.ticket_id = t.id AND r.is_internal = 0)"
     " AS response_count";
 constexpr const char* kFrom = " FROM tickets t JOIN users u ON u.id = t.user_id";
@@ -30,6 +32,7 @@ json ticket_json(sql::Row& r) {
           {"status", r.text("status")},
           {"userId", r.int64("user_id")},
           {"agentId", r.int64_or_null("agent_id")},
+          {"agentName", r.text_or_null("agent_name")},
           {"assigneeId", r.int64_or_null("assignee_id")},
           {"assigneeName", r.text_or_null("assignee_name")},
           {"createdAt", iso_time(r.int64("created_at"))},
