@@ -1,5 +1,6 @@
 // Drives the real lumora_desktop under Xvfb through WebKitWebDriver.
 import { spawn, execFileSync } from 'node:child_process';
+import { createInterface } from 'node:readline';
 import { mkdtempSync, rmSync, mkdirSync, writeFileSync, chmodSync, readFileSync, existsSync, readdirSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
@@ -45,6 +46,37 @@ export async function waitFor(fn, { timeout = 30000, interval = 100, what = 'con
 function ended(child) {
   if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((r) => child.once('exit', r));
+}
+
+// Every wait on a process has a deadline of its own, far inside a test file's ten minutes,
+// so a process that does not end fails its test and the test's clean-up still runs.
+export const processDeadline = 30000;
+
+// The child's {code, signal} once it has ended; a child still running at the deadline fails
+// the wait, saying what it wrote.
+export async function exitOf(child, { timeout = processDeadline, what = 'process' } = {}) {
+  let timer;
+  const deadline = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} (pid ${child.pid}) still running after ${timeout} ms: ${child.output ?? ''}`)), timeout);
+  });
+  try {
+    await Promise.race([ended(child), deadline]);
+  } finally {
+    clearTimeout(timer);
+  }
+  return { code: child.exitCode, signal: child.signalCode };
+}
+
+// Ends a child we started: SIGTERM (or the given signal), then SIGKILL if it lingers.
+export async function stopProcess(child, signal = 'SIGTERM') {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return;
+  child.kill(signal);
+  try {
+    await exitOf(child, { timeout: 10000 });
+  } catch {
+    child.kill('SIGKILL');
+    await exitOf(child, { timeout: 10000 });
+  }
 }
 
 function startProcess(cmd, args, options = {}) {
@@ -114,8 +146,11 @@ export class Display {
     }
   }
 
+  // A command that hangs (xdotool --sync on a window that never gets there) fails its call.
   x(cmd, args) {
-    return execFileSync(cmd, args, { env: { ...process.env, DISPLAY: this.name }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+    return execFileSync(cmd, args, {
+      env: { ...process.env, DISPLAY: this.name }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], timeout: 20000, killSignal: 'SIGKILL',
+    });
   }
 
   // xwininfo gives up ("Can't query window tree") when a window vanishes while it walks
@@ -195,6 +230,8 @@ export class Display {
     this.x('xdotool', ['windowactivate', '--sync', id, 'key', 'alt+F4']);
     try {
       await waitFor(() => !this.isViewable(id), { what: 'window hidden' });
+      // Off screen as a hidden window, not as a minimised one (that is the close without a tray).
+      if (this.wmState(id) === 'Iconic') throw new Error('the window was minimised instead of hidden');
     } catch (err) {
       const look = (read) => {
         try {
@@ -207,6 +244,23 @@ export class Display {
         + look(() => this.x('xprop', ['-id', id, 'WM_STATE', '_NET_WM_STATE']).replace(/\s+/g, ' ').trim());
       throw err;
     }
+  }
+
+  // Closes a window where a close minimises it (no tray shows the app's icon) and waits until
+  // the window manager holds it iconic.
+  async closeToMinimised(id) {
+    this.x('xdotool', ['windowactivate', '--sync', id, 'key', 'alt+F4']);
+    await waitFor(() => !this.isViewable(id) && this.wmState(id) === 'Iconic', { what: 'window minimised' });
+  }
+
+  // The ICCCM state the window manager gives a window: Normal, Iconic, or null once withdrawn.
+  wmState(id) {
+    return this.x('xprop', ['-id', id, 'WM_STATE']).match(/window state: (\w+)/)?.[1] ?? null;
+  }
+
+  // Keys typed into a window as the user types them (the window is activated first).
+  keys(id, ...keys) {
+    this.x('xdotool', ['windowactivate', '--sync', id, 'key', '--clearmodifiers', ...keys]);
   }
 
   activeWindow() {
@@ -223,8 +277,7 @@ export class Display {
       await waitFor(() => this.windows('lumora-sentinel').some((w) => this.isViewable(w.id)),
         { what: `window manager sentinel: ${marker.output}` });
     } finally {
-      marker.kill('SIGTERM');
-      await marker.exited;
+      await stopProcess(marker);
     }
   }
 
@@ -234,8 +287,7 @@ export class Display {
 
   async stop() {
     const processes = [...(this.processes ?? [])].reverse();
-    for (const p of processes) p.kill('SIGTERM');
-    await Promise.all(processes.map(ended));
+    await Promise.all(processes.map((p) => stopProcess(p)));
   }
 }
 
@@ -353,11 +405,13 @@ export class Driver {
     return driver;
   }
 
-  async request(method, path, body) {
+  // Each command has a deadline: one that outlasts it fails instead of holding the test.
+  async request(method, path, body, { timeout = 90000 } = {}) {
     const response = await fetch(`${this.base}${path}`, {
       method,
       headers: { 'Content-Type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(timeout),
     });
     const json = await response.json();
     if (!response.ok) {
@@ -385,8 +439,7 @@ export class Driver {
   }
 
   async stop() {
-    this.process.kill('SIGTERM');
-    await this.process.exited;
+    await stopProcess(this.process);
   }
 }
 
@@ -396,8 +449,8 @@ export class Session {
     this.id = id;
   }
 
-  cmd(method, path, body) {
-    return this.driver.request(method, `/session/${this.id}${path}`, body);
+  cmd(method, path, body, options) {
+    return this.driver.request(method, `/session/${this.id}${path}`, body, options);
   }
 
   url() { return this.cmd('GET', '/url'); }
@@ -415,7 +468,8 @@ export class Session {
     const script = `const done = arguments[arguments.length - 1];
       (async (...args) => { ${body} })(...Array.from(arguments).slice(0, -1))
         .then((value) => done({ value }), (error) => done({ rejected: error instanceof Error ? error.message : error }));`;
-    return this.cmd('POST', '/execute/async', { script, args });
+    // Beyond the script time-out the driver itself answers with, so that answer is the one seen.
+    return this.cmd('POST', '/execute/async', { script, args }, { timeout: 200000 });
   }
 
   // The start page hands every visitor on (to the sign-in page, or with a session to the
@@ -447,10 +501,62 @@ export class SessionBus {
   }
 
   async stop() {
-    if (this.process.exitCode === null) {
-      this.process.kill('SIGTERM');
-      await this.process.exited;
+    await stopProcess(this.process);
+  }
+}
+
+// The StatusNotifier watcher and host stand-in (sni_host.py) on a session bus; requests
+// travel as JSON lines, each answered within a deadline.
+export class SniHost {
+  static async start(address, options = []) {
+    const h = new SniHost();
+    h.process = spawn('/usr/bin/python3', [join(repoRoot, 'tests/desktop/sni_host.py'), ...options], {
+      env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: address },
+      stdio: ['pipe', 'pipe', 'inherit'],
+    });
+    h.messages = [];
+    h.pending = new Map();
+    h.seq = 0;
+    h.exited = new Promise((r) => h.process.once('exit', r));
+    // A stand-in that ends leaves no request waiting for ever.
+    h.exited.then(() => h.pending.forEach((settle) => settle({ error: 'the stand-in ended' })));
+    createInterface({ input: h.process.stdout }).on('line', (line) => {
+      const message = JSON.parse(line);
+      if (message.seq === undefined) {
+        h.messages.push(message);
+      } else {
+        h.pending.get(message.seq)?.(message);
+        h.pending.delete(message.seq);
+      }
+    });
+    try {
+      await waitFor(() => h.messages.some((m) => m.ready), { what: 'StatusNotifierWatcher stand-in' });
+    } catch (err) {
+      await h.stop();
+      throw err;
     }
+    return h;
+  }
+
+  registrations() { return this.messages.filter((m) => m.registered).length; }
+
+  async request(op, fields = {}, { timeout = processDeadline } = {}) {
+    const seq = ++this.seq;
+    let timer;
+    const reply = new Promise((r) => {
+      this.pending.set(seq, r);
+      timer = setTimeout(() => r({ error: `no answer to ${op} within ${timeout} ms` }), timeout);
+    });
+    this.process.stdin.write(`${JSON.stringify({ seq, op, ...fields })}\n`);
+    const message = await reply;
+    clearTimeout(timer);
+    this.pending.delete(seq);
+    if (message.error !== undefined) throw new Error(message.error);
+    return message.ok;
+  }
+
+  async stop() {
+    await stopProcess(this.process);
   }
 }
 
@@ -480,10 +586,7 @@ export async function startPlatform(profile, demoPassword) {
     origin,
     env: { LUMORA_TEST_PLATFORM_ORIGIN: origin },
     async stop() {
-      if (platform.exitCode === null) {
-        platform.kill('SIGTERM');
-        await platform.exited;
-      }
+      await stopProcess(platform);
     },
   };
 }
