@@ -85,6 +85,7 @@ test('without a tray a close minimises the window and a second start restores it
       assert.equal(code, 0, second.output);
       await waitFor(() => viewable() && display.wmState(win.id) === 'Normal', { what: 'window restored' });
       await waitFor(() => display.activeWindow() === win.id, { what: 'window focused' });
+      await display.painted(win.id);
       assert.equal(display.windows('LumoraAI').filter((w) => w.width === 1440).length, 1, 'one window');
       screenshot(display, `close-restored-${cases.indexOf(c)}`);
     });

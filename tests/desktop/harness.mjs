@@ -258,6 +258,12 @@ export class Display {
     return this.x('xprop', ['-id', id, 'WM_STATE']).match(/window state: (\w+)/)?.[1] ?? null;
   }
 
+  // A window that has drawn something: its picture is not all black (an unpainted window is).
+  async painted(id) {
+    await waitFor(() => Number(this.x('import', ['-window', id, '-format', '%[fx:mean]', 'info:-'])) > 0.05,
+      { what: `window ${id} painted` });
+  }
+
   // Keys typed into a window as the user types them (the window is activated first).
   keys(id, ...keys) {
     this.x('xdotool', ['windowactivate', '--sync', id, 'key', '--clearmodifiers', ...keys]);
