@@ -161,7 +161,10 @@ test('the factory shows the bar with the time left, and "停止" returns the pag
     await session.settled();
     await signedIn(session);
     await session.navigate('lumora://app/customer/ai-factory/');
-    await waitFor(() => session.run('return !!document.querySelector(\'[data-category="smart-edit"]\')'), { what: 'factory grid' });
+    await waitFor(() => session.run('return !!document.querySelector(\'[data-category="smart-edit"]\')'), {
+      what: 'factory grid',
+      where: () => session.run('return { at: location.href, shows: document.body.innerText.slice(0, 200) }'),
+    });
     await session.runAsync(LISTEN);
     await click(session, 'css selector', '[data-category="smart-edit"]');
     const description = await element(session, 'css selector', 'textarea#description');

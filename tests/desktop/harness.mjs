@@ -25,8 +25,9 @@ export async function freePort() {
   });
 }
 
-// Polls until fn returns a truthy value; the limit only guards against hangs.
-export async function waitFor(fn, { timeout = 30000, interval = 100, what = 'condition' } = {}) {
+// Polls until fn returns a truthy value; the limit only guards against hangs. `where`, when
+// given, says on a time-out where things stood (the page's address, say).
+export async function waitFor(fn, { timeout = 30000, interval = 100, what = 'condition', where } = {}) {
   const end = Date.now() + timeout;
   let last;
   while (Date.now() < end) {
@@ -38,7 +39,15 @@ export async function waitFor(fn, { timeout = 30000, interval = 100, what = 'con
     }
     await sleep(interval);
   }
-  throw new Error(`timed out waiting for ${what}: ${last instanceof Error ? last.message : JSON.stringify(last)}`);
+  let context = '';
+  if (where) {
+    try {
+      context = `; ${JSON.stringify(await where())}`;
+    } catch (error) {
+      context = `; ${error.message}`;
+    }
+  }
+  throw new Error(`timed out waiting for ${what}: ${last instanceof Error ? last.message : JSON.stringify(last)}${context}`);
 }
 
 // Resolves once the child has ended; one killed by a signal keeps `exitCode` null, and one
