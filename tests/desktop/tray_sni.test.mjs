@@ -129,6 +129,8 @@ test('when the watcher leaves, the icon moves to the XEmbed tray and comes back 
   await waitFor(() => host.registrations() === 1, { what: 'item registered with the new watcher' });
   await waitFor(() => xembedIcons().length === 0, { what: 'XEmbed icon gone' });
   assert.equal((await host.request('item')).Id, 'lumora-tray');
+  // Shown by the new host again: a close hides the window rather than minimising it.
+  await hideWindow();
 });
 
 test('a watcher without a host leaves the icon in the XEmbed tray; one that refuses the item stops start-up', async () => {
