@@ -488,9 +488,13 @@ export class Session {
   }
 
   // The start page hands every visitor on (to the sign-in page, or with a session to the
-  // workbench), so what a test sets up in the page is set up where it stays.
+  // workbench), so what a test sets up in the page is set up where it stays: on a page that
+  // has read the session (the web client marks the document then). A session stored before
+  // that check would be found by it, and the sign-in page would hand on once more, to the
+  // workbench, over whatever page the test opens next.
   async settled(timeout = 30000) {
-    return waitFor(async () => new URL(await this.url()).pathname !== '/', { timeout, what: 'the start page to hand on' });
+    return waitFor(() => this.run(`return location.pathname !== '/' && document.documentElement.dataset.session === 'ready'`),
+      { timeout, what: 'the start page to hand on', where: () => this.url() });
   }
 
   async waitForPath(path, timeout = 30000) {
