@@ -236,6 +236,7 @@ export class Display {
   // (openbox: Alt+F4 on the active window), and waits until it is off screen. A close that is
   // lost says where the focus and the window stood, for it has been seen once and not since.
   async closeToHidden(id) {
+    const keysBefore = this.userTime(id);
     this.x('xdotool', ['windowactivate', '--sync', id, 'key', 'alt+F4']);
     try {
       await waitFor(() => !this.isViewable(id), { what: 'window hidden' });
@@ -251,6 +252,12 @@ export class Display {
       };
       err.message += `; active window ${look(() => this.activeWindow())}, window ${id}: `
         + look(() => this.x('xprop', ['-id', id, 'WM_STATE', '_NET_WM_STATE']).replace(/\s+/g, ' ').trim());
+      // Whether the app itself took the key press (the window manager's binding did not), and
+      // whether the same close a moment later gets through: the report, not a retry.
+      err.message += `; app's last key time ${keysBefore} before, ${look(() => this.userTime(id))} after`;
+      this.x('xdotool', ['windowactivate', '--sync', id, 'key', 'alt+F4']);
+      err.message += await waitFor(() => !this.isViewable(id), { timeout: 5000 })
+        .then(() => '; a second close hid it', () => '; a second close was lost as well');
       throw err;
     }
   }
@@ -276,6 +283,18 @@ export class Display {
   // Keys typed into a window as the user types them (the window is activated first).
   keys(id, ...keys) {
     this.x('xdotool', ['windowactivate', '--sync', id, 'key', '--clearmodifiers', ...keys]);
+  }
+
+  // The time of the last user input the app took in this window (GDK keeps it in
+  // _NET_WM_USER_TIME, on a window of its own).
+  userTime(id) {
+    try {
+      const holder = this.x('xprop', ['-id', id, '_NET_WM_USER_TIME_WINDOW']).match(/window id # (0x[0-9a-f]+)/)?.[1];
+      return [id, holder].filter(Boolean)
+        .map((w) => this.x('xprop', ['-id', w, '_NET_WM_USER_TIME']).match(/= (\d+)/)?.[1] ?? 'none').join('/');
+    } catch (e) {
+      return e.message;
+    }
   }
 
   activeWindow() {
