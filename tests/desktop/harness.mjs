@@ -137,12 +137,12 @@ export class Display {
       xvfb.once('exit', () => rej(new Error('Xvfb did not start')));
     });
     this.name = `:${number}`;
-    const wm = startProcess('openbox', [], { env: { ...process.env, DISPLAY: this.name } });
+    const wm = startProcess('openbox', [], { env: this.helperEnv() });
     this.processes.push(wm);
     let trayer = null;
     if (tray) {
       trayer = startProcess('trayer', ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '200', '--height', '32'],
-        { env: { ...process.env, DISPLAY: this.name } });
+        { env: this.helperEnv() });
       this.processes.push(trayer);
     }
     await waitFor(() => wm.exitCode !== null || this.x('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']).includes('window id'),
@@ -153,6 +153,14 @@ export class Display {
         { timeout: 15000, what: `tray panel on ${this.name}` });
       if (trayer.exitCode !== null) throw new Error(`trayer ended with ${trayer.exitCode} on ${this.name}: ${trayer.output}`);
     }
+  }
+
+  // The display's own programs (window manager, tray, sentinel) reach no session bus: with
+  // none given, GTK's accessibility bridge in trayer would start one of its own on this
+  // display, and the accessibility services it starts hold our output pipes as orphans that
+  // can outlive the display, keeping the test file from ending.
+  helperEnv() {
+    return { ...process.env, DISPLAY: this.name, NO_AT_BRIDGE: '1', DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/lumora-no-bus' };
   }
 
   // A command that hangs (xdotool --sync on a window that never gets there) fails its call.
@@ -306,7 +314,7 @@ export class Display {
   // must not have happened follows this rather than a pause.
   async settled() {
     const marker = startProcess('xmessage', ['-title', 'lumora-sentinel', 'sentinel'],
-      { env: { ...process.env, DISPLAY: this.name } });
+      { env: this.helperEnv() });
     try {
       await waitFor(() => this.windows('lumora-sentinel').some((w) => this.isViewable(w.id)),
         { what: `window manager sentinel: ${marker.output}` });
@@ -538,8 +546,43 @@ export class SessionBus {
     return bus;
   }
 
+  // The services the bus started for its clients (the accessibility bus and its registry)
+  // leave it as daemons, carrying its address, and hold its output pipe: one that outlived
+  // the bus would keep running and hold the test file open. They end with the bus.
   async stop() {
+    const services = processesWith(`DBUS_SESSION_BUS_ADDRESS=${this.address}`, `DBUS_STARTER_ADDRESS=${this.address}`);
     await stopProcess(this.process);
+    await endPids(services.filter((p) => p !== process.pid));
+  }
+}
+
+// Processes whose environment holds one of `entries`.
+function processesWith(...entries) {
+  return readdirSync('/proc').filter((p) => /^\d+$/.test(p)).filter((p) => {
+    try {
+      return readFileSync(`/proc/${p}/environ`, 'utf8').split('\0').some((v) => entries.includes(v));
+    } catch {
+      return false;
+    }
+  }).map(Number);
+}
+
+// SIGTERM, then SIGKILL for those still there at the deadline.
+async function endPids(pids) {
+  const alive = () => pids.filter((p) => {
+    try {
+      return !/\) Z /.test(readFileSync(`/proc/${p}/stat`, 'utf8'));
+    } catch {
+      return false;
+    }
+  });
+  const signal = (name) => alive().forEach((p) => { try { process.kill(p, name); } catch { /* gone */ } });
+  signal('SIGTERM');
+  try {
+    await waitFor(() => alive().length === 0, { timeout: 10000, what: 'bus services to end' });
+  } catch {
+    signal('SIGKILL');
+    await waitFor(() => alive().length === 0, { timeout: 10000, what: 'bus services to end after SIGKILL' });
   }
 }
 
