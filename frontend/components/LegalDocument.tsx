@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import * as palette from '@/lib/palette';
+import BackButton from '@/components/BackButton';
 
 export interface LegalSection {
   title: string;
@@ -10,6 +11,7 @@ export interface LegalSection {
 export default function LegalDocument({ title, effective, preamble, sections }: { title: string; effective: string; preamble: ReactNode; sections: LegalSection[] }) {
   return (
     <article style={{ background: palette.white, borderRadius: 12, padding: '32px 40px', lineHeight: 1.8 }}>
+      <BackButton />
       <h1 style={{ marginTop: 0 }}>{title}</h1>
       <p style={{ color: palette.textSecondary }}>{effective}</p>
       <p>{preamble}</p>

@@ -102,6 +102,29 @@ describe('visitors', () => {
     await context.close();
   });
 
+  it('the legal pages lead back with 返回: to the page they were opened from, or from a tab of their own to the start', async () => {
+    const { page, context } = await h.newPage();
+    for (const [title, route] of [['服务条款', '/terms/'], ['隐私政策', '/privacy/']]) {
+      // Opened in the same tab (as the desktop window does): back to the sign-in page.
+      await openPath(page, '/login/');
+      await openPath(page, route);
+      await page.getByRole('heading', { name: title, exact: true }).waitFor();
+      await page.getByRole('button', { name: '返回', exact: true }).click();
+      await until(`${title} → back to /login`, async () => path(page) === '/login');
+      await page.locator('form[name="password-login"]').waitFor();
+
+      // Opened by the link, in a tab of its own: nothing to go back to, so the start page,
+      // which hands a visitor on to sign-in.
+      const [tab] = await Promise.all([context.waitForEvent('page'), page.getByRole('link', { name: title, exact: true }).click()]);
+      await tab.getByRole('heading', { name: title, exact: true }).waitFor();
+      await tab.getByRole('button', { name: '返回', exact: true }).click();
+      await until(`${title} in its own tab → /login`, async () => path(tab) === '/login');
+      await tab.locator('form[name="password-login"]').waitFor();
+      await tab.close();
+    }
+    await context.close();
+  });
+
   it('the sign-in page is drawn as it looks before any of its scripts has run', async () => {
     // The look of the controls antd draws, as the exported page alone gives it and as the
     // running page does: the first paint must not show bare form controls.

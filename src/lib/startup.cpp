@@ -66,12 +66,16 @@ std::string test_platform_origin() {
 class MainControl final : public tray::AppControl {
  public:
   void attach(desktop::DesktopWindow* window) { window_ = window; }
+  void attach_tray(const desktop::TrayIcon* tray) { tray_ = tray; }
   int exit_code() const { return exit_code_; }
 
   bool has_main_window() override { return window_ != nullptr; }
   void show_main_window() override { window_->show(); }
   void focus_main_window() override { window_->focus(); }
   void hide_main_window() override { window_->hide(); }
+  void minimize_main_window() override { window_->minimize(); }
+  void unminimize_main_window() override { window_->unminimize(); }
+  bool tray_icon_shown() override { return tray_ && tray_->is_shown(); }
   void exit_loop(int code) override {
     exit_code_ = code;
     gtk_main_quit();
@@ -79,6 +83,7 @@ class MainControl final : public tray::AppControl {
 
  private:
   desktop::DesktopWindow* window_ = nullptr;
+  const desktop::TrayIcon* tray_ = nullptr;
   int exit_code_ = 0;
 };
 
@@ -187,6 +192,9 @@ int run_desktop(int argc, char** argv) {
             bridge.handle(message, std::move(reply));
           },
       .close_requested = close_requested,
+      // The same way out as the tray menu's "退出".
+      .quit_requested = [&control,
+                         &exit_flag] { tray::on_menu_item(control, exit_flag, tray::kQuitItemId); },
       .file_drag =
           [&emit](const desktop::FileDrag& drag) {
             static constexpr const char* kNames[] = {"desktop:drag-enter", "desktop:drag-over",
@@ -251,6 +259,7 @@ int run_desktop(int argc, char** argv) {
                         std::string_view id) { tray::on_menu_item(control, exit_flag, id); },
        .mouse = [&control](const tray::TrayMouseEvent& e) { tray::on_tray_event(control, e); }});
   if (!tray_icon) return fatal("LumoraAI 桌面版启动失败: " + tray_icon.error());
+  control.attach_tray(tray_icon->get());
 
   // Detached: start-up never waits for the check, and its outcome never comes back here.
   updater::start_update_check(

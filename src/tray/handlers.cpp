@@ -5,6 +5,8 @@ namespace lumora::tray {
 void bring_forward(AppControl& app) {
   if (!app.has_main_window()) return;
   app.show_main_window();
+  // Without a tray a close minimises, and a second start must bring that window back too.
+  app.unminimize_main_window();
   app.focus_main_window();
 }
 
@@ -28,7 +30,12 @@ void on_second_start(AppControl& app) { bring_forward(app); }
 
 bool on_close_requested(AppControl& app, const AppExitFlag& flag) {
   if (flag.quitting.load(std::memory_order_seq_cst)) return true;
-  app.hide_main_window();
+  // Hidden with no icon to bring it back, the app would run on out of the user's reach.
+  if (app.tray_icon_shown()) {
+    app.hide_main_window();
+  } else {
+    app.minimize_main_window();
+  }
   return false;
 }
 

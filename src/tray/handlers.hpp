@@ -21,6 +21,10 @@ class AppControl {
   virtual void show_main_window() = 0;
   virtual void focus_main_window() = 0;
   virtual void hide_main_window() = 0;
+  virtual void minimize_main_window() = 0;
+  virtual void unminimize_main_window() = 0;
+  // True while the application's tray icon sits in a tray that is shown to the user.
+  virtual bool tray_icon_shown() = 0;
   virtual void exit_loop(int code) = 0;
 };
 
@@ -33,7 +37,7 @@ struct TrayMouseEvent {
   ClickState state = ClickState::released;
 };
 
-// Show, then focus; no restore request. Nothing when there is no main window.
+// Show, un-minimise, then focus. Nothing when there is no main window.
 void bring_forward(AppControl& app);
 
 // Menu item activated: "show" brings the window forward, "quit" sets the flag and exits 0.
@@ -45,7 +49,8 @@ void on_tray_event(AppControl& app, const TrayMouseEvent& event);
 // A second start: its arguments and working directory are ignored.
 void on_second_start(AppControl& app);
 
-// A close request: true lets the window close (after "退出"); otherwise it hides.
+// A close request: true lets the window close (after "退出"). Otherwise the window hides
+// while the tray icon is shown, and is minimised while it is not, so it stays reachable.
 bool on_close_requested(AppControl& app, const AppExitFlag& flag);
 
 }  // namespace lumora::tray

@@ -162,7 +162,10 @@ test('the factory shows the bar with the time left, and "停止" returns the pag
     await session.settled();
     await signedIn(session);
     await session.navigate('lumora://app/customer/ai-factory/');
-    await waitFor(() => session.run('return !!document.querySelector(\'[data-category="smart-edit"]\')'), { what: 'factory grid' });
+    await waitFor(() => session.run('return !!document.querySelector(\'[data-category="smart-edit"]\')'), {
+      what: 'factory grid',
+      where: () => session.run('return { at: location.href, shows: document.body.innerText.slice(0, 200) }'),
+    });
     await session.runAsync(LISTEN);
     await click(session, 'css selector', '[data-category="smart-edit"]');
     const description = await element(session, 'css selector', 'textarea#description');
@@ -201,27 +204,39 @@ test('the factory shows the bar with the time left, and "停止" returns the pag
   }
 });
 
-test('退出 during a composition ends FFmpeg and removes its file', async () => {
-  const recorder = statusRecorder(profile);
-  const driver = await Driver.start(display, profile);
-  try {
-    const session = await driver.launch([], { binary: recorder.binary });
-    await session.settled();
-    await session.runAsync(LISTEN);
-    const out = join(clips, 'quit.mp4');
-    await session.run(`window.__LUMORA__.invoke('video_edit_compose', { payload: arguments[0] }).then(() => {}, () => {});
-      return true;`, { inputFiles: [join(clips, 'a.mp4'), join(clips, 'b.mp4')], outputPath: out, width: 1080, height: 1920, fps: 30 });
-    await waitFor(async () => (await events(session)).some((e) => e.processedSeconds > 0), { timeout: 120000, what: 'FFmpeg at work' });
-    assert.equal(ffmpegOfProfile().length, 1);
+test('退出 or Ctrl+Q during a composition ends FFmpeg and removes its file', async (t) => {
+  const ways = [
+    ['the tray menu', () => display.quitFromTray()],
+    // The window's own key takes the same way out.
+    ['Ctrl+Q', () => {
+      const main = display.windows('LumoraAI').find((w) => w.width === 1440 && display.isViewable(w.id));
+      display.keys(main.id, 'ctrl+q');
+    }],
+  ];
+  for (const [way, quit] of ways) {
+    await t.test(way, async () => {
+      const recorder = statusRecorder(profile);
+      const driver = await Driver.start(display, profile);
+      try {
+        const session = await driver.launch([], { binary: recorder.binary });
+        await session.settled();
+        await session.runAsync(LISTEN);
+        const out = join(clips, `quit-${ways.findIndex(([w]) => w === way)}.mp4`);
+        await session.run(`window.__LUMORA__.invoke('video_edit_compose', { payload: arguments[0] }).then(() => {}, () => {});
+          return true;`, { inputFiles: [join(clips, 'a.mp4'), join(clips, 'b.mp4')], outputPath: out, width: 1080, height: 1920, fps: 30 });
+        await waitFor(async () => (await events(session)).some((e) => e.processedSeconds > 0), { timeout: 120000, what: 'FFmpeg at work' });
+        assert.equal(ffmpegOfProfile().length, 1);
 
-    await display.quitFromTray();
-    await waitFor(() => recorder.exitStatus() !== null, { what: 'host exit' });
-    assert.equal(recorder.exitStatus(), '0');
-    assert.deepEqual(ffmpegOfProfile(), []);
-    assert.equal(existsSync(out), false);
-  } finally {
-    await driver.stop();
-    await profile.killApps();
-    endLeftovers();
+        await quit();
+        await waitFor(() => recorder.exitStatus() !== null, { what: 'host exit' });
+        assert.equal(recorder.exitStatus(), '0');
+        assert.deepEqual(ffmpegOfProfile(), []);
+        assert.equal(existsSync(out), false);
+      } finally {
+        await driver.stop();
+        await profile.killApps();
+        endLeftovers();
+      }
+    });
   }
 });

@@ -1,5 +1,6 @@
 // Drives the real lumora_desktop under Xvfb through WebKitWebDriver.
 import { spawn, execFileSync } from 'node:child_process';
+import { createInterface } from 'node:readline';
 import { mkdtempSync, rmSync, mkdirSync, writeFileSync, chmodSync, readFileSync, existsSync, readdirSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
@@ -24,8 +25,9 @@ export async function freePort() {
   });
 }
 
-// Polls until fn returns a truthy value; the limit only guards against hangs.
-export async function waitFor(fn, { timeout = 30000, interval = 100, what = 'condition' } = {}) {
+// Polls until fn returns a truthy value; the limit only guards against hangs. `where`, when
+// given, says on a time-out where things stood (the page's address, say).
+export async function waitFor(fn, { timeout = 30000, interval = 100, what = 'condition', where } = {}) {
   const end = Date.now() + timeout;
   let last;
   while (Date.now() < end) {
@@ -37,7 +39,15 @@ export async function waitFor(fn, { timeout = 30000, interval = 100, what = 'con
     }
     await sleep(interval);
   }
-  throw new Error(`timed out waiting for ${what}: ${last instanceof Error ? last.message : JSON.stringify(last)}`);
+  let context = '';
+  if (where) {
+    try {
+      context = `; ${JSON.stringify(await where())}`;
+    } catch (error) {
+      context = `; ${error.message}`;
+    }
+  }
+  throw new Error(`timed out waiting for ${what}: ${last instanceof Error ? last.message : JSON.stringify(last)}${context}`);
 }
 
 // Resolves once the child has ended; one killed by a signal keeps `exitCode` null, and one
@@ -45,6 +55,37 @@ export async function waitFor(fn, { timeout = 30000, interval = 100, what = 'con
 function ended(child) {
   if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((r) => child.once('exit', r));
+}
+
+// Every wait on a process has a deadline of its own, far inside a test file's ten minutes,
+// so a process that does not end fails its test and the test's clean-up still runs.
+export const processDeadline = 30000;
+
+// The child's {code, signal} once it has ended; a child still running at the deadline fails
+// the wait, saying what it wrote.
+export async function exitOf(child, { timeout = processDeadline, what = 'process' } = {}) {
+  let timer;
+  const deadline = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} (pid ${child.pid}) still running after ${timeout} ms: ${child.output ?? ''}`)), timeout);
+  });
+  try {
+    await Promise.race([ended(child), deadline]);
+  } finally {
+    clearTimeout(timer);
+  }
+  return { code: child.exitCode, signal: child.signalCode };
+}
+
+// Ends a child we started: SIGTERM (or the given signal), then SIGKILL if it lingers.
+export async function stopProcess(child, signal = 'SIGTERM') {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return;
+  child.kill(signal);
+  try {
+    await exitOf(child, { timeout: 10000 });
+  } catch {
+    child.kill('SIGKILL');
+    await exitOf(child, { timeout: 10000 });
+  }
 }
 
 function startProcess(cmd, args, options = {}) {
@@ -96,12 +137,12 @@ export class Display {
       xvfb.once('exit', () => rej(new Error('Xvfb did not start')));
     });
     this.name = `:${number}`;
-    const wm = startProcess('openbox', [], { env: { ...process.env, DISPLAY: this.name } });
+    const wm = startProcess('openbox', [], { env: this.helperEnv() });
     this.processes.push(wm);
     let trayer = null;
     if (tray) {
       trayer = startProcess('trayer', ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '200', '--height', '32'],
-        { env: { ...process.env, DISPLAY: this.name } });
+        { env: this.helperEnv() });
       this.processes.push(trayer);
     }
     await waitFor(() => wm.exitCode !== null || this.x('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']).includes('window id'),
@@ -114,8 +155,19 @@ export class Display {
     }
   }
 
+  // The display's own programs (window manager, tray, sentinel) reach no session bus: with
+  // none given, GTK's accessibility bridge in trayer would start one of its own on this
+  // display, and the accessibility services it starts hold our output pipes as orphans that
+  // can outlive the display, keeping the test file from ending.
+  helperEnv() {
+    return { ...process.env, DISPLAY: this.name, NO_AT_BRIDGE: '1', DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/lumora-no-bus' };
+  }
+
+  // A command that hangs (xdotool --sync on a window that never gets there) fails its call.
   x(cmd, args) {
-    return execFileSync(cmd, args, { env: { ...process.env, DISPLAY: this.name }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+    return execFileSync(cmd, args, {
+      env: { ...process.env, DISPLAY: this.name }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], timeout: 20000, killSignal: 'SIGKILL',
+    });
   }
 
   // xwininfo gives up ("Can't query window tree") when a window vanishes while it walks
@@ -192,9 +244,12 @@ export class Display {
   // (openbox: Alt+F4 on the active window), and waits until it is off screen. A close that is
   // lost says where the focus and the window stood, for it has been seen once and not since.
   async closeToHidden(id) {
+    const keysBefore = this.userTime(id);
     this.x('xdotool', ['windowactivate', '--sync', id, 'key', 'alt+F4']);
     try {
       await waitFor(() => !this.isViewable(id), { what: 'window hidden' });
+      // Off screen as a hidden window, not as a minimised one (that is the close without a tray).
+      if (this.wmState(id) === 'Iconic') throw new Error('the window was minimised instead of hidden');
     } catch (err) {
       const look = (read) => {
         try {
@@ -205,7 +260,48 @@ export class Display {
       };
       err.message += `; active window ${look(() => this.activeWindow())}, window ${id}: `
         + look(() => this.x('xprop', ['-id', id, 'WM_STATE', '_NET_WM_STATE']).replace(/\s+/g, ' ').trim());
+      // Whether the app itself took the key press (the window manager's binding did not), and
+      // whether the same close a moment later gets through: the report, not a retry.
+      err.message += `; app's last key time ${keysBefore} before, ${look(() => this.userTime(id))} after`;
+      this.x('xdotool', ['windowactivate', '--sync', id, 'key', 'alt+F4']);
+      err.message += await waitFor(() => !this.isViewable(id), { timeout: 5000 })
+        .then(() => '; a second close hid it', () => '; a second close was lost as well');
       throw err;
+    }
+  }
+
+  // Closes a window where a close minimises it (no tray shows the app's icon) and waits until
+  // the window manager holds it iconic.
+  async closeToMinimised(id) {
+    this.x('xdotool', ['windowactivate', '--sync', id, 'key', 'alt+F4']);
+    await waitFor(() => !this.isViewable(id) && this.wmState(id) === 'Iconic', { what: 'window minimised' });
+  }
+
+  // The ICCCM state the window manager gives a window: Normal, Iconic, or null once withdrawn.
+  wmState(id) {
+    return this.x('xprop', ['-id', id, 'WM_STATE']).match(/window state: (\w+)/)?.[1] ?? null;
+  }
+
+  // A window that has drawn something: its picture is not all black (an unpainted window is).
+  async painted(id) {
+    await waitFor(() => Number(this.x('import', ['-window', id, '-format', '%[fx:mean]', 'info:-'])) > 0.05,
+      { what: `window ${id} painted` });
+  }
+
+  // Keys typed into a window as the user types them (the window is activated first).
+  keys(id, ...keys) {
+    this.x('xdotool', ['windowactivate', '--sync', id, 'key', '--clearmodifiers', ...keys]);
+  }
+
+  // The time of the last user input the app took in this window (GDK keeps it in
+  // _NET_WM_USER_TIME, on a window of its own).
+  userTime(id) {
+    try {
+      const holder = this.x('xprop', ['-id', id, '_NET_WM_USER_TIME_WINDOW']).match(/window id # (0x[0-9a-f]+)/)?.[1];
+      return [id, holder].filter(Boolean)
+        .map((w) => this.x('xprop', ['-id', w, '_NET_WM_USER_TIME']).match(/= (\d+)/)?.[1] ?? 'none').join('/');
+    } catch (e) {
+      return e.message;
     }
   }
 
@@ -218,13 +314,12 @@ export class Display {
   // must not have happened follows this rather than a pause.
   async settled() {
     const marker = startProcess('xmessage', ['-title', 'lumora-sentinel', 'sentinel'],
-      { env: { ...process.env, DISPLAY: this.name } });
+      { env: this.helperEnv() });
     try {
       await waitFor(() => this.windows('lumora-sentinel').some((w) => this.isViewable(w.id)),
         { what: `window manager sentinel: ${marker.output}` });
     } finally {
-      marker.kill('SIGTERM');
-      await marker.exited;
+      await stopProcess(marker);
     }
   }
 
@@ -234,8 +329,7 @@ export class Display {
 
   async stop() {
     const processes = [...(this.processes ?? [])].reverse();
-    for (const p of processes) p.kill('SIGTERM');
-    await Promise.all(processes.map(ended));
+    await Promise.all(processes.map((p) => stopProcess(p)));
   }
 }
 
@@ -353,11 +447,13 @@ export class Driver {
     return driver;
   }
 
-  async request(method, path, body) {
+  // Each command has a deadline: one that outlasts it fails instead of holding the test.
+  async request(method, path, body, { timeout = 90000 } = {}) {
     const response = await fetch(`${this.base}${path}`, {
       method,
       headers: { 'Content-Type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(timeout),
     });
     const json = await response.json();
     if (!response.ok) {
@@ -385,8 +481,7 @@ export class Driver {
   }
 
   async stop() {
-    this.process.kill('SIGTERM');
-    await this.process.exited;
+    await stopProcess(this.process);
   }
 }
 
@@ -396,8 +491,8 @@ export class Session {
     this.id = id;
   }
 
-  cmd(method, path, body) {
-    return this.driver.request(method, `/session/${this.id}${path}`, body);
+  cmd(method, path, body, options) {
+    return this.driver.request(method, `/session/${this.id}${path}`, body, options);
   }
 
   url() { return this.cmd('GET', '/url'); }
@@ -415,13 +510,18 @@ export class Session {
     const script = `const done = arguments[arguments.length - 1];
       (async (...args) => { ${body} })(...Array.from(arguments).slice(0, -1))
         .then((value) => done({ value }), (error) => done({ rejected: error instanceof Error ? error.message : error }));`;
-    return this.cmd('POST', '/execute/async', { script, args });
+    // Beyond the script time-out the driver itself answers with, so that answer is the one seen.
+    return this.cmd('POST', '/execute/async', { script, args }, { timeout: 200000 });
   }
 
   // The start page hands every visitor on (to the sign-in page, or with a session to the
-  // workbench), so what a test sets up in the page is set up where it stays.
+  // workbench), so what a test sets up in the page is set up where it stays: on a page that
+  // has read the session (the web client marks the document then). A session stored before
+  // that check would be found by it, and the sign-in page would hand on once more, to the
+  // workbench, over whatever page the test opens next.
   async settled(timeout = 30000) {
-    return waitFor(async () => new URL(await this.url()).pathname !== '/', { timeout, what: 'the start page to hand on' });
+    return waitFor(() => this.run(`return location.pathname !== '/' && document.documentElement.dataset.session === 'ready'`),
+      { timeout, what: 'the start page to hand on', where: () => this.url() });
   }
 
   async waitForPath(path, timeout = 30000) {
@@ -446,11 +546,98 @@ export class SessionBus {
     return bus;
   }
 
+  // The services the bus started for its clients (the accessibility bus and its registry)
+  // leave it as daemons, carrying its address, and hold its output pipe: one that outlived
+  // the bus would keep running and hold the test file open. They end with the bus.
   async stop() {
-    if (this.process.exitCode === null) {
-      this.process.kill('SIGTERM');
-      await this.process.exited;
+    const services = processesWith(`DBUS_SESSION_BUS_ADDRESS=${this.address}`, `DBUS_STARTER_ADDRESS=${this.address}`);
+    await stopProcess(this.process);
+    await endPids(services.filter((p) => p !== process.pid));
+  }
+}
+
+// Processes whose environment holds one of `entries`.
+function processesWith(...entries) {
+  return readdirSync('/proc').filter((p) => /^\d+$/.test(p)).filter((p) => {
+    try {
+      return readFileSync(`/proc/${p}/environ`, 'utf8').split('\0').some((v) => entries.includes(v));
+    } catch {
+      return false;
     }
+  }).map(Number);
+}
+
+// SIGTERM, then SIGKILL for those still there at the deadline.
+async function endPids(pids) {
+  const alive = () => pids.filter((p) => {
+    try {
+      return !/\) Z /.test(readFileSync(`/proc/${p}/stat`, 'utf8'));
+    } catch {
+      return false;
+    }
+  });
+  const signal = (name) => alive().forEach((p) => { try { process.kill(p, name); } catch { /* gone */ } });
+  signal('SIGTERM');
+  try {
+    await waitFor(() => alive().length === 0, { timeout: 10000, what: 'bus services to end' });
+  } catch {
+    signal('SIGKILL');
+    await waitFor(() => alive().length === 0, { timeout: 10000, what: 'bus services to end after SIGKILL' });
+  }
+}
+
+// The StatusNotifier watcher and host stand-in (sni_host.py) on a session bus; requests
+// travel as JSON lines, each answered within a deadline.
+export class SniHost {
+  static async start(address, options = []) {
+    const h = new SniHost();
+    h.process = spawn('/usr/bin/python3', [join(repoRoot, 'tests/desktop/sni_host.py'), ...options], {
+      env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: address },
+      stdio: ['pipe', 'pipe', 'inherit'],
+    });
+    h.messages = [];
+    h.pending = new Map();
+    h.seq = 0;
+    h.exited = new Promise((r) => h.process.once('exit', r));
+    // A stand-in that ends leaves no request waiting for ever.
+    h.exited.then(() => h.pending.forEach((settle) => settle({ error: 'the stand-in ended' })));
+    createInterface({ input: h.process.stdout }).on('line', (line) => {
+      const message = JSON.parse(line);
+      if (message.seq === undefined) {
+        h.messages.push(message);
+      } else {
+        h.pending.get(message.seq)?.(message);
+        h.pending.delete(message.seq);
+      }
+    });
+    try {
+      await waitFor(() => h.messages.some((m) => m.ready), { what: 'StatusNotifierWatcher stand-in' });
+    } catch (err) {
+      await h.stop();
+      throw err;
+    }
+    return h;
+  }
+
+  registrations() { return this.messages.filter((m) => m.registered).length; }
+
+  async request(op, fields = {}, { timeout = processDeadline } = {}) {
+    const seq = ++this.seq;
+    let timer;
+    const reply = new Promise((r) => {
+      this.pending.set(seq, r);
+      timer = setTimeout(() => r({ error: `no answer to ${op} within ${timeout} ms` }), timeout);
+    });
+    this.process.stdin.write(`${JSON.stringify({ seq, op, ...fields })}\n`);
+    const message = await reply;
+    clearTimeout(timer);
+    this.pending.delete(seq);
+    if (message.error !== undefined) throw new Error(message.error);
+    return message.ok;
+  }
+
+  async stop() {
+    await stopProcess(this.process);
   }
 }
 
@@ -480,10 +667,7 @@ export async function startPlatform(profile, demoPassword) {
     origin,
     env: { LUMORA_TEST_PLATFORM_ORIGIN: origin },
     async stop() {
-      if (platform.exitCode === null) {
-        platform.kill('SIGTERM');
-        await platform.exited;
-      }
+      await stopProcess(platform);
     },
   };
 }

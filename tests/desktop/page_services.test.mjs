@@ -150,12 +150,18 @@ test('window operations outside the granted groups are refused and change nothin
   assert.ok(win, 'the main window keeps its 1440 × 900 size');
 });
 
-test('a page asking to close the window hides it like the close button', async () => {
+test('a page asking to close the window does what the close button does: minimises it, with no tray here', async () => {
   const [main] = display.windows('LumoraAI').filter((w) => w.width === 1440);
   await session.runAsync('await window.__LUMORA__.window.close()');
-  await waitFor(() => !display.isViewable(main.id), { what: 'window hidden' });
+  await waitFor(() => !display.isViewable(main.id) && display.wmState(main.id) === 'Iconic', { what: 'window minimised' });
   // Still running: the page keeps answering.
   assert.equal(await session.run('return 1 + 1'), 2);
+  assert.equal((await session.runAsync('return await window.__LUMORA__.window.isMinimized()')).value, true);
+  await session.runAsync('await window.__LUMORA__.window.setFocus()');
+  await waitFor(() => display.isViewable(main.id), { what: 'window back' });
+  // A page that hides the window asks for exactly that; show brings it back.
+  await session.runAsync('await window.__LUMORA__.window.hide()');
+  await waitFor(() => !display.isViewable(main.id) && display.wmState(main.id) !== 'Iconic', { what: 'window hidden' });
   await session.runAsync('await window.__LUMORA__.window.show()');
   await waitFor(() => display.isViewable(main.id), { what: 'window shown again' });
 });

@@ -1,7 +1,7 @@
 // The tray icon, close-to-tray, quitting, and the single-instance guard, as a user meets them.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Display, Profile, SessionBus, launchApp, waitFor } from './harness.mjs';
+import { Display, Profile, SessionBus, exitOf, launchApp, stopProcess, waitFor } from './harness.mjs';
 
 let display;
 let profile;
@@ -18,19 +18,25 @@ const trayIcon = () => {
 };
 const viewable = () => display.isViewable(mainWindow().id);
 
-async function startFirst() {
-  app = launchApp(display, profile, [], busEnv());
-  await waitFor(() => mainWindow() && viewable() && trayIcon(), { what: 'window and tray icon' });
+// Every start a test makes ends with the test, passed or failed; then the display is clean.
+const startsOf = new WeakMap();
+function ownStart(t, args = []) {
+  const started = launchApp(display, profile, args, busEnv());
+  if (!startsOf.has(t)) {
+    startsOf.set(t, []);
+    t.after(async () => {
+      await Promise.all(startsOf.get(t).map((p) => stopProcess(p, 'SIGKILL')));
+      await waitFor(() => !mainWindow() && !trayIcon(), { what: 'window and tray icon gone' });
+    });
+  }
+  startsOf.get(t).push(started);
+  return started;
 }
 
 // Each test has an app of its own, ended with the test.
 async function ownApp(t) {
-  await startFirst();
-  t.after(async () => {
-    if (app.exitCode === null) app.kill('SIGKILL');
-    await app.exited;
-    await waitFor(() => !mainWindow() && !trayIcon(), { what: 'window and tray icon gone' });
-  });
+  app = ownStart(t);
+  await waitFor(() => mainWindow() && viewable() && trayIcon(), { what: 'window and tray icon' });
 }
 
 before(async () => {
@@ -40,7 +46,7 @@ before(async () => {
 });
 
 after(async () => {
-  if (app && app.exitCode === null) app.kill('SIGKILL');
+  await profile?.killApps();
   await bus?.stop();
   await display?.stop();
   await profile?.processesEnded();
@@ -77,8 +83,9 @@ test('a second start brings the hidden window forward and exits 0, with or witho
   await ownApp(t);
   for (const args of [[], ['--open', '/tmp/x.mp4', 'extra']]) {
     await display.closeToHidden(mainWindow().id);
-    const second = launchApp(display, profile, args, busEnv());
-    const { code } = await second.exited;
+    const second = ownStart(t, args);
+    // A hand-over that fails leaves the second start running as an instance of its own.
+    const { code } = await exitOf(second, { what: 'the second start' });
     assert.equal(code, 0, second.output);
     await waitFor(() => viewable(), { what: 'first window shown' });
     assert.equal(display.windows('LumoraAI').filter((w) => w.width === 1440).length, 1);
@@ -90,16 +97,15 @@ test('退出 ends the process with code 0 even while the window is hidden', asyn
   await ownApp(t);
   await display.closeToHidden(mainWindow().id);
   await display.quitFromTray();
-  const { code } = await app.exited;
+  const { code } = await exitOf(app, { what: 'the app after 退出' });
   assert.equal(code, 0);
   await waitFor(() => display.trayIcons('lumora-tray').length === 0, { what: 'tray icon gone' });
 });
 
 test('a killed instance leaves a stale key; the next start comes up normally', async (t) => {
   await ownApp(t);
-  app.kill('SIGKILL');
-  await app.exited;
+  await stopProcess(app, 'SIGKILL');
   await waitFor(() => !mainWindow(), { what: 'window gone' });
-  await startFirst();
+  await ownApp(t);
   assert.equal(app.exitCode, null);
 });

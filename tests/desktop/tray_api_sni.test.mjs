@@ -2,10 +2,7 @@
 // its own beside the app's, and its changes reach the panel as a panel reads them.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { createInterface } from 'node:readline';
-import { join } from 'node:path';
-import { Display, Driver, Profile, SessionBus, repoRoot, waitFor } from './harness.mjs';
+import { Display, Driver, Profile, SessionBus, SniHost, waitFor } from './harness.mjs';
 import { recordEvents, waitForEvent } from './page_helpers.mjs';
 
 let display;
@@ -15,43 +12,13 @@ let host;
 let driver;
 let session;
 
-// The watcher and host stand-in (sni_host.py) answers JSON lines about the item registered last.
-function startHost(address) {
-  const child = spawn('/usr/bin/python3', [join(repoRoot, 'tests/desktop/sni_host.py')], {
-    env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: address },
-    stdio: ['pipe', 'pipe', 'inherit'],
-  });
-  const messages = [];
-  const pending = new Map();
-  let seq = 0;
-  createInterface({ input: child.stdout }).on('line', (line) => {
-    const message = JSON.parse(line);
-    if (message.seq === undefined) messages.push(message);
-    else pending.get(message.seq)?.(message);
-  });
-  return {
-    child,
-    registrations: () => messages.filter((m) => m.registered).length,
-    ready: () => messages.some((m) => m.ready),
-    async request(op, fields = {}) {
-      const id = ++seq;
-      const reply = new Promise((r) => pending.set(id, r));
-      child.stdin.write(`${JSON.stringify({ seq: id, op, ...fields })}\n`);
-      const message = await reply;
-      if (message.error !== undefined) throw new Error(message.error);
-      return message.ok;
-    },
-  };
-}
-
 const labels = (layout) => layout.layout.children.map((c) => c.props.label);
 
 before(async () => {
   display = await Display.start();
   profile = new Profile();
   bus = await SessionBus.start();
-  host = startHost(bus.address);
-  await waitFor(() => host.ready(), { what: 'StatusNotifierWatcher stand-in' });
+  host = await SniHost.start(bus.address);
   driver = await Driver.start(display, profile, { DBUS_SESSION_BUS_ADDRESS: bus.address });
   session = await driver.launch();
   await session.waitForPath('/login/');
@@ -62,7 +29,7 @@ before(async () => {
 after(async () => {
   await session?.close();
   await driver?.stop();
-  if (host && host.child.exitCode === null) host.child.kill('SIGTERM');
+  await host?.stop();
   await bus?.stop();
   await display?.stop();
   await profile?.processesEnded();

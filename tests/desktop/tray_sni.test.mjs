@@ -2,10 +2,9 @@
 // with a dbusmenu menu, driven here as a panel drives it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
-import { createInterface } from 'node:readline';
+import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { Display, Profile, SessionBus, launchApp, waitFor, repoRoot } from './harness.mjs';
+import { Display, Profile, SessionBus, SniHost, exitOf, launchApp, stopProcess, waitFor, repoRoot } from './harness.mjs';
 
 let display;
 let profile;
@@ -17,67 +16,17 @@ const mainWindow = () => display.windows('LumoraAI').find((w) => w.width === 144
 const viewable = () => display.isViewable(mainWindow().id);
 const xembedIcons = () => display.trayIcons('lumora-tray');
 
-// The watcher and host stand-in (sni_host.py) on the private bus; requests travel as JSON lines.
-class SniHost {
-  static async start(address, options = []) {
-    const h = new SniHost();
-    h.process = spawn('/usr/bin/python3', [join(repoRoot, 'tests/desktop/sni_host.py'), ...options], {
-      env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: address },
-      stdio: ['pipe', 'pipe', 'inherit'],
-    });
-    h.messages = [];
-    h.pending = new Map();
-    h.seq = 0;
-    h.exited = new Promise((r) => h.process.once('exit', r));
-    // A stand-in that ends leaves no request waiting for ever.
-    h.exited.then(() => h.pending.forEach((settle) => settle({ error: 'the stand-in ended' })));
-    createInterface({ input: h.process.stdout }).on('line', (line) => {
-      const message = JSON.parse(line);
-      if (message.seq === undefined) {
-        h.messages.push(message);
-      } else {
-        h.pending.get(message.seq)?.(message);
-        h.pending.delete(message.seq);
-      }
-    });
-    await waitFor(() => h.messages.some((m) => m.ready), { what: 'StatusNotifierWatcher stand-in' });
-    return h;
-  }
-
-  registrations() { return this.messages.filter((m) => m.registered).length; }
-
-  async request(op, fields = {}) {
-    const seq = ++this.seq;
-    const reply = new Promise((r) => this.pending.set(seq, r));
-    this.process.stdin.write(`${JSON.stringify({ seq, op, ...fields })}\n`);
-    const message = await reply;
-    if (message.error !== undefined) throw new Error(message.error);
-    return message.ok;
-  }
-
-  async stop() {
-    if (this.process.exitCode === null) {
-      this.process.kill('SIGTERM');
-      await this.exited;
-    }
-  }
-}
-
-async function startApp() {
+// Each test has an app of its own, ended with the test, also when it fails on the way up.
+async function ownApp(t) {
   const before = host.registrations();
   app = launchApp(display, profile, [], { DBUS_SESSION_BUS_ADDRESS: bus.address });
-  await waitFor(() => host.registrations() > before, { what: 'item registered with the watcher' });
-  await waitFor(() => mainWindow() && viewable(), { what: 'main window' });
-}
-
-// Each test has an app of its own, ended with the test.
-async function ownApp(t) {
-  await startApp();
+  const started = app;
   t.after(async () => {
-    if (app.exitCode === null) app.kill('SIGKILL');
-    await app.exited;
+    await stopProcess(started, 'SIGKILL');
     await waitFor(() => !mainWindow() && xembedIcons().length === 0, { what: 'window and icon gone' });
   });
+  await waitFor(() => host.registrations() > before, { what: 'item registered with the watcher' });
+  await waitFor(() => mainWindow() && viewable(), { what: 'main window' });
 }
 
 const hideWindow = () => display.closeToHidden(mainWindow().id);
@@ -97,10 +46,8 @@ before(async () => {
 });
 
 after(async () => {
-  if (app && app.exitCode === null) {
-    app.kill('SIGKILL');
-    await app.exited;
-  }
+  await stopProcess(app, 'SIGKILL');
+  await profile?.killApps();
   await host?.stop();
   await bus?.stop();
   await display?.stop();
@@ -163,7 +110,7 @@ test('menu clicks: 显示主界面 shows the window, an unknown entry is refused
 
   await hideWindow();
   await host.request('event', { id: ids['退出'], event: 'clicked' });
-  const { code } = await app.exited;
+  const { code } = await exitOf(app, { what: 'the app after 退出' });
   assert.equal(code, 0);
 });
 
@@ -182,6 +129,8 @@ test('when the watcher leaves, the icon moves to the XEmbed tray and comes back 
   await waitFor(() => host.registrations() === 1, { what: 'item registered with the new watcher' });
   await waitFor(() => xembedIcons().length === 0, { what: 'XEmbed icon gone' });
   assert.equal((await host.request('item')).Id, 'lumora-tray');
+  // Shown by the new host again: a close hides the window rather than minimising it.
+  await hideWindow();
 });
 
 test('a watcher without a host leaves the icon in the XEmbed tray; one that refuses the item stops start-up', async () => {
@@ -191,14 +140,13 @@ test('a watcher without a host leaves the icon in the XEmbed tray; one that refu
       check: async (started) => {
         await waitFor(() => xembedIcons().length === 1, { what: 'XEmbed icon' });
         assert.equal(started.exitCode, null);
-        started.kill('SIGKILL');
-        await started.exited;
+        await stopProcess(started, 'SIGKILL');
       },
     },
     {
       options: ['--refuse-items'],
       check: async (started) => {
-        const { code } = await started.exited;
+        const { code } = await exitOf(started, { what: 'a start the watcher refused' });
         assert.notEqual(code, 0);
         assert.match(started.output, /LumoraAI 桌面版启动失败: 创建托盘图标失败: items refused$/m);
       },
@@ -207,12 +155,14 @@ test('a watcher without a host leaves the icon in the XEmbed tray; one that refu
     const ownBus = await SessionBus.start();
     const watcher = await SniHost.start(ownBus.address, options);
     const ownProfile = new Profile();
+    let started;
     try {
       await waitFor(() => xembedIcons().length === 0, { what: 'no XEmbed icon left' });
-      const started = launchApp(display, ownProfile, [], { DBUS_SESSION_BUS_ADDRESS: ownBus.address });
+      started = launchApp(display, ownProfile, [], { DBUS_SESSION_BUS_ADDRESS: ownBus.address });
       await check(started);
       assert.equal(watcher.registrations(), 0);
     } finally {
+      await stopProcess(started, 'SIGKILL');
       await watcher.stop();
       await ownBus.stop();
       await ownProfile.processesEnded();

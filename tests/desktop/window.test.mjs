@@ -3,6 +3,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { Display, Driver, Profile, waitFor } from './harness.mjs';
+import { screenshot } from './page_helpers.mjs';
 
 let display;
 let profile;
@@ -90,6 +91,72 @@ test('the window process carries no GL stack; the web process gets one and an un
     assert.match(readFileSync(`/proc/${web}/maps`, 'utf8'), glStack, 'the web process has EGL');
     const env = readFileSync(`/proc/${web}/environ`, 'utf8').split('\0');
     assert.deepEqual(env.filter((v) => /^(GDK_GL|__EGL_VENDOR_LIBRARY_DIRS)=/.test(v)), []);
+  } finally {
+    await session.close();
+  }
+});
+
+const shownWindow = () => waitFor(() => display.windows('LumoraAI').find((w) => display.isViewable(w.id)), { what: 'main window' });
+
+// A link or button of the page by its text, clicked as WebDriver clicks it.
+async function clickText(session, xpath) {
+  const element = await waitFor(() => session.cmd('POST', '/element', { using: 'xpath', value: xpath }), { what: xpath });
+  await session.cmd('POST', `/element/${Object.values(element)[0]}/click`, {});
+}
+
+async function headingIs(session, text) {
+  await waitFor(async () => (await session.run('return document.querySelector("h1")?.textContent')) === text, { what: `heading ${text}` });
+}
+
+test('Ctrl+＋, Ctrl+－ and Ctrl+0 zoom the page; the zoom holds across pages for the run only', async () => {
+  let base;
+  const session = await driver.launch();
+  try {
+    await session.waitForPath('/login/');
+    const win = await shownWindow();
+    // The page's width in CSS pixels shrinks as the zoom grows: 1440 wide at 100 %.
+    base = await session.run('return window.innerWidth');
+    const zoomIs = (level, what) => waitFor(async () => Math.abs(base / (await session.run('return window.innerWidth')) - level) < 0.02,
+      { what: `zoom ${level} ${what}` });
+    for (const [key, level] of [['ctrl+plus', 1.1], ['ctrl+equal', 1.25], ['ctrl+minus', 1.1], ['ctrl+0', 1],
+      ['ctrl+minus', 0.9], ['ctrl+KP_Add', 1], ['ctrl+KP_Subtract', 0.9]]) {
+      display.keys(win.id, key);
+      await zoomIs(level, `after ${key}`);
+    }
+    display.keys(win.id, 'ctrl+plus', 'ctrl+plus', 'ctrl+plus', 'ctrl+plus');
+    await zoomIs(1.5, 'after four steps up');
+    screenshot(display, 'window-zoom-150');
+
+    // WebDriver's clicks miss on a zoomed page; the next page is reached by address.
+    await session.navigate(new URL('/terms/', await session.url()).href);
+    await headingIs(session, '服务条款');
+    await zoomIs(1.5, 'on the next page');
+  } finally {
+    await session.close();
+  }
+  // A new run starts at 100 %.
+  const again = await driver.launch();
+  try {
+    await again.waitForPath('/login/');
+    assert.equal(await again.run('return window.innerWidth'), base);
+  } finally {
+    await again.close();
+  }
+});
+
+test('the legal pages opened from the sign-in page lead back to it with 返回', async () => {
+  const session = await driver.launch();
+  try {
+    await session.waitForPath('/login/');
+    for (const title of ['服务条款', '隐私政策']) {
+      await clickText(session, `//a[normalize-space(.)='${title}']`);
+      await headingIs(session, title);
+      assert.equal(await session.title(), `${title} - LumoraAI`);
+      screenshot(display, `window-${title}`);
+      await clickText(session, "//button[normalize-space(.)='返回']");
+      await session.waitForPath('/login/');
+      await waitFor(() => session.run('return !!document.querySelector("form[name=password-login]")'), { what: 'sign-in form back' });
+    }
   } finally {
     await session.close();
   }

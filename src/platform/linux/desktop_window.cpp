@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "lib/window_shortcuts.hpp"
 #include "platform/linux/glib_ptr.hpp"
 #include "platform/linux/png_image.hpp"
 
@@ -169,6 +170,8 @@ Result<void> DesktopWindow::build() {
   gtk_box_pack_end(GTK_BOX(box_), GTK_WIDGET(view_), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window_), box_);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&on_delete_event), this);
+  // Ahead of the web view: the window's own keys work whatever the page does with keys.
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(&on_key_press), this);
   return {};
 }
 
@@ -189,6 +192,22 @@ void DesktopWindow::focus() {
   if (destroyed_) return;
   gtk_window_present(window_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void DesktopWindow::minimize() {
+  if (!destroyed_) gtk_window_iconify(window_);
+}
+
+void DesktopWindow::unminimize() {
+  if (!destroyed_) gtk_window_deiconify(window_);
+}
+
+double DesktopWindow::zoom_level() const {
+  return destroyed_ ? 1.0 : webkit_web_view_get_zoom_level(view_);
+}
+
+void DesktopWindow::set_zoom_level(double level) {
+  if (!destroyed_) webkit_web_view_set_zoom_level(view_, level);
 }
 
 bool DesktopWindow::is_visible() const {
@@ -288,6 +307,52 @@ gboolean DesktopWindow::on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   auto* self = static_cast<DesktopWindow*>(data);
   bool allow = !self->handlers_.close_requested || self->handlers_.close_requested();
   return allow ? FALSE : TRUE;
+}
+
+namespace {
+
+// The character a key types, read from the first keyboard layout when the active one is
+// not Latin, so that Ctrl+Q stays Ctrl+Q on any layout.
+char32_t key_character(const GdkEventKey* event) {
+  char32_t c = gdk_keyval_to_unicode(event->keyval);
+  if (c != 0 && c < 0x80) return c;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
+  guint keyval = 0;
+  if (gdk_keymap_translate_keyboard_state(
+          keymap, event->hardware_keycode,
+          static_cast<GdkModifierType>(event->state & GDK_SHIFT_MASK), 0, &keyval, nullptr, nullptr,
+          nullptr)) {
+    return gdk_keyval_to_unicode(keyval);
+  }
+  return c;
+}
+
+}  // namespace
+
+gboolean DesktopWindow::on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  const guint mods = event->state & gtk_accelerator_get_default_mod_mask();
+  KeyChord chord{.character = key_character(event),
+                 .control = (mods & GDK_CONTROL_MASK) != 0,
+                 .other_modifier = (mods & (GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_HYPER_MASK |
+                                            GDK_META_MASK)) != 0};
+  switch (window_shortcut(chord)) {
+    case WindowShortcut::none:
+      return FALSE;
+    case WindowShortcut::quit:
+      if (self->handlers_.quit_requested) self->handlers_.quit_requested();
+      return TRUE;
+    case WindowShortcut::zoom_in:
+      self->set_zoom_level(zoom_in(self->zoom_level()));
+      return TRUE;
+    case WindowShortcut::zoom_out:
+      self->set_zoom_level(zoom_out(self->zoom_level()));
+      return TRUE;
+    case WindowShortcut::zoom_reset:
+      self->set_zoom_level(1.0);
+      return TRUE;
+  }
+  return FALSE;
 }
 
 gboolean DesktopWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

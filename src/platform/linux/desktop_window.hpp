@@ -55,6 +55,8 @@ struct WindowHandlers {
   std::function<void(std::string message, std::function<void(std::string)> reply)> message;
   // The window manager or a page asks to close; true lets the window close.
   std::function<bool()> close_requested;
+  // Ctrl+Q in the window: the user quits the app.
+  std::function<void()> quit_requested;
   // Files dragged over the window; the window never navigates to them.
   std::function<void(const FileDrag&)> file_drag;
   // An address the window will not show: it leaves the app, for the system's handler.
@@ -80,7 +82,13 @@ class DesktopWindow {
   void show();
   void hide();
   void focus();
+  void minimize();
+  void unminimize();
   bool is_visible() const;
+
+  // The page's zoom (1 is 100 %). It stays as set for the run, across pages and restores.
+  double zoom_level() const;
+  void set_zoom_level(double level);
 
   // True while the main frame shows a page of the embedded origin.
   bool shows_embedded_page() const;
@@ -106,6 +114,7 @@ class DesktopWindow {
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                                     WebKitScriptMessageReply* reply, gpointer self);
   static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);

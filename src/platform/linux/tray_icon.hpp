@@ -53,6 +53,9 @@ class TrayIcon {
   virtual void set_title(std::string text) = 0;
   virtual void set_visible(bool visible) = 0;
   virtual void set_menu_on_left_click(bool on) = 0;
+  // True while a tray shows the icon: embedded in an XEmbed tray, or registered with a
+  // StatusNotifier watcher that has a host. An icon nobody draws cannot bring a window back.
+  virtual bool is_shown() const = 0;
 
  protected:
   TrayIcon() = default;

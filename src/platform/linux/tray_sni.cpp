@@ -120,6 +120,7 @@ SniTrayIcon::SniTrayIcon(Key, gtk::ObjectPtr<GDBusConnection> bus, TraySettings 
 SniTrayIcon::~SniTrayIcon() {
   g_cancellable_cancel(cancellable_.get());
   if (watch_) g_bus_unwatch_name(watch_);
+  if (host_signals_) g_dbus_connection_signal_unsubscribe(bus_.get(), host_signals_);
   fallback_.reset();
   menu_.reset();
   if (registration_) g_dbus_connection_unregister_object(bus_.get(), registration_);
@@ -230,6 +231,12 @@ Result<void> SniTrayIcon::register_and_watch() {
       kCallTimeoutMs, nullptr, &raw));
   gtk::ErrorPtr error(raw);
   if (!registered) return fail("创建托盘图标失败: " + error_text(error));
+  // host_bus() found a host a moment ago; the watcher tells when that changes.
+  registered_ = true;
+  host_registered_ = true;
+  host_signals_ = g_dbus_connection_signal_subscribe(
+      bus_.get(), kWatcher, kWatcher, nullptr, kWatcherPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+      &SniTrayIcon::on_watcher_signal, this, nullptr);
 
   watch_ = g_bus_watch_name_on_connection(bus_.get(), kWatcher, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                           &SniTrayIcon::on_watcher_appeared,
@@ -247,10 +254,51 @@ void SniTrayIcon::register_with_watcher() {
         VariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &raw));
         gtk::ErrorPtr error(raw);
         if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+        if (!reply) return;
         // Back with a watcher: the XEmbed stand-in goes.
-        if (reply) static_cast<SniTrayIcon*>(data)->fallback_.reset();
+        auto* self = static_cast<SniTrayIcon*>(data);
+        self->fallback_.reset();
+        self->registered_ = true;
+        self->ask_for_host();
       },
       this);
+}
+
+void SniTrayIcon::ask_for_host() {
+  g_dbus_connection_call(
+      bus_.get(), kWatcher, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", kWatcher, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, cancellable_.get(),
+      +[](GObject* bus, GAsyncResult* result, gpointer data) {
+        GError* raw = nullptr;
+        VariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &raw));
+        gtk::ErrorPtr error(raw);
+        if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+        bool host = false;
+        if (reply) {
+          GVariant* value_raw = nullptr;
+          g_variant_get(reply.get(), "(v)", &value_raw);
+          VariantPtr value(value_raw);
+          host = g_variant_is_of_type(value.get(), G_VARIANT_TYPE_BOOLEAN) &&
+                 g_variant_get_boolean(value.get());
+        }
+        static_cast<SniTrayIcon*>(data)->host_registered_ = host;
+      },
+      this);
+}
+
+void SniTrayIcon::on_watcher_signal(GDBusConnection*, const char*, const char*, const char*,
+                                    const char* signal, GVariant*, gpointer data) {
+  std::string_view name(signal);
+  // A host that leaves may not have been the only one: the watcher's answer decides.
+  if (name == "StatusNotifierHostRegistered" || name == "StatusNotifierHostUnregistered") {
+    static_cast<SniTrayIcon*>(data)->ask_for_host();
+  }
+}
+
+bool SniTrayIcon::is_shown() const {
+  if (fallback_) return fallback_->is_shown();
+  return registered_ && host_registered_ && settings_.visible;
 }
 
 void SniTrayIcon::on_watcher_appeared(GDBusConnection*, const char*, const char* owner,
@@ -268,6 +316,8 @@ void SniTrayIcon::on_watcher_vanished(GDBusConnection*, const char*, gpointer da
   auto* self = static_cast<SniTrayIcon*>(data);
   self->watch_reported_ = true;
   self->watcher_owner_.clear();
+  self->registered_ = false;
+  self->host_registered_ = false;
   if (self->fallback_) return;
   // Best effort: without an XEmbed tray either, the icon simply waits for a watcher.
   if (auto icon = XembedTrayIcon::create(self->settings_, self->handlers_)) {

@@ -34,6 +34,7 @@ class SniTrayIcon final : public TrayIcon {
   void set_title(std::string text) override;
   void set_visible(bool visible) override;
   void set_menu_on_left_click(bool on) override;
+  bool is_shown() const override;
 
  private:
   Result<void> build();
@@ -41,6 +42,7 @@ class SniTrayIcon final : public TrayIcon {
   Result<void> register_and_watch();
   void signal(const char* name, GVariant* params = nullptr);
   void register_with_watcher();
+  void ask_for_host();
   GVariant* icon_pixmaps() const;
 
   static void on_method(GDBusConnection*, const char* sender, const char* path,
@@ -52,6 +54,9 @@ class SniTrayIcon final : public TrayIcon {
   static void on_watcher_appeared(GDBusConnection*, const char* name, const char* owner,
                                   gpointer self);
   static void on_watcher_vanished(GDBusConnection*, const char* name, gpointer self);
+  static void on_watcher_signal(GDBusConnection*, const char* sender, const char* path,
+                                const char* interface, const char* signal, GVariant* params,
+                                gpointer self);
 
   gtk::ObjectPtr<GDBusConnection> bus_;
   TraySettings settings_;
@@ -66,6 +71,9 @@ class SniTrayIcon final : public TrayIcon {
   std::unique_ptr<DbusMenu> menu_;
   unsigned registration_ = 0;
   unsigned watch_ = 0;
+  unsigned host_signals_ = 0;
+  bool registered_ = false;       // the current watcher took the item
+  bool host_registered_ = false;  // and says a host draws its items
   bool watch_reported_ = false;
   std::string watcher_owner_;
   std::unique_ptr<TrayIcon> fallback_;

@@ -131,6 +131,10 @@ void XembedTrayIcon::set_visible(bool visible) {
   gtk_status_icon_set_visible(icon_, visible);
 }
 
+bool XembedTrayIcon::is_shown() const {
+  return icon_ && gtk_status_icon_get_visible(icon_) && gtk_status_icon_is_embedded(icon_);
+}
+
 gboolean XembedTrayIcon::on_press(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
   auto* self = static_cast<XembedTrayIcon*>(data);
   auto kind = event->type == GDK_BUTTON_PRESS ? tray::TrayMouseEvent::Kind::click

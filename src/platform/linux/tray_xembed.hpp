@@ -25,6 +25,7 @@ class XembedTrayIcon final : public TrayIcon {
   void set_title(std::string text) override;
   void set_visible(bool visible) override;
   void set_menu_on_left_click(bool on) override { settings_.menu_on_left_click = on; }
+  bool is_shown() const override;
 
  private:
   Result<void> build();
