@@ -11,7 +11,7 @@ export function QuotaCard({ platform, quota, limits }: { platform?: string; quot
         <div>
           <div>{`当前平台今日已发 ${quota.used} / ${quota.limit} 条`}</div>
           <div style={{ color: palette.textSecondary }}>{`剩余 ${quota.remaining} 条`}</div>
-          <Progress percent={look.percent} status={look.failed ? 'exception' : 'normal'} />
+          <Progress aria-label="今日发送额度" percent={look.percent} status={look.failed ? 'exception' : 'normal'} />
         </div>
       ) : (
         <div style={{ color: palette.textMuted }}>选择平台后显示今日额度</div>

@@ -35,7 +35,7 @@ export default function CodeTable({ table, onView, onCopy, onDownload, onDelete 
       render: (content: string, row) =>
         content ? (
           <div role="button" aria-label={`查看二维码 ${row.title}`} style={{ cursor: 'pointer', width: 56 }} onClick={() => onView(row)}>
-            <QRCode value={content} size={56} bordered={false} style={{ padding: 0 }} />
+            <QRCode aria-label={`转发二维码 ${row.title}`} value={content} size={56} bordered={false} style={{ padding: 0 }} />
           </div>
         ) : (
           '-'

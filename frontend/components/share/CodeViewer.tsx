@@ -17,7 +17,7 @@ export default function CodeViewer({ code, onClose, onCopy, onDownload }: Props)
       {code ? (
         <div style={{ textAlign: 'center' }}>
           <div style={{ display: 'inline-block', marginBottom: 12 }}>
-            {code.qrContent ? <QRCode value={code.qrContent} size={220} /> : null}
+            {code.qrContent ? <QRCode aria-label={`转发二维码 ${code.title}`} value={code.qrContent} size={220} /> : null}
           </div>
           <div style={{ marginBottom: 8 }}>
             用<b style={{ color: palette.primary }}>{platformLabels(code.platforms)}</b>App扫码，直达视频一键转发

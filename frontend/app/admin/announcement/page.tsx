@@ -13,6 +13,7 @@ import { errorText } from '@/lib/errors';
 import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
+import { readable } from '@/lib/contrast';
 
 const AnnouncementTable = dynamic(() => import('@/components/admin/announcements/AnnouncementTable'), {
   ssr: false,
@@ -30,6 +31,7 @@ export default function AdminAnnouncementPage() {
   const [switching, setSwitching] = useState<Set<AdminAnnouncement['id']>>(new Set());
 
   const list = useListPage<AdminAnnouncement, Filters>({
+    onRestore: setDraft,
     filters: {},
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
@@ -91,13 +93,14 @@ export default function AdminAnnouncementPage() {
       <StatCards
         items={[
           { title: '公告总数', value: list.total ?? list.rows.length, color: palette.primary },
-          { title: '已发布', value: list.rows.filter((a) => a.status === 'published').length, color: palette.green },
-          { title: '草稿', value: list.rows.filter((a) => a.status === 'draft').length, color: palette.grey },
+          { title: '已发布', value: list.rows.filter((a) => a.status === 'published').length, color: readable(palette.green) },
+          { title: '草稿', value: list.rows.filter((a) => a.status === 'draft').length, color: readable(palette.grey) },
         ]}
       />
       <Card>
         <Space wrap style={{ marginBottom: 16 }}>
           <Select
+            aria-label="状态筛选"
             style={{ width: 160 }}
             value={draft.status ?? ''}
             onChange={(v: string) => setDraft({ status: v || undefined })}

@@ -15,6 +15,7 @@ import { errorText } from '@/lib/errors';
 import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
+import { readable } from '@/lib/contrast';
 
 const LogDateRange = dynamic(() => import('@/components/admin/logs/LogDateRange'), {
   ssr: false,
@@ -36,6 +37,7 @@ export default function AdminLogsPage() {
   const [draft, setDraft] = useState<Filters>({ keyword: '' });
 
   const list = useListPage<OperationLog, Filters>({
+    onRestore: setDraft,
     filters: { keyword: '' },
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
@@ -79,7 +81,7 @@ export default function AdminLogsPage() {
       <StatCards
         items={[
           { title: '总操作日志', value: figures.stats.totalLogs, color: palette.primary },
-          { title: '今日操作', value: figures.stats.todayLogs, color: palette.green },
+          { title: '今日操作', value: figures.stats.todayLogs, color: readable(palette.green) },
         ]}
       />
       <Card>
@@ -94,6 +96,7 @@ export default function AdminLogsPage() {
             onPressEnter={search}
           />
           <Select
+            aria-label="操作类型"
             allowClear
             placeholder="操作类型"
             style={{ width: 140 }}

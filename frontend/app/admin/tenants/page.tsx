@@ -16,6 +16,7 @@ import { errorText } from '@/lib/errors';
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
 import { vocabOptions } from '@/lib/vocabulary';
+import { sortRows, statePlace, type SortAccessors } from '@/lib/listSort';
 
 const CustomerTable = dynamic(() => import('@/components/admin/customers/CustomerTable'), { ssr: false, loading: TableSkeleton });
 const OpenCustomerDialog = dynamic(() => import('@/components/admin/customers/OpenCustomerDialog'), { ssr: false });
@@ -33,6 +34,12 @@ interface Filters {
 
 const ALL = { keyword: '', status: '' };
 
+// The customers come back whole (at most 50): the table sorts them itself.
+const TENANT_SORT: SortAccessors<AdminCustomer> = {
+  createdAt: (c) => c.createdAt,
+  status: (c) => statePlace(['active', 'frozen', 'disabled'])(c.status),
+};
+
 export default function AdminTenantsPage() {
   const initialPassword = useInitialPassword();
   const figures = usePlatformFigures();
@@ -43,10 +50,12 @@ export default function AdminTenantsPage() {
 
   // At most 50 customers come back; the table pages through them itself.
   const list = useListPage<AdminCustomer, Filters>({
+    onRestore: setDraft,
     filters: ALL,
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 10,
     reloadOn: ['filters'],
+    view: (rows, q) => sortRows(rows, q.sort, TENANT_SORT),
     load: async ({ filters }) => {
       const rows = await adminApi.customers({ keyword: filters.keyword.trim() || undefined, status: filters.status || undefined, pageSize: 50 });
       return { rows, total: rows.length };
@@ -93,6 +102,7 @@ export default function AdminTenantsPage() {
             onPressEnter={search}
           />
           <Select
+            aria-label="状态筛选"
             style={{ width: 130 }}
             value={draft.status}
             onChange={(v: string) => setDraft({ ...draft, status: v })}
@@ -103,6 +113,7 @@ export default function AdminTenantsPage() {
           </Button>
         </Space>
         <CustomerTable
+          sort={list.sort}
           table={list.table}
           definitions={definitions}
           initialPassword={initialPassword}

@@ -13,6 +13,7 @@ import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
 import { vocabOptions } from '@/lib/vocabulary';
+import { readable } from '@/lib/contrast';
 
 const VersionTable = dynamic(() => import('@/components/admin/versions/VersionTable'), {
   ssr: false,
@@ -67,14 +68,15 @@ export default function AdminVersionPage() {
       <StatCards
         items={[
           { title: '版本总数', value: list.total ?? list.rows.length, color: palette.primary },
-          { title: '启用中', value: list.rows.filter((v) => v.status === 'active').length, color: palette.green },
-          { title: 'Android', value: list.rows.filter((v) => v.platform === 'android').length, color: palette.green },
+          { title: '启用中', value: list.rows.filter((v) => v.status === 'active').length, color: readable(palette.green) },
+          { title: 'Android', value: list.rows.filter((v) => v.platform === 'android').length, color: readable(palette.green) },
           { title: 'iOS', value: list.rows.filter((v) => v.platform === 'ios').length, color: palette.geekblue },
         ]}
       />
       <Card>
         <Space wrap style={{ marginBottom: 16 }}>
           <Select
+            aria-label="平台筛选"
             allowClear
             placeholder="平台筛选"
             style={{ width: 140 }}
@@ -83,6 +85,7 @@ export default function AdminVersionPage() {
             options={vocabOptions(VERSION_PLATFORMS)}
           />
           <Select
+            aria-label="状态筛选"
             allowClear
             placeholder="状态筛选"
             style={{ width: 140 }}

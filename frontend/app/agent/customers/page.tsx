@@ -41,6 +41,7 @@ export default function AgentCustomersPage() {
   const [detail, setDetail] = useState<AgentCustomer | null>(null);
 
   const list = useListPage<AgentCustomer, Filters>({
+    onRestore: setDraft,
     filters: { keyword: '' },
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
@@ -95,6 +96,7 @@ export default function AgentCustomersPage() {
             onPressEnter={search}
           />
           <Select
+            aria-label="状态筛选"
             allowClear
             placeholder="状态"
             style={{ width: 120 }}

@@ -81,12 +81,14 @@ export default function AgentTicketsPage() {
               onChange={(e) => setFilters({ ...filters, search: e.target.value })}
             />
             <Select
+              aria-label="状态筛选"
               style={{ width: 130 }}
               value={filters.status ?? 'all'}
               onChange={(v: string) => refilter({ ...filters, status: v === 'all' ? undefined : v })}
               options={vocabOptions(TICKET_STATES, { value: 'all', label: '全部状态' })}
             />
             <Select
+              aria-label="分类筛选"
               style={{ width: 140 }}
               value={filters.category ?? 'all'}
               onChange={(v: string) => refilter({ ...filters, category: v === 'all' ? undefined : v })}

@@ -5,6 +5,7 @@ import { logActionColor, timeText } from '@/lib/admin/system';
 import type { OperationLog } from '@/lib/endpoints/adminSystem';
 import * as palette from '@/lib/palette';
 import type { TableBinding } from '@/lib/useListPage';
+import { readable } from '@/lib/contrast';
 
 const columns: ColumnsType<OperationLog> = [
   { title: '时间', dataIndex: 'createdAt', width: 170, render: (t: string) => timeText(t, 'YYYY-MM-DD HH:mm:ss') },
@@ -19,7 +20,7 @@ const columns: ColumnsType<OperationLog> = [
       </div>
     ),
   },
-  { title: '操作类型', dataIndex: 'action', width: 130, render: (a: string) => <Tag color={logActionColor(a)}>{a}</Tag> },
+  { title: '操作类型', dataIndex: 'action', width: 130, render: (a: string) => <Tag color={readable(logActionColor(a))}>{a}</Tag> },
   { title: '操作对象', dataIndex: 'target', width: 180, render: (t?: string | null) => t || '-' },
   { title: '详情', dataIndex: 'detail', ellipsis: true, render: (d?: string | null) => d || '-' },
   { title: 'IP地址', dataIndex: 'ip', width: 140, render: (ip?: string | null) => ip || '-' },

@@ -4,6 +4,7 @@ import Table from '@/components/LazyTable';
 import { costText, countText, successRate, timeText } from '@/lib/admin/system';
 import type { ModelUsage } from '@/lib/endpoints/adminSystem';
 import * as palette from '@/lib/palette';
+import { readable } from '@/lib/contrast';
 
 const columns: ColumnsType<ModelUsage> = [
   {
@@ -25,7 +26,7 @@ const columns: ColumnsType<ModelUsage> = [
     width: 110,
     render: (_, m) => (
       <span>
-        <span style={{ color: palette.green }}>{countText(m.successCalls)}</span> / <span style={{ color: palette.red }}>{countText(m.failedCalls)}</span>
+        <span style={{ color: readable(palette.green) }}>{countText(m.successCalls)}</span> / <span style={{ color: readable(palette.red) }}>{countText(m.failedCalls)}</span>
       </span>
     ),
   },
@@ -35,7 +36,7 @@ const columns: ColumnsType<ModelUsage> = [
     width: 150,
     render: (_, m) => {
       const rate = successRate(m.successCalls, m.totalCalls);
-      return <Progress percent={rate} size="small" status={rate < 80 ? 'exception' : 'normal'} format={(p) => `${p}%`} />;
+      return <Progress aria-label={`${m.modelName} 成功率`} percent={rate} size="small" status={rate < 80 ? 'exception' : 'normal'} format={(p) => `${p}%`} />;
     },
   },
   { title: '费用', key: 'cost', width: 100, render: (_, m) => costText(m.totalCost ?? m.cost) },

@@ -9,6 +9,7 @@ import { TICKET_STATES } from '@/lib/endpoints/tickets';
 import * as palette from '@/lib/palette';
 import { categoryLabel, localTime } from '@/lib/tickets/rules';
 import type { TableBinding } from '@/lib/useListPage';
+import { readable } from '@/lib/contrast';
 
 const STATE_ICONS: Record<string, JSX.Element> = {
   pending: <ClockCircleOutlined />,
@@ -41,7 +42,7 @@ export default function AgentTicketTable({ table, onOpen, onAccept }: Props) {
           </Button>
           {isOverdue(t) ? (
             <Tooltip title="SLA超时">
-              <ClockCircleOutlined data-testid="sla-overdue" style={{ color: palette.red }} />
+              <ClockCircleOutlined data-testid="sla-overdue" style={{ color: readable(palette.red) }} />
             </Tooltip>
           ) : null}
         </Space>

@@ -6,6 +6,7 @@ import { useAuth } from '@/components/AuthProvider';
 import PlatformAuthorisation from '@/components/social/PlatformAuthorisation';
 import { SHORT_VIDEO_PLATFORMS } from '@/lib/leads/rules';
 import * as palette from '@/lib/palette';
+import { readable } from '@/lib/contrast';
 
 const TEXTS = {
   success: (name: string | undefined) => `${name || '平台'}授权成功`,
@@ -27,9 +28,9 @@ export default function AcquisitionAccountsPage() {
         figures={(_accounts, stats) => (
           <Row gutter={16}>
             {[
-              { title: '已授权账号', value: stats.active, color: palette.green },
+              { title: '已授权账号', value: stats.active, color: readable(palette.green) },
               { title: '账号总数', value: stats.total },
-              { title: '已过期', value: stats.expired, color: palette.red },
+              { title: '已过期', value: stats.expired, color: readable(palette.red) },
               { title: '已停用', value: stats.disabled },
             ].map((f) => (
               <Col key={f.title} xs={12} md={6}>
