@@ -39,7 +39,7 @@ export function statePlace(order: string[]): (value: string | null | undefined) 
   };
 }
 
-/** A column's sort props: offered to the table and showing the list's current sort. */
+/** A column's sort props: offered to the table and showing the list's current sort; a click turns it, never clears it. */
 export function sortable(key: string, sort: ListSort): { key: string; sorter: true; sortOrder: ListSort['order'] | null; sortDirections: ListSort['order'][] } {
-  return { key, sorter: true, sortOrder: sort.field === key ? sort.order : null, sortDirections: ['ascend', 'descend'] };
+  return { key, sorter: true, sortOrder: sort.field === key ? sort.order : null, sortDirections: ['ascend', 'descend', 'ascend'] };
 }
