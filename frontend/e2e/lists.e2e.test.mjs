@@ -63,6 +63,21 @@ describe('lists keep their place', () => {
     await context.close();
   });
 
+  it('the agent\'s customer list asks the platform to sort, and the header shows it', async () => {
+    const { page, context } = await h.newPage();
+    await useSession(h, page, 'agent');
+    await openPath(h, page, '/agent/customers/');
+    await heading(page, '客户管理');
+    await page.locator('.ant-table-tbody tr.ant-table-row').first().waitFor();
+    const asked = page.waitForRequest((r) => /\/api\/agent\/customers\?.*sort=materialCount.*order=ascend/.test(r.url()));
+    await page.getByRole('columnheader', { name: '素材' }).click();
+    await asked;
+    await until('the sort in the address', async () => search(page).get('sort') === 'materialCount');
+    const counts = await page.locator('.ant-table-tbody tr.ant-table-row td:nth-child(3)').allInnerTexts();
+    assert.deepEqual(counts.map(Number), [...counts.map(Number)].sort((a, b) => a - b), `fewest materials first: ${counts}`);
+    await context.close();
+  });
+
   it('a paged server list keeps its page across a reload', async () => {
     const { page, context } = await h.newPage();
     await useSession(h, page, 'admin');

@@ -10,8 +10,9 @@ export interface ListPlace<F, K extends string = string> {
 
 const MAX_PAGE_SIZE = 200;
 const RESERVED = ['page', 'size', 'sort', 'order'];
-// Parameters pages read for their own purpose (an entry to open), never a filter.
-const NOT_FILTERS = [...RESERVED, 'id'];
+// Parameters pages read for their own purpose (an entry to open), never a filter; and the
+// date ranges (Day.js pairs), which only plain values in the address could not stand for.
+const NOT_FILTERS = [...RESERVED, 'id', 'range'];
 
 function positive(text: string | null, max = Number.MAX_SAFE_INTEGER): number | null {
   if (text === null || !/^\d{1,9}$/.test(text)) return null;
@@ -26,20 +27,14 @@ function readValue(text: string, model: unknown): unknown {
     return Number.isFinite(n) ? n : model;
   }
   if (typeof model === 'boolean') return text === 'true';
-  if (Array.isArray(model) || (model !== null && typeof model === 'object')) {
-    try {
-      return JSON.parse(text);
-    } catch {
-      return model;
-    }
-  }
   return text;
 }
 
+// Only plain values travel in the address; a date range or another object stays in the page.
 function writeValue(value: unknown): string | null {
-  if (value === undefined || value === null || value === '') return null;
-  if (typeof value === 'object') return JSON.stringify(value);
-  return String(value);
+  if (typeof value === 'string') return value === '' ? null : value;
+  if (typeof value === 'number' || typeof value === 'boolean') return String(value);
+  return null;
 }
 
 const filterKeys = (filters: unknown): string[] =>
@@ -60,7 +55,9 @@ export function listFromAddress<F, K extends string>(search: string, prefix: str
       if (!name.startsWith(prefix)) continue;
       const key = name.slice(prefix.length);
       if (NOT_FILTERS.includes(key) || !/^[A-Za-z][A-Za-z0-9]{0,31}$/.test(key)) continue;
-      found[key] = readValue(text, model[key]);
+      const current = model[key];
+      if (current !== null && typeof current === 'object') continue;
+      found[key] = readValue(text, current);
     }
     if (Object.keys(found).length > 0) filters = { ...model, ...found } as F;
   } else if (typeof filters === 'string' || typeof filters === 'number') {

@@ -15,6 +15,7 @@ describe('list place in the address', () => {
     ['an order other than ascend or descend drops the sort', '?sort=balance&order=sideways', {}],
     ['a sort field that is no plain name is refused', '?sort=1%3BDROP&order=ascend', {}],
     ['an entry to open is no filter', '?id=7', {}],
+    ['a date range is never read from text', '?range=2026-01-01', {}],
     ['other lists\u2019 parameters are left alone', '?v.page=4&v.status=x', {}],
   ])('%s', (_name, search, expected) => {
     expect(listFromAddress(search, '', DEFAULTS)).toEqual({ ...DEFAULTS, ...expected });
@@ -35,6 +36,7 @@ describe('list place in the address', () => {
     ['a sort writes field and order', '', { ...DEFAULTS, sort: { field: 'balance', order: 'ascend' } }, '?sort=balance&order=ascend'],
     ['back at the defaults the parameters go', '?page=2&status=active&tab=x', { ...DEFAULTS, filters: { keyword: '', status: undefined } }, '?tab=x'],
     ['others\u2019 parameters stay', '?id=7', { ...DEFAULTS, page: 3 }, '?id=7&page=3'],
+    ['a date range or another object stays out', '', { ...DEFAULTS, filters: { keyword: '', range: [{ d: 1 }, { d: 2 }] } as F }, ''],
   ])('%s', (_name, search, place, written) => {
     expect(listToAddress(search, '', place, DEFAULTS)).toBe(written);
   });

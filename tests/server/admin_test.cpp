@@ -4,6 +4,8 @@
 #include <ctime>
 #include <set>
 
+#include <algorithm>
+
 #include "fixture.hpp"
 
 namespace lumora::test {
@@ -627,6 +629,26 @@ TEST_F(AdminTest, OperationLogRecordsWhoDidWhatFromWhere) {
   expect_error(api().get("/api/admin/logs/stats?days=0", token), 400, "统计天数须为 1-90");
   expect_error(api().get("/api/admin/logs?startDate=yesterday", token), 400,
                "开始日期（startDate）格式应为 YYYY-MM-DD");
+}
+
+// The operation log sorts on the server by a column from its own table.
+TEST_F(AdminTest, OperationLogSortsByWhitelistedColumns) {
+  std::string agent = api().login(kAgentPhone, "agent");
+  ASSERT_EQ(api().post("/api/auth/logout", json::object(), agent).status, 200);
+  auto actions = [&](const std::string& query) {
+    std::vector<std::string> out;
+    json found = logs("pageSize=100" + query);
+    for (const auto& e : found["data"]) out.push_back(e["action"].get<std::string>());
+    return out;
+  };
+  auto up = actions("&sort=action&order=ascend");
+  ASSERT_GE(up.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
+  auto down = actions("&sort=action&order=descend");
+  EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
+  for (const std::string& bad : {"sort=detail", "sort=action%20--", "sort=createdAt&order=up"}) {
+    expect_error(api().get("/api/admin/logs?" + bad, admin()), 400);
+  }
 }
 
 }  // namespace

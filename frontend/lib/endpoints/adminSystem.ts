@@ -68,6 +68,9 @@ export interface LogQuery extends PageQuery {
   action?: string;
   startDate?: string;
   endDate?: string;
+  /** A column the platform sorts by (createdAt, action, role), and its direction. */
+  sort?: string;
+  order?: 'ascend' | 'descend';
 }
 
 export interface LogStats {

@@ -41,8 +41,9 @@ export default function AdminLogsPage() {
     filters: { keyword: '' },
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
-    reloadOn: ['page', 'filters'],
-    load: async ({ page, pageSize, filters }) =>
+    // The platform pages the log, so it also sorts it.
+    reloadOn: ['page', 'filters', 'sort'],
+    load: async ({ page, pageSize, filters, sort }) =>
       pageRows(
         await logsApi.list({
           page,
@@ -51,6 +52,8 @@ export default function AdminLogsPage() {
           action: filters.action,
           startDate: filters.range?.[0].format('YYYY-MM-DD'),
           endDate: filters.range?.[1].format('YYYY-MM-DD'),
+          sort: sort.field,
+          order: sort.order,
         }),
       ),
     onError: (e) => toast.error(errorText(e, '获取操作日志失败')),
@@ -109,7 +112,7 @@ export default function AdminLogsPage() {
             查询
           </Button>
         </Space>
-        <LogTable table={list.table} />
+        <LogTable table={list.table} sort={list.sort} />
       </Card>
     </PageContainer>
   );

@@ -45,9 +45,19 @@ export default function AgentCustomersPage() {
     filters: { keyword: '' },
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
-    reloadOn: ['page', 'filters'],
-    load: async ({ page, pageSize, filters }) =>
-      pageRows(await agentCustomersApi.list({ page, pageSize, keyword: filters.keyword.trim() || undefined, status: filters.status })),
+    // The platform pages the list, so it also sorts it.
+    reloadOn: ['page', 'filters', 'sort'],
+    load: async ({ page, pageSize, filters, sort }) =>
+      pageRows(
+        await agentCustomersApi.list({
+          page,
+          pageSize,
+          keyword: filters.keyword.trim() || undefined,
+          status: filters.status,
+          sort: sort.field,
+          order: sort.order,
+        }),
+      ),
     onError: (e) => toast.error(errorText(e, '获取客户列表失败')),
   });
 
@@ -109,6 +119,7 @@ export default function AgentCustomersPage() {
           </Button>
         </Space>
         <CustomerTable
+          sort={list.sort}
           table={list.table}
           initialPassword={initialPassword}
           onDetail={setDetail}

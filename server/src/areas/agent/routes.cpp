@@ -66,6 +66,9 @@ Reply list(Ctx& ctx) {
   if (filter.status && *filter.status != "active" && *filter.status != "disabled") {
     return refuse(400, "客户状态无效");
   }
+  auto order = customer_order(query(ctx.req, "sort"), query(ctx.req, "order"));
+  if (!order) return refuse(400, order.error());
+  filter.order = std::move(*order);
   auto rows = stored(list_customers(ctx.db(), owner_of(ctx.me()), filter, *page));
   if (!rows) return std::unexpected(rows.error());
   return paged(json(std::move(rows->rows)), *page, rows->total);
