@@ -63,20 +63,31 @@ describe('lists keep their place', () => {
     await context.close();
   });
 
-  it('the agent\'s customer list asks the platform to sort, and the header shows it', async () => {
-    const { page, context } = await h.newPage();
-    await useSession(h, page, 'agent');
-    await openPath(h, page, '/agent/customers/');
-    await heading(page, '客户管理');
-    await page.locator('.ant-table-tbody tr.ant-table-row').first().waitFor();
-    const asked = page.waitForRequest((r) => /\/api\/agent\/customers\?.*sort=materialCount.*order=ascend/.test(r.url()));
-    await page.getByRole('columnheader', { name: '素材' }).click();
-    await asked;
-    await until('the sort in the address', async () => search(page).get('sort') === 'materialCount');
-    const counts = await page.locator('.ant-table-tbody tr.ant-table-row td:nth-child(3)').allInnerTexts();
-    assert.deepEqual(counts.map(Number), [...counts.map(Number)].sort((a, b) => a - b), `fewest materials first: ${counts}`);
-    await context.close();
-  });
+  // Lists the platform pages are sorted by the platform: the header asks, the address keeps it.
+  for (const [who, where, title, column, field, api, cell] of [
+    ['agent', '/agent/customers/', '客户管理', '素材', 'materialCount', '/api/agent/customers', 3],
+    ['admin', '/admin/version/', '版本管理', '版本Code', 'versionCode', '/api/version/versions', 2],
+    ['admin', '/admin/logs/', '操作日志', '操作类型', 'action', '/api/admin/logs', null],
+  ]) {
+    it(`${where} asks the platform to sort by "${column}"`, async () => {
+      const { page, context } = await h.newPage();
+      await useSession(h, page, who);
+      await openPath(h, page, where);
+      await heading(page, title);
+      await page.locator('.ant-table-tbody tr.ant-table-row').first().waitFor();
+      const asked = page.waitForRequest((r) => r.url().includes(`${api}?`) && r.url().includes(`sort=${field}`) && r.url().includes('order=ascend'));
+      await page.getByRole('columnheader', { name: column }).click();
+      await asked;
+      await until('the sort in the address', async () => search(page).get('sort') === field);
+      if (cell) {
+        await until('the sorted rows shown', async () => {
+          const values = (await page.locator(`.ant-table-tbody tr.ant-table-row td:nth-child(${cell})`).allInnerTexts()).map(Number);
+          return values.length > 0 && values.every((v, i) => i === 0 || values[i - 1] <= v);
+        });
+      }
+      await context.close();
+    });
+  }
 
   it('a paged server list keeps its page across a reload', async () => {
     const { page, context } = await h.newPage();

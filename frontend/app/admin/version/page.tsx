@@ -33,8 +33,10 @@ export default function AdminVersionPage() {
     filters: {},
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
-    reloadOn: ['page', 'filters'],
-    load: async ({ page, pageSize, filters }) => pageRows(await versionsApi.list({ page, pageSize, ...filters })),
+    // The platform pages the versions, so it also sorts them.
+    reloadOn: ['page', 'filters', 'sort'],
+    load: async ({ page, pageSize, filters, sort }) =>
+      pageRows(await versionsApi.list({ page, pageSize, ...filters, sort: sort.field, order: sort.order })),
     onError: () => toast.error('加载版本列表失败'),
   });
 
@@ -94,7 +96,7 @@ export default function AdminVersionPage() {
             options={vocabOptions(VERSION_STATES)}
           />
         </Space>
-        <VersionTable table={list.table} onEdit={(v) => setDialog({ editing: v })} onDelete={(v) => void remove(v)} />
+        <VersionTable table={list.table} sort={list.sort} onEdit={(v) => setDialog({ editing: v })} onDelete={(v) => void remove(v)} />
       </Card>
       {dialog ? <VersionDialog editing={dialog.editing} onClose={() => setDialog(null)} onSaved={list.reload} /> : null}
     </PageContainer>
