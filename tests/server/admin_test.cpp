@@ -651,5 +651,22 @@ TEST_F(AdminTest, OperationLogSortsByWhitelistedColumns) {
   }
 }
 
+// The announcement list sorts on the server by a column from its own table.
+TEST_F(AdminTest, AnnouncementListSortsByWhitelistedColumns) {
+  auto states = [&](const std::string& query) {
+    Answer a = api().get("/api/admin/announcements/list?pageSize=100" + query, admin());
+    EXPECT_EQ(a.status, 200) << a.raw;
+    std::vector<std::string> out;
+    for (const auto& e : a.body["data"]["list"]) out.push_back(e["status"].get<std::string>());
+    return out;
+  };
+  auto up = states("&sort=status&order=ascend");
+  ASSERT_GE(up.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
+  auto down = states("&sort=status&order=descend");
+  EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
+  expect_error(api().get("/api/admin/announcements/list?sort=content", admin()), 400, "排序字段无效");
+}
+
 }  // namespace
 }  // namespace lumora::test

@@ -50,6 +50,9 @@ export interface AnnouncementInput {
 
 export interface AnnouncementQuery extends PageQuery {
   status?: string;
+  /** A column the platform sorts by (createdAt, publishedAt, status, type), and its direction. */
+  sort?: string;
+  order?: 'ascend' | 'descend';
 }
 
 export interface OperationLog {

@@ -35,8 +35,10 @@ export default function AdminAnnouncementPage() {
     filters: {},
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
-    reloadOn: ['page', 'filters'],
-    load: async ({ page, pageSize, filters }) => pageRows(await announcementsAdminApi.list({ page, pageSize, status: filters.status })),
+    // The platform pages the announcements, so it also sorts them.
+    reloadOn: ['page', 'filters', 'sort'],
+    load: async ({ page, pageSize, filters, sort }) =>
+      pageRows(await announcementsAdminApi.list({ page, pageSize, status: filters.status, sort: sort.field, order: sort.order })),
     onError: (e) => toast.error(errorText(e, '获取公告失败')),
   });
 
@@ -117,6 +119,7 @@ export default function AdminAnnouncementPage() {
         </Space>
         <AnnouncementTable
           table={list.table}
+          sort={list.sort}
           switching={switching}
           onSwitch={(a) => void flip(a)}
           onEdit={(a) => setDialog({ editing: a })}
