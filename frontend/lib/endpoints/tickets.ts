@@ -34,6 +34,9 @@ export interface TicketQuery extends PageQuery {
   category?: string;
   priority?: string;
   keyword?: string;
+  /** A column the platform sorts by (createdAt, priority by rank, status), and its direction. */
+  sort?: string;
+  order?: 'ascend' | 'descend';
 }
 
 export interface NewTicket {

@@ -45,9 +45,20 @@ export default function AgentTicketsPage() {
     filters: { search: '' },
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 10,
-    reloadOn: ['page'],
-    load: async ({ page, pageSize, filters }) =>
-      pageRows(await ticketsApi.list({ agentId: agentId ?? undefined, page, pageSize, status: filters.status, category: filters.category })),
+    // The platform pages the tickets, so it also sorts them.
+    reloadOn: ['page', 'sort'],
+    load: async ({ page, pageSize, filters, sort }) =>
+      pageRows(
+        await ticketsApi.list({
+          agentId: agentId ?? undefined,
+          page,
+          pageSize,
+          status: filters.status,
+          category: filters.category,
+          sort: sort.field,
+          order: sort.order,
+        }),
+      ),
     onError: () => toast.error('获取工单列表失败'),
     view: shown,
   });
@@ -101,7 +112,7 @@ export default function AgentTicketsPage() {
         }
         title="工单列表"
       >
-        <AgentTicketTable table={list.table} onOpen={setOpen} onAccept={(t) => void accept(t)} />
+        <AgentTicketTable table={list.table} sort={list.sort} onOpen={setOpen} onAccept={(t) => void accept(t)} />
       </Card>
       <AgentTicketDrawer ticket={open} user={user} onClose={() => setOpen(null)} onChanged={list.reload} />
     </PageContainer>

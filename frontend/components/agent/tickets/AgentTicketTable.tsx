@@ -8,7 +8,8 @@ import { isOverdue, requesterName, type AgentTicket } from '@/lib/agent/rules';
 import { TICKET_STATES } from '@/lib/endpoints/tickets';
 import * as palette from '@/lib/palette';
 import { categoryLabel, localTime } from '@/lib/tickets/rules';
-import type { TableBinding } from '@/lib/useListPage';
+import type { ListSort, TableBinding } from '@/lib/useListPage';
+import { sortable } from '@/lib/listSort';
 import { readable } from '@/lib/contrast';
 
 const STATE_ICONS: Record<string, JSX.Element> = {
@@ -25,11 +26,12 @@ export function TicketStateTag({ value }: { value: string }) {
 
 interface Props {
   table: TableBinding<AgentTicket>;
+  sort: ListSort;
   onOpen: (t: AgentTicket) => void;
   onAccept: (t: AgentTicket) => void;
 }
 
-export default function AgentTicketTable({ table, onOpen, onAccept }: Props) {
+export default function AgentTicketTable({ table, sort, onOpen, onAccept }: Props) {
   const columns: ColumnsType<AgentTicket> = [
     { title: '工单编号', dataIndex: 'ticketNo', width: 170 },
     {
@@ -60,9 +62,9 @@ export default function AgentTicketTable({ table, onOpen, onAccept }: Props) {
       ),
     },
     { title: '类别', dataIndex: 'category', width: 130, render: (c: string) => categoryLabel(c) },
-    { title: '优先级', dataIndex: 'priority', width: 90, render: (p: string) => <PriorityTag value={p} /> },
-    { title: '状态', dataIndex: 'status', width: 110, render: (s: string) => <TicketStateTag value={s} /> },
-    { title: '创建时间', dataIndex: 'createdAt', width: 170, render: (t: string) => localTime(t) },
+    { title: '优先级', dataIndex: 'priority', ...sortable('priority', sort), width: 100, render: (p: string) => <PriorityTag value={p} /> },
+    { title: '状态', dataIndex: 'status', ...sortable('status', sort), width: 110, render: (s: string) => <TicketStateTag value={s} /> },
+    { title: '创建时间', dataIndex: 'createdAt', ...sortable('createdAt', sort), width: 170, render: (t: string) => localTime(t) },
     {
       title: '操作',
       key: 'actions',
