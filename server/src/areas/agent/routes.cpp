@@ -288,7 +288,9 @@ Reply settlement_overview(Ctx& ctx) {
 Reply settlement_records(Ctx& ctx) {
   auto page = read_page(ctx.req);
   if (!page) return refuse(400, page.error());
-  auto rows = stored(ledger::settlement_records(ctx.db(), owner_of(ctx.me()), *page));
+  auto order = ledger::settlement_order(query(ctx.req, "sort"), query(ctx.req, "order"));
+  if (!order) return refuse(400, order.error());
+  auto rows = stored(ledger::settlement_records(ctx.db(), owner_of(ctx.me()), *page, *order));
   if (!rows) return std::unexpected(rows.error());
   return paged(json(std::move(rows->rows)), *page, rows->total);
 }
