@@ -69,6 +69,7 @@ describe('lists keep their place', () => {
     ['admin', '/admin/version/', '版本管理', '版本Code', 'versionCode', '/api/version/versions', 2],
     ['admin', '/admin/logs/', '操作日志', '操作类型', 'action', '/api/admin/logs', null],
     ['agent', '/agent/settlement/', '分成结算', '金额（元）', 'amount', '/api/agent/settlement/records', null],
+    ['admin', '/admin/earnings/', '收益管理', '金额', 'amount', '/api/admin/earnings', null],
     ['agent', '/agent/tickets/', '工单处理', '优先级', 'priority', '/api/tickets', null],
     ['admin', '/admin/announcement/', '系统公告', '创建时间', 'createdAt', '/api/admin/announcements/list', null],
   ]) {

@@ -668,5 +668,22 @@ TEST_F(AdminTest, AnnouncementListSortsByWhitelistedColumns) {
   expect_error(api().get("/api/admin/announcements/list?sort=content", admin()), 400, "排序字段无效");
 }
 
+// Earning records sort on the server: amounts as numbers, other columns refused.
+TEST_F(AdminTest, EarningRecordsSortByAmount) {
+  auto amounts = [&](const std::string& order) {
+    json body = earnings("pageSize=100&sort=amount&order=" + order);
+    std::vector<double> out;
+    for (const auto& e : body["data"]["records"]) out.push_back(e["amount"].get<double>());
+    return out;
+  };
+  auto up = amounts("ascend");
+  ASSERT_GE(up.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
+  auto down = amounts("descend");
+  EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
+  EXPECT_EQ(earnings("pageSize=100&sort=type&order=ascend")["success"], true);
+  expect_error(api().get("/api/admin/earnings?sort=agent_id", admin()), 400, "排序字段无效");
+}
+
 }  // namespace
 }  // namespace lumora::test

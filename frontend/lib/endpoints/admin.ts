@@ -137,6 +137,9 @@ export interface EarningsQuery extends PageQuery {
   type?: string;
   startDate?: string;
   endDate?: string;
+  /** A column the platform sorts by (createdAt, amount, type), and its direction. */
+  sort?: string;
+  order?: 'ascend' | 'descend';
 }
 
 export interface EarningsAnswer {

@@ -41,7 +41,7 @@ export default function AdminEarningsPage() {
       <EarningsRanking rows={summary} loading={list.loading && !list.loaded} />
       <Card title="收益明细">
         <EarningsFilters onSearch={search} />
-        <EarningsTable table={list.table} />
+        <EarningsTable table={list.table} sort={list.sort} />
       </Card>
     </PageContainer>
   );

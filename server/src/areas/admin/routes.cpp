@@ -351,6 +351,9 @@ Reply earnings(Ctx& ctx) {
     return refuse(400,
                   "收益类型无效（可选 agent_open、customer_open、customer_fee、agent_settlement）");
   }
+  auto order = earning_order(query(ctx.req, "sort"), query(ctx.req, "order"));
+  if (!order) return refuse(400, order.error());
+  filter.order = std::move(*order);
   Connection& db = ctx.db();
   auto summary = stored(earnings_summary(db));
   if (!summary) return std::unexpected(summary.error());
