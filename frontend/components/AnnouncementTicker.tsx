@@ -1,8 +1,9 @@
 'use client';
 
 import { useEffect, useState } from 'react';
+import { useReducedMotion } from '@/lib/useReducedMotion';
 import apiClient from '@/lib/apiClient';
-import { tickerText, type TickerAnnouncement } from '@/lib/announcements';
+import { TICKER_SEPARATOR, tickerText, type TickerAnnouncement } from '@/lib/announcements';
 import { useAuth } from './AuthProvider';
 import * as palette from '@/lib/palette';
 
@@ -10,6 +11,9 @@ const REFRESH_MS = 60_000;
 
 export default function AnnouncementTicker() {
   const [items, setItems] = useState<TickerAnnouncement[]>([]);
+  const [hovered, setHovered] = useState(false);
+  // Under reduced motion the line stands still (the first copy, cut at the edge).
+  const still = useReducedMotion();
   // Announcements are for signed-in users; a visitor on a public page in the
   // shell (the help centre) would otherwise get a "not signed in" toast.
   const { user } = useAuth();
@@ -46,6 +50,9 @@ export default function AnnouncementTicker() {
   return (
     <div
       data-testid="announcement-ticker"
+      data-moving={still || hovered ? 'no' : 'yes'}
+      onMouseEnter={() => setHovered(true)}
+      onMouseLeave={() => setHovered(false)}
       style={{ flex: 1, minWidth: 0, height: 56, overflow: 'hidden', position: 'relative', maskImage: fade, WebkitMaskImage: fade }}
     >
       <style>{'@keyframes lumora-ticker { from { transform: translateX(0); } to { transform: translateX(-50%); } }'}</style>
@@ -57,10 +64,12 @@ export default function AnnouncementTicker() {
           color: palette.primary,
           fontSize: 14,
           fontWeight: 500,
-          animation: `lumora-ticker ${25 * items.length}s linear infinite`,
+          ...(still
+            ? { maxWidth: '100%', overflow: 'hidden', textOverflow: 'ellipsis', verticalAlign: 'top' }
+            : { animation: `lumora-ticker ${25 * items.length}s linear infinite`, animationPlayState: hovered ? 'paused' : 'running' }),
         }}
       >
-        {text}
+        {still ? text.slice(0, text.length / 2 - TICKER_SEPARATOR.length / 2) : text}
       </div>
     </div>
   );

@@ -7,6 +7,7 @@ import dayjs from 'dayjs';
 import 'dayjs/locale/zh-cn';
 import type { ReactNode } from 'react';
 import { theme } from '@/lib/theme';
+import FocusReturn from './FocusReturn';
 import { useReducedMotion } from '@/lib/useReducedMotion';
 import '@/lib/polyfills';
 
@@ -18,7 +19,10 @@ export default function ThemeProvider({ children }: { children: ReactNode }) {
   const still = useReducedMotion();
   return (
     <ConfigProvider locale={zhCN} theme={theme} button={{ autoInsertSpace: false }}>
-      <MotionProvider motion={!still}>{children}</MotionProvider>
+      <MotionProvider motion={!still}>
+        <FocusReturn />
+        {children}
+      </MotionProvider>
     </ConfigProvider>
   );
 }

@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { Tag } from 'antd';
 import { vocabEntry, type Vocabulary, type VocabularyEntry } from '@/lib/vocabulary';
+import { readable } from '@/lib/contrast';
 
 interface Props {
   vocabulary: Vocabulary;
@@ -14,7 +15,7 @@ interface Props {
 export default function VocabTag({ vocabulary, value, fallback, icon }: Props) {
   const entry = vocabEntry(vocabulary, value) ?? fallback;
   return (
-    <Tag color={entry?.color} icon={icon}>
+    <Tag color={readable(entry?.color)} icon={icon}>
       {entry?.label ?? value}
     </Tag>
   );

@@ -81,10 +81,10 @@ export async function startHarness({ providerOrigin, env = {} } = {}) {
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-sync'],
   });
 
-  async function newPage({ javaScriptEnabled = true, reducedMotion = 'reduce' } = {}) {
+  async function newPage({ javaScriptEnabled = true, reducedMotion = 'reduce', viewport = { width: 1440, height: 900 }, deviceScaleFactor = 1 } = {}) {
     // Reduced motion: the client then opens dialogs and pop-ups without their entrance
     // animation, and a click cannot land on a dialog still growing from its first frame.
-    const context = await browser.newContext({ locale: 'zh-CN', viewport: { width: 1440, height: 900 }, javaScriptEnabled, reducedMotion });
+    const context = await browser.newContext({ locale: 'zh-CN', viewport, deviceScaleFactor, javaScriptEnabled, reducedMotion });
     // Test-only hook read by lib/config.ts: point the export at this run's platform.
     await context.addInitScript((origin) => {
       globalThis.__LUMORA_TEST_PLATFORM_ORIGIN__ = origin;

@@ -17,6 +17,9 @@ export interface MenuEntry {
 export const CUSTOMER_MENU: MenuEntry[] = [
   { key: 'dashboard', label: '数据总览', icon: 'dashboard', path: '/customer/dashboard' },
   { key: 'ai-factory', label: 'AI创作工厂', icon: 'factory', path: '/customer/ai-factory', featureKey: 'factory' },
+  // The desktop window has no address bar: every page a customer uses has a way in.
+  { key: 'ai-chat', label: '商业助手', icon: 'chat', path: '/customer/ai-chat' },
+  { key: 'digital-human', label: '数字人', icon: 'human', path: '/customer/digital-human' },
   {
     key: 'recruitment',
     label: '智能招聘',
@@ -69,6 +72,21 @@ export const CUSTOMER_MENU: MenuEntry[] = [
       { key: 'settings-logout', label: '退出登录', danger: true, action: 'logout' },
     ],
   },
+];
+
+/** The customer's pages outside the side menu, listed under the header's account button. */
+export const ACCOUNT_LINKS: { label: string; path: string }[] = [
+  { label: '个人中心', path: '/profile' },
+  { label: '账号总览', path: '/account' },
+  { label: '订阅管理', path: '/account/recharge' },
+  { label: '套餐管理', path: '/account/subscribe' },
+  { label: '员工管理', path: '/account/staff' },
+  { label: '知识库管理', path: '/account/knowledge' },
+  { label: '操作日志', path: '/account/log' },
+  { label: '我的推荐', path: '/introduction' },
+  { label: '通知中心', path: '/notifications' },
+  { label: '登录日志', path: '/customer/login-logs' },
+  { label: '帮助中心', path: '/help' },
 ];
 
 function flatten(entries: MenuEntry[]): MenuEntry[] {

@@ -3,7 +3,10 @@
 // The list pages' state: page, page size, filters and sort, the loaded rows, and the
 // props the page's Table takes. Which parts the server answers is the page's choice:
 // only a change of those reloads, the rest is applied to the loaded rows by `view`.
+// The state also lives in the address (`?page=2&sort=createdAt&order=ascend&status=…`),
+// so that Back and a reload return to the same place.
 import { useCallback, useEffect, useMemo, useRef, useState, type SetStateAction } from 'react';
+import { listFromAddress, listToAddress } from './listAddress';
 import type { TablePaginationConfig } from 'antd';
 import type { SorterResult } from 'antd/es/table/interface';
 
@@ -40,6 +43,13 @@ export interface ListOptions<Row, F, K extends string> {
   onError?: (error: unknown) => void;
   /** What the table shows of the loaded rows (filtering or sorting done in the page). */
   view?: (rows: Row[], query: ListQuery<F, K>) => Row[];
+  /**
+   * Where the list keeps its state in the address: a prefix for its parameters (a page with
+   * two lists gives each its own), or false for a list that keeps none. Default: no prefix.
+   */
+  address?: string | false;
+  /** Told the filters found in the address, for a page whose filter fields hold a draft. */
+  onRestore?: (filters: F) => void;
 }
 
 export interface TableBinding<Row> {
@@ -50,7 +60,7 @@ export interface TableBinding<Row> {
 }
 
 export function useListPage<Row, F, K extends string = string>(options: ListOptions<Row, F, K>) {
-  const { ready = true, reloadOn = ['page', 'filters', 'sort'] } = options;
+  const { ready = true, reloadOn = ['page', 'filters', 'sort'], address = '' } = options;
   const [page, setPage] = useState(1);
   const [pageSize, setPageSize] = useState(options.pageSize ?? 10);
   const [filters, setFiltersState] = useState<F>(options.filters);
@@ -62,6 +72,8 @@ export function useListPage<Row, F, K extends string = string>(options: ListOpti
   // The last load failed: pages say so instead of showing an empty list.
   const [failed, setFailed] = useState(false);
   const [nonce, setNonce] = useState(0);
+  // The address is read once the page runs in the window (the export is pre-rendered without one).
+  const [restored, setRestored] = useState(address === false);
   const latest = useRef(0);
   const optionsRef = useRef(options);
   optionsRef.current = options;
@@ -78,7 +90,29 @@ export function useListPage<Row, F, K extends string = string>(options: ListOpti
   ]);
 
   useEffect(() => {
-    if (!ready) return;
+    if (address === false) return;
+    const defaults = { page: 1, pageSize: optionsRef.current.pageSize ?? 10, filters: optionsRef.current.filters, sort: optionsRef.current.sort };
+    const found = listFromAddress(window.location.search, address, defaults);
+    setPage(found.page);
+    setPageSize(found.pageSize);
+    setFiltersState(found.filters);
+    setSort(found.sort);
+    if (found.filters !== defaults.filters) optionsRef.current.onRestore?.(found.filters);
+    setRestored(true);
+  }, [address]);
+
+  useEffect(() => {
+    if (!restored || address === false) return;
+    const defaults = { page: 1, pageSize: optionsRef.current.pageSize ?? 10, filters: optionsRef.current.filters, sort: optionsRef.current.sort };
+    const search = listToAddress(window.location.search, address, { page, pageSize, filters, sort }, defaults);
+    if (search !== window.location.search) {
+      // Replaces the entry rather than adding one: Back leaves the list, it does not page back.
+      window.history.replaceState(window.history.state, '', `${window.location.pathname}${search}${window.location.hash}`);
+    }
+  }, [restored, address, page, pageSize, filters, sort]);
+
+  useEffect(() => {
+    if (!ready || !restored) return;
     const id = ++latest.current;
     setLoading(true);
     optionsRef.current
@@ -99,7 +133,7 @@ export function useListPage<Row, F, K extends string = string>(options: ListOpti
         setLoading(false);
         setLoaded(true);
       });
-  }, [ready, key, nonce]);
+  }, [ready, restored, key, nonce]);
 
   const reload = useCallback(() => setNonce((n) => n + 1), []);
 

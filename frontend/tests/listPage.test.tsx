@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { act, renderHook, waitFor } from '@testing-library/react';
 import { useListPage, type ListAnswer, type ListQuery, type QueryPart } from '@/lib/useListPage';
 
@@ -32,7 +32,43 @@ function setup(reloadOn?: QueryPart[]) {
 
 const sorter = (columnKey?: string, order?: 'ascend' | 'descend') => ({ columnKey, order }) as never;
 
+// The hook keeps its place in the address; each case starts from a bare one.
+beforeEach(() => window.history.replaceState(null, '', '/list'));
+
 describe('list page hook', () => {
+  it('starts where the address says and writes its changes back there', async () => {
+    window.history.replaceState(null, '', '/list?page=3&q=7&sort=priority&order=ascend');
+    const restored: Filters[] = [];
+    const gate = gatedLoader();
+    const hook = renderHook(() =>
+      useListPage<Row, Filters>({
+        load: gate.load,
+        filters: { q: '' },
+        sort: { field: 'createdAt', order: 'descend' },
+        pageSize: 20,
+        onRestore: (f) => restored.push(f),
+      }),
+    );
+    await waitFor(() => expect(gate.calls).toHaveLength(1));
+    const { page, filters, sort } = gate.calls[0].query;
+    expect([page, filters, sort, restored]).toEqual([3, { q: '7' }, { field: 'priority', order: 'ascend' }, [{ q: '7' }]]);
+    act(() => hook.result.current.table.onChange({ current: 5, pageSize: 20 }, {}, sorter('priority', 'ascend')));
+    await waitFor(() => expect(window.location.search).toBe('?page=5&q=7&sort=priority&order=ascend'));
+    act(() => hook.result.current.setFilters({ q: '' }));
+    await waitFor(() => expect(window.location.search).toBe('?sort=priority&order=ascend'));
+  });
+
+  it('a list kept out of the address neither reads nor writes it', async () => {
+    window.history.replaceState(null, '', '/list?page=3');
+    const gate = gatedLoader();
+    const hook = renderHook(() => useListPage<Row, Filters>({ load: gate.load, filters: { q: '' }, sort: { field: 'id', order: 'ascend' }, address: false }));
+    await waitFor(() => expect(gate.calls).toHaveLength(1));
+    expect(gate.calls[0].query.page).toBe(1);
+    act(() => hook.result.current.setFilters({ q: '9' }));
+    await waitFor(() => expect(gate.calls).toHaveLength(2));
+    expect(window.location.search).toBe('?page=3');
+  });
+
   it.each<[string, QueryPart[] | undefined, (h: ReturnType<typeof setup>['hook']) => void, number]>([
     ['a page change reloads when the server pages', ['page'], (h) => h.result.current.table.onChange({ current: 2, pageSize: 20 }, {}, sorter()), 2],
     ['a filter change does not reload when only pages are asked', ['page'], (h) => h.result.current.setFilters({ q: '1' }), 1],

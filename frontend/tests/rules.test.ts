@@ -112,7 +112,9 @@ describe('menu selection', () => {
     ['/customer/recruitment/auto', 'recruitment-auto', 'recruitment'],
     ['/customer/settings/security', 'settings-security', 'settings'],
     ['/customer/dashboard', 'dashboard', undefined],
-    ['/customer/ai-chat', undefined, undefined],
+    ['/customer/ai-chat', 'ai-chat', undefined],
+    ['/customer/digital-human', 'digital-human', undefined],
+    ['/customer/login-logs', undefined, undefined],
   ])('customer shell on %s', (path, selected, open) => {
     expect([selectedMenuKey(path), openSubmenuKey(path)]).toEqual([selected, open]);
   });

@@ -6,7 +6,7 @@ import { isSuspicious } from '@/lib/loginLogs/rules';
 import { absoluteDownloadUrl, withDefaults } from '@/lib/workspace/appVersion';
 import { downloadPlan, extensionIn, extensionOf, filterMaterials, imagesOf, toMaterialView } from '@/lib/materials/rules';
 import { notificationType, notificationList } from '@/lib/notifications/rules';
-import { conversationTitle, readChatAnswer } from '@/lib/workspace/chat';
+import { conversationTitle, needsProviderKey, readChatAnswer } from '@/lib/workspace/chat';
 
 describe('short numbers', () => {
   it.each([
@@ -131,11 +131,16 @@ describe('app version', () => {
     const v = withDefaults({ version: '2.0.0', size: '', buildNumber: 7 });
     expect(v).toMatchObject({ version: '2.0.0', buildNumber: 7, size: '70.0 MB', forceUpdate: false });
     expect(withDefaults(null).version).toBe('1.0.1');
+    // No address unless the platform or the deployment names one: no made-up installer path.
+    expect(withDefaults(null).downloadUrl).toBe('');
+    expect(withDefaults({ downloadUrl: '/downloads/x.apk' }).downloadUrl).toBe('/downloads/x.apk');
   });
   it.each([
     ['/downloads/app.apk', 'lumora://app/downloads/app.apk'],
     ['https://cdn.example/app.apk', 'https://cdn.example/app.apk'],
     ['http://x/app.apk', 'http://x/app.apk'],
+    ['', ''],
+    ['  ', ''],
   ])('%s → %s', (url, absolute) => {
     expect(absoluteDownloadUrl(url, 'lumora://app')).toBe(absolute);
   });
@@ -230,12 +235,24 @@ describe('notifications and chat', () => {
 
   it.each([
     [false, { success: true }, { ok: false, error: '请求失败' }],
+    [false, null, { ok: false, error: '请求失败' }],
+    [false, { success: false, message: '尚未配置可用的 AI 服务商 API Key，请先在「API 设置」中添加', error: '尚未配置可用的 AI 服务商 API Key，请先在「API 设置」中添加' },
+      { ok: false, error: '尚未配置可用的 AI 服务商 API Key，请先在「API 设置」中添加' }],
+    [false, { success: false, message: '请求过于频繁' }, { ok: false, error: '请求过于频繁' }],
     [true, { success: false, error: '额度不足' }, { ok: false, error: '额度不足' }],
     [true, { success: false }, { ok: false, error: 'AI服务异常' }],
     [true, { success: true, data: { message: '答', modelName: 'qwen', provider: 'alibaba', isFallback: true } },
       { ok: true, message: '答', modelName: 'qwen', provider: 'alibaba', isFallback: true }],
   ])('chat answer http ok %s body %j', (httpOk, body, outcome) => {
     expect(readChatAnswer(httpOk, body)).toEqual(outcome);
+  });
+
+  it.each([
+    ['尚未配置可用的 AI 服务商 API Key，请先在「API 设置」中添加', true],
+    ['请求失败', false],
+    ['额度不足', false],
+  ])('a failure "%s" links to the key settings: %s', (error, linked) => {
+    expect(needsProviderKey(error)).toBe(linked);
   });
 });
 

@@ -1,6 +1,7 @@
 // The agent back office against the real server: who may touch which customer, opening,
 // freezing and resetting accounts, feature switches enforced on the customer's own routes,
 // plans and the ledger behind the settlement figures.
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -543,6 +544,55 @@ TEST_F(AgentTest, BusinessLinesEqualTheCustomersOwnBoards) {
   EXPECT_GT(shown["访客"], 0);
   expect_error(api().get("/api/dashboard-stats/agent/business-lines?period=year", agent()), 400,
                "参数 period 无效");
+}
+
+// The list sorts on the server by a column from its own table; the address only picks one.
+TEST_F(AgentTest, CustomerListSortsByWhitelistedColumns) {
+  auto ids = [&](const std::string& query) {
+    Answer a = api().get("/api/agent/customers?pageSize=100" + query, agent());
+    EXPECT_EQ(a.status, 200) << a.raw;
+    std::vector<std::string> out;
+    for (const auto& c : a.body["data"]["list"]) out.push_back(c["createdAt"].get<std::string>());
+    return out;
+  };
+  auto newest = ids("");
+  ASSERT_GE(newest.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(newest.rbegin(), newest.rend()));
+  auto oldest = ids("&sort=createdAt&order=ascend");
+  EXPECT_TRUE(std::is_sorted(oldest.begin(), oldest.end()));
+  EXPECT_EQ(ids("&sort=createdAt&order=descend"), newest);
+
+  struct Refused {
+    std::string query;
+    std::string message;
+  };
+  for (const Refused& r : std::vector<Refused>{
+           {"sort=password", "排序字段无效"},
+           {"sort=u.created_at", "排序字段无效"},
+           {"sort=createdAt%3B%20DROP%20TABLE%20users", "排序字段无效"},
+           {"sort=createdAt&order=sideways", "排序方向无效"},
+       }) {
+    expect_error(api().get("/api/agent/customers?" + r.query, agent()), 400, r.message);
+  }
+  Answer by_state = api().get("/api/agent/customers?sort=status&order=ascend", agent());
+  EXPECT_EQ(by_state.status, 200) << by_state.raw;
+}
+
+// Settlement records sort on the server: amounts as numbers (cents), not as text.
+TEST_F(AgentTest, SettlementRecordsSortByAmount) {
+  auto amounts = [&](const std::string& order) {
+    Answer a = api().get("/api/agent/settlement/records?pageSize=100&sort=amount&order=" + order, agent());
+    EXPECT_EQ(a.status, 200) << a.raw;
+    std::vector<double> out;
+    for (const auto& e : a.body["data"]["list"]) out.push_back(e["amount"].get<double>());
+    return out;
+  };
+  auto up = amounts("ascend");
+  ASSERT_GE(up.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
+  auto down = amounts("descend");
+  EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
+  expect_error(api().get("/api/agent/settlement/records?sort=description", agent()), 400, "排序字段无效");
 }
 
 }  // namespace

@@ -171,5 +171,31 @@ TEST_F(ContentTest, AdministratorManagesAppVersions) {
   expect_error(api().put(path, {{"status", "active"}}, admin), 404);
 }
 
+// The version list sorts on the server by a column from its own table.
+TEST_F(ContentTest, AppVersionListSortsByWhitelistedColumns) {
+  std::string admin = api().login(kAdminPhone, "admin");
+  for (int code : {130, 90, 110}) {
+    Answer created = api().post("/api/version/versions",
+                                {{"platform", "ios"},
+                                 {"versionName", "v" + std::to_string(code)},
+                                 {"versionCode", code},
+                                 {"updateContent", "排序"}},
+                                admin);
+    ASSERT_EQ(created.status, 201) << created.raw;
+  }
+  auto codes = [&](const std::string& query) {
+    Answer a = api().get("/api/version/versions?platform=ios" + query, admin);
+    EXPECT_EQ(a.status, 200) << a.raw;
+    std::vector<int> out;
+    for (const auto& v : a.body["data"]["list"]) out.push_back(v["versionCode"].get<int>());
+    return out;
+  };
+  EXPECT_EQ(codes("&sort=versionCode&order=ascend"), (std::vector<int>{90, 110, 130}));
+  EXPECT_EQ(codes("&sort=versionCode&order=descend"), (std::vector<int>{130, 110, 90}));
+  EXPECT_EQ(codes(""), (std::vector<int>{110, 90, 130}));  // newest first
+  expect_error(api().get("/api/version/versions?sort=download_url", admin), 400, "排序字段无效");
+  expect_error(api().get("/api/version/versions?sort=status&order=1", admin), 400, "排序方向无效");
+}
+
 }  // namespace
 }  // namespace lumora::test

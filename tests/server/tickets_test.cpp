@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -163,6 +164,29 @@ TEST_F(TicketsTest, ListsArePagedAndFiltered) {
   // LIKE wildcards in the keyword are plain characters.
   EXPECT_TRUE(api().get("/api/tickets?keyword=%25", admin).body["data"]["list"].empty());
   EXPECT_EQ(api().get("/api/tickets?category=api_access", admin).body["data"]["total"], 1);
+}
+
+// Priority and state sort by their rank, not their spelling; other columns are refused.
+TEST_F(TicketsTest, ListsSortByPriorityRankAndState) {
+  std::string admin = api().login(kAdminPhone, "admin");
+  auto column = [&](const std::string& query, const std::string& member) {
+    Answer a = api().get("/api/tickets?pageSize=100&" + query, admin);
+    EXPECT_EQ(a.status, 200) << a.raw;
+    std::vector<std::string> out;
+    for (const auto& t : a.body["data"]["list"]) out.push_back(t[member].get<std::string>());
+    return out;
+  };
+  const std::vector<std::string> kRank = {"low", "medium", "high", "urgent"};
+  auto rank = [&](const std::string& p) { return std::find(kRank.begin(), kRank.end(), p) - kRank.begin(); };
+  auto up = column("sort=priority&order=ascend", "priority");
+  ASSERT_GE(up.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(up.begin(), up.end(), [&](auto& a, auto& b) { return rank(a) < rank(b); }));
+  auto down = column("sort=priority&order=descend", "priority");
+  EXPECT_TRUE(std::is_sorted(down.begin(), down.end(), [&](auto& a, auto& b) { return rank(a) > rank(b); }));
+  auto times = column("sort=createdAt&order=ascend", "createdAt");
+  EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+  expect_error(api().get("/api/tickets?sort=title", admin), 400, "排序字段无效");
+  expect_error(api().get("/api/tickets?sort=priority&order=ASC", admin), 400, "排序方向无效");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ const TECH = [
 
 export default function AboutPage() {
   return (
-    <div style={{ maxWidth: 1080, margin: '0 auto', padding: '48px 24px' }}>
+    <main style={{ maxWidth: 1080, margin: '0 auto', padding: '48px 24px' }}>
       <Typography.Title>关于 LumoraAI</Typography.Title>
       <Typography.Paragraph style={{ fontSize: 16 }}>
         LumoraAI 是面向中小企业的智能商业平台。我们把 AI 内容创作、获客、招聘与推荐分享放进同一个工作台，
@@ -78,9 +78,9 @@ export default function AboutPage() {
           </p>
         ))}
         <p style={{ margin: '12px 0 0' }}>
-          尚未开通账号？请阅读 <Link href="/register">开通说明</Link>。
+          尚未开通账号？请阅读 <Link href="/register" style={{ textDecoration: 'underline' }}>开通说明</Link>。
         </p>
       </Card>
-    </div>
+    </main>
   );
 }

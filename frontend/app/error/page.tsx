@@ -3,6 +3,7 @@
 import { useRouter, useSearchParams } from 'next/navigation';
 import { Suspense } from 'react';
 import { Button, Result } from 'antd';
+import ResultTitle from '@/components/ResultTitle';
 
 function ErrorContent() {
   const router = useRouter();
@@ -11,7 +12,7 @@ function ErrorContent() {
   return (
     <Result
       status="error"
-      title="页面加载失败"
+      title={<ResultTitle>页面加载失败</ResultTitle>}
       subTitle={detail || '发生了未知错误，请稍后重试'}
       extra={[
         <Button key="retry" type="primary" onClick={() => window.location.reload()}>
@@ -27,10 +28,10 @@ function ErrorContent() {
 
 export default function ErrorPage() {
   return (
-    <div style={{ minHeight: '100vh', display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
+    <main style={{ minHeight: '100vh', display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
       <Suspense fallback={null}>
         <ErrorContent />
       </Suspense>
-    </div>
+    </main>
   );
 }

@@ -27,7 +27,7 @@ const FEATURES = [
 
 export default function FeaturesPage() {
   return (
-    <div style={{ maxWidth: 1120, margin: '0 auto', padding: '48px 24px' }}>
+    <main style={{ maxWidth: 1120, margin: '0 auto', padding: '48px 24px' }}>
       <div style={{ textAlign: 'center', marginBottom: 40 }}>
         <Typography.Title>功能介绍</Typography.Title>
         <Typography.Paragraph type="secondary" style={{ fontSize: 16 }}>
@@ -50,6 +50,6 @@ export default function FeaturesPage() {
           <Button type="primary" size="large">登录使用</Button>
         </Link>
       </div>
-    </div>
+    </main>
   );
 }

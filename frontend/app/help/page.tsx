@@ -36,7 +36,7 @@ export default function HelpPage() {
 
   return (
     <div>
-      <Typography.Title level={2} style={{ marginTop: 0 }}>帮助中心</Typography.Title>
+      <Typography.Title level={1} style={{ marginTop: 0, fontSize: 30 }}>帮助中心</Typography.Title>
       <Card id="faq" title="常见问题" style={{ marginBottom: 24 }}>
         <Input.Search placeholder="搜索问题关键词" allowClear onSearch={setQuery} onChange={(e) => setQuery(e.target.value)} style={{ maxWidth: 360, marginBottom: 12 }} />
         <div style={{ marginBottom: 16 }}>

@@ -31,7 +31,7 @@ export default function IntroductionPage() {
   });
 
   return (
-    <div style={{ minHeight: '100vh', background: REFERRAL_BACKGROUND, padding: '24px 32px' }}>
+    <main style={{ minHeight: '100vh', background: REFERRAL_BACKGROUND, padding: '24px 32px' }}>
       <div style={{ maxWidth: 1100, margin: '0 auto' }}>
         <Crumbs
           style={{ marginBottom: 12 }}
@@ -57,6 +57,6 @@ export default function IntroductionPage() {
           <ReferralTable table={list.table} />
         </Card>
       </div>
-    </div>
+    </main>
   );
 }

@@ -25,12 +25,12 @@ function DemoForm({ second }: { second: ReactNode }) {
 // A layout study of the sign-in card; it talks to no server and is linked from nowhere.
 export default function LoginSimplePage() {
   return (
-    <div style={{ minHeight: '100vh', display: 'flex', alignItems: 'center', justifyContent: 'center', padding: 24 }}>
+    <main style={{ minHeight: '100vh', display: 'flex', alignItems: 'center', justifyContent: 'center', padding: 24 }}>
       <Card style={{ width: 400, maxWidth: '100%' }}>
         <div style={{ textAlign: 'center', marginBottom: 16 }}>
           {/* eslint-disable-next-line @next/next/no-img-element */}
           <img src="/logo.png" alt="LumoraAI" width={60} height={60} />
-          <h2 style={{ margin: '8px 0 0' }}>LumoraAI</h2>
+          <h1 style={{ margin: '8px 0 0', fontSize: 24 }}>LumoraAI</h1>
         </div>
         <Tabs
           centered
@@ -49,6 +49,6 @@ export default function LoginSimplePage() {
           <Button block icon={<QqOutlined />} onClick={demoOnly}>QQ登录</Button>
         </div>
       </Card>
-    </div>
+    </main>
   );
 }

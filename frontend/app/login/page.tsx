@@ -51,7 +51,7 @@ export default function LoginPage() {
   };
 
   return (
-    <div
+    <main
       style={{
         minHeight: '100vh',
         display: 'flex',
@@ -90,7 +90,7 @@ export default function LoginPage() {
           >
             <CheckOutlined />
           </div>
-          <h2 style={{ margin: 0, fontSize: 30, fontWeight: 600, lineHeight: 1.27, color: palette.text }}>LumoraAI</h2>
+          <h1 style={{ margin: 0, fontSize: 30, fontWeight: 600, lineHeight: 1.27, color: palette.text }}>LumoraAI</h1>
           <span style={{ color: palette.textSecondary }}>智能内容创作与营销平台</span>
         </div>
 
@@ -129,6 +129,6 @@ export default function LoginPage() {
           </div>
         </div>
       </div>
-    </div>
+    </main>
   );
 }

@@ -2,14 +2,15 @@
 
 import { useRouter } from 'next/navigation';
 import { Button, Result } from 'antd';
+import ResultTitle from '@/components/ResultTitle';
 
 export default function NotFoundPage() {
   const router = useRouter();
   return (
-    <div style={{ minHeight: '100vh', display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
+    <main style={{ minHeight: '100vh', display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
       <Result
         status="404"
-        title="404"
+        title={<ResultTitle>404</ResultTitle>}
         subTitle={
           <div>
             <div>抱歉，您访问的页面不存在</div>
@@ -25,6 +26,6 @@ export default function NotFoundPage() {
         }
         extra={<Button type="primary" onClick={() => router.push('/')}>返回首页</Button>}
       />
-    </div>
+    </main>
   );
 }

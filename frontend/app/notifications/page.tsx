@@ -71,11 +71,11 @@ export default function NotificationsPage() {
   };
 
   return (
-    <div style={{ background: palette.layout, padding: 24, minHeight: '100vh' }}>
+    <main style={{ background: palette.layout, padding: 24, minHeight: '100vh' }}>
       <Card
         title={
           <Space>
-            通知中心
+            <h1 style={{ font: 'inherit', margin: 0 }}>通知中心</h1>
             {unread > 0 ? <Tag color="red">{`${unread} 未读`}</Tag> : null}
           </Space>
         }
@@ -110,6 +110,6 @@ export default function NotificationsPage() {
         />
       </Card>
       <NotificationDetail item={detail} onClose={() => setDetail(null)} />
-    </div>
+    </main>
   );
 }

@@ -31,7 +31,7 @@ const PLANS = [
 export default function PricingPage() {
   const [cycle, setCycle] = useState<'month' | 'year'>('month');
   return (
-    <div style={{ maxWidth: 1080, margin: '0 auto', padding: '48px 24px' }}>
+    <main style={{ maxWidth: 1080, margin: '0 auto', padding: '48px 24px' }}>
       <div style={{ textAlign: 'center', marginBottom: 32 }}>
         <Typography.Title>价格方案</Typography.Title>
         <Typography.Paragraph type="secondary">套餐由您的服务代理商开通，以下为参考价格，实际以合同为准。</Typography.Paragraph>
@@ -76,6 +76,6 @@ export default function PricingPage() {
           );
         })}
       </Row>
-    </div>
+    </main>
   );
 }

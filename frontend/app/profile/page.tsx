@@ -70,7 +70,7 @@ export default function ProfilePage() {
   };
 
   return (
-    <div style={{ maxWidth: 1080, margin: '0 auto', padding: 24 }}>
+    <main style={{ maxWidth: 1080, margin: '0 auto', padding: 24 }}>
       <h1 style={{ fontSize: 24 }}>个人中心</h1>
       <Row gutter={[24, 24]}>
         <Col xs={24} lg={16}>
@@ -132,6 +132,6 @@ export default function ProfilePage() {
           </Card>
         </Col>
       </Row>
-    </div>
+    </main>
   );
 }

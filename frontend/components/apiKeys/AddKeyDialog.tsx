@@ -1,11 +1,12 @@
 'use client';
 
-import { Form, Input, Modal, Select } from 'antd';
+import { Form, Input, Modal } from 'antd';
 import { aiKeysApi } from '@/lib/endpoints/aiKeys';
 import { addFailure, addKeyBody, PROVIDERS, transportFailure } from '@/lib/apiKeys/rules';
 import { toast } from '@/lib/toast';
 import { useFormDialog } from '@/components/useFormDialog';
 import * as palette from '@/lib/palette';
+import FormSelect from '@/components/FormSelect';
 
 interface Values {
   provider: string;
@@ -50,7 +51,7 @@ export default function AddKeyDialog({ onClose, onDone }: AddKeyDialogProps) {
     >
       <Form form={form} layout="vertical" initialValues={{ provider: 'dashscope' }} autoComplete="off">
         <Form.Item name="provider" label="服务商" rules={[{ required: true, message: '请选择服务商' }]}>
-          <Select
+          <FormSelect
             placeholder="请选择AI服务商"
             optionLabelProp="title"
             options={PROVIDERS.map((p) => ({

@@ -6,6 +6,7 @@ import dayjs from 'dayjs';
 import VocabTag from '@/components/VocabTag';
 import { balanceText, KEY_STATES, type KeyBalance, type KeyEntry } from '@/lib/apiKeys/rules';
 import * as palette from '@/lib/palette';
+import { readable } from '@/lib/contrast';
 
 interface Props {
   entries: KeyEntry[];
@@ -52,7 +53,7 @@ export default function KeyTable({ entries, loading, balances, testing, onTest, 
       render: (_, e) => (
         <div style={{ fontSize: 12 }}>
           <div>{`${e.usage ?? 0} 次调用`}</div>
-          {e.failCount > 0 ? <div style={{ color: palette.red }}>{`失败 ${e.failCount} 次`}</div> : null}
+          {e.failCount > 0 ? <div style={{ color: readable(palette.red) }}>{`失败 ${e.failCount} 次`}</div> : null}
           {e.lastUsedAt ? <div>{`最近使用 ${dayjs(e.lastUsedAt).format('YYYY-MM-DD HH:mm:ss')}`}</div> : null}
         </div>
       ),

@@ -16,9 +16,12 @@ interface Props {
 export default function Bell({ label, title, badge, content, onOpenChange }: Props) {
   return (
     <Popover title={title} content={content} trigger="click" placement="bottomRight" onOpenChange={onOpenChange}>
-      <Badge {...badge}>
-        <Button type="text" shape="circle" aria-label={label} icon={<BellOutlined />} />
-      </Badge>
+      {/* The header's 56-pixel line height would lift the badge off the bell, above the window. */}
+      <span style={{ display: 'inline-flex', lineHeight: 1 }}>
+        <Badge {...badge}>
+          <Button type="text" shape="circle" aria-label={label} icon={<BellOutlined />} />
+        </Badge>
+      </span>
     </Popover>
   );
 }

@@ -1,6 +1,8 @@
 'use client';
 
 import { useCallback, useEffect, useState } from 'react';
+import Link from 'next/link';
+import * as palette from '@/lib/palette';
 import { Empty, Skeleton, Tag, Typography } from 'antd';
 import VocabTag from '@/components/VocabTag';
 import { useAuth } from '@/components/AuthProvider';
@@ -65,6 +67,9 @@ export default function CustomerBell() {
           </BellRow>
         ))
       )}
+      <div style={{ textAlign: 'center', paddingTop: 8, borderTop: `1px solid ${palette.borderSoft}` }}>
+        <Link href="/notifications">查看全部</Link>
+      </div>
     </BellPanel>
   );
 

@@ -5,6 +5,7 @@ import { COMING_SOON_MESSAGE, LANDING_CARDS, type ContentCategory } from '@/lib/
 import { toast } from '@/lib/toast';
 import FactoryIcon from './FactoryIcon';
 import * as palette from '@/lib/palette';
+import { readable } from '@/lib/contrast';
 
 export default function LandingGrid({ onPick }: { onPick: (category: ContentCategory) => void }) {
   return (
@@ -46,7 +47,7 @@ export default function LandingGrid({ onPick }: { onPick: (category: ContentCate
           <Typography.Paragraph type="secondary" ellipsis={{ rows: 2 }} style={{ minHeight: 44, marginBottom: 8 }}>
             {card.text}
           </Typography.Paragraph>
-          <Tag color={card.comingSoon ? 'default' : card.color}>{card.comingSoon ? '即将上线' : 'AI创作'}</Tag>
+          <Tag color={readable(card.comingSoon ? 'default' : card.color)}>{card.comingSoon ? '即将上线' : 'AI创作'}</Tag>
         </Card>
       ))}
     </div>

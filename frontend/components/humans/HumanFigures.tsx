@@ -1,11 +1,12 @@
 import { Card, Col, Row, Statistic } from 'antd';
 import type { DigitalHuman, VideoClone, VoiceClone } from '@/lib/humans/labels';
 import * as palette from '@/lib/palette';
+import { readable } from '@/lib/contrast';
 
 export default function HumanFigures({ humans, voices, videos }: { humans: DigitalHuman[]; voices: VoiceClone[]; videos: VideoClone[] }) {
   const figures = [
     { title: '数字人总数', value: humans.length },
-    { title: '可用形象', value: humans.filter((h) => h.status === 'active').length, color: palette.green },
+    { title: '可用形象', value: humans.filter((h) => h.status === 'active').length, color: readable(palette.green) },
     { title: '声音克隆', value: voices.length },
     { title: '视频克隆', value: videos.filter((v) => v.status === 'ready').length },
   ];

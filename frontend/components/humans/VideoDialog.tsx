@@ -1,12 +1,13 @@
 'use client';
 
-import { Alert, Form, Input, Modal, Select } from 'antd';
+import { Alert, Form, Input, Modal } from 'antd';
 import { digitalHumansApi } from '@/lib/endpoints/digitalHumans';
 import { VIDEO_TYPE_OPTIONS, videoRequest, type DigitalHuman } from '@/lib/humans/labels';
 import { toast } from '@/lib/toast';
 import MediaUploadField from './MediaUploadField';
 import { useFormDialog } from '../useFormDialog';
 import * as palette from '@/lib/palette';
+import FormSelect from '@/components/FormSelect';
 
 interface VideoValues {
   name: string;
@@ -64,7 +65,7 @@ export default function VideoDialog({ human, onClose, onSaved }: VideoDialogProp
           <Input placeholder="请输入视频名称" maxLength={50} />
         </Form.Item>
         <Form.Item name="type" label="克隆类型" rules={[{ required: true }]}>
-          <Select
+          <FormSelect
             options={VIDEO_TYPE_OPTIONS.map((o) => ({
               value: o.value,
               label: (

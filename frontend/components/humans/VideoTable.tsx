@@ -34,7 +34,7 @@ export default function VideoTable({ videos, onPreview, onSave, onRemove }: Prop
       render: (s: string, v) => (
         <Space direction="vertical" size={2}>
           <VocabTag vocabulary={VIDEO_STATES} value={s} />
-          {s === 'processing' ? <Progress percent={v.progress ?? 0} size="small" style={{ width: 80 }} /> : null}
+          {s === 'processing' ? <Progress aria-label="生成进度" percent={v.progress ?? 0} size="small" style={{ width: 80 }} /> : null}
           {s === 'failed' ? <FailReason text={v.failReason} /> : null}
         </Space>
       ),

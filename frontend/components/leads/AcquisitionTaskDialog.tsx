@@ -1,13 +1,14 @@
 'use client';
 
 import { useEffect } from 'react';
-import { Form, Input, InputNumber, Modal, Select } from 'antd';
+import { Form, Input, InputNumber, Modal } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';
 import { acquisitionApi, type AcquisitionTask, type AcquisitionTaskFields } from '@/lib/endpoints/acquisition';
 import { errorText } from '@/lib/errors';
 import { CHANNELS } from '@/lib/leads/rules';
 import { toast } from '@/lib/toast';
 import { vocabOptions } from '@/lib/vocabulary';
+import FormSelect from '@/components/FormSelect';
 
 interface Props {
   /** The task being edited; null for a new one. */
@@ -48,7 +49,7 @@ export default function AcquisitionTaskDialog({ task, onClose, onSaved }: Props)
           <Input placeholder="例：抖音美妆类KOL获客" />
         </Form.Item>
         <Form.Item name="channel" label="获客渠道" rules={[{ required: true, message: '请选择渠道' }]}>
-          <Select placeholder="请选择渠道" options={vocabOptions(CHANNELS)} />
+          <FormSelect placeholder="请选择渠道" options={vocabOptions(CHANNELS)} />
         </Form.Item>
         <Form.Item name="targetCount" label="目标数量">
           <InputNumber min={0} precision={0} style={{ width: '100%' }} />

@@ -39,7 +39,7 @@ export default function AcquisitionTaskTable({ table, onToggle, onEdit, onDelete
       key: 'progress',
       width: 180,
       sorter: true,
-      render: (_, t) => <Progress size="small" percent={progressPercent(t.actualCount, t.targetCount)} />,
+      render: (_, t) => <Progress aria-label={`${t.title} 进度`} size="small" percent={progressPercent(t.actualCount, t.targetCount)} />,
     },
     { title: '状态', dataIndex: 'status', width: 90, render: (s: string) => <VocabTag vocabulary={TASK_STATES} value={s} /> },
     { title: '创建时间', dataIndex: 'createdAt', width: 170, render: (t: string) => localTime(t) },

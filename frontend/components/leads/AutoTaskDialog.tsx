@@ -1,12 +1,13 @@
 'use client';
 
 import { useEffect } from 'react';
-import { Form, Input, InputNumber, Modal, Select, Switch } from 'antd';
+import { Form, Input, InputNumber, Modal, Switch } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';
 import { commentDeliveryApi, type AutoCommentTask } from '@/lib/endpoints/commentDelivery';
 import { errorText } from '@/lib/errors';
 import { SHORT_VIDEO_PLATFORMS, splitTargetUrls, targetUrlsRefusal } from '@/lib/leads/rules';
 import { toast } from '@/lib/toast';
+import FormSelect from '@/components/FormSelect';
 
 interface Values {
   name: string;
@@ -64,7 +65,7 @@ export default function AutoTaskDialog({ open, task, onClose, onSaved }: Props) 
           <Input maxLength={50} placeholder="如：AI 行业内容跟评" />
         </Form.Item>
         <Form.Item name="platform" label="目标平台" rules={[{ required: true, message: '请选择平台' }]}>
-          <Select options={SHORT_VIDEO_PLATFORMS.map((p) => ({ value: p.value, label: p.label }))} />
+          <FormSelect options={SHORT_VIDEO_PLATFORMS.map((p) => ({ value: p.value, label: p.label }))} />
         </Form.Item>
         <Form.Item
           name="targetUrls"

@@ -65,7 +65,7 @@ export default function AutoTaskTable({ tasks, loading, reload, onRan, onEdit, o
       title: '状态',
       dataIndex: 'active',
       width: 80,
-      render: (a: boolean, t) => <Switch size="small" checked={a} onChange={(on) => void toggle(t, on)} />,
+      render: (a: boolean, t) => <Switch size="small" checked={a} onChange={(on) => void toggle(t, on)} aria-label={`${t.name} 启用`} />,
     },
     { title: '上次执行', dataIndex: 'lastRunAt', width: 170, render: (t?: string | null) => localTime(t, '从未') },
     {

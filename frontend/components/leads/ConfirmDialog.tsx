@@ -4,6 +4,7 @@ import { useState, type ReactNode } from 'react';
 import { Modal } from 'antd';
 import { ExclamationCircleFilled } from '@ant-design/icons';
 import * as palette from '@/lib/palette';
+import { readable } from '@/lib/contrast';
 
 interface Props {
   title: ReactNode;
@@ -22,7 +23,7 @@ export default function ConfirmDialog({ title, content, okText, onConfirm, onClo
       width={420}
       title={
         <span>
-          <ExclamationCircleFilled style={{ color: palette.gold, marginRight: 8 }} />
+          <ExclamationCircleFilled style={{ color: readable(palette.gold), marginRight: 8 }} />
           {title}
         </span>
       }

@@ -12,6 +12,7 @@ import { LEAD_STATES, scoreColour } from '@/lib/leads/rules';
 import { localTime } from '@/lib/leads/format';
 import { toast } from '@/lib/toast';
 import { vocabOptions } from '@/lib/vocabulary';
+import { readable } from '@/lib/contrast';
 
 export function LeadDetailDialog({ lead, onClose }: { lead: Lead | null; onClose: () => void }) {
   const [shown, setShown] = useState<Lead | null>(lead);
@@ -38,7 +39,7 @@ export function LeadDetailDialog({ lead, onClose }: { lead: Lead | null; onClose
               <VocabTag vocabulary={LEAD_STATES} value={shown.status} />
             </Descriptions.Item>
             <Descriptions.Item label="AI评分">
-              <Tag color={scoreColour(shown.aiScore)}>{shown.aiScore ?? 0}</Tag>
+              <Tag color={readable(scoreColour(shown.aiScore))}>{shown.aiScore ?? 0}</Tag>
             </Descriptions.Item>
             <Descriptions.Item label="AI质量">{shown.aiQuality || '-'}</Descriptions.Item>
             <Descriptions.Item label="关联任务">{shown.task?.title || '-'}</Descriptions.Item>

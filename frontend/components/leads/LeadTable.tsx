@@ -6,6 +6,7 @@ import type { Lead } from '@/lib/endpoints/acquisition';
 import { LEAD_STATES, scoreColour } from '@/lib/leads/rules';
 import { localTime } from '@/lib/leads/format';
 import type { TableBinding } from '@/lib/useListPage';
+import { readable } from '@/lib/contrast';
 
 interface Props {
   table: TableBinding<Lead>;
@@ -30,7 +31,7 @@ export default function LeadTable({ table, onDetail, onEdit, onFollowUp, onDelet
       key: 'aiScore',
       width: 100,
       sorter: true,
-      render: (s?: number) => <Tag color={scoreColour(s)}>{s ?? 0}</Tag>,
+      render: (s?: number) => <Tag color={readable(scoreColour(s))}>{s ?? 0}</Tag>,
     },
     { title: 'AI质量', dataIndex: 'aiQuality', width: 90, render: (q?: string) => (q ? <Tag color="purple">{q}</Tag> : '-') },
     { title: '关联任务', key: 'task', width: 150, ellipsis: true, render: (_, l) => l.task?.title || '-' },

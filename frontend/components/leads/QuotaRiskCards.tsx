@@ -19,7 +19,7 @@ export function QuotaCard({ platform, quota, limits }: { platform?: string; quot
           ) : (
             <div style={{ color: palette.textSecondary }}>{`剩余 ${quota.remaining} 条`}</div>
           )}
-          <Progress percent={look.percent} status={look.failed || blocked ? 'exception' : 'normal'} />
+          <Progress aria-label="今日发送额度" percent={look.percent} status={look.failed || blocked ? 'exception' : 'normal'} />
         </div>
       ) : blocked ? (
         <div style={{ color: palette.red }} data-testid="quota-blocked">

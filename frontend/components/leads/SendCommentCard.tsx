@@ -11,6 +11,7 @@ import { errorText } from '@/lib/errors';
 import { refusalInFailure, SHORT_VIDEO_PLATFORMS, sendNotices, type Notice } from '@/lib/leads/rules';
 import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
+import FormSelect from '@/components/FormSelect';
 
 interface Values {
   platform?: string;
@@ -103,7 +104,7 @@ export default function SendCommentCard({ accounts, onPlatform, onSent }: Props)
         }}
       >
         <Form.Item name="platform" label="目标平台" rules={[{ required: true, message: '请选择平台' }]}>
-          <Select placeholder="请选择平台" options={SHORT_VIDEO_PLATFORMS.map((p) => ({ value: p.value, label: p.label }))} />
+          <FormSelect placeholder="请选择平台" options={SHORT_VIDEO_PLATFORMS.map((p) => ({ value: p.value, label: p.label }))} />
         </Form.Item>
         <Form.Item name="accountId" label="发送账号">
           <Select

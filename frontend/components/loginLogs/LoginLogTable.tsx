@@ -7,6 +7,7 @@ import VocabTag from '@/components/VocabTag';
 import { deviceLabel, LOGIN_ACTIONS, LOGIN_STATES, type LoginLogEntry } from '@/lib/loginLogs/rules';
 import * as palette from '@/lib/palette';
 import type { TableBinding } from '@/lib/useListPage';
+import { readable } from '@/lib/contrast';
 
 export const fullTime = (t: string) => dayjs(t).format('YYYY-MM-DD HH:mm:ss');
 
@@ -57,7 +58,7 @@ export default function LoginLogTable({ table, onOpen }: Props) {
       render: (s: string, e) => (
         <div>
           <VocabTag vocabulary={LOGIN_STATES} value={s} fallback={LOGIN_STATES[1]} />
-          {e.failReason ? <div style={{ color: palette.red, fontSize: 12 }}>{e.failReason}</div> : null}
+          {e.failReason ? <div style={{ color: readable(palette.red), fontSize: 12 }}>{e.failReason}</div> : null}
         </div>
       ),
     },

@@ -28,6 +28,7 @@ export default function MaterialFilters({ filters, onFilters, layout, onLayout }
           onChange={(e) => onFilters({ ...filters, search: e.target.value })}
         />
         <Select
+          aria-label="选择分类"
           allowClear
           placeholder="选择分类"
           style={{ width: 180 }}
@@ -36,6 +37,7 @@ export default function MaterialFilters({ filters, onFilters, layout, onLayout }
           options={vocabOptions(MATERIAL_CATEGORIES, { value: 'all', label: '全部分类' })}
         />
         <Select
+          aria-label="选择状态"
           allowClear
           placeholder="选择状态"
           style={{ width: 140 }}
@@ -44,6 +46,7 @@ export default function MaterialFilters({ filters, onFilters, layout, onLayout }
           options={STATE_OPTIONS}
         />
         <Select
+          aria-label="显示方式"
           style={{ width: 100 }}
           value={layout}
           onChange={onLayout}

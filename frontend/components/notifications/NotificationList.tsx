@@ -34,7 +34,7 @@ export default function NotificationList({ loading, items, onOpen, onMarkRead, o
             borderRadius: 8,
             marginBottom: 8,
             cursor: 'pointer',
-            background: n.isRead ? palette.white : palette.blueLight,
+            background: n.isRead ? palette.white : palette.blueFaint,
             border: `1px solid ${palette.borderSoft}`,
           }}
         >

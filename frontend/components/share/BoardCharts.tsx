@@ -1,6 +1,7 @@
 import { Card, Empty, Tooltip } from 'antd';
 import * as palette from '@/lib/palette';
 import { CHART_HEIGHT, LINK_BAR_MIN_PX, deviceBars, formatCount, linkBars, trendBars, type BoardView } from '@/lib/share/rules';
+import { readable } from '@/lib/contrast';
 
 const VIEWS_GRADIENT = `linear-gradient(180deg, ${palette.violetLight} 0%, ${palette.primary} 100%)`;
 const VISITORS_GRADIENT = `linear-gradient(180deg, ${palette.green}88 0%, ${palette.green} 100%)`;
@@ -63,7 +64,7 @@ export function DeviceCard({ devices }: { devices: BoardView['deviceBreakdown'] 
         <div style={{ display: 'flex', alignItems: 'flex-end', justifyContent: 'space-around', gap: 16 }}>
           {bars.map((d) => (
             <div key={d.device} data-testid="device-bar" style={{ display: 'flex', flexDirection: 'column', alignItems: 'center' }}>
-              <div style={{ fontSize: 12, fontWeight: 600, color: d.color, marginBottom: 4 }}>{d.percentage}%</div>
+              <div style={{ fontSize: 12, fontWeight: 600, color: readable(d.color), marginBottom: 4 }}>{d.percentage}%</div>
               <div style={{ height: CHART_HEIGHT, display: 'flex', alignItems: 'flex-end' }}>
                 <div style={{ width: 44, height: d.height, background: d.color, borderRadius: '6px 6px 0 0' }} />
               </div>

@@ -1,5 +1,6 @@
 import { Card, Col, Row, Statistic } from 'antd';
 import { FIGURE_COLORS, formatCount, type BoardView } from '@/lib/share/rules';
+import { readable } from '@/lib/contrast';
 
 /** The four headline figures of the board. */
 export default function BoardFigures({ figures }: { figures: BoardView }) {
@@ -14,7 +15,7 @@ export default function BoardFigures({ figures }: { figures: BoardView }) {
       {items.map((f) => (
         <Col key={f.title} xs={24} sm={12} lg={6}>
           <Card data-testid={`figure-${f.title}`}>
-            <Statistic title={f.title} value={f.value} valueStyle={{ color: f.color }} />
+            <Statistic title={f.title} value={f.value} valueStyle={{ color: readable(f.color) }} />
           </Card>
         </Col>
       ))}

@@ -1,4 +1,4 @@
-import { Button, Form, Input, Modal, Select } from 'antd';
+import { Button, Form, Input, Modal } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';
 import { shareApi } from '@/lib/endpoints/share';
 import { errorText } from '@/lib/errors';
@@ -6,6 +6,7 @@ import * as palette from '@/lib/palette';
 import { PLATFORMS, linkPlaceholder, newCodeBody, shareLinkIn, type NewCodeValues } from '@/lib/share/rules';
 import { toast } from '@/lib/toast';
 import { vocabOptions } from '@/lib/vocabulary';
+import FormSelect from '@/components/FormSelect';
 
 interface Props {
   open: boolean;
@@ -53,7 +54,7 @@ export default function NewCodeDialog({ open, onClose, onCreated }: Props) {
           <Input placeholder="例：产品介绍视频-抖音版" maxLength={100} />
         </Form.Item>
         <Form.Item label="内容平台" name="platform" rules={[{ required: true, message: '请选择平台' }]}>
-          <Select options={vocabOptions(PLATFORMS)} />
+          <FormSelect options={vocabOptions(PLATFORMS)} />
         </Form.Item>
         <Form.Item
           label="平台转发链接"

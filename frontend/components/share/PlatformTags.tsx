@@ -1,5 +1,6 @@
 import { Tag } from 'antd';
 import { platformEntry } from '@/lib/share/rules';
+import { readable } from '@/lib/contrast';
 
 /** A code's platforms as coloured tags; an unknown value shows raw. */
 export default function PlatformTags({ platforms }: { platforms: string[] }) {
@@ -8,7 +9,7 @@ export default function PlatformTags({ platforms }: { platforms: string[] }) {
       {platforms.map((p) => {
         const entry = platformEntry(p);
         return (
-          <Tag key={p} color={entry.color}>
+          <Tag key={p} color={readable(entry.color)}>
             {entry.label}
           </Tag>
         );

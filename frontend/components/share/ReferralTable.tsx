@@ -5,6 +5,7 @@ import Table from '@/components/LazyTable';
 import type { Referral } from '@/lib/endpoints/share';
 import { localTime, referralEntry } from '@/lib/share/rules';
 import type { TableBinding } from '@/lib/useListPage';
+import { readable } from '@/lib/contrast';
 
 const ICONS: Record<string, React.ReactNode> = {
   registered: <UserAddOutlined />,
@@ -15,7 +16,7 @@ const ICONS: Record<string, React.ReactNode> = {
 export function ReferralTag({ status }: { status: string }) {
   const entry = referralEntry(status);
   return (
-    <Tag color={entry.color} icon={ICONS[entry.value]}>
+    <Tag color={readable(entry.color)} icon={ICONS[entry.value]}>
       {entry.label}
     </Tag>
   );

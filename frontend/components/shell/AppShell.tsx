@@ -58,34 +58,43 @@ export default function AppShell({ profile, bell, enabledFeatures = null, onActi
   };
 
   const folded = profile.foldable && collapsed;
+  // The side bar never scrolls as a whole: the brand stays, the menu scrolls in its own box
+  // above the collapse trigger, and the wheel over it does not reach the page.
   const siderStyle = profile.foldable
-    ? { position: 'sticky' as const, top: 0, height: '100vh', overflow: 'auto', background: palette.sider }
-    : { position: 'fixed' as const, left: 0, top: 0, bottom: 0, overflow: 'auto', background: palette.sider };
+    ? { position: 'sticky' as const, top: 0, height: '100vh', overflow: 'hidden', background: palette.sider }
+    : { position: 'fixed' as const, left: 0, top: 0, bottom: 0, overflow: 'hidden', background: palette.sider };
 
   return (
     <Layout style={{ minHeight: '100vh' }}>
       {signOutHolder}
+      <a href="#main-content" className="skip-link">
+        跳到主要内容
+      </a>
       <Sider
         width={profile.siderWidth}
         theme="dark"
         style={siderStyle}
         {...(profile.foldable ? { collapsedWidth: 64, collapsible: true, collapsed, onCollapse: setCollapsed, breakpoint: 'lg' as const } : {})}
       >
-        <BrandMark kind={profile.brand} subtitle={profile.subtitle} collapsed={folded} padding={profile.brandPadding} />
-        {/* The menu waits for the first client render: its open state depends on the path. */}
-        {mounted ? (
-          <ShellMenu
-            entries={profile.menu}
-            icons={profile.icons}
-            enabledFeatures={enabledFeatures}
-            selected={selected}
-            {...(profile.openFollowsPath
-              ? { openKeys: folded ? undefined : openKeys, onOpenChange: (keys: string[]) => setOpenKeys(keys) }
-              : { defaultOpen: open })}
-            onClick={onClick}
-            testId={profile.menuTestId}
-          />
-        ) : null}
+        <div style={{ display: 'flex', flexDirection: 'column', height: '100%' }}>
+          <BrandMark kind={profile.brand} subtitle={profile.subtitle} collapsed={folded} padding={profile.brandPadding} />
+          <nav aria-label="主菜单" data-testid="side-menu-scroll" style={{ flex: '1 1 auto', minHeight: 0, overflowY: 'auto', overscrollBehavior: 'contain' }}>
+            {/* The menu waits for the first client render: its open state depends on the path. */}
+            {mounted ? (
+              <ShellMenu
+                entries={profile.menu}
+                icons={profile.icons}
+                enabledFeatures={enabledFeatures}
+                selected={selected}
+                {...(profile.openFollowsPath
+                  ? { openKeys: folded ? undefined : openKeys, onOpenChange: (keys: string[]) => setOpenKeys(keys) }
+                  : { defaultOpen: open })}
+                onClick={onClick}
+                testId={profile.menuTestId}
+              />
+            ) : null}
+          </nav>
+        </div>
       </Sider>
       <Layout style={profile.foldable ? undefined : { marginLeft: profile.siderWidth }}>
         <Header
@@ -97,7 +106,8 @@ export default function AppShell({ profile, bell, enabledFeatures = null, onActi
             display: 'flex',
             alignItems: 'center',
             gap: 16,
-            background: palette.headerGlass,
+            // Glass only where it blurs what passes under it; elsewhere rows would show through.
+            background: profile.headerBlur ? palette.headerGlass : palette.white,
             ...(profile.headerBlur ? { backdropFilter: 'blur(8px)' } : {}),
             borderBottom: `1px solid ${palette.borderSoft}`,
           }}
@@ -106,7 +116,9 @@ export default function AppShell({ profile, bell, enabledFeatures = null, onActi
           <div style={{ marginLeft: 'auto' }}>{bell}</div>
         </Header>
         <InitialPasswordNotice />
-        <Content style={profile.content}>{children}</Content>
+        <Content id="main-content" tabIndex={-1} style={{ outline: 'none', ...profile.content }}>
+          {children}
+        </Content>
         {profile.ownershipFooter ? (
           <Footer style={{ textAlign: 'center', fontSize: 12, color: palette.textSecondary, background: 'transparent' }}>{OWNERSHIP_NOTICE}</Footer>
         ) : null}

@@ -4,6 +4,7 @@ import { useEffect, useState, type ReactNode } from 'react';
 import dynamic from 'next/dynamic';
 import { useAuth } from '@/components/AuthProvider';
 import { bellsApi } from '@/lib/endpoints/bells';
+import AccountMenu from './AccountMenu';
 import AppShell from './AppShell';
 import { CUSTOMER_SHELL } from './profiles/customer';
 
@@ -33,7 +34,16 @@ function useEnabledFeatures(): Set<string> | null {
 export default function CustomerShell({ children }: { children: ReactNode }) {
   const features = useEnabledFeatures();
   return (
-    <AppShell profile={CUSTOMER_SHELL} bell={<CustomerBell />} enabledFeatures={features}>
+    <AppShell
+      profile={CUSTOMER_SHELL}
+      bell={
+        <span style={{ display: 'inline-flex', alignItems: 'center', gap: 8 }}>
+          <CustomerBell />
+          <AccountMenu />
+        </span>
+      }
+      enabledFeatures={features}
+    >
       {children}
     </AppShell>
   );

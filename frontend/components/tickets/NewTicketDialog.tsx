@@ -1,9 +1,10 @@
-import { Button, Form, Input, Modal, Select } from 'antd';
+import { Button, Form, Input, Modal } from 'antd';
 import { useState } from 'react';
 import { REQUEST_CATEGORIES, TICKET_PRIORITIES, ticketsApi } from '@/lib/endpoints/tickets';
 import { errorText } from '@/lib/errors';
 import { toast } from '@/lib/toast';
 import { vocabOptions } from '@/lib/vocabulary';
+import FormSelect from '@/components/FormSelect';
 
 interface Values {
   category: string;
@@ -56,13 +57,13 @@ export default function NewTicketDialog({ open, userId, onClose, onCreated }: Pr
     >
       <Form<Values> form={form} layout="vertical" onFinish={submit} name="new-ticket">
         <Form.Item label="工单类别" name="category" rules={[{ required: true, message: '请选择类别' }]}>
-          <Select
+          <FormSelect
             placeholder="请选择类别"
             options={REQUEST_CATEGORIES.map((c) => ({ value: c.value, label: c.label, title: c.description }))}
           />
         </Form.Item>
         <Form.Item label="优先级" name="priority" rules={[{ required: true, message: '请选择优先级' }]}>
-          <Select placeholder="请选择优先级" options={vocabOptions(TICKET_PRIORITIES)} />
+          <FormSelect placeholder="请选择优先级" options={vocabOptions(TICKET_PRIORITIES)} />
         </Form.Item>
         <Form.Item label="标题" name="title" rules={[{ required: true, message: '请输入标题' }]}>
           <Input placeholder="请输入问题标题" maxLength={100} />

@@ -1,6 +1,7 @@
 import { Card, Col, Row } from 'antd';
 import { countByState, type TicketRow } from '@/lib/tickets/rules';
 import * as palette from '@/lib/palette';
+import { readable } from '@/lib/contrast';
 
 const COUNTERS = [
   { key: 'pending', label: '待处理', color: palette.primary },
@@ -18,7 +19,7 @@ export default function TicketCounters({ rows }: { rows: TicketRow[] }) {
         <Col xs={12} md={6} key={c.key}>
           <Card style={{ borderTop: `3px solid ${c.color}` }} data-testid={`count-${c.key}`}>
             <div style={{ color: palette.textSecondary }}>{c.label}</div>
-            <div style={{ fontSize: 26, fontWeight: 600, color: c.color }}>{counts[c.key]}</div>
+            <div style={{ fontSize: 26, fontWeight: 600, color: readable(c.color) }}>{counts[c.key]}</div>
           </Card>
         </Col>
       ))}

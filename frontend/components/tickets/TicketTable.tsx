@@ -6,6 +6,7 @@ import { categoryLabel, isOverdue, localTime, rowTint, type TicketRow } from '@/
 import * as palette from '@/lib/palette';
 import type { TableBinding } from '@/lib/useListPage';
 import { PriorityTag, StateTag } from './TicketTags';
+import { readable } from '@/lib/contrast';
 
 interface Props {
   table: TableBinding<TicketRow>;
@@ -24,7 +25,7 @@ export default function TicketTable({ table, onOpen }: Props) {
           {title}
           {isOverdue(t) ? (
             <Tooltip title="SLA超时">
-              <WarningOutlined style={{ color: palette.red, marginLeft: 6 }} />
+              <WarningOutlined style={{ color: readable(palette.red), marginLeft: 6 }} />
             </Tooltip>
           ) : null}
         </span>

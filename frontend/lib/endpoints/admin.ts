@@ -56,6 +56,8 @@ export interface CustomerQuery {
   status?: string;
   page?: number;
   pageSize?: number;
+  sort?: string;
+  order?: string;
 }
 
 export interface NewCustomer {
@@ -148,6 +150,9 @@ export interface EarningsQuery extends PageQuery {
   type?: string;
   startDate?: string;
   endDate?: string;
+  /** A column the platform sorts by (createdAt, amount, type), and its direction. */
+  sort?: string;
+  order?: 'ascend' | 'descend';
 }
 
 export interface EarningsAnswer {

@@ -50,6 +50,9 @@ export interface AnnouncementInput {
 
 export interface AnnouncementQuery extends PageQuery {
   status?: string;
+  /** A column the platform sorts by (createdAt, publishedAt, status, type), and its direction. */
+  sort?: string;
+  order?: 'ascend' | 'descend';
 }
 
 export interface OperationLog {
@@ -68,6 +71,9 @@ export interface LogQuery extends PageQuery {
   action?: string;
   startDate?: string;
   endDate?: string;
+  /** A column the platform sorts by (createdAt, action, role), and its direction. */
+  sort?: string;
+  order?: 'ascend' | 'descend';
 }
 
 export interface LogStats {

@@ -87,6 +87,7 @@ export const agentApi = {
   },
   usage: () => fetchApi.get<AgentUsage>('/api/agent/usage'),
   settlementOverview: () => fetchApi.get<SettlementOverview>('/api/agent/settlement/overview'),
-  settlementRecords: (params: PageQuery) =>
+  /** `sort`: a column the platform sorts by (createdAt, paidAt, amount, status, type). */
+  settlementRecords: (params: PageQuery & { sort?: string; order?: 'ascend' | 'descend' }) =>
     fetchApi.get<Page<SettlementRecord>>('/api/agent/settlement/records', { params: { ...params } }),
 };

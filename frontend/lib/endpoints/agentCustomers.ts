@@ -21,6 +21,9 @@ export interface AgentCustomer {
 export interface AgentCustomerQuery extends PageQuery {
   keyword?: string;
   status?: string;
+  /** A column the platform sorts by (createdAt, status, materialCount), and its direction. */
+  sort?: string;
+  order?: 'ascend' | 'descend';
 }
 
 export interface AgentCustomerInput {

@@ -12,7 +12,7 @@ export interface ChatRequest {
   stream: false;
 }
 
-/** Whether the answer's status was 2xx, and its JSON body (null when unreadable or refused). */
+/** Whether the answer's status was 2xx, and its JSON body (null when unreadable). */
 export interface ChatReply {
   ok: boolean;
   body: unknown;
@@ -28,6 +28,7 @@ export const aiChatApi = {
       body: JSON.stringify(request),
       signal,
     });
-    return { ok: response.ok, body: response.ok ? await response.json().catch(() => null) : null };
+    // A refusal's body carries its reason, which the conversation shows.
+    return { ok: response.ok, body: await response.json().catch(() => null) };
   },
 };

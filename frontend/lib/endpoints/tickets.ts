@@ -36,6 +36,9 @@ export interface TicketQuery extends PageQuery {
   category?: string;
   priority?: string;
   keyword?: string;
+  /** A column the platform sorts by (createdAt, priority by rank, status), and its direction. */
+  sort?: string;
+  order?: 'ascend' | 'descend';
 }
 
 export interface NewTicket {
@@ -111,6 +114,6 @@ export const TICKET_STATES: VocabularyEntry[] = [
   { value: 'pending', label: '待处理', color: 'blue' },
   { value: 'processing', label: '处理中', color: 'orange' },
   { value: 'resolved', label: '已解决', color: 'green' },
-  { value: 'closed', label: '已关闭', color: 'gray' },
+  { value: 'closed', label: '已关闭', color: 'default' },
   { value: 'rejected', label: '已驳回', color: 'red' },
 ];

@@ -31,6 +31,9 @@ export type AppReleaseInput = Partial<Omit<AppRelease, 'id' | 'createdAt' | 'upd
 export interface AppReleaseQuery extends PageQuery {
   platform?: string;
   status?: string;
+  /** A column the platform sorts by (createdAt, versionCode, status), and its direction. */
+  sort?: string;
+  order?: 'ascend' | 'descend';
 }
 
 export const versionsApi = {

@@ -9,8 +9,11 @@ export interface AppVersion {
   forceUpdate: boolean;
 }
 
-/** Deployment setting: where the mobile app is downloaded when the platform names no address. */
-export const DEFAULT_APP_DOWNLOAD_URL: string = process.env.NEXT_PUBLIC_APP_DOWNLOAD_URL || '/downloads/LumoraAI.apk';
+/**
+ * Deployment setting: where the mobile app is downloaded when the platform names no address.
+ * Unset, there is none: the export carries no installer, and a made-up path would open the app itself.
+ */
+export const DEFAULT_APP_DOWNLOAD_URL: string = process.env.NEXT_PUBLIC_APP_DOWNLOAD_URL || '';
 
 export const DEFAULT_APP_VERSION: AppVersion = {
   version: '1.0.1',
@@ -40,8 +43,9 @@ export function withDefaults(raw: unknown): AppVersion {
   };
 }
 
-/** "http://" or "https://" addresses stay; anything else is put after the page's own origin. */
+/** "http://" or "https://" addresses stay; anything else is put after the page's own origin; none stays none. */
 export function absoluteDownloadUrl(url: string, origin: string): string {
+  if (!url.trim()) return '';
   if (/^https?:\/\//.test(url)) return url;
   return origin + url;
 }

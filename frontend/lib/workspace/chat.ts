@@ -30,6 +30,8 @@ export interface ChatMessage {
   model?: string;
   provider?: string;
   isFallback?: boolean;
+  /** A failure that adding a provider key would mend. */
+  needsKey?: boolean;
 }
 
 export interface Conversation {
@@ -50,15 +52,22 @@ export type ChatOutcome =
   | { ok: true; message: string; modelName: string; provider: string; isFallback: boolean }
   | { ok: false; error: string };
 
-/** A non-2xx answer is "请求失败"; a body without `success` true is its `error` or "AI服务异常". */
+/** The reason a refusing body gives (`error` as text or as `{ message }`, else `message`). */
+function refusalText(b: Record<string, unknown>): string {
+  const err = b.error;
+  const text = typeof err === 'string' ? err : err && typeof err === 'object' ? String((err as { message?: unknown }).message ?? '') : '';
+  return text || (typeof b.message === 'string' ? b.message : '');
+}
+
+/**
+ * A non-2xx answer is the reason its body gives, else "请求失败" (the platform explains a
+ * refusal, such as a missing provider key, and the customer needs to read it); a 2xx body
+ * without `success` true is its `error` or "AI服务异常".
+ */
 export function readChatAnswer(httpOk: boolean, body: unknown): ChatOutcome {
-  if (!httpOk) return { ok: false, error: '请求失败' };
   const b = body && typeof body === 'object' ? (body as Record<string, unknown>) : {};
-  if (b.success !== true) {
-    const err = b.error;
-    const text = typeof err === 'string' ? err : err && typeof err === 'object' ? String((err as { message?: unknown }).message ?? '') : '';
-    return { ok: false, error: text || 'AI服务异常' };
-  }
+  if (!httpOk) return { ok: false, error: refusalText(b) || '请求失败' };
+  if (b.success !== true) return { ok: false, error: refusalText(b) || 'AI服务异常' };
   const data = b.data && typeof b.data === 'object' ? (b.data as Record<string, unknown>) : {};
   return {
     ok: true,
@@ -67,6 +76,11 @@ export function readChatAnswer(httpOk: boolean, body: unknown): ChatOutcome {
     provider: typeof data.provider === 'string' ? data.provider : '',
     isFallback: data.isFallback === true,
   };
+}
+
+/** A failure that a provider key in "API 设置" would mend: its bubble links there. */
+export function needsProviderKey(error: string): boolean {
+  return /API\s*Key|API 设置/i.test(error);
 }
 
 export function failureText(error: string): string {

@@ -16,6 +16,7 @@ import { errorText } from '@/lib/errors';
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
 import { vocabOptions } from '@/lib/vocabulary';
+import { sortRows, statePlace, type SortAccessors } from '@/lib/listSort';
 
 const AgentTable = dynamic(() => import('@/components/admin/agents/AgentTable'), { ssr: false, loading: TableSkeleton });
 // The dialog brings the region tree with it; no other page carries it.
@@ -35,6 +36,14 @@ interface Filters {
 const ALL: Filters = { keyword: '', status: '', level: '' };
 const LEVEL_FILTER = AGENT_LEVELS.map((l) => ({ value: l.value, label: l.short }));
 
+// The agents come back whole: the table sorts them itself.
+const AGENT_SORT: SortAccessors<AdminAgent> = {
+  createdAt: (a) => a.createdAt,
+  status: (a) => statePlace(['active', 'frozen', 'disabled'])(a.status),
+  commissionRate: (a) => a.commissionRate,
+  totalCustomers: (a) => a.totalCustomers ?? 0,
+};
+
 export default function AdminAgentsPage() {
   const initialPassword = useInitialPassword();
   const figures = usePlatformFigures();
@@ -43,10 +52,12 @@ export default function AdminAgentsPage() {
   const [detail, setDetail] = useState<AdminAgent | null>(null);
 
   const list = useListPage<AdminAgent, Filters>({
+    onRestore: setDraft,
     filters: ALL,
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 10,
     reloadOn: ['filters'],
+    view: (rows, q) => sortRows(rows, q.sort, AGENT_SORT),
     load: async ({ filters }) => {
       const rows = await adminApi.agents({
         keyword: filters.keyword.trim() || undefined,
@@ -98,18 +109,19 @@ export default function AdminAgentsPage() {
             onPressEnter={search}
           />
           <Select
+            aria-label="状态筛选"
             style={{ width: 130 }}
             value={draft.status}
             onChange={(v: string) => setDraft({ ...draft, status: v })}
             options={vocabOptions(AGENT_FILTER, { value: '', label: '全部状态' })}
           />
-          <Select style={{ width: 130 }} value={draft.level} onChange={(v: string) => setDraft({ ...draft, level: v })} options={[{ value: '', label: '全部级别' }, ...LEVEL_FILTER]} />
+          <Select aria-label="级别筛选" style={{ width: 130 }} value={draft.level} onChange={(v: string) => setDraft({ ...draft, level: v })} options={[{ value: '', label: '全部级别' }, ...LEVEL_FILTER]} />
           <Button type="primary" icon={<SearchOutlined />} onClick={search}>
             查询
           </Button>
         </Space>
         {list.failed ? <LoadError text="代理商列表加载失败" onRetry={list.reload} /> : null}
-        <AgentTable table={list.table} onDetail={setDetail} onToggle={(a) => void toggle(a)} />
+        <AgentTable table={list.table} sort={list.sort} onDetail={setDetail} onToggle={(a) => void toggle(a)} />
       </Card>
       {creating ? <AgentDialog open initialPassword={initialPassword} onClose={() => setCreating(false)} onSaved={reloadAll} /> : null}
       {detail ? <AgentDrawer agent={detail} onClose={() => setDetail(null)} /> : null}

@@ -14,6 +14,7 @@ import { errorText } from '@/lib/errors';
 import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
+import { readable } from '@/lib/contrast';
 
 const AnnouncementTable = dynamic(() => import('@/components/admin/announcements/AnnouncementTable'), {
   ssr: false,
@@ -31,11 +32,14 @@ export default function AdminAnnouncementPage() {
   const [switching, setSwitching] = useState<Set<AdminAnnouncement['id']>>(new Set());
 
   const list = useListPage<AdminAnnouncement, Filters>({
+    onRestore: setDraft,
     filters: {},
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
-    reloadOn: ['page', 'filters'],
-    load: async ({ page, pageSize, filters }) => pageRows(await announcementsAdminApi.list({ page, pageSize, status: filters.status })),
+    // The platform pages the announcements, so it also sorts them.
+    reloadOn: ['page', 'filters', 'sort'],
+    load: async ({ page, pageSize, filters, sort }) =>
+      pageRows(await announcementsAdminApi.list({ page, pageSize, status: filters.status, sort: sort.field, order: sort.order })),
     onError: (e) => toast.error(errorText(e, '获取公告失败')),
   });
 
@@ -92,13 +96,14 @@ export default function AdminAnnouncementPage() {
       <StatCards
         items={[
           { title: '公告总数', value: list.total ?? list.rows.length, color: palette.primary },
-          { title: '已发布', value: list.rows.filter((a) => a.status === 'published').length, color: palette.green },
-          { title: '草稿', value: list.rows.filter((a) => a.status === 'draft').length, color: palette.grey },
+          { title: '已发布', value: list.rows.filter((a) => a.status === 'published').length, color: readable(palette.green) },
+          { title: '草稿', value: list.rows.filter((a) => a.status === 'draft').length, color: readable(palette.grey) },
         ]}
       />
       <Card>
         <Space wrap style={{ marginBottom: 16 }}>
           <Select
+            aria-label="状态筛选"
             style={{ width: 160 }}
             value={draft.status ?? ''}
             onChange={(v: string) => setDraft({ status: v || undefined })}
@@ -116,6 +121,7 @@ export default function AdminAnnouncementPage() {
         {list.failed ? <LoadError text="公告列表加载失败" onRetry={list.reload} /> : null}
         <AnnouncementTable
           table={list.table}
+          sort={list.sort}
           switching={switching}
           onSwitch={(a) => void flip(a)}
           onEdit={(a) => setDialog({ editing: a })}

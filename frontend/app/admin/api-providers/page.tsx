@@ -13,6 +13,7 @@ import { providersApi, type AiProvider } from '@/lib/endpoints/adminSystem';
 import { errorText } from '@/lib/errors';
 import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
+import { readable } from '@/lib/contrast';
 
 const ProviderTable = dynamic(() => import('@/components/admin/providers/ProviderTable'), {
   ssr: false,
@@ -79,9 +80,9 @@ export default function AdminProvidersPage() {
       <StatCards
         items={[
           { title: '服务商总数', value: figures.total, color: palette.primary },
-          { title: '已启用', value: figures.enabled, color: palette.green },
+          { title: '已启用', value: figures.enabled, color: readable(palette.green) },
           { title: '客户端可见', value: figures.visible, color: palette.geekblue },
-          { title: '客户端可配置', value: figures.configurable, suffix: '启用 + 可见', color: palette.orange },
+          { title: '客户端可配置', value: figures.configurable, suffix: '启用 + 可见', color: readable(palette.orange) },
         ]}
       />
       <Card>

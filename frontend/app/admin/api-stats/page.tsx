@@ -10,6 +10,7 @@ import { useApiUsage } from '@/components/admin/usage/useApiUsage';
 import { costText, countText } from '@/lib/admin/system';
 import type { ApiUsage } from '@/lib/endpoints/adminSystem';
 import * as palette from '@/lib/palette';
+import { readable } from '@/lib/contrast';
 
 const ModelUsageTable = dynamic(() => import('@/components/admin/usage/ModelUsageTable'), {
   ssr: false,
@@ -29,8 +30,8 @@ function UsageReport({ usage }: { usage: ApiUsage }) {
         items={[
           { title: '总调用次数', value: countText(stats.totalCalls), color: palette.primary },
           { title: '总 Tokens', value: countText(stats.totalTokens), color: palette.geekblue },
-          { title: '总费用', value: costText(stats.totalCost), color: palette.orange },
-          { title: '平均成功率', value: `${(Number(stats.avgSuccessRate) || 0).toFixed(1)}%`, color: palette.green },
+          { title: '总费用', value: costText(stats.totalCost), color: readable(palette.orange) },
+          { title: '平均成功率', value: `${(Number(stats.avgSuccessRate) || 0).toFixed(1)}%`, color: readable(palette.green) },
         ]}
       />
       <Row gutter={16} style={{ marginBottom: 16 }}>

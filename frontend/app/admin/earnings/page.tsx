@@ -57,7 +57,7 @@ export default function AdminEarningsPage() {
             list.reload();
           }}
         />
-        <EarningsTable table={list.table} selected={selected} onSelect={setSelected} />
+        <EarningsTable table={list.table} sort={list.sort} selected={selected} onSelect={setSelected} />
       </Card>
     </PageContainer>
   );

@@ -16,6 +16,7 @@ import { errorText } from '@/lib/errors';
 import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
+import { readable } from '@/lib/contrast';
 
 const LogDateRange = dynamic(() => import('@/components/admin/logs/LogDateRange'), {
   ssr: false,
@@ -37,11 +38,13 @@ export default function AdminLogsPage() {
   const [draft, setDraft] = useState<Filters>({ keyword: '' });
 
   const list = useListPage<OperationLog, Filters>({
+    onRestore: setDraft,
     filters: { keyword: '' },
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
-    reloadOn: ['page', 'filters'],
-    load: async ({ page, pageSize, filters }) =>
+    // The platform pages the log, so it also sorts it.
+    reloadOn: ['page', 'filters', 'sort'],
+    load: async ({ page, pageSize, filters, sort }) =>
       pageRows(
         await logsApi.list({
           page,
@@ -50,6 +53,8 @@ export default function AdminLogsPage() {
           action: filters.action,
           startDate: filters.range?.[0].format('YYYY-MM-DD'),
           endDate: filters.range?.[1].format('YYYY-MM-DD'),
+          sort: sort.field,
+          order: sort.order,
         }),
       ),
     onError: (e) => toast.error(errorText(e, '获取操作日志失败')),
@@ -83,7 +88,7 @@ export default function AdminLogsPage() {
         <StatCards
           items={[
             { title: '总操作日志', value: figures.stats.totalLogs, color: palette.primary },
-            { title: '今日操作', value: figures.stats.todayLogs, color: palette.green },
+            { title: '今日操作', value: figures.stats.todayLogs, color: readable(palette.green) },
           ]}
         />
       )}
@@ -99,6 +104,7 @@ export default function AdminLogsPage() {
             onPressEnter={search}
           />
           <Select
+            aria-label="操作类型"
             allowClear
             placeholder="操作类型"
             style={{ width: 140 }}
@@ -112,7 +118,7 @@ export default function AdminLogsPage() {
           </Button>
         </Space>
         {list.failed ? <LoadError text="操作日志加载失败" onRetry={list.reload} /> : null}
-        <LogTable table={list.table} />
+        <LogTable table={list.table} sort={list.sort} />
       </Card>
     </PageContainer>
   );

@@ -44,12 +44,21 @@ export default function AdminTenantsPage() {
 
   // The server pages the customers and counts them all.
   const list = useListPage<AdminCustomer, Filters>({
+    onRestore: setDraft,
     filters: ALL,
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 10,
-    reloadOn: ['page', 'filters'],
-    load: ({ page, pageSize, filters }) =>
-      adminApi.customers({ keyword: filters.keyword.trim() || undefined, status: filters.status || undefined, page, pageSize }),
+    // The platform pages the list, so it also sorts it.
+    reloadOn: ['page', 'filters', 'sort'],
+    load: ({ page, pageSize, filters, sort }) =>
+      adminApi.customers({
+        keyword: filters.keyword.trim() || undefined,
+        status: filters.status || undefined,
+        page,
+        pageSize,
+        sort: sort.field,
+        order: sort.order,
+      }),
     onError: (e) => toast.error(errorText(e, '操作失败')),
   });
 
@@ -92,6 +101,7 @@ export default function AdminTenantsPage() {
             onPressEnter={search}
           />
           <Select
+            aria-label="状态筛选"
             style={{ width: 130 }}
             value={draft.status}
             onChange={(v: string) => setDraft({ ...draft, status: v })}
@@ -103,6 +113,7 @@ export default function AdminTenantsPage() {
         </Space>
         {list.failed ? <LoadError text="客户列表加载失败" onRetry={list.reload} /> : null}
         <CustomerTable
+          sort={list.sort}
           table={list.table}
           definitions={definitions}
           initialPassword={initialPassword}

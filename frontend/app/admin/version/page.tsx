@@ -14,6 +14,7 @@ import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
 import { vocabOptions } from '@/lib/vocabulary';
+import { readable } from '@/lib/contrast';
 
 const VersionTable = dynamic(() => import('@/components/admin/versions/VersionTable'), {
   ssr: false,
@@ -33,8 +34,10 @@ export default function AdminVersionPage() {
     filters: {},
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
-    reloadOn: ['page', 'filters'],
-    load: async ({ page, pageSize, filters }) => pageRows(await versionsApi.list({ page, pageSize, ...filters })),
+    // The platform pages the versions, so it also sorts them.
+    reloadOn: ['page', 'filters', 'sort'],
+    load: async ({ page, pageSize, filters, sort }) =>
+      pageRows(await versionsApi.list({ page, pageSize, ...filters, sort: sort.field, order: sort.order })),
     onError: () => toast.error('加载版本列表失败'),
   });
 
@@ -68,14 +71,15 @@ export default function AdminVersionPage() {
       <StatCards
         items={[
           { title: '版本总数', value: list.total ?? list.rows.length, color: palette.primary },
-          { title: '启用中', value: list.rows.filter((v) => v.status === 'active').length, color: palette.green },
-          { title: 'Android', value: list.rows.filter((v) => v.platform === 'android').length, color: palette.green },
+          { title: '启用中', value: list.rows.filter((v) => v.status === 'active').length, color: readable(palette.green) },
+          { title: 'Android', value: list.rows.filter((v) => v.platform === 'android').length, color: readable(palette.green) },
           { title: 'iOS', value: list.rows.filter((v) => v.platform === 'ios').length, color: palette.geekblue },
         ]}
       />
       <Card>
         <Space wrap style={{ marginBottom: 16 }}>
           <Select
+            aria-label="平台筛选"
             allowClear
             placeholder="平台筛选"
             style={{ width: 140 }}
@@ -84,6 +88,7 @@ export default function AdminVersionPage() {
             options={vocabOptions(VERSION_PLATFORMS)}
           />
           <Select
+            aria-label="状态筛选"
             allowClear
             placeholder="状态筛选"
             style={{ width: 140 }}
@@ -93,7 +98,7 @@ export default function AdminVersionPage() {
           />
         </Space>
         {list.failed ? <LoadError text="版本列表加载失败" onRetry={list.reload} /> : null}
-        <VersionTable table={list.table} onEdit={(v) => setDialog({ editing: v })} onDelete={(v) => void remove(v)} />
+        <VersionTable table={list.table} sort={list.sort} onEdit={(v) => setDialog({ editing: v })} onDelete={(v) => void remove(v)} />
       </Card>
       {dialog ? <VersionDialog editing={dialog.editing} onClose={() => setDialog(null)} onSaved={list.reload} /> : null}
     </PageContainer>

@@ -42,12 +42,23 @@ export default function AgentCustomersPage() {
   const [detail, setDetail] = useState<AgentCustomer | null>(null);
 
   const list = useListPage<AgentCustomer, Filters>({
+    onRestore: setDraft,
     filters: { keyword: '' },
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
-    reloadOn: ['page', 'filters'],
-    load: async ({ page, pageSize, filters }) =>
-      pageRows(await agentCustomersApi.list({ page, pageSize, keyword: filters.keyword.trim() || undefined, status: filters.status })),
+    // The platform pages the list, so it also sorts it.
+    reloadOn: ['page', 'filters', 'sort'],
+    load: async ({ page, pageSize, filters, sort }) =>
+      pageRows(
+        await agentCustomersApi.list({
+          page,
+          pageSize,
+          keyword: filters.keyword.trim() || undefined,
+          status: filters.status,
+          sort: sort.field,
+          order: sort.order,
+        }),
+      ),
     onError: (e) => toast.error(errorText(e, '获取客户列表失败')),
   });
 
@@ -96,6 +107,7 @@ export default function AgentCustomersPage() {
             onPressEnter={search}
           />
           <Select
+            aria-label="状态筛选"
             allowClear
             placeholder="状态"
             style={{ width: 120 }}
@@ -109,6 +121,7 @@ export default function AgentCustomersPage() {
         </Space>
         {list.failed ? <LoadError text="客户列表加载失败" onRetry={list.reload} /> : null}
         <CustomerTable
+          sort={list.sort}
           table={list.table}
           initialPassword={initialPassword}
           onDetail={setDetail}

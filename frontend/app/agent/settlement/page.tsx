@@ -48,8 +48,9 @@ export default function AgentSettlementPage() {
     filters: {},
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
-    reloadOn: ['page'],
-    load: async ({ page, pageSize }) => pageRows(await agentApi.settlementRecords({ page, pageSize })),
+    // The platform pages the records, so it also sorts them.
+    reloadOn: ['page', 'sort'],
+    load: async ({ page, pageSize, sort }) => pageRows(await agentApi.settlementRecords({ page, pageSize, sort: sort.field, order: sort.order })),
     onError: () => toast.error('获取结算记录失败'),
   });
 
@@ -83,7 +84,7 @@ export default function AgentSettlementPage() {
       {failed ? null : <SettlementTrend trend={overview.monthlyTrend} />}
       <Card title="结算记录">
         {records.failed ? <LoadError text="结算记录加载失败" onRetry={records.reload} /> : null}
-        <SettlementTable table={records.table} />
+        <SettlementTable table={records.table} sort={records.sort} />
       </Card>
     </PageContainer>
   );

@@ -82,11 +82,11 @@ export default function ForgotPasswordPage() {
   };
 
   return (
-    <div style={{ minHeight: '100vh', display: 'flex', alignItems: 'center', justifyContent: 'center', padding: 24 }}>
+    <main style={{ minHeight: '100vh', display: 'flex', alignItems: 'center', justifyContent: 'center', padding: 24 }}>
       <Card style={{ width: 420, maxWidth: '100%' }}>
         {step === 1 ? (
           <>
-            <Typography.Title level={3} style={{ marginTop: 0 }}>找回密码</Typography.Title>
+            <Typography.Title level={1} style={{ marginTop: 0, fontSize: 24 }}>找回密码</Typography.Title>
             <Typography.Paragraph type="secondary">输入注册时的手机号</Typography.Paragraph>
             {where}
             <Form layout="vertical" onFinish={sendCode} initialValues={{ phone }} name="reset-step-1">
@@ -110,7 +110,7 @@ export default function ForgotPasswordPage() {
           </>
         ) : (
           <>
-            <Typography.Title level={3} style={{ marginTop: 0 }}>设置新密码</Typography.Title>
+            <Typography.Title level={1} style={{ marginTop: 0, fontSize: 24 }}>设置新密码</Typography.Title>
             <Typography.Paragraph type="secondary">输入新密码</Typography.Paragraph>
             {where}
             <Form<ResetValues> layout="vertical" onFinish={reset} name="reset-step-2">
@@ -154,6 +154,6 @@ export default function ForgotPasswordPage() {
           </>
         )}
       </Card>
-    </div>
+    </main>
   );
 }

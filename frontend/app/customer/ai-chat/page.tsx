@@ -47,8 +47,9 @@ export default function AiChatPage() {
         </div>
       }
     >
-      <Card styles={{ body: { display: 'flex', flexDirection: 'column', height: 'calc(100vh - 160px)', padding: 0 } }}>
-        <div style={{ flex: 1, overflowY: 'auto', padding: 24 }}>
+      {/* The panel ends above the window's bottom edge, so the input stays in view with the title. */}
+      <Card styles={{ body: { display: 'flex', flexDirection: 'column', height: 'calc(100vh - 220px)', minHeight: 320, padding: 0 } }}>
+        <div data-chat-scroll style={{ flex: 1, overflowY: 'auto', padding: 24 }}>
           {chat.messages.length === 0 ? (
             <ChatWelcome
               onPick={(text) => {

@@ -46,8 +46,8 @@ export default function DigitalHumanPage() {
     load: loadHumans,
     onError: () => toast.error('加载数字人列表失败'),
   });
-  const voices = useListPage<VoiceClone, null>({ filters: null, sort: NO_SORT, reloadOn: [], load: loadVoices });
-  const videos = useListPage<VideoClone, null>({ filters: null, sort: NO_SORT, reloadOn: [], load: loadVideos });
+  const voices = useListPage<VoiceClone, null>({ address: false, filters: null, sort: NO_SORT, reloadOn: [], load: loadVoices });
+  const videos = useListPage<VideoClone, null>({ address: false, filters: null, sort: NO_SORT, reloadOn: [], load: loadVideos });
   const [dialog, setDialog] = useState<Dialog>(null);
   const [playing, setPlaying] = useState<Playing>(null);
 

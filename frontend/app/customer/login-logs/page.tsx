@@ -61,6 +61,7 @@ export default function LoginLogsPage() {
         <Space wrap style={{ marginBottom: 16 }}>
           {FILTERS.map((f) => (
             <Select
+              aria-label={f.placeholder}
               key={f.key}
               allowClear
               placeholder={f.placeholder}

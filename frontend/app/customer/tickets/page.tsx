@@ -63,6 +63,7 @@ export default function CustomerTicketsPage() {
               onChange={(e) => setFilters({ ...filters, search: e.target.value })}
             />
             <Select
+              aria-label="状态筛选"
               style={{ width: 130 }}
               value={filters.state ?? 'all'}
               onChange={(v: string) => setFilters({ ...filters, state: v === 'all' ? undefined : v })}

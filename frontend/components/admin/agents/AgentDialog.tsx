@@ -1,5 +1,5 @@
 import { useEffect } from 'react';
-import { Cascader, Form, Input, InputNumber, Modal, Select } from 'antd';
+import { Form, Input, InputNumber, Modal } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';
 import { AGENT_LEVELS, levelHasRegion, onLevelChange, regionPlaceholder, regionText } from '@/lib/admin/rules';
 import { adminApi, type AgentLevel } from '@/lib/endpoints/admin';
@@ -7,6 +7,8 @@ import { errorText } from '@/lib/errors';
 import { PHONE_PATTERN } from '@/lib/roles';
 import { toast } from '@/lib/toast';
 import { useRegionOptions } from './useRegionOptions';
+import FormSelect from '@/components/FormSelect';
+import FormCascader from '@/components/FormCascader';
 
 interface Values {
   name: string;
@@ -96,11 +98,11 @@ export default function AgentDialog({ open, initialPassword, onClose, onSaved }:
           <Input.Password placeholder="请输入初始密码" autoComplete="new-password" />
         </Form.Item>
         <Form.Item label="代理级别" name="level" rules={[{ required: true, message: '请选择代理级别' }]}>
-          <Select options={AGENT_LEVELS.map((l) => ({ value: l.value, label: l.label }))} />
+          <FormSelect options={AGENT_LEVELS.map((l) => ({ value: l.value, label: l.label }))} />
         </Form.Item>
         {levelHasRegion(level) ? (
           <Form.Item label="代理区域" name="region" rules={[{ required: true, message: '请选择代理区域' }]}>
-            <Cascader
+            <FormCascader
               options={regions ?? []}
               loading={regions === null}
               changeOnSelect

@@ -5,15 +5,17 @@ import VocabTag from '@/components/VocabTag';
 import { AGENT_LEVELS, AGENT_STATES, dateTime, ratePercent } from '@/lib/admin/rules';
 import type { AdminAgent } from '@/lib/endpoints/admin';
 import * as palette from '@/lib/palette';
-import type { TableBinding } from '@/lib/useListPage';
+import type { TableBinding, ListSort } from '@/lib/useListPage';
+import { sortable } from '@/lib/listSort';
 
 interface Props {
   table: TableBinding<AdminAgent>;
+  sort: ListSort;
   onDetail: (a: AdminAgent) => void;
   onToggle: (a: AdminAgent) => void;
 }
 
-export default function AgentTable({ table, onDetail, onToggle }: Props) {
+export default function AgentTable({ table, sort, onDetail, onToggle }: Props) {
   const columns: ColumnsType<AdminAgent> = [
     {
       title: '代理商',
@@ -26,11 +28,11 @@ export default function AgentTable({ table, onDetail, onToggle }: Props) {
       ),
     },
     { title: '级别', dataIndex: 'level', width: 100, render: (l: string) => <VocabTag vocabulary={AGENT_LEVELS} value={l} /> },
-    { title: '状态', dataIndex: 'status', width: 80, render: (s: string) => <VocabTag vocabulary={AGENT_STATES} value={s} /> },
+    { title: '状态', dataIndex: 'status', ...sortable('status', sort), width: 80, render: (s: string) => <VocabTag vocabulary={AGENT_STATES} value={s} /> },
     { title: '区域', dataIndex: 'region', render: (r?: string | null) => r || '-' },
-    { title: '分成比例', dataIndex: 'commissionRate', width: 90, render: (r: number) => ratePercent(r) },
-    { title: '名下客户', dataIndex: 'totalCustomers', width: 90, render: (n?: number) => n ?? 0 },
-    { title: '加入时间', dataIndex: 'createdAt', width: 150, render: (t: string) => dateTime(t) },
+    { title: '分成比例', dataIndex: 'commissionRate', ...sortable('commissionRate', sort), width: 110, render: (r: number) => ratePercent(r) },
+    { title: '名下客户', dataIndex: 'totalCustomers', ...sortable('totalCustomers', sort), width: 110, render: (n?: number) => n ?? 0 },
+    { title: '加入时间', dataIndex: 'createdAt', ...sortable('createdAt', sort), width: 150, render: (t: string) => dateTime(t) },
     {
       title: '操作',
       key: 'actions',

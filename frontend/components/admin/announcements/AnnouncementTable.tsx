@@ -4,17 +4,19 @@ import Table from '@/components/LazyTable';
 import VocabTag from '@/components/VocabTag';
 import { ANNOUNCEMENT_STATES, ANNOUNCEMENT_TARGETS, ANNOUNCEMENT_TYPES, announcementSwitch, timeText } from '@/lib/admin/system';
 import type { AdminAnnouncement } from '@/lib/endpoints/adminSystem';
-import type { TableBinding } from '@/lib/useListPage';
+import type { ListSort, TableBinding } from '@/lib/useListPage';
+import { sortable } from '@/lib/listSort';
 
 interface Props {
   table: TableBinding<AdminAnnouncement>;
+  sort: ListSort;
   switching: ReadonlySet<AdminAnnouncement['id']>;
   onSwitch: (a: AdminAnnouncement) => void;
   onEdit: (a: AdminAnnouncement) => void;
   onDelete: (a: AdminAnnouncement) => void;
 }
 
-export default function AnnouncementTable({ table, switching, onSwitch, onEdit, onDelete }: Props) {
+export default function AnnouncementTable({ table, sort, switching, onSwitch, onEdit, onDelete }: Props) {
   const columns: ColumnsType<AdminAnnouncement> = [
     {
       title: '标题',
@@ -26,10 +28,11 @@ export default function AnnouncementTable({ table, switching, onSwitch, onEdit, 
         </Space>
       ),
     },
-    { title: '类型', dataIndex: 'type', width: 80, render: (t: string) => <VocabTag vocabulary={ANNOUNCEMENT_TYPES} value={t} /> },
+    { title: '类型', dataIndex: 'type', ...sortable('type', sort), width: 90, render: (t: string) => <VocabTag vocabulary={ANNOUNCEMENT_TYPES} value={t} /> },
     { title: '目标', dataIndex: 'target', width: 90, render: (t: string) => <VocabTag vocabulary={ANNOUNCEMENT_TARGETS} value={t} /> },
     {
       title: '状态',
+      ...sortable('status', sort),
       dataIndex: 'status',
       width: 150,
       render: (s: string, a) => (
@@ -47,8 +50,8 @@ export default function AnnouncementTable({ table, switching, onSwitch, onEdit, 
         </Space>
       ),
     },
-    { title: '发布时间', dataIndex: 'publishedAt', width: 170, render: (t?: string | null) => timeText(t) },
-    { title: '创建时间', dataIndex: 'createdAt', width: 170, render: (t?: string) => timeText(t) },
+    { title: '发布时间', dataIndex: 'publishedAt', ...sortable('publishedAt', sort), width: 170, render: (t?: string | null) => timeText(t) },
+    { title: '创建时间', dataIndex: 'createdAt', ...sortable('createdAt', sort), width: 170, render: (t?: string) => timeText(t) },
     {
       title: '操作',
       key: 'actions',

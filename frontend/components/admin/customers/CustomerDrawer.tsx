@@ -6,6 +6,7 @@ import { adminApi, type AdminCustomer, type CustomerFeature, type FeatureDefinit
 import { errorText } from '@/lib/errors';
 import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
+import { readable } from '@/lib/contrast';
 
 interface Props {
   customer: AdminCustomer | null;
@@ -104,7 +105,7 @@ export default function CustomerDrawer({ customer, definitions, onClose, onSaved
                 style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center', padding: '10px 0', borderBottom: `1px solid ${palette.borderSoft}` }}
               >
                 <div>
-                  <Tag color={featureColour(f.code, colourList)}>{f.name}</Tag>
+                  <Tag color={readable(featureColour(f.code, colourList))}>{f.name}</Tag>
                   {f.description ? <div style={{ color: palette.textSecondary, fontSize: 12, marginTop: 4 }}>{f.description}</div> : null}
                 </div>
                 <Switch

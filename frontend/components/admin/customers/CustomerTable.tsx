@@ -4,11 +4,14 @@ import Table from '@/components/LazyTable';
 import { customerStatus, dateTime, personName } from '@/lib/admin/rules';
 import type { AdminCustomer, FeatureDefinition } from '@/lib/endpoints/admin';
 import * as palette from '@/lib/palette';
-import type { TableBinding } from '@/lib/useListPage';
+import type { TableBinding, ListSort } from '@/lib/useListPage';
 import FeatureTags from './FeatureTags';
+import { readable } from '@/lib/contrast';
+import { sortable } from '@/lib/listSort';
 
 interface Props {
   table: TableBinding<AdminCustomer>;
+  sort: ListSort;
   definitions: FeatureDefinition[];
   initialPassword: string | null;
   onDetail: (c: AdminCustomer) => void;
@@ -16,7 +19,7 @@ interface Props {
   onResetPassword: (c: AdminCustomer) => void;
 }
 
-export default function CustomerTable({ table, definitions, initialPassword, onDetail, onToggle, onResetPassword }: Props) {
+export default function CustomerTable({ table, sort, definitions, initialPassword, onDetail, onToggle, onResetPassword }: Props) {
   const columns: ColumnsType<AdminCustomer> = [
     { title: '客户', key: 'name', render: (_, c) => <span style={{ fontWeight: 500 }}>{personName(c)}</span> },
     { title: '手机号', dataIndex: 'phone', width: 130 },
@@ -24,6 +27,7 @@ export default function CustomerTable({ table, definitions, initialPassword, onD
     {
       title: '状态',
       dataIndex: 'status',
+      ...sortable('status', sort),
       width: 90,
       render: (s: string) => {
         const st = customerStatus(s);
@@ -31,7 +35,7 @@ export default function CustomerTable({ table, definitions, initialPassword, onD
       },
     },
     { title: '已开通功能', key: 'features', render: (_, c) => <FeatureTags features={c.features} definitions={definitions} /> },
-    { title: '开通时间', dataIndex: 'createdAt', width: 150, render: (t: string) => dateTime(t) },
+    { title: '开通时间', dataIndex: 'createdAt', ...sortable('createdAt', sort), width: 150, render: (t: string) => dateTime(t) },
     {
       title: '操作',
       key: 'actions',
@@ -66,7 +70,7 @@ export default function CustomerTable({ table, definitions, initialPassword, onD
             cancelText="取消"
             onConfirm={() => onResetPassword(c)}
           >
-            <Button type="link" size="small" style={{ color: palette.orange }}>
+            <Button type="link" size="small" style={{ color: readable(palette.orange) }}>
               重置密码
             </Button>
           </Popconfirm>

@@ -1,6 +1,7 @@
 import { Tag } from 'antd';
 import { enabledFeatures, featureTagsShown } from '@/lib/admin/rules';
 import type { AdminCustomer, FeatureDefinition } from '@/lib/endpoints/admin';
+import { readable } from '@/lib/contrast';
 
 /** The customer's switched-on features: three coloured tags and "+N", "-" when none. */
 export default function FeatureTags({ features, definitions }: { features: AdminCustomer['features']; definitions: FeatureDefinition[] }) {
@@ -9,7 +10,7 @@ export default function FeatureTags({ features, definitions }: { features: Admin
   return (
     <span data-testid="feature-tags">
       {shown.map((t) => (
-        <Tag key={t.code} color={t.color} style={{ marginBottom: 2 }}>
+        <Tag key={t.code} color={readable(t.color)} style={{ marginBottom: 2 }}>
           {t.name}
         </Tag>
       ))}

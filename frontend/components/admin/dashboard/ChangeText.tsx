@@ -1,5 +1,6 @@
 import { monthChange } from '@/lib/admin/rules';
 import * as palette from '@/lib/palette';
+import { readable } from '@/lib/contrast';
 
 const TONE = { up: palette.success, down: palette.error, flat: palette.grey };
 
@@ -9,7 +10,7 @@ export default function ChangeText({ label, thisMonth, lastMonth }: { label: str
   return (
     <span>
       {label} {thisMonth}{' '}
-      <span data-testid={`change-${label}`} style={{ color: TONE[change.tone], fontWeight: 500 }}>
+      <span data-testid={`change-${label}`} style={{ color: readable(TONE[change.tone]), fontWeight: 500 }}>
         {change.text}
       </span>
     </span>

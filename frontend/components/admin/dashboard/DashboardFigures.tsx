@@ -49,7 +49,7 @@ export default function DashboardFigures({ f }: { f: PlatformFigures }) {
             <>
               <div>已发布内容 {f.totalPublished}</div>
               <div>
-                待处理工单 {f.pendingTickets} <Link href="/admin/tickets">前往处理 →</Link>
+                待处理工单 {f.pendingTickets} <Link href="/admin/tickets" style={{ textDecoration: 'underline' }}>前往处理 →</Link>
               </div>
             </>
           }

@@ -3,6 +3,7 @@ import { Card, Empty, Tag } from 'antd';
 import { money, RANK_COLOURS } from '@/lib/admin/rules';
 import type { TopAgent } from '@/lib/endpoints/admin';
 import * as palette from '@/lib/palette';
+import { readable } from '@/lib/contrast';
 
 const cell = { padding: '10px 8px', borderBottom: `1px solid ${palette.borderSoft}` } as const;
 
@@ -26,7 +27,7 @@ export default function TopAgents({ agents }: { agents: TopAgent[] }) {
           <tbody>
             {agents.slice(0, 5).map((a, i) => (
               <tr key={String(a.id)} data-testid="top-agent">
-                <td style={cell}>{i < 3 ? <Tag color={RANK_COLOURS[i] === 'silver' ? palette.grey : RANK_COLOURS[i]}>#{i + 1}</Tag> : <Tag>#{i + 1}</Tag>}</td>
+                <td style={cell}>{i < 3 ? <Tag color={readable(RANK_COLOURS[i] === 'silver' ? palette.grey : RANK_COLOURS[i])}>#{i + 1}</Tag> : <Tag>#{i + 1}</Tag>}</td>
                 <td style={cell}>{a.name}</td>
                 <td style={cell}>{a.totalCustomers ?? 0}</td>
                 <td style={cell}>{money(a.totalCommission)}</td>

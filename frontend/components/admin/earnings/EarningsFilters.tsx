@@ -25,6 +25,7 @@ export default function EarningsFilters({ onSearch }: { onSearch: (f: Filters) =
   return (
     <Space wrap style={{ marginBottom: 16 }}>
       <Select
+        aria-label="按代理商筛选"
         allowClear
         showSearch
         optionFilterProp="label"
@@ -35,6 +36,7 @@ export default function EarningsFilters({ onSearch }: { onSearch: (f: Filters) =
         options={agents.map((a) => ({ value: a.id, label: a.name || a.phone }))}
       />
       <Select
+        aria-label="按类型筛选"
         allowClear
         placeholder="按类型筛选"
         style={{ width: 160 }}

@@ -18,8 +18,9 @@ export function useEarnings() {
     filters: {},
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
-    reloadOn: ['page', 'filters'],
-    load: async ({ page, pageSize, filters }) => {
+    // The platform pages the records, so it also sorts them.
+    reloadOn: ['page', 'filters', 'sort'],
+    load: async ({ page, pageSize, filters, sort }) => {
       const [from, to] = filters.range ?? [];
       const answer = await adminApi.earnings({
         page,
@@ -28,6 +29,8 @@ export function useEarnings() {
         type: filters.type,
         startDate: from ? from.format('YYYY-MM-DD') : undefined,
         endDate: to ? to.format('YYYY-MM-DD') : undefined,
+        sort: sort.field,
+        order: sort.order,
       });
       setSummary(Array.isArray(answer?.summary) ? answer.summary : []);
       const rows = Array.isArray(answer?.records) ? answer.records : [];

@@ -1,10 +1,11 @@
 import { useEffect } from 'react';
-import { Form, Input, InputNumber, Modal, Radio, Select, Switch } from 'antd';
+import { Form, Input, InputNumber, Modal, Radio, Switch } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';
 import { PROVIDER_DEFAULTS, providerBody, type ProviderFormValues, type ProviderType } from '@/lib/admin/system';
 import { providersApi, type AiProvider } from '@/lib/endpoints/adminSystem';
 import { errorText } from '@/lib/errors';
 import { toast } from '@/lib/toast';
+import FormSelect from '@/components/FormSelect';
 
 interface Props {
   /** The provider being edited; null opens a new one. */
@@ -71,7 +72,7 @@ export default function ProviderDialog({ editing, types, onClose, onSaved }: Pro
           <Input placeholder="如：阿里云百炼" />
         </Form.Item>
         <Form.Item label="类型编码" name="type" rules={[{ required: true, message: '请选择类型编码' }]}>
-          <Select
+          <FormSelect
             showSearch
             placeholder="请选择类型"
             optionFilterProp="label"

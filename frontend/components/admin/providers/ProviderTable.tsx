@@ -55,7 +55,7 @@ export default function ProviderTable({ rows, loading, categories, types, switch
       width: 100,
       render: (v: boolean) => (v ? <Tag color="blue">可见</Tag> : <Tag>隐藏</Tag>),
     },
-    { title: '优先级', dataIndex: 'priority', width: 80 },
+    { title: '优先级', dataIndex: 'priority', sorter: (a, b) => (Number(a.priority) || 0) - (Number(b.priority) || 0), width: 90 },
     {
       title: '操作',
       key: 'actions',

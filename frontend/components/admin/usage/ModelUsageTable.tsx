@@ -4,6 +4,11 @@ import Table from '@/components/LazyTable';
 import { costText, countText, successRate, timeText } from '@/lib/admin/system';
 import type { ModelUsage } from '@/lib/endpoints/adminSystem';
 import * as palette from '@/lib/palette';
+import { readable } from '@/lib/contrast';
+
+// The whole table is loaded at once: its figures sort in place.
+const num = (v: unknown) => Number(v) || 0;
+const when = (m: ModelUsage) => m.lastCall ?? m.lastCallAt ?? '';
 
 const columns: ColumnsType<ModelUsage> = [
   {
@@ -18,29 +23,30 @@ const columns: ColumnsType<ModelUsage> = [
       </div>
     ),
   },
-  { title: '调用次数', dataIndex: 'totalCalls', width: 100, render: (n: number) => countText(n) },
+  { title: '调用次数', dataIndex: 'totalCalls', sorter: (a, b) => num(a.totalCalls) - num(b.totalCalls), width: 110, render: (n: number) => countText(n) },
   {
     title: '成功/失败',
     key: 'split',
     width: 110,
     render: (_, m) => (
       <span>
-        <span style={{ color: palette.green }}>{countText(m.successCalls)}</span> / <span style={{ color: palette.red }}>{countText(m.failedCalls)}</span>
+        <span style={{ color: readable(palette.green) }}>{countText(m.successCalls)}</span> / <span style={{ color: readable(palette.red) }}>{countText(m.failedCalls)}</span>
       </span>
     ),
   },
   {
     title: '成功率',
     key: 'rate',
+    sorter: (a, b) => successRate(a.successCalls, a.totalCalls) - successRate(b.successCalls, b.totalCalls),
     width: 150,
     render: (_, m) => {
       const rate = successRate(m.successCalls, m.totalCalls);
-      return <Progress percent={rate} size="small" status={rate < 80 ? 'exception' : 'normal'} format={(p) => `${p}%`} />;
+      return <Progress aria-label={`${m.modelName} 成功率`} percent={rate} size="small" status={rate < 80 ? 'exception' : 'normal'} format={(p) => `${p}%`} />;
     },
   },
-  { title: '费用', key: 'cost', width: 100, render: (_, m) => costText(m.totalCost ?? m.cost) },
-  { title: '平均延迟', dataIndex: 'avgLatency', width: 100, render: (ms?: number) => `${Math.round(Number(ms) || 0)} ms` },
-  { title: '最后调用', key: 'last', width: 160, render: (_, m) => timeText(m.lastCall ?? m.lastCallAt) },
+  { title: '费用', key: 'cost', sorter: (a, b) => num(a.totalCost ?? a.cost) - num(b.totalCost ?? b.cost), width: 100, render: (_, m) => costText(m.totalCost ?? m.cost) },
+  { title: '平均延迟', dataIndex: 'avgLatency', sorter: (a, b) => num(a.avgLatency) - num(b.avgLatency), width: 110, render: (ms?: number) => `${Math.round(Number(ms) || 0)} ms` },
+  { title: '最后调用', key: 'last', sorter: (a, b) => (when(a) < when(b) ? -1 : when(a) > when(b) ? 1 : 0), width: 160, render: (_, m) => timeText(m.lastCall ?? m.lastCallAt) },
 ];
 
 export default function ModelUsageTable({ rows }: { rows: ModelUsage[] }) {

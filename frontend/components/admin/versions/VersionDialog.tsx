@@ -4,6 +4,7 @@ import { useFormDialog } from '@/components/useFormDialog';
 import { VERSION_PLATFORMS, VERSION_STATES } from '@/lib/admin/system';
 import { versionsApi, type AppRelease, type AppReleaseInput } from '@/lib/endpoints/versions';
 import { toast } from '@/lib/toast';
+import FormSelect from '@/components/FormSelect';
 
 interface Values {
   platform: string;
@@ -82,7 +83,7 @@ export default function VersionDialog({ editing, onClose, onSaved }: Props) {
       <Form<Values> form={form} layout="vertical" name="admin-version">
         <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 16 }}>
           <Form.Item label="平台" name="platform" rules={[{ required: true, message: '请选择平台' }]}>
-            <Select options={VERSION_PLATFORMS.map((p) => ({ value: p.value, label: p.label }))} />
+            <FormSelect options={VERSION_PLATFORMS.map((p) => ({ value: p.value, label: p.label }))} />
           </Form.Item>
           <Form.Item label="状态" name="status">
             <Select options={VERSION_STATES.map((s) => ({ value: s.value, label: s.label }))} />

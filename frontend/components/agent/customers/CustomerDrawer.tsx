@@ -17,6 +17,7 @@ import { agentCustomersApi, type AgentCustomer, type CustomerFeature } from '@/l
 import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
 import PlanDialog from './PlanDialog';
+import { readable } from '@/lib/contrast';
 
 interface Props {
   /** The row that was opened; its detail is merged into it once loaded. */
@@ -112,7 +113,7 @@ export default function CustomerDrawer({ customer, onClose, onChanged }: Props) 
               <Descriptions.Item label="有效期至">{expiryText(shown.expireAt)}</Descriptions.Item>
               <Descriptions.Item label="套餐费用">{feeText(shown.fee)}</Descriptions.Item>
               <Descriptions.Item label="状态">
-                <Tag color={PLAN_STATES[state].color}>{PLAN_STATES[state].label}</Tag>
+                <Tag color={readable(PLAN_STATES[state].color)}>{PLAN_STATES[state].label}</Tag>
               </Descriptions.Item>
             </Descriptions>
             <Alert type="warning" showIcon style={{ marginTop: 8 }} message="本模块仅记录套餐状态用于统计展示，收款请线下完成。" />

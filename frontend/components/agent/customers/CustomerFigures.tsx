@@ -1,12 +1,13 @@
 import { Card, Col, Row } from 'antd';
 import type { AgentStatistics } from '@/lib/endpoints/agent';
 import * as palette from '@/lib/palette';
+import { readable } from '@/lib/contrast';
 
 const FIGURES = [
   { key: 'totalCustomers', label: '客户总数', color: palette.primary },
-  { key: 'activeCustomers', label: '正常', color: palette.green },
-  { key: 'disabledCustomers', label: '已冻结', color: palette.red },
-  { key: 'newCustomersThisMonth', label: '本月新增', color: palette.orange },
+  { key: 'activeCustomers', label: '正常', color: readable(palette.green) },
+  { key: 'disabledCustomers', label: '已冻结', color: readable(palette.red) },
+  { key: 'newCustomersThisMonth', label: '本月新增', color: readable(palette.orange) },
 ] as const;
 
 /** The four customer figures above the table. */

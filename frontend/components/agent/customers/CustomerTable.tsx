@@ -5,10 +5,12 @@ import VocabTag from '@/components/VocabTag';
 import { CUSTOMER_STATES, customerName, customerState, dateTimeText } from '@/lib/agent/rules';
 import type { AgentCustomer } from '@/lib/endpoints/agentCustomers';
 import * as palette from '@/lib/palette';
-import type { TableBinding } from '@/lib/useListPage';
+import type { ListSort, TableBinding } from '@/lib/useListPage';
+import { sortable } from '@/lib/listSort';
 
 interface Props {
   table: TableBinding<AgentCustomer>;
+  sort: ListSort;
   initialPassword: string | null;
   onDetail: (c: AgentCustomer) => void;
   onEdit: (c: AgentCustomer) => void;
@@ -16,7 +18,7 @@ interface Props {
   onResetPassword: (c: AgentCustomer) => void;
 }
 
-export default function CustomerTable({ table, initialPassword, onDetail, onEdit, onToggle, onResetPassword }: Props) {
+export default function CustomerTable({ table, sort, initialPassword, onDetail, onEdit, onToggle, onResetPassword }: Props) {
   const columns: ColumnsType<AgentCustomer> = [
     {
       title: '客户信息',
@@ -31,13 +33,14 @@ export default function CustomerTable({ table, initialPassword, onDetail, onEdit
     {
       title: '状态',
       dataIndex: 'status',
+      ...sortable('status', sort),
       width: 90,
       render: (s: string) => <VocabTag vocabulary={CUSTOMER_STATES} value={customerState(s).value} />,
     },
-    { title: '素材', dataIndex: 'materialCount', width: 80, render: (n?: number) => n ?? 0 },
+    { title: '素材', dataIndex: 'materialCount', ...sortable('materialCount', sort), width: 90, render: (n?: number) => n ?? 0 },
     { title: '账号', dataIndex: 'accountCount', width: 80, render: (n?: number) => n ?? 0 },
     { title: '发布', dataIndex: 'publishCount', width: 80, render: (n?: number) => n ?? 0 },
-    { title: '开通时间', dataIndex: 'createdAt', width: 170, render: (t: string) => dateTimeText(t) },
+    { title: '开通时间', dataIndex: 'createdAt', ...sortable('createdAt', sort), width: 170, render: (t: string) => dateTimeText(t) },
     {
       title: '操作',
       key: 'actions',

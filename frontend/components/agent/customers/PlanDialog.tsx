@@ -1,9 +1,10 @@
 import { useEffect } from 'react';
-import { Alert, Form, InputNumber, Modal, Select } from 'antd';
+import { Alert, Form, InputNumber, Modal } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';
 import { actionErrorText, PLANS, planName } from '@/lib/agent/rules';
 import { agentCustomersApi, type AgentCustomer, type SubscriptionInput } from '@/lib/endpoints/agentCustomers';
 import { toast } from '@/lib/toast';
+import FormSelect from '@/components/FormSelect';
 
 interface Props {
   customer: AgentCustomer | null;
@@ -47,7 +48,7 @@ export default function PlanDialog({ customer, onClose, onSaved }: Props) {
       <Alert type="info" showIcon style={{ marginBottom: 16 }} message="开通后套餐有效期与费用将记录用于展示统计，实际收款请与客户线下完成。" />
       <Form<SubscriptionInput> form={form} layout="vertical" name="agent-plan">
         <Form.Item label="套餐名称" name="plan" rules={[{ required: true, message: '请选择套餐' }]}>
-          <Select placeholder="请选择套餐" options={PLANS.map((p) => ({ value: p, label: p }))} />
+          <FormSelect placeholder="请选择套餐" options={PLANS.map((p) => ({ value: p, label: p }))} />
         </Form.Item>
         <Form.Item
           label="时长（月）"

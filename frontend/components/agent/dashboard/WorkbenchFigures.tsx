@@ -4,6 +4,7 @@ import { BarChartOutlined, FileImageOutlined, SendOutlined, ShareAltOutlined, So
 import { LINE_COLOURS, metricValue, newCustomersLine, pendingTicketsLine } from '@/lib/agent/rules';
 import type { AgentStatistics, BusinessLine, Period } from '@/lib/endpoints/agent';
 import * as palette from '@/lib/palette';
+import { readable } from '@/lib/contrast';
 
 const LINE_ICONS: Record<string, ReactNode> = {
   sparkles: <StarOutlined />,
@@ -21,7 +22,7 @@ export function BusinessLineCards({ lines }: { lines: BusinessLine[] }) {
         return (
           <Col xs={24} sm={12} lg={6} key={`${line.name}-${i}`}>
             <Card data-testid={`line-${line.name}`} style={{ height: '100%', borderTop: `3px solid ${colour}` }}>
-              <div style={{ color: colour, fontWeight: 600, fontSize: 16, marginBottom: 12 }}>
+              <div style={{ color: readable(colour), fontWeight: 600, fontSize: 16, marginBottom: 12 }}>
                 <span style={{ marginRight: 8 }}>{LINE_ICONS[line.icon] ?? <BarChartOutlined />}</span>
                 {line.name}
               </div>

@@ -8,7 +8,9 @@ import { isOverdue, requesterName, type AgentTicket } from '@/lib/agent/rules';
 import { TICKET_STATES } from '@/lib/endpoints/tickets';
 import * as palette from '@/lib/palette';
 import { categoryLabel, localTime } from '@/lib/tickets/rules';
-import type { TableBinding } from '@/lib/useListPage';
+import type { ListSort, TableBinding } from '@/lib/useListPage';
+import { sortable } from '@/lib/listSort';
+import { readable } from '@/lib/contrast';
 
 const STATE_ICONS: Record<string, JSX.Element> = {
   pending: <ClockCircleOutlined />,
@@ -24,13 +26,14 @@ export function TicketStateTag({ value }: { value: string }) {
 
 interface Props {
   table: TableBinding<AgentTicket>;
+  sort: ListSort;
   onOpen: (t: AgentTicket) => void;
   onAccept: (t: AgentTicket) => void;
   /** The platform's list: each ticket names its customer's agent, or "平台直客". */
   showAgent?: boolean;
 }
 
-export default function AgentTicketTable({ table, onOpen, onAccept, showAgent = false }: Props) {
+export default function AgentTicketTable({ table, sort, onOpen, onAccept, showAgent = false }: Props) {
   const agentColumn: ColumnsType<AgentTicket> = showAgent
     ? [{ title: '所属代理商', key: 'agent', width: 140, render: (_, t) => t.agentName || '平台直客' }]
     : [];
@@ -46,7 +49,7 @@ export default function AgentTicketTable({ table, onOpen, onAccept, showAgent = 
           </Button>
           {isOverdue(t) ? (
             <Tooltip title="SLA超时">
-              <ClockCircleOutlined data-testid="sla-overdue" style={{ color: palette.red }} />
+              <ClockCircleOutlined data-testid="sla-overdue" style={{ color: readable(palette.red) }} />
             </Tooltip>
           ) : null}
         </Space>
@@ -65,9 +68,9 @@ export default function AgentTicketTable({ table, onOpen, onAccept, showAgent = 
     },
     ...agentColumn,
     { title: '类别', dataIndex: 'category', width: 130, render: (c: string) => categoryLabel(c) },
-    { title: '优先级', dataIndex: 'priority', width: 90, render: (p: string) => <PriorityTag value={p} /> },
-    { title: '状态', dataIndex: 'status', width: 110, render: (s: string) => <TicketStateTag value={s} /> },
-    { title: '创建时间', dataIndex: 'createdAt', width: 170, render: (t: string) => localTime(t) },
+    { title: '优先级', dataIndex: 'priority', ...sortable('priority', sort), width: 100, render: (p: string) => <PriorityTag value={p} /> },
+    { title: '状态', dataIndex: 'status', ...sortable('status', sort), width: 110, render: (s: string) => <TicketStateTag value={s} /> },
+    { title: '创建时间', dataIndex: 'createdAt', ...sortable('createdAt', sort), width: 170, render: (t: string) => localTime(t) },
     {
       title: '操作',
       key: 'actions',

@@ -52,9 +52,20 @@ export default function TicketDesk({ scope }: Props) {
     filters: { search: '' },
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 10,
-    reloadOn: ['page'],
-    load: async ({ page, pageSize, filters }) =>
-      pageRows(await ticketsApi.list({ agentId: agentId ?? undefined, page, pageSize, status: filters.status, category: filters.category })),
+    // The platform pages the tickets, so it also sorts them.
+    reloadOn: ['page', 'sort'],
+    load: async ({ page, pageSize, filters, sort }) =>
+      pageRows(
+        await ticketsApi.list({
+          agentId: agentId ?? undefined,
+          page,
+          pageSize,
+          status: filters.status,
+          category: filters.category,
+          sort: sort.field,
+          order: sort.order,
+        }),
+      ),
     onError: () => toast.error('获取工单列表失败'),
     view: shown,
   });
@@ -92,12 +103,14 @@ export default function TicketDesk({ scope }: Props) {
               onChange={(e) => setFilters({ ...filters, search: e.target.value })}
             />
             <Select
+              aria-label="状态筛选"
               style={{ width: 130 }}
               value={filters.status ?? 'all'}
               onChange={(v: string) => refilter({ ...filters, status: v === 'all' ? undefined : v })}
               options={vocabOptions(TICKET_STATES, { value: 'all', label: '全部状态' })}
             />
             <Select
+              aria-label="分类筛选"
               style={{ width: 140 }}
               value={filters.category ?? 'all'}
               onChange={(v: string) => refilter({ ...filters, category: v === 'all' ? undefined : v })}
@@ -111,7 +124,7 @@ export default function TicketDesk({ scope }: Props) {
         title="工单列表"
       >
         {list.failed ? <LoadError text="工单列表加载失败" onRetry={list.reload} /> : null}
-        <AgentTicketTable table={list.table} showAgent={platform} onOpen={setOpen} onAccept={(t) => void accept(t)} />
+        <AgentTicketTable table={list.table} sort={list.sort} showAgent={platform} onOpen={setOpen} onAccept={(t) => void accept(t)} />
       </Card>
       <AgentTicketDrawer ticket={open} user={user} onClose={() => setOpen(null)} onChanged={list.reload} />
     </PageContainer>

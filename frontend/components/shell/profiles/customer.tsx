@@ -8,6 +8,8 @@ import {
   FileTextOutlined,
   FolderOpenOutlined,
   LogoutOutlined,
+  MessageOutlined,
+  RobotOutlined,
   SafetyOutlined,
   SettingOutlined,
   ShareAltOutlined,
@@ -25,6 +27,8 @@ export const CUSTOMER_SHELL: ShellProfile = {
   icons: {
     dashboard: <DashboardOutlined />,
     factory: <ExperimentOutlined />,
+    chat: <MessageOutlined />,
+    human: <RobotOutlined />,
     recruit: <TeamOutlined />,
     leads: <AimOutlined />,
     share: <ShareAltOutlined />,

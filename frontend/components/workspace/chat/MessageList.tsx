@@ -1,4 +1,5 @@
 import { useEffect, useRef } from 'react';
+import Link from 'next/link';
 import { Avatar, Button, Spin, Tag } from 'antd';
 import { RobotOutlined, UserOutlined } from '@ant-design/icons';
 import { modelBadgeColor, type ChatMessage } from '@/lib/workspace/chat';
@@ -18,8 +19,12 @@ interface Props {
 /** The open conversation, kept scrolled to its end, with a note while an answer is awaited. */
 export default function MessageList({ messages, waiting, copied, onCopy }: Props) {
   const endRef = useRef<HTMLDivElement>(null);
+  // Scrolls the conversation's own box: scrolling the end into view would move the whole page
+  // and push the model choice and the history button under the header.
   useEffect(() => {
-    endRef.current?.scrollIntoView?.({ behavior: 'smooth' });
+    const box = endRef.current?.closest<HTMLElement>('[data-chat-scroll]');
+    const still = window.matchMedia?.('(prefers-reduced-motion: reduce)').matches;
+    box?.scrollTo?.({ top: box.scrollHeight, behavior: still ? 'auto' : 'smooth' });
   }, [messages, waiting]);
 
   return (
@@ -42,6 +47,11 @@ export default function MessageList({ messages, waiting, copied, onCopy }: Props
                 }}
               >
                 {m.content}
+                {m.needsKey ? (
+                  <div style={{ marginTop: 6 }}>
+                    <Link href="/customer/api-keys">前往 API 设置</Link>
+                  </div>
+                ) : null}
               </div>
               <div style={{ fontSize: 12, color: palette.textSecondary, marginTop: 4, display: 'flex', gap: 6, alignItems: 'center' }}>
                 <span>{clock(m.timestamp)}</span>

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { aiChatApi } from '@/lib/endpoints/aiChat';
-import { conversationTitle, failureText, readChatAnswer, type ChatMessage, type Conversation } from '@/lib/workspace/chat';
+import { conversationTitle, failureText, needsProviderKey, readChatAnswer, type ChatMessage, type Conversation } from '@/lib/workspace/chat';
 
 function newId(): string {
   if (typeof crypto !== 'undefined' && typeof crypto.randomUUID === 'function') return crypto.randomUUID();
@@ -76,7 +76,8 @@ export function useChat() {
         if (currentRef.current === owner) setMessages((list) => [...list, message]);
         touch(owner, (c) => ({ ...c, messages: [...c.messages, message], updatedAt: Date.now() }));
       } else {
-        setMessages((list) => [...list, reply(failureText(outcome.error))]);
+        const failure = { ...reply(failureText(outcome.error)), needsKey: needsProviderKey(outcome.error) };
+        setMessages((list) => [...list, failure]);
       }
     } catch (e) {
       if (!controller.signal.aborted) setMessages((list) => [...list, reply(failureText(e instanceof Error ? e.message : ''))]);

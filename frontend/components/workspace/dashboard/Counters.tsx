@@ -14,6 +14,7 @@ import { groupedNumber } from '@/lib/workspace/format';
 import * as palette from '@/lib/palette';
 import { TONES } from './tones';
 import { CardSkeleton } from './CardSkeleton';
+import { readable } from '@/lib/contrast';
 
 const ICONS: Record<Counter['icon'], JSX.Element> = {
   materials: <FileImageOutlined />,
@@ -30,7 +31,7 @@ export default function Counters({ summary, loading }: { summary: CustomerSummar
   return (
     <Row gutter={[16, 16]}>
       {counters(summary).map((c) => {
-        const color = TONES[c.tone];
+        const color = readable(TONES[c.tone]);
         return (
           <Col xs={24} sm={12} xl={8} xxl={4} key={c.label}>
             <Card hoverable onClick={() => router.push(c.href)} data-testid={`counter-${c.label}`}>
@@ -46,7 +47,7 @@ export default function Counters({ summary, loading }: { summary: CustomerSummar
                   <div style={{ fontSize: 12, color: palette.textSecondary }}>
                     {c.notes.map((n, i) =>
                       n.rising ? (
-                        <span key={i} style={{ color: TONES.success }}>
+                        <span key={i} style={{ color: readable(TONES.success) }}>
                           <ArrowUpOutlined />
                           {n.text}
                         </span>

@@ -1,6 +1,7 @@
 #include "areas/admin/earnings.hpp"
 
 #include "core/records.hpp"
+#include "core/sort_order.hpp"
 
 namespace lumora::platform::admin {
 namespace {
@@ -48,6 +49,16 @@ Result<json> earnings_summary(Connection& db) {
       });
 }
 
+std::expected<std::string, std::string> earning_order(const std::optional<std::string>& sort,
+                                                      const std::optional<std::string>& order) {
+  static constexpr SortColumn kSortable[] = {
+      {"createdAt", "e.created_at"},
+      {"amount", "e.amount_cents"},
+      {"type", "shown_type"},
+  };
+  return order_by(sort, order, kSortable, "ORDER BY e.created_at DESC, e.id DESC", "e.id DESC");
+}
+
 Result<sql::PageOf<json>> earning_records(Connection& db, const EarningFilter& f,
                                           const Page& page) {
   std::string columns = std::string(
@@ -57,7 +68,7 @@ Result<sql::PageOf<json>> earning_records(Connection& db, const EarningFilter& f
                         kShownType + " AS shown_type";
   std::string from = filtered_from();
   return sql::page(
-      db, {columns, from, "ORDER BY e.created_at DESC, e.id DESC"}, page.size, page.offset(),
+      db, {columns, from, f.order}, page.size, page.offset(),
       [](sql::Row& r) -> json {
         json agent_name = r.text_or_null("agent_name");
         if (agent_name.is_string() && agent_name.get<std::string>().empty()) {

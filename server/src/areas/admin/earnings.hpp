@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,13 @@ struct EarningFilter {
   std::optional<std::int64_t> agent_id;
   DayRange days;
   std::optional<std::string> type;  // one of kEarningTypes
+  std::string order = "ORDER BY e.created_at DESC, e.id DESC";  // from `earning_order` only
 };
+
+// The ORDER BY clause for a `sort` and `order` query (createdAt, amount, type), or the
+// refusal's text.
+std::expected<std::string, std::string> earning_order(const std::optional<std::string>& sort,
+                                                      const std::optional<std::string>& order);
 
 // Per agent, most earned first: `agentId`, `agentName`, `agentPhone`, `customerCount`,
 // `totalRevenue` (commissions not failed), `commissionRate`.

@@ -85,6 +85,9 @@ Reply customers(Ctx& ctx) {
   if (filter.status && *filter.status != "active" && *filter.status != "disabled") {
     return refuse(400, "客户状态无效");
   }
+  auto order = agent::customer_order(query(ctx.req, "sort"), query(ctx.req, "order"));
+  if (!order) return refuse(400, order.error());
+  filter.order = std::move(*order);
   auto rows = stored(list_customers(ctx.db(), filter, *page));
   if (!rows) return std::unexpected(rows.error());
   return paged(json(std::move(rows->rows)), *page, rows->total);
@@ -364,6 +367,9 @@ Reply earnings(Ctx& ctx) {
     return refuse(400,
                   "收益类型无效（可选 agent_open、customer_open、customer_fee、agent_settlement）");
   }
+  auto order = earning_order(query(ctx.req, "sort"), query(ctx.req, "order"));
+  if (!order) return refuse(400, order.error());
+  filter.order = std::move(*order);
   Connection& db = ctx.db();
   auto summary = stored(earnings_summary(db));
   if (!summary) return std::unexpected(summary.error());

@@ -67,6 +67,9 @@ Reply list(Ctx& ctx) {
   if (filter.status && *filter.status != "active" && *filter.status != "disabled") {
     return refuse(400, "客户状态无效");
   }
+  auto order = customer_order(query(ctx.req, "sort"), query(ctx.req, "order"));
+  if (!order) return refuse(400, order.error());
+  filter.order = std::move(*order);
   auto rows = stored(list_customers(ctx.db(), owner_of(ctx.me()), filter, *page));
   if (!rows) return std::unexpected(rows.error());
   return paged(json(std::move(rows->rows)), *page, rows->total);
@@ -291,7 +294,9 @@ Reply settlement_overview(Ctx& ctx) {
 Reply settlement_records(Ctx& ctx) {
   auto page = read_page(ctx.req);
   if (!page) return refuse(400, page.error());
-  auto rows = stored(ledger::settlement_records(ctx.db(), owner_of(ctx.me()), *page));
+  auto order = ledger::settlement_order(query(ctx.req, "sort"), query(ctx.req, "order"));
+  if (!order) return refuse(400, order.error());
+  auto rows = stored(ledger::settlement_records(ctx.db(), owner_of(ctx.me()), *page, *order));
   if (!rows) return std::unexpected(rows.error());
   return paged(json(std::move(rows->rows)), *page, rows->total);
 }

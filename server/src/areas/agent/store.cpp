@@ -8,6 +8,7 @@
 #include "areas/features/store.hpp"
 #include "areas/ledger/store.hpp"
 #include "core/records.hpp"
+#include "core/sort_order.hpp"
 
 namespace lumora::platform::agent {
 namespace {
@@ -65,8 +66,19 @@ Result<sql::PageOf<json>> list_customers(Connection& db, Owner owner, const Cust
                      " AND (?2 IS NULL OR (?2 = 'active' AND u.status = 'active')"
                      " OR (?2 = 'disabled' AND u.status <> 'active'))"
                      " AND (?3 IS NULL OR u.name LIKE ?3 ESCAPE '\\' OR u.phone LIKE ?3 ESCAPE '\\')";
-  return sql::page(db, {kColumns, from, "ORDER BY u.created_at DESC, u.id DESC"}, page.size,
-                   page.offset(), customer_json, owner, filter.status, keyword);
+  return sql::page(db, {kColumns, from, filter.order}, page.size, page.offset(), customer_json,
+                   owner, filter.status, keyword);
+}
+
+std::expected<std::string, std::string> customer_order(const std::optional<std::string>& sort,
+                                                       const std::optional<std::string>& order) {
+  static constexpr SortColumn kSortable[] = {
+      {"createdAt", "u.created_at"},
+      {"status", "u.status"},
+      {"materialCount", "material_count"},
+      {"expireAt", "expire_at"},
+  };
+  return order_by(sort, order, kSortable, "ORDER BY u.created_at DESC, u.id DESC", "u.id DESC");
 }
 
 Result<std::optional<json>> load_customer(Connection& db, Owner owner, std::int64_t id) {

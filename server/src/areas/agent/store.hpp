@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <expected>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,7 +25,13 @@ inline constexpr std::array<std::string_view, 4> kPlans{"基础版", "月度会�
 struct CustomerFilter {
   std::optional<std::string> keyword;  // name or phone, anywhere
   std::optional<std::string> status;   // `active`, or `disabled` for every other state
+  std::string order = "ORDER BY u.created_at DESC, u.id DESC";  // from `customer_order` only
 };
+
+// The ORDER BY clause for a `sort` and `order` query (createdAt, status, materialCount,
+// expireAt), or the refusal's text.
+std::expected<std::string, std::string> customer_order(const std::optional<std::string>& sort,
+                                                       const std::optional<std::string>& order);
 // Customer records: `id`, `name`, `phone`, `company`, `status`, `agentId`, `materialCount`,
 // `accountCount`, `publishCount`, `createdAt`, `package` (and `plan`), `expireAt`, `fee`.
 Result<sql::PageOf<json>> list_customers(Connection& db, Owner owner, const CustomerFilter& filter,

@@ -1,6 +1,7 @@
 #include "areas/announcements/manage.hpp"
 
 #include "core/records.hpp"
+#include "core/sort_order.hpp"
 
 namespace lumora::platform::announcements {
 namespace {
@@ -34,11 +35,20 @@ std::optional<std::int64_t> publication_time(const std::string& status,
 }  // namespace
 
 Result<sql::PageOf<json>> list_all(Connection& db, const std::optional<std::string>& status,
-                                   const Page& page) {
-  return sql::page(db,
-                   {kColumns, " FROM announcements WHERE (?1 IS NULL OR status = ?1)",
-                    "ORDER BY created_at DESC, id DESC"},
+                                   const Page& page, std::string_view order) {
+  return sql::page(db, {kColumns, " FROM announcements WHERE (?1 IS NULL OR status = ?1)", order},
                    page.size, page.offset(), record_json, status);
+}
+
+std::expected<std::string, std::string> announcement_order(const std::optional<std::string>& sort,
+                                                           const std::optional<std::string>& order) {
+  static constexpr SortColumn kSortable[] = {
+      {"createdAt", "created_at"},
+      {"publishedAt", "published_at"},
+      {"status", "status"},
+      {"type", "type"},
+  };
+  return order_by(sort, order, kSortable, "ORDER BY created_at DESC, id DESC", "id DESC");
 }
 
 Result<std::optional<json>> load(Connection& db, std::int64_t id) {

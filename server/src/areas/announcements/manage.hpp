@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,14 @@ inline constexpr std::array<std::string_view, 3> kStates{"draft", "published", "
 
 // Records: `id`, `title`, `content`, `type`, `target`, `status`, `publishedAt` (null until
 // published or scheduled), `createdAt`, `updatedAt`.
+// Newest first unless `order` (from `announcement_order` only) says otherwise.
 Result<sql::PageOf<json>> list_all(Connection& db, const std::optional<std::string>& status,
-                                   const Page& page);
+                                   const Page& page,
+                                   std::string_view order = "ORDER BY created_at DESC, id DESC");
+// The ORDER BY clause for a `sort` and `order` query (createdAt, publishedAt, status, type),
+// or the refusal's text.
+std::expected<std::string, std::string> announcement_order(const std::optional<std::string>& sort,
+                                                           const std::optional<std::string>& order);
 Result<std::optional<json>> load(Connection& db, std::int64_t id);
 
 // Every member is optional on a change; a new announcement needs title and content.

@@ -48,7 +48,9 @@ Reply manage_list(Ctx& ctx) {
   if (!page) return refuse(400, page.error());
   auto status = query(ctx.req, "status");
   if (status && !one_of(kStates, *status)) return refuse(400, "公告状态无效");
-  auto rows = stored(list_all(ctx.db(), status, *page));
+  auto order = announcement_order(query(ctx.req, "sort"), query(ctx.req, "order"));
+  if (!order) return refuse(400, order.error());
+  auto rows = stored(list_all(ctx.db(), status, *page, *order));
   if (!rows) return std::unexpected(rows.error());
   return paged(json(std::move(rows->rows)), *page, rows->total);
 }

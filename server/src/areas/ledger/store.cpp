@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/records.hpp"
+#include "core/sort_order.hpp"
 
 namespace lumora::platform::ledger {
 namespace {
@@ -208,8 +209,17 @@ Result<json> settlement_overview(Connection& db, std::optional<std::int64_t> age
               {"monthlyTrend", std::move(trend)}};
 }
 
+std::expected<std::string, std::string> settlement_order(const std::optional<std::string>& sort,
+                                                         const std::optional<std::string>& order) {
+  static constexpr SortColumn kSortable[] = {
+      {"createdAt", "e.created_at"}, {"paidAt", "e.paid_at"}, {"amount", "e.amount_cents"},
+      {"status", "e.status"},        {"type", "e.type"},
+  };
+  return order_by(sort, order, kSortable, "ORDER BY e.created_at DESC, e.id DESC", "e.id DESC");
+}
+
 Result<sql::PageOf<json>> settlement_records(Connection& db, std::optional<std::int64_t> agent_id,
-                                             const Page& page) {
+                                             const Page& page, std::string_view order) {
   return sql::page(
       db,
       {"e.id, e.type, e.source, e.amount_cents, e.status, e.description, e.paid_at,"
@@ -217,7 +227,7 @@ Result<sql::PageOf<json>> settlement_records(Connection& db, std::optional<std::
        " u.phone AS customer_phone",
        " FROM ledger_entries e LEFT JOIN users u ON u.id = e.user_id"
        " WHERE (?1 IS NULL OR e.agent_id = ?1)",
-       "ORDER BY e.created_at DESC, e.id DESC"},
+       order},
       page.size, page.offset(),
       [](sql::Row& r) -> json {
         return {{"id", r.int64("id")},

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,9 +72,15 @@ std::int64_t local_month_start(std::int64_t now, int months_back);
 // `monthlyTrend` (six local months, oldest first: `month` "YYYY-MM", `amount`).
 Result<json> settlement_overview(Connection& db, std::optional<std::int64_t> agent_id,
                                  std::int64_t now);
-// Entries newest first: `id`, `type`, `source`, `amount`, `status`, `description`, `paidAt`,
-// `createdAt`, `customerId`, `customerName`, `customerPhone`, `agentId`.
-Result<sql::PageOf<json>> settlement_records(Connection& db, std::optional<std::int64_t> agent_id,
-                                             const Page& page);
+// Entries newest first unless `order` (from `settlement_order` only) says otherwise: `id`,
+// `type`, `source`, `amount`, `status`, `description`, `paidAt`, `createdAt`, `customerId`,
+// `customerName`, `customerPhone`, `agentId`.
+Result<sql::PageOf<json>> settlement_records(
+    Connection& db, std::optional<std::int64_t> agent_id, const Page& page,
+    std::string_view order = "ORDER BY e.created_at DESC, e.id DESC");
+// The ORDER BY clause for a `sort` and `order` query (createdAt, paidAt, amount, status,
+// type), or the refusal's text.
+std::expected<std::string, std::string> settlement_order(const std::optional<std::string>& sort,
+                                                         const std::optional<std::string>& order);
 
 }  // namespace lumora::platform::ledger

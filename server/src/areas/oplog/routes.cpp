@@ -22,6 +22,9 @@ Reply logs(Ctx& ctx) {
   auto days = read_day_range(ctx.req);
   if (!days) return std::unexpected(days.error());
   filter.days = *days;
+  auto order = log_order(query(ctx.req, "sort"), query(ctx.req, "order"));
+  if (!order) return refuse(400, order.error());
+  filter.order = std::move(*order);
   auto rows = stored(list_logs(ctx.db(), filter, *page));
   if (!rows) return std::unexpected(rows.error());
   // The log page's client hands it the payload, from which it reads `data` and `total`.

@@ -2,6 +2,7 @@
 
 #include "areas/workspace/local_time.hpp"
 #include "core/records.hpp"
+#include "core/sort_order.hpp"
 
 namespace lumora::platform::oplog {
 
@@ -26,7 +27,7 @@ Result<sql::PageOf<json>> list_logs(Connection& db, const LogFilter& filter, con
        " OR detail LIKE ?1 ESCAPE '\\')"
        " AND (?2 IS NULL OR action = ?2)"
        " AND (?3 IS NULL OR created_at >= ?3) AND (?4 IS NULL OR created_at < ?4)",
-       "ORDER BY created_at DESC, id DESC"},
+       filter.order},
       page.size, page.offset(),
       [](sql::Row& r) -> json {
         std::string name = r.text("user_name");
@@ -80,6 +81,16 @@ Result<json> log_stats(Connection& db, int days, std::int64_t now) {
   return json{{"totalLogs", total->value_or(0)}, {"todayLogs", *today},
               {"periodLogs", *period},           {"days", days},
               {"daily", std::move(daily)},       {"byAction", std::move(*by_action)}};
+}
+
+std::expected<std::string, std::string> log_order(const std::optional<std::string>& sort,
+                                                  const std::optional<std::string>& order) {
+  static constexpr SortColumn kSortable[] = {
+      {"createdAt", "created_at"},
+      {"action", "action"},
+      {"role", "role"},
+  };
+  return order_by(sort, order, kSortable, "ORDER BY created_at DESC, id DESC", "id DESC");
 }
 
 }  // namespace lumora::platform::oplog

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 
@@ -24,7 +25,13 @@ struct LogFilter {
   std::optional<std::string> keyword;  // actor name or phone, target or detail, anywhere
   std::optional<std::string> action;   // the action's text, exactly
   DayRange days;
+  std::string order = "ORDER BY created_at DESC, id DESC";  // from `log_order` only
 };
+
+// The ORDER BY clause for a `sort` and `order` query (createdAt, action, role), or the
+// refusal's text.
+std::expected<std::string, std::string> log_order(const std::optional<std::string>& sort,
+                                                  const std::optional<std::string>& order);
 // Newest first: `id`, `createdAt`, `userId`, `userName`, `user` {`name`, `phone`}, `role`,
 // `action`, `target`, `detail`, `ip`.
 Result<sql::PageOf<json>> list_logs(Connection& db, const LogFilter& filter, const Page& page);

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "core/records.hpp"
+#include "core/sort_order.hpp"
 
 namespace lumora::platform::tickets {
 namespace {
@@ -48,6 +49,20 @@ json ticket_json(sql::Row& r) {
 
 }  // namespace
 
+std::expected<std::string, std::string> ticket_order(const std::optional<std::string>& sort,
+                                                     const std::optional<std::string>& order) {
+  static constexpr SortColumn kSortable[] = {
+      {"createdAt", "t.created_at"},
+      {"priority",
+       "CASE t.priority WHEN 'low' THEN 0 WHEN 'medium' THEN 1 WHEN 'high' THEN 2"
+       " WHEN 'urgent' THEN 3 ELSE 4 END"},
+      {"status",
+       "CASE t.status WHEN 'pending' THEN 0 WHEN 'processing' THEN 1 WHEN 'resolved' THEN 2"
+       " WHEN 'closed' THEN 3 ELSE 4 END"},
+  };
+  return order_by(sort, order, kSortable, "ORDER BY t.created_at DESC, t.id DESC", "t.id DESC");
+}
+
 std::string ticket_number(std::int64_t created_at, std::int64_t id) {
   std::time_t t = static_cast<std::time_t>(created_at);
   std::tm parts{};
@@ -70,7 +85,7 @@ Result<sql::PageOf<json>> list_tickets(Connection& db, const AuthUser& me,
                      " ESCAPE '\\' OR u.name LIKE ?8 ESCAPE '\\' OR u.phone LIKE ?8 ESCAPE '\\')";
   std::optional<std::string> keyword;
   if (filter.keyword) keyword = sql::like_contains(*filter.keyword);
-  return sql::page(db, {kColumns, from, "ORDER BY t.created_at DESC, t.id DESC"}, page.size,
+  return sql::page(db, {kColumns, from, filter.order}, page.size,
                    page.offset(), ticket_json, role_name(me.role), me.id, filter.user_id,
                    filter.agent_id, filter.states, filter.category, filter.priority, keyword);
 }

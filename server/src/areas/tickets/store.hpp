@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 
@@ -20,7 +21,13 @@ struct TicketFilter {
   std::optional<std::string> category;
   std::optional<std::string> priority;
   std::optional<std::string> keyword;  // matched anywhere in title, number, name or phone
+  std::string order = "ORDER BY t.created_at DESC, t.id DESC";  // from `ticket_order` only
 };
+
+// The ORDER BY clause for a `sort` and `order` query (createdAt, priority by its rank,
+// status by its place in the workflow), or the refusal's text.
+std::expected<std::string, std::string> ticket_order(const std::optional<std::string>& sort,
+                                                     const std::optional<std::string>& order);
 
 Result<sql::PageOf<json>> list_tickets(Connection& db, const AuthUser& me,
                                        const TicketFilter& filter, const Page& page);

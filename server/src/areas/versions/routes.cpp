@@ -63,8 +63,10 @@ Reply answer_version(Ctx& ctx, std::int64_t id, std::string_view message, int st
 Reply get_versions(Ctx& ctx) {
   auto page = read_page(ctx.req);
   if (!page) return refuse(400, page.error());
-  auto found =
-      list_versions(ctx.db(), {query(ctx.req, "platform"), query(ctx.req, "status")}, *page);
+  auto order = version_order(query(ctx.req, "sort"), query(ctx.req, "order"));
+  if (!order) return refuse(400, order.error());
+  auto found = list_versions(
+      ctx.db(), {query(ctx.req, "platform"), query(ctx.req, "status"), std::move(*order)}, *page);
   if (!found) return server_error(found.error());
   // The version page's client hands it the payload, from which it reads `data` and `total`.
   Answer out = paged(json(std::move(found->rows)), *page, found->total);

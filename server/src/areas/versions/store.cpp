@@ -1,6 +1,7 @@
 #include "areas/versions/store.hpp"
 
 #include "core/records.hpp"
+#include "core/sort_order.hpp"
 
 namespace lumora::platform::versions {
 namespace {
@@ -35,7 +36,7 @@ Result<sql::PageOf<json>> list_versions(Connection& db, const VersionFilter& fil
                    {kColumns,
                     "FROM app_versions WHERE (?1 IS NULL OR platform = ?1)"
                     " AND (?2 IS NULL OR status = ?2)",
-                    "ORDER BY created_at DESC, id DESC"},
+                    filter.order},
                    page.size, page.offset(), version_json, filter.platform, filter.status);
 }
 
@@ -76,6 +77,16 @@ Result<bool> update_version(Connection& db, std::int64_t id, const VersionInput&
 
 Result<bool> delete_version(Connection& db, std::int64_t id) {
   return sql::changed(db, "DELETE FROM app_versions WHERE id = ?", id);
+}
+
+std::expected<std::string, std::string> version_order(const std::optional<std::string>& sort,
+                                                      const std::optional<std::string>& order) {
+  static constexpr SortColumn kSortable[] = {
+      {"createdAt", "created_at"},
+      {"versionCode", "version_code"},
+      {"status", "status"},
+  };
+  return order_by(sort, order, kSortable, "ORDER BY created_at DESC, id DESC", "id DESC");
 }
 
 }  // namespace lumora::platform::versions

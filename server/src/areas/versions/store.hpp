@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 
@@ -21,7 +22,13 @@ struct VersionInput {
 struct VersionFilter {
   std::optional<std::string> platform;
   std::optional<std::string> status;
+  std::string order = "ORDER BY created_at DESC, id DESC";  // from `version_order` only
 };
+
+// The ORDER BY clause for a `sort` and `order` query (createdAt, versionCode, status), or
+// the refusal's text.
+std::expected<std::string, std::string> version_order(const std::optional<std::string>& sort,
+                                                      const std::optional<std::string>& order);
 
 Result<sql::PageOf<json>> list_versions(Connection& db, const VersionFilter& filter,
                                         const Page& page);

@@ -38,7 +38,7 @@ export default function AdminSecurityPage() {
   return (
     <div style={{ paddingTop: 24 }}>
       <Card style={{ maxWidth: 560 }}>
-        <Typography.Title level={3} style={{ marginTop: 0 }}>修改密码</Typography.Title>
+        <Typography.Title level={1} style={{ marginTop: 0, fontSize: 24 }}>修改密码</Typography.Title>
         <Typography.Paragraph type="secondary">定期更换密码可以保护账号安全</Typography.Paragraph>
         <Form<Values> form={form} layout="vertical" onFinish={submit} name="admin-password">
           <Form.Item label="当前密码" name="oldPassword" rules={[{ required: true, message: '请输入当前密码' }]}>

@@ -7,6 +7,7 @@ import PlatformAuthorisation from '@/components/social/PlatformAuthorisation';
 import { SHORT_VIDEO_PLATFORMS } from '@/lib/leads/rules';
 import type { SocialAccount } from '@/lib/endpoints/socialAccounts';
 import * as palette from '@/lib/palette';
+import { readable } from '@/lib/contrast';
 
 const TEXTS = {
   success: (name: string | undefined) => `${name || '平台'}授权成功`,
@@ -31,9 +32,9 @@ export default function AcquisitionAccountsPage() {
         figures={(accounts, _stats, known) => (
           <Row gutter={16}>
             {[
-              { title: '已授权账号', value: countIn(accounts, 'active'), color: palette.green },
+              { title: '已授权账号', value: countIn(accounts, 'active'), color: readable(palette.green) },
               { title: '账号总数', value: accounts.length },
-              { title: '已过期', value: countIn(accounts, 'expired'), color: palette.red },
+              { title: '已过期', value: countIn(accounts, 'expired'), color: readable(palette.red) },
               { title: '已停用', value: countIn(accounts, 'disabled') },
             ].map((f) => (
               <Col key={f.title} xs={12} md={6}>

@@ -8,6 +8,7 @@ import { useBoard } from '@/components/leads/useBoard';
 import type { Period } from '@/lib/endpoints/acquisition';
 import { newLeadsGrowth } from '@/lib/leads/rules';
 import * as palette from '@/lib/palette';
+import { readable } from '@/lib/contrast';
 
 const BoardCharts = dynamic(() => import('@/components/leads/BoardCharts'), { ssr: false });
 
@@ -47,7 +48,7 @@ export default function AcquisitionBoardPage() {
             <Col xs={12} md={6}>
               <Card data-testid="figure-新增潜客">
                 <Statistic title="新增潜客" value={board.newLeads} />
-                <span style={{ color: palette.green, fontSize: 12 }}>{newLeadsGrowth(board.newLeads, board.totalLeads)}</span>
+                <span style={{ color: readable(palette.green), fontSize: 12 }}>{newLeadsGrowth(board.newLeads, board.totalLeads)}</span>
               </Card>
             </Col>
             <Col xs={12} md={6}>

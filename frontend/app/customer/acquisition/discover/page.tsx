@@ -73,6 +73,7 @@ export default function LeadDiscoverPage() {
               onPressEnter={() => list.applyFilters(filters)}
             />
             <Select
+              aria-label="状态筛选"
               style={{ width: 120 }}
               value={filters.status ?? 'all'}
               onChange={(v: string) => setFilters({ ...filters, status: v === 'all' ? undefined : v })}

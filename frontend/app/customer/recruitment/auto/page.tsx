@@ -14,6 +14,7 @@ import { useSearchConfigs } from '@/components/recruitment/useSearchConfigs';
 import type { SearchConfig } from '@/lib/endpoints/recruitment';
 import * as palette from '@/lib/palette';
 import { automationState, configFigures } from '@/lib/recruitment/rules';
+import { readable } from '@/lib/contrast';
 
 const SearchConfigDialog = dynamic(() => import('@/components/recruitment/SearchConfigDialog'), { ssr: false });
 const SearchResultDialog = dynamic(() => import('@/components/recruitment/SearchResultDialog'), { ssr: false });
@@ -65,7 +66,7 @@ export default function AutoRecruitmentPage() {
         figures={[
           { title: '搜索配置', value: figures.active, suffix: `/ ${figures.total}` },
           { title: '已执行搜索', value: figures.searched, color: palette.geekblue },
-          { title: '自动沟通中', value: figures.autoContacting, color: palette.green },
+          { title: '自动沟通中', value: figures.autoContacting, color: readable(palette.green) },
         ]}
       />
       <Card

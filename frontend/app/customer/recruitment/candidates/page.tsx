@@ -16,6 +16,7 @@ import { CANDIDATE_STAGES, candidateFigures, contactOutcome, movedText } from '@
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
 import { vocabOptions } from '@/lib/vocabulary';
+import { readable } from '@/lib/contrast';
 
 const CandidateDrawer = dynamic(() => import('@/components/recruitment/CandidateDrawer'), { ssr: false });
 
@@ -88,8 +89,8 @@ export default function CandidatePoolPage() {
         figures={[
           { title: '本页候选人', value: figures.shown },
           { title: '平台来源', value: figures.fromPlatforms, color: palette.geekblue },
-          { title: '已联系/回复', value: figures.contactedOrReplied, color: palette.green },
-          { title: '待跟进', value: figures.toFollow, color: palette.orange },
+          { title: '已联系/回复', value: figures.contactedOrReplied, color: readable(palette.green) },
+          { title: '待跟进', value: figures.toFollow, color: readable(palette.orange) },
         ]}
       />
       <Card

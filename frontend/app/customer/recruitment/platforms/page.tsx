@@ -6,6 +6,7 @@ import FigureCards from '@/components/recruitment/FigureCards';
 import PlatformAuthorisation from '@/components/social/PlatformAuthorisation';
 import * as palette from '@/lib/palette';
 import { JOB_PLATFORMS } from '@/lib/recruitment/rules';
+import { readable } from '@/lib/contrast';
 
 const TEXTS = {
   success: (name: string | undefined) => `${name || '平台'}授权成功，已可用于真实搜索与私信`,
@@ -28,9 +29,9 @@ export default function RecruitmentPlatformsPage() {
         figures={(accounts) => (
           <FigureCards
             figures={[
-              { title: '已授权账号', value: accounts.filter((a) => a.status === 'active').length, color: palette.green },
+              { title: '已授权账号', value: accounts.filter((a) => a.status === 'active').length, color: readable(palette.green) },
               { title: '账号总数', value: accounts.length },
-              { title: '已过期', value: accounts.filter((a) => a.status === 'expired').length, color: palette.red },
+              { title: '已过期', value: accounts.filter((a) => a.status === 'expired').length, color: readable(palette.red) },
               { title: '支持平台', value: JOB_PLATFORMS.length },
             ]}
           />

@@ -15,6 +15,7 @@ import { JOB_STATES, postingFigures, type JobStateAction } from '@/lib/recruitme
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
 import { vocabOptions } from '@/lib/vocabulary';
+import { readable } from '@/lib/contrast';
 
 const JobDialog = dynamic(() => import('@/components/recruitment/JobDialog'), { ssr: false });
 const JobDetailDialog = dynamic(() => import('@/components/recruitment/JobDetailDialog'), { ssr: false });
@@ -85,7 +86,7 @@ export default function JobPostingsPage() {
         figures={[
           { title: '全部岗位', value: figures.all },
           { title: '招聘中', value: figures.recruiting, color: palette.geekblue },
-          { title: '已暂停', value: figures.paused, color: palette.orange },
+          { title: '已暂停', value: figures.paused, color: readable(palette.orange) },
           { title: '已关闭', value: figures.closed, color: palette.textMuted },
         ]}
       />

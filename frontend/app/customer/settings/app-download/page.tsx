@@ -22,6 +22,7 @@ export default function AppDownloadPage() {
   }, []);
 
   const absolute = absoluteDownloadUrl(version.downloadUrl, origin);
+  const available = absolute !== '';
   const download = () => {
     setBusy(true);
     setTimeout(() => {
@@ -67,20 +68,21 @@ export default function AppDownloadPage() {
                 </Card>
               </Col>
             </Row>
-            <Button type="primary" size="large" icon={<DownloadOutlined />} loading={busy} onClick={download}>
-              下载安装包
+            <Button type="primary" size="large" icon={<DownloadOutlined />} loading={busy} disabled={!available} onClick={download}>
+              {available ? '下载安装包' : '暂无安装包'}
             </Button>
             <Button
               size="large"
               icon={<CopyOutlined />}
               style={{ marginLeft: 12 }}
+              disabled={!available}
               onClick={() => void navigator.clipboard?.writeText(absolute).catch(() => undefined)}
             >
               复制下载链接
             </Button>
           </Col>
           <Col xs={24} md={9} style={{ textAlign: 'center' }}>
-            {origin ? <QRCode value={absolute} size={180} style={{ margin: '0 auto' }} /> : null}
+            {origin && available ? <QRCode aria-label="App 下载二维码" value={absolute} size={180} style={{ margin: '0 auto' }} /> : null}
             <div style={{ marginTop: 12, fontWeight: 600 }}>扫码下载 App</div>
             <Typography.Text type="secondary">或访问上方链接下载</Typography.Text>
             <div style={{ fontSize: 12, color: palette.textSecondary, wordBreak: 'break-all', marginTop: 8 }} data-testid="download-address">

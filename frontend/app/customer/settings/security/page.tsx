@@ -1,6 +1,7 @@
 'use client';
 
 import { useState } from 'react';
+import Link from 'next/link';
 import { Alert, Button, Card, Form, Input, Tag } from 'antd';
 import { SafetyCertificateOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
@@ -55,6 +56,9 @@ export default function CustomerSecurityPage() {
             账号安全
           </Tag>
           <span style={{ color: palette.textSecondary }}>上次修改密码时间：登录后即可查看</span>
+          <Link href="/customer/login-logs" style={{ marginLeft: 'auto' }}>
+            查看登录日志
+          </Link>
         </div>
         <Alert
           type="info"

@@ -69,6 +69,7 @@ export default function ShareTrackPage() {
             onChange={(e) => setFilters({ ...filters, search: e.target.value })}
           />
           <Select
+            aria-label="状态筛选"
             allowClear
             placeholder="状态筛选"
             style={{ width: 140 }}
