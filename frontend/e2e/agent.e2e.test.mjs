@@ -188,7 +188,14 @@ describe('customers', () => {
     await signInThroughPage(customer.page, phone, initialPassword);
     await customer.page.getByRole('heading', { name: /^数据总览 · / }).waitFor();
 
+    // Freezing asks first: cancelling leaves the customer signed in.
+    const confirm = page.locator('.ant-popover', { hasText: '冻结 冻结测试客户？' });
     await row.getByRole('button', { name: '冻结', exact: true }).click();
+    await confirm.getByRole('button', { name: '取消' }).click();
+    await confirm.waitFor({ state: 'hidden' });
+    await row.getByText('正常').waitFor();
+    await row.getByRole('button', { name: '冻结', exact: true }).click();
+    await confirm.getByRole('button', { name: '确认冻结' }).click();
     await toast(page, '已冻结').waitFor();
     await row.getByText('已冻结').waitFor();
 

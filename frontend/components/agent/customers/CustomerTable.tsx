@@ -53,9 +53,24 @@ export default function CustomerTable({ table, sort, initialPassword, onDetail, 
           <Button type="link" size="small" onClick={() => onEdit(c)}>
             编辑
           </Button>
-          <Button type="link" size="small" danger={c.status === 'active'} onClick={() => onToggle(c)}>
-            {c.status === 'active' ? '冻结' : '解冻'}
-          </Button>
+          {c.status === 'active' ? (
+            <Popconfirm
+              title={`冻结 ${customerName(c)}？`}
+              description="冻结后该客户立即退出登录，解冻前无法登录"
+              okText="确认冻结"
+              okButtonProps={{ danger: true }}
+              cancelText="取消"
+              onConfirm={() => onToggle(c)}
+            >
+              <Button type="link" size="small" danger>
+                冻结
+              </Button>
+            </Popconfirm>
+          ) : (
+            <Button type="link" size="small" onClick={() => onToggle(c)}>
+              解冻
+            </Button>
+          )}
           <Popconfirm
             title="确认重置密码？"
             description={`新密码为 ${initialPassword ?? ''}，请提醒客户及时修改`}
