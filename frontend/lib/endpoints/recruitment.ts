@@ -50,6 +50,8 @@ export interface Candidate {
   platform?: string | null;
   source?: string;
   status: string;
+  /** The stages the server allows this candidate to be moved to, in the order to offer them. */
+  nextStages?: string[];
   /** Per cent. */
   matchScore?: number | null;
   sourceUrl?: string | null;
@@ -134,7 +136,8 @@ export const recruitmentApi = {
     rowsOf<Candidate>(await apiService.get<unknown>('/recruitment/candidates', { params: params(q) }), 'candidates'),
   contact: async (id: Id) =>
     (await apiService.post<ContactAnswer | null>(`/recruitment/candidates/${seg(id)}/contact`, { channel: 'platform' })) ?? {},
-  move: (id: Id, status: string) => apiService.put<unknown>(`/recruitment/candidates/${seg(id)}/status`, { status }),
+  /** The moved candidate and the server's message naming the new stage. */
+  move: (id: Id, status: string) => apiService.putAnswered<Candidate>(`/recruitment/candidates/${seg(id)}/status`, { status }),
 
   configs: async () => listOf<SearchConfig>(await apiService.get<unknown>('/recruitment/search-config'), 'configs'),
   createConfig: (fields: SearchConfigFields) => apiService.post<SearchConfig>('/recruitment/search-config', fields),
