@@ -1,6 +1,6 @@
 // Jobs, the candidate pool and automatic searches (the quiet client: pages show their own texts).
 import { apiService } from '../apiService';
-import { listOf } from './socialAccounts';
+import { listOf, rowsOf } from '../lists';
 import { seg, type Id } from './page';
 
 export type JobStatus = 'recruiting' | 'paused' | 'closed';
@@ -103,17 +103,6 @@ export type SearchConfigFields = Omit<SearchConfig, 'id' | 'status' | 'lastSearc
 export interface SearchResult {
   count: number;
   candidates: { name?: string; experience?: string }[];
-}
-
-export interface Rows<T> {
-  rows: T[];
-  total: number;
-}
-
-function rowsOf<T>(answer: unknown, member: string): Rows<T> {
-  const rows = listOf<T>(answer, member);
-  const total = (answer as { total?: unknown } | null)?.total;
-  return { rows, total: typeof total === 'number' ? total : rows.length };
 }
 
 /** Query members with a value (an empty filter is left out). */

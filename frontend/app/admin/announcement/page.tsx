@@ -8,7 +8,7 @@ import PageContainer from '@/components/PageContainer';
 import StatCards from '@/components/admin/common/StatCards';
 import { announcementSwitch } from '@/lib/admin/system';
 import { announcementsAdminApi, type AdminAnnouncement } from '@/lib/endpoints/adminSystem';
-import { pageRows } from '@/lib/endpoints/page';
+import { rowsOf } from '@/lib/lists';
 import { errorText } from '@/lib/errors';
 import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
@@ -34,7 +34,7 @@ export default function AdminAnnouncementPage() {
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
     reloadOn: ['page', 'filters'],
-    load: async ({ page, pageSize, filters }) => pageRows(await announcementsAdminApi.list({ page, pageSize, status: filters.status })),
+    load: async ({ page, pageSize, filters }) => rowsOf(await announcementsAdminApi.list({ page, pageSize, status: filters.status })),
     onError: (e) => toast.error(errorText(e, '获取公告失败')),
   });
 

@@ -10,7 +10,7 @@ import StatCards from '@/components/admin/common/StatCards';
 import { useLogStats } from '@/components/admin/logs/useLogStats';
 import { LOG_ACTIONS } from '@/lib/admin/system';
 import { logsApi, type OperationLog } from '@/lib/endpoints/adminSystem';
-import { pageRows } from '@/lib/endpoints/page';
+import { rowsOf } from '@/lib/lists';
 import { errorText } from '@/lib/errors';
 import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
@@ -41,7 +41,7 @@ export default function AdminLogsPage() {
     pageSize: 20,
     reloadOn: ['page', 'filters'],
     load: async ({ page, pageSize, filters }) =>
-      pageRows(
+      rowsOf(
         await logsApi.list({
           page,
           pageSize,

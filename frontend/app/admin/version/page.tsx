@@ -7,7 +7,7 @@ import { PlusOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
 import StatCards from '@/components/admin/common/StatCards';
 import { VERSION_PLATFORMS, VERSION_STATES } from '@/lib/admin/system';
-import { pageRows } from '@/lib/endpoints/page';
+import { rowsOf } from '@/lib/lists';
 import { versionsApi, type AppRelease } from '@/lib/endpoints/versions';
 import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
@@ -33,7 +33,7 @@ export default function AdminVersionPage() {
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
     reloadOn: ['page', 'filters'],
-    load: async ({ page, pageSize, filters }) => pageRows(await versionsApi.list({ page, pageSize, ...filters })),
+    load: async ({ page, pageSize, filters }) => rowsOf(await versionsApi.list({ page, pageSize, ...filters })),
     onError: () => toast.error('加载版本列表失败'),
   });
 

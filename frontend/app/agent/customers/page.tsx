@@ -11,7 +11,7 @@ import { useCustomerActions } from '@/components/agent/customers/useCustomerActi
 import { useAgentStatistics } from '@/components/agent/useAgentStatistics';
 import { useInitialPassword } from '@/components/agent/useInitialPassword';
 import { agentCustomersApi, type AgentCustomer } from '@/lib/endpoints/agentCustomers';
-import { pageRows } from '@/lib/endpoints/page';
+import { rowsOf } from '@/lib/lists';
 import { CUSTOMER_STATES } from '@/lib/agent/rules';
 import { errorText } from '@/lib/errors';
 import * as palette from '@/lib/palette';
@@ -46,7 +46,7 @@ export default function AgentCustomersPage() {
     pageSize: 20,
     reloadOn: ['page', 'filters'],
     load: async ({ page, pageSize, filters }) =>
-      pageRows(await agentCustomersApi.list({ page, pageSize, keyword: filters.keyword.trim() || undefined, status: filters.status })),
+      rowsOf(await agentCustomersApi.list({ page, pageSize, keyword: filters.keyword.trim() || undefined, status: filters.status })),
     onError: (e) => toast.error(errorText(e, '获取客户列表失败')),
   });
 

@@ -7,7 +7,7 @@ import SettlementTable from '@/components/agent/settlement/SettlementTable';
 import SettlementTrend from '@/components/agent/settlement/SettlementTrend';
 import { rateText } from '@/lib/agent/rules';
 import { agentApi, type SettlementOverview, type SettlementRecord } from '@/lib/endpoints/agent';
-import { pageRows } from '@/lib/endpoints/page';
+import { rowsOf } from '@/lib/lists';
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
 
@@ -39,7 +39,7 @@ export default function AgentSettlementPage() {
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 20,
     reloadOn: ['page'],
-    load: async ({ page, pageSize }) => pageRows(await agentApi.settlementRecords({ page, pageSize })),
+    load: async ({ page, pageSize }) => rowsOf(await agentApi.settlementRecords({ page, pageSize })),
     onError: () => toast.error('获取结算记录失败'),
   });
 

@@ -11,7 +11,7 @@ import { useAuth } from '@/components/AuthProvider';
 import { useTicketActions } from '@/components/agent/tickets/useTicketActions';
 import TicketCounters from '@/components/tickets/TicketCounters';
 import { searchTickets, type AgentTicket } from '@/lib/agent/rules';
-import { pageRows } from '@/lib/endpoints/page';
+import { rowsOf } from '@/lib/lists';
 import { CUSTOMER_CATEGORIES, TICKET_STATES, ticketsApi } from '@/lib/endpoints/tickets';
 import { toast } from '@/lib/toast';
 import { useListPage, type ListQuery } from '@/lib/useListPage';
@@ -47,7 +47,7 @@ export default function AgentTicketsPage() {
     pageSize: 10,
     reloadOn: ['page'],
     load: async ({ page, pageSize, filters }) =>
-      pageRows(await ticketsApi.list({ agentId: agentId ?? undefined, page, pageSize, status: filters.status, category: filters.category })),
+      rowsOf(await ticketsApi.list({ agentId: agentId ?? undefined, page, pageSize, status: filters.status, category: filters.category })),
     onError: () => toast.error('获取工单列表失败'),
     view: shown,
   });
