@@ -123,14 +123,15 @@ TEST_F(AgentTest, AdministratorsOpenCustomersOnlyForAnAgent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.phone);
-    Answer a = api().post("/api/agent/customers",
-                          {{"phone", c.phone}, {"name", "客户"}, {"openFee", 0}, {"agentId", c.agent_id}}, admin);
+    json body{{"phone", c.phone}, {"name", "客户"}, {"openFee", 0}, {"agentId", c.agent_id}};
+    Answer a = api().post("/api/agent/customers", body, admin);
     if (c.text.empty()) {
       ASSERT_EQ(a.status, c.status) << a.raw;
       EXPECT_EQ(a.body["data"]["agentId"], c.agent_id);
     } else {
       expect_error(a, c.status, c.text);
-      EXPECT_TRUE(database().column("SELECT id FROM users WHERE phone = '" + c.phone + "'").empty());
+      EXPECT_TRUE(
+          database().column("SELECT id FROM users WHERE phone = '" + c.phone + "'").empty());
     }
   }
 }

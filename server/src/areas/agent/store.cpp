@@ -75,7 +75,8 @@ Result<std::optional<json>> load_customer(Connection& db, Owner owner, std::int6
 }
 
 Result<bool> is_agent(Connection& db, std::int64_t id) {
-  auto found = sql::value<std::int64_t>(db, "SELECT 1 FROM users WHERE id = ? AND role = 'agent'", id);
+  auto found =
+      sql::value<std::int64_t>(db, "SELECT 1 FROM users WHERE id = ? AND role = 'agent'", id);
   if (!found) return fail(found.error());
   return found->has_value();
 }
