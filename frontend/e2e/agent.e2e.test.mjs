@@ -4,7 +4,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { DEMO_PASSWORD, PHONES, startHarness } from './harness.mjs';
-import { api, apiLogin, openPath, until, useSession } from './session.mjs';
+import { api, apiLogin, openPath, PNG_DATA, until, useSession } from './session.mjs';
 
 let h;
 let agentToken;
@@ -406,6 +406,17 @@ describe('support', () => {
     const { page, context } = await agentPage('/agent/support/');
     await page.getByRole('heading', { name: '客服中心' }).waitFor();
     await page.getByText('扫码添加企业微信，获取专属客服支持').waitFor();
+    await page.getByText('二维码尚未配置').waitFor();
+
+    // Once the administrator uploads a code, the page shows it in place of the notice.
+    const admin = (await apiLogin(h, 'admin')).token;
+    const form = new FormData();
+    form.append('file', new Blob([Buffer.from(PNG_DATA.replace(/^data:image\/png;base64,/, ''), 'base64')], { type: 'image/png' }), 'code.png');
+    const uploaded = await fetch(`${h.platformOrigin}/api/support/qrcode`, { method: 'POST', headers: { Authorization: `Bearer ${admin}` }, body: form });
+    assert.equal(uploaded.status, 200, await uploaded.text());
+    await page.reload();
+    await page.getByRole('img', { name: '企业微信客服二维码' }).waitFor();
+    assert.equal(await page.getByText('二维码尚未配置').count(), 0);
     await context.close();
   });
 });

@@ -263,8 +263,12 @@ describe('search and the candidate pool', () => {
     for (let i = 0; i < 2; i++) {
       const stage = await firstRow.locator('.ant-tag').first().innerText();
       await firstRow.locator('.ant-select').filter({ hasText: '流转' }).click();
-      const option = page.locator('.ant-select-dropdown:visible .ant-select-item-option').first();
+      const options = page.locator('.ant-select-dropdown:visible .ant-select-item-option');
+      const option = options.first();
       const next = await option.innerText();
+      // The selector offers the record's own moves, as the server states them.
+      const record = candidatesOf(await api(h, token, 'GET', `/api/recruitment/candidates?page=1&pageSize=50&jobId=${job.id}`)).find((c) => c.name === first);
+      assert.equal(await options.count(), record.nextStages.length, `${stage} offers ${record.nextStages.join(', ')}`);
       await option.click();
       await toast(page, `候选人已流转至「${next}」`).waitFor();
       await until(`the row leaves "${stage}" for "${next}"`, async () => (await firstRow.locator('.ant-tag').first().innerText()) === next);

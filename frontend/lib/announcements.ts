@@ -14,14 +14,3 @@ export function tickerText(items: TickerAnnouncement[]): string {
   return `${joined}${TICKER_SEPARATOR}${joined}`;
 }
 
-/** Lists come back either bare or as { list } / { items } depending on the endpoint. */
-export function asList<T>(value: unknown): T[] {
-  if (Array.isArray(value)) return value as T[];
-  if (value && typeof value === 'object') {
-    const v = value as { list?: unknown; items?: unknown; data?: unknown };
-    if (Array.isArray(v.list)) return v.list as T[];
-    if (Array.isArray(v.items)) return v.items as T[];
-    if (Array.isArray(v.data)) return v.data as T[];
-  }
-  return [];
-}

@@ -6,12 +6,25 @@ import { expireSession, TOKEN_KEY } from './session';
 import type { RequestOptions } from './apiClient';
 import { isSuccessStatus, send, type TransportRequest } from './transport';
 
+/** A 2xx answer with the server's own message, for pages that show what the server said. */
+export interface Answered<T> {
+  data: T;
+  message: string;
+}
+
 export class ApiService {
   private async run<T>(config: TransportRequest): Promise<T> {
+    return (await this.answered<T>(config)).data;
+  }
+
+  private async answered<T>(config: TransportRequest): Promise<Answered<T>> {
     let text = '';
     try {
       const { response, tokenSent } = await send({ ...config, baseURL: getApiBase() });
-      if (isSuccessStatus(response.status)) return (response.data as { data?: T } | null)?.data as T;
+      if (isSuccessStatus(response.status)) {
+        const body = response.data as { data?: T; message?: unknown } | null;
+        return { data: body?.data as T, message: typeof body?.message === 'string' ? body.message : '' };
+      }
       text = extractErrorMessage(response.data) || `Request failed with status code ${response.status}`;
       if (response.status === 401 && tokenSent) {
         this.removeAuthToken();
@@ -34,6 +47,11 @@ export class ApiService {
 
   put<T = any>(path: string, body?: unknown, options?: RequestOptions): Promise<T> {
     return this.run<T>({ ...options, method: 'PUT', url: path, data: body });
+  }
+
+  /** As `put`, keeping the answer's message beside its data. */
+  putAnswered<T = any>(path: string, body?: unknown, options?: RequestOptions): Promise<Answered<T>> {
+    return this.answered<T>({ ...options, method: 'PUT', url: path, data: body });
   }
 
   delete<T = any>(path: string, options?: RequestOptions): Promise<T> {

@@ -130,6 +130,19 @@ describe('apiService', () => {
     expect(await toastsSoFar()).toEqual([]);
   });
 
+  it.each([
+    [{ success: true, data: { id: 3, status: 'contacted' }, message: '候选人已流转至「已联系」' }, '候选人已流转至「已联系」'],
+    [{ success: true, data: { id: 3, status: 'contacted' } }, ''],
+  ])('putAnswered keeps the message beside the data of %j', async (body, message) => {
+    server.on('PUT /api/candidates/3/status', { body });
+    await expect(apiService.putAnswered('/candidates/3/status', { status: 'contacted' })).resolves.toEqual({
+      data: { id: 3, status: 'contacted' },
+      message,
+    });
+    server.on('PUT /api/candidates/4/status', { status: 409, body: { message: '候选人不能从「已入职」流转至「已联系」' } });
+    await expect(apiService.putAnswered('/candidates/4/status', {})).rejects.toThrow('候选人不能从「已入职」流转至「已联系」');
+  });
+
   it('ends the session on a 401 that carried a token', async () => {
     signIn('svc');
     let events = 0;

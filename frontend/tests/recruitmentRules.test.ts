@@ -11,7 +11,6 @@ import {
   jobStateActions,
   matchText,
   movedText,
-  nextStages,
   postingFigures,
   postingSalary,
   sourceText,
@@ -20,27 +19,12 @@ import {
 } from '@/lib/recruitment/rules';
 import type { SearchConfig } from '@/lib/endpoints/recruitment';
 
-describe('stage selector', () => {
+describe('moved toast', () => {
   it.each([
-    ['screening', ['matched', 'rejected']],
-    ['matched', ['contacted', 'rejected']],
-    ['contacted', ['replied', 'expired']],
-    ['replied', ['interview_scheduled', 'rejected']],
-    ['interview_scheduled', ['interview_completed', 'rejected']],
-    ['interview_completed', ['offered', 'rejected']],
-    ['offered', ['hired', 'rejected']],
-    ['hired', ['matched', 'rejected']],
-    ['rejected', ['matched', 'rejected']],
-    ['expired', ['matched', 'rejected']],
-    ['failed', ['matched', 'rejected']],
-    ['pending', ['matched', 'rejected']],
-    ['archived', []],
-  ])('%s offers %j', (stage, next) => {
-    expect(nextStages(stage)).toEqual(next);
-  });
-
-  it('names the new stage after a move', () => {
-    expect(movedText('interview_scheduled')).toBe('候选人已流转至「已约面试」');
+    ['候选人已流转至「已约面试」', '候选人已流转至「已约面试」'],
+    ['', '候选人阶段已更新'],
+  ])('the answer %j reads %j', (message, text) => {
+    expect(movedText(message)).toBe(text);
   });
 });
 

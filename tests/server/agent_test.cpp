@@ -108,6 +108,36 @@ TEST_F(AgentTest, AdministratorsReachEveryCustomer) {
   EXPECT_EQ(list.body["data"]["total"], 1) << list.raw;
 }
 
+TEST_F(AgentTest, AdministratorsOpenCustomersOnlyForAnAgent) {
+  std::string admin = api().login(kAdminPhone, "admin");
+  struct Case {
+    std::string phone;
+    json agent_id;
+    int status;
+    std::string text;  // the refusal, or empty when opened
+  };
+  // 2 is the demo agent, 3 a customer, 1 the administrator.
+  const Case cases[] = {
+      {"13900000131", 2, 201, ""},
+      {"13900000132", 3, 400, "代理商不存在"},
+      {"13900000133", 1, 400, "代理商不存在"},
+      {"13900000134", 999999, 400, "代理商不存在"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.phone);
+    json body{{"phone", c.phone}, {"name", "客户"}, {"openFee", 0}, {"agentId", c.agent_id}};
+    Answer a = api().post("/api/agent/customers", body, admin);
+    if (c.text.empty()) {
+      ASSERT_EQ(a.status, c.status) << a.raw;
+      EXPECT_EQ(a.body["data"]["agentId"], c.agent_id);
+    } else {
+      expect_error(a, c.status, c.text);
+      EXPECT_TRUE(
+          database().column("SELECT id FROM users WHERE phone = '" + c.phone + "'").empty());
+    }
+  }
+}
+
 TEST_F(AgentTest, OpenedCustomerSignsInAtOnce) {
   Answer initial = api().get("/api/auth/initial-password", agent());
   ASSERT_EQ(initial.status, 200) << initial.raw;

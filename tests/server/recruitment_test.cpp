@@ -2,6 +2,7 @@
 // candidate pool's stage table enforced move by move, contact through the authorised job
 // platform account (and its refusal without one), searches on the demonstration platform, the
 // demo data, and every record closed to other users.
+#include <algorithm>
 #include <set>
 
 #include "fixture.hpp"
@@ -133,8 +134,9 @@ TEST_F(RecruitmentTest, JobsAreKeptWithTheirStatesAndCountedOnTheBoard) {
 }
 
 TEST_F(RecruitmentTest, EveryStageOffersOnlyItsNextStages) {
-  // The stage table: from each stage, the moves a recruiter may make.
-  const std::map<std::string, std::set<std::string>> table{
+  // The stage table, in the order the page offers the moves: each candidate record carries its
+  // row as `nextStages`, and the move allows exactly those.
+  const std::map<std::string, std::vector<std::string>> table{
       {"screening", {"matched", "rejected"}},
       {"matched", {"contacted", "rejected"}},
       {"contacted", {"replied", "expired"}},
@@ -156,12 +158,25 @@ TEST_F(RecruitmentTest, EveryStageOffersOnlyItsNextStages) {
   std::string id = first_candidate_on("bosszhipin");
   Database db = database();
   for (const auto& [from, allowed] : table) {
+    db.exec("UPDATE recruit_candidates SET status = '" + from + "' WHERE id = " + id);
+    json record = data(api().get("/api/recruitment/candidates/" + id, customer_));
+    EXPECT_EQ(record["nextStages"], json(allowed)) << from;
+    json listed = data(api().get("/api/recruitment/candidates?page=1&pageSize=100", customer_));
+    int seen = 0;
+    for (const auto& row : listed["candidates"]) {
+      if (row["id"].dump() != id) continue;
+      ++seen;
+      EXPECT_EQ(row["nextStages"], json(allowed)) << from << " in the list";
+    }
+    EXPECT_EQ(seen, 1) << from;
     for (const auto& to : kAllStages) {
       db.exec("UPDATE recruit_candidates SET status = '" + from + "' WHERE id = " + id);
       auto moved = api().put("/api/recruitment/candidates/" + id + "/status", {{"status", to}}, customer_);
-      if (allowed.count(to)) {
+      if (std::find(allowed.begin(), allowed.end(), to) != allowed.end()) {
         EXPECT_EQ(moved.status, 200) << from << " → " << to << " " << moved.raw;
         EXPECT_EQ(moved.body["message"], "候选人已流转至「" + labels.at(to) + "」");
+        EXPECT_EQ(moved.body["data"]["status"], to);
+        EXPECT_EQ(moved.body["data"]["nextStages"], json(table.at(to))) << "after " << from << " → " << to;
         EXPECT_EQ(stage_of(id), to) << from << " → " << to;
       } else {
         expect_error(moved, 409, "候选人不能从「" + labels.at(from) + "」流转至「" + labels.at(to) + "」");

@@ -7,7 +7,7 @@ import { Empty, Skeleton, Tag, Typography } from 'antd';
 import VocabTag from '@/components/VocabTag';
 import { useAuth } from '@/components/AuthProvider';
 import { versionsApi, type Announcement } from '@/lib/endpoints/versions';
-import { asList } from '@/lib/announcements';
+import { listOf } from '@/lib/lists';
 import { ANNOUNCEMENT_PRIORITIES, ANNOUNCEMENT_PRIORITY_FALLBACK, startDate } from '@/lib/bells/rules';
 import Bell, { BellPanel, BellRow, small } from './Bell';
 
@@ -26,7 +26,7 @@ export default function CustomerBell() {
     }
     setLoading(true);
     try {
-      setItems(asList<Announcement>(await versionsApi.latestAnnouncements()).slice(0, 5));
+      setItems(listOf<Announcement>(await versionsApi.latestAnnouncements(), 'items', 'data').slice(0, 5));
     } catch {
       setItems([]);
     } finally {

@@ -9,7 +9,6 @@ import {
   educationExperience,
   EMPTY_POOL,
   matchText,
-  nextStages,
   shortTime,
   sourceText,
   stageLabel,
@@ -75,7 +74,7 @@ export default function CandidateTable({ table, contacting, onOpen, onContact, o
             value={null}
             style={{ width: 100 }}
             popupMatchSelectWidth={false}
-            options={nextStages(c.status).map((s) => ({ value: s, label: stageLabel(s) }))}
+            options={(c.nextStages ?? []).map((s) => ({ value: s, label: stageLabel(s) }))}
             onChange={(s: string) => void onMove(c, s)}
           />
           {c.status === 'rejected' ? null : (

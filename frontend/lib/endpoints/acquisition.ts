@@ -1,6 +1,6 @@
 // The acquisition board, leads and acquisition tasks (the quiet client: pages show their own texts).
 import { apiService } from '../apiService';
-import { listOf } from './socialAccounts';
+import { rowsOf } from '../lists';
 import { seg, type Id } from './page';
 
 export type Period = 'week' | 'month' | 'quarter';
@@ -59,18 +59,6 @@ export interface AcquisitionTask {
 }
 
 export type AcquisitionTaskFields = Pick<AcquisitionTask, 'title' | 'channel' | 'targetCount'>;
-
-export interface Rows<T> {
-  rows: T[];
-  total: number;
-}
-
-/** A list answer under its own name (`leads`, `tasks`) or the platform's paged `list`. */
-function rowsOf<T>(answer: unknown, member: string): Rows<T> {
-  const rows = listOf<T>(answer, member);
-  const total = (answer as { total?: unknown } | null)?.total;
-  return { rows, total: typeof total === 'number' ? total : rows.length };
-}
 
 export const acquisitionApi = {
   board: (period: Period) => apiService.get<Board>('/acquisition/dashboard', { params: { period } }),

@@ -1,6 +1,7 @@
 // The administrator back office: platform figures, all customers, all agents, earnings.
 import { fetchApi } from '../fetchApi';
-import { pageRows, seg, type Id, type Page, type PageQuery } from './page';
+import { listOf, rowsOf } from '../lists';
+import { seg, type Id, type Page, type PageQuery } from './page';
 import type { CustomerFeature } from './agentCustomers';
 
 export type { CustomerFeature, Id };
@@ -165,12 +166,6 @@ export interface EarningsAnswer {
 const customer = (id: Id, rest = '') => `/api/admin/customers/${seg(id)}${rest}`;
 const agent = (id: Id, rest = '') => `/api/admin/agents/${seg(id)}${rest}`;
 
-/** A list that may come as a page or plain. */
-function rowsOf<T>(answer: Page<T> | T[] | null | undefined): T[] {
-  if (Array.isArray(answer)) return answer;
-  return Array.isArray(answer?.list) ? answer.list : [];
-}
-
 /** Some answers report a refusal as `error` beside a successful envelope. */
 function refuseOnError<T>(answer: T): T {
   const error = (answer as { error?: unknown } | null)?.error;
@@ -183,7 +178,7 @@ export const adminApi = {
 
   /** One page of customers and the count of all that match. */
   customers: async (params: CustomerQuery) =>
-    pageRows(await fetchApi.get<Page<AdminCustomer> | AdminCustomer[]>('/api/admin/customers', { params: { pageSize: 50, ...params } })),
+    rowsOf(await fetchApi.get<Page<AdminCustomer> | AdminCustomer[]>('/api/admin/customers', { params: { pageSize: 50, ...params } })),
   openCustomer: (body: NewCustomer) => fetchApi.post<AdminCustomer>('/api/admin/customers', body),
   setCustomerStatus: (id: Id, status: 'active' | 'disabled') => fetchApi.patch<unknown>(customer(id, '/status'), { status }),
   resetCustomerPassword: (id: Id) => fetchApi.post<{ newPassword?: string } | null>(customer(id, '/reset-password')),
@@ -193,7 +188,7 @@ export const adminApi = {
   featureDefinitions: () => fetchApi.get<FeatureDefinition[]>('/api/admin/features'),
 
   agents: async (params: AgentQuery) =>
-    rowsOf(await fetchApi.get<Page<AdminAgent> | AdminAgent[]>('/api/admin/agents', { params: { pageSize: 50, ...params } })),
+    listOf(await fetchApi.get<Page<AdminAgent> | AdminAgent[]>('/api/admin/agents', { params: { pageSize: 50, ...params } })),
   agent: (id: Id) => fetchApi.get<AgentDetail>(agent(id)),
   createAgent: async (body: NewAgent) => refuseOnError(await fetchApi.post<AdminAgent>('/api/admin/agents', body)),
   setAgentStatus: async (id: Id, status: 'active' | 'frozen') => refuseOnError(await fetchApi.patch<unknown>(agent(id, '/status'), { status })),

@@ -3,6 +3,7 @@
 import { resolveMediaUrl } from '../config';
 import { extractErrorMessage } from '../errors';
 import { fetchApi } from '../fetchApi';
+import { listOf } from '../lists';
 import { getAuthToken } from '../session';
 import type { ProviderBody, ProviderType } from '../admin/system';
 import { seg, type Id, type Page, type PageQuery } from './page';
@@ -127,20 +128,14 @@ export const providerHasKey = (p: AiProvider): boolean => Boolean(p.hasApiKey ??
 
 type TypeRow = ProviderType | { value?: string; code?: string; label?: string; name?: string };
 
-/** Server lists come as a plain array or as a page. */
-function rowsOf<T>(data: T[] | { list?: T[] } | null | undefined): T[] {
-  if (Array.isArray(data)) return data;
-  return Array.isArray(data?.list) ? data.list : [];
-}
-
 const PROVIDERS = '/api/admin/api-providers';
 
 export const providersApi = {
-  list: async () => rowsOf(await fetchApi.get<AiProvider[] | { list?: AiProvider[] }>(`${PROVIDERS}/providers`)),
-  categories: async () => rowsOf(await fetchApi.get<ProviderCategory[] | { list?: ProviderCategory[] }>(`${PROVIDERS}/categories-list`)),
+  list: async () => listOf(await fetchApi.get<AiProvider[] | { list?: AiProvider[] }>(`${PROVIDERS}/providers`)),
+  categories: async () => listOf(await fetchApi.get<ProviderCategory[] | { list?: ProviderCategory[] }>(`${PROVIDERS}/categories-list`)),
   /** The type codes with labels when the platform serves them; empty when it does not. */
   types: async (): Promise<ProviderType[]> => {
-    const rows = rowsOf(await fetchApi.get<TypeRow[] | { list?: TypeRow[] }>(`${PROVIDERS}/types`));
+    const rows = listOf(await fetchApi.get<TypeRow[] | { list?: TypeRow[] }>(`${PROVIDERS}/types`));
     return rows
       .map((r) => {
         const x = r as { value?: string; code?: string; label?: string; name?: string };

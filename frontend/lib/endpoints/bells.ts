@@ -2,7 +2,7 @@
 // shells have always used, so failures are shown (or not) as before.
 import apiClient from '../apiClient';
 import { apiService } from '../apiService';
-import { asList } from '../announcements';
+import { listOf } from '../lists';
 import type { Id } from './page';
 
 export interface Notice {
@@ -43,14 +43,14 @@ export const bellsApi = {
   /** The latest five notices for an audience; an unreadable answer is an empty list. */
   notices: async (audience: NoticeAudience): Promise<Notice[]> => {
     const body = await apiClient.get<{ data?: unknown }>('/announcements', { params: { audience, limit: 5 } });
-    return asList<Notice>(body?.data);
+    return listOf<Notice>(body?.data, 'items', 'data');
   },
   waitingTickets: async (agentId: Id): Promise<WaitingTickets> => {
     const body = await apiClient.get<{ data?: unknown; pagination?: { total?: number } }>('/tickets', {
       params: { status: 'pending,processing', pageSize: 10, agentId },
     });
     const total = body?.pagination?.total;
-    return { tickets: asList<WaitingTicket>(body?.data), total: typeof total === 'number' ? total : undefined };
+    return { tickets: listOf<WaitingTicket>(body?.data, 'items', 'data'), total: typeof total === 'number' ? total : undefined };
   },
   /** Codes of the features the user has opened; null when the answer holds no list. */
   enabledFeatures: async (userId: Id): Promise<Set<string> | null> => {

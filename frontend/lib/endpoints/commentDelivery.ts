@@ -1,7 +1,8 @@
 // The comment engine: limits, quota, risk, preview and send, delivery records, and the
 // automatic comment tasks. Every answer that carries a failing `code` is a failure.
 import { fetchApi } from '../fetchApi';
-import { checkSocialAnswer, listOf } from './socialAccounts';
+import { listOf } from '../lists';
+import { checkSocialAnswer } from './socialAccounts';
 import { seg, type Id } from './page';
 
 export interface PlatformLimit {

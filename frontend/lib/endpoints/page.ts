@@ -18,10 +18,3 @@ export interface PageQuery {
   page?: number;
   pageSize?: number;
 }
-
-/** The rows of a list answer that may come as a page or a plain list. */
-export function pageRows<T>(answer: Page<T> | T[] | null | undefined): { rows: T[]; total: number } {
-  if (Array.isArray(answer)) return { rows: answer, total: answer.length };
-  const rows = Array.isArray(answer?.list) ? answer.list : [];
-  return { rows, total: typeof answer?.total === 'number' ? answer.total : rows.length };
-}

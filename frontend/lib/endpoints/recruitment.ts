@@ -1,6 +1,6 @@
 // Jobs, the candidate pool and automatic searches (the quiet client: pages show their own texts).
 import { apiService } from '../apiService';
-import { listOf } from './socialAccounts';
+import { listOf, rowsOf } from '../lists';
 import { seg, type Id } from './page';
 
 export type JobStatus = 'recruiting' | 'paused' | 'closed';
@@ -50,6 +50,8 @@ export interface Candidate {
   platform?: string | null;
   source?: string;
   status: string;
+  /** The stages the server allows this candidate to be moved to, in the order to offer them. */
+  nextStages?: string[];
   /** Per cent. */
   matchScore?: number | null;
   sourceUrl?: string | null;
@@ -103,17 +105,6 @@ export interface SearchResult {
   candidates: { name?: string; experience?: string }[];
 }
 
-export interface Rows<T> {
-  rows: T[];
-  total: number;
-}
-
-function rowsOf<T>(answer: unknown, member: string): Rows<T> {
-  const rows = listOf<T>(answer, member);
-  const total = (answer as { total?: unknown } | null)?.total;
-  return { rows, total: typeof total === 'number' ? total : rows.length };
-}
-
 /** Query members with a value (an empty filter is left out). */
 function params(q: object): Record<string, unknown> {
   return Object.fromEntries(Object.entries(q).filter(([, v]) => v !== undefined && v !== null && v !== ''));
@@ -134,7 +125,8 @@ export const recruitmentApi = {
     rowsOf<Candidate>(await apiService.get<unknown>('/recruitment/candidates', { params: params(q) }), 'candidates'),
   contact: async (id: Id) =>
     (await apiService.post<ContactAnswer | null>(`/recruitment/candidates/${seg(id)}/contact`, { channel: 'platform' })) ?? {},
-  move: (id: Id, status: string) => apiService.put<unknown>(`/recruitment/candidates/${seg(id)}/status`, { status }),
+  /** The moved candidate and the server's message naming the new stage. */
+  move: (id: Id, status: string) => apiService.putAnswered<Candidate>(`/recruitment/candidates/${seg(id)}/status`, { status }),
 
   configs: async () => listOf<SearchConfig>(await apiService.get<unknown>('/recruitment/search-config'), 'configs'),
   createConfig: (fields: SearchConfigFields) => apiService.post<SearchConfig>('/recruitment/search-config', fields),

@@ -1,4 +1,5 @@
 import { fetchApi } from '../fetchApi';
+import { listOf } from '../lists';
 import { seg, type Id } from './page';
 
 /** `isDemo`: the account lives on the local demonstration platform, not a real one. */
@@ -68,18 +69,6 @@ export function checkSocialAnswer<T>(answer: T): T {
     }
   }
   return answer;
-}
-
-/** A list that may come bare or inside a record (`list`, `accounts`). */
-export function listOf<T>(answer: unknown, ...members: string[]): T[] {
-  if (Array.isArray(answer)) return answer as T[];
-  if (answer && typeof answer === 'object') {
-    for (const m of ['list', ...members]) {
-      const v = (answer as Record<string, unknown>)[m];
-      if (Array.isArray(v)) return v as T[];
-    }
-  }
-  return [];
 }
 
 export const DEMO_CONNECTOR = 'demo';

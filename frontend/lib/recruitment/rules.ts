@@ -1,4 +1,4 @@
-// Display rules of the recruitment pages: vocabularies, the stage table, salaries, figures
+// Display rules of the recruitment pages: vocabularies, stage labels, salaries, figures
 // counted over the shown rows and the search configuration's summary.
 import dayjs from 'dayjs';
 import type { AuthPlatform } from '@/lib/leads/rules';
@@ -35,30 +35,10 @@ export const CANDIDATE_STAGES: Vocabulary = [
   { value: 'pending', label: '待处理', color: 'default' },
 ];
 
-const PENDING_NEXT = ['matched', 'rejected'];
-const NEXT_STAGES: Record<string, readonly string[]> = {
-  screening: ['matched', 'rejected'],
-  matched: ['contacted', 'rejected'],
-  contacted: ['replied', 'expired'],
-  replied: ['interview_scheduled', 'rejected'],
-  interview_scheduled: ['interview_completed', 'rejected'],
-  interview_completed: ['offered', 'rejected'],
-  offered: ['hired', 'rejected'],
-  hired: PENDING_NEXT,
-  rejected: PENDING_NEXT,
-  expired: PENDING_NEXT,
-  failed: PENDING_NEXT,
-  pending: PENDING_NEXT,
-};
-
-/** The stages a candidate in `stage` can be moved to ("流转"); none for an unknown stage. */
-export function nextStages(stage: string): readonly string[] {
-  return NEXT_STAGES[stage] ?? [];
-}
-
 export const stageLabel = (stage: string) => vocabLabel(stage, CANDIDATE_STAGES);
 
-export const movedText = (stage: string) => `候选人已流转至「${stageLabel(stage)}」`;
+/** A move's toast: the server's message, which names the new stage. */
+export const movedText = (message: string) => message || '候选人阶段已更新';
 
 /** Candidate platforms; `boss` is the older name of `bosszhipin`. */
 export const CANDIDATE_PLATFORMS: Vocabulary = [

@@ -5,7 +5,7 @@ import { Card, Tag } from 'antd';
 import Table from '@/components/LazyTable';
 import PageContainer from '@/components/PageContainer';
 import { apiService } from '@/lib/apiService';
-import { asList } from '@/lib/announcements';
+import { listOf } from '@/lib/lists';
 import { toast } from '@/lib/toast';
 
 interface Employee {
@@ -24,7 +24,7 @@ export default function StaffPage() {
   useEffect(() => {
     apiService
       .get('/employee/employees')
-      .then((d) => setRows(asList<Employee>(d)))
+      .then((d) => setRows(listOf<Employee>(d, 'items', 'data')))
       .catch((e: Error) => toast.error(e.message || '员工列表加载失败'))
       .finally(() => setLoading(false));
   }, []);

@@ -9,7 +9,7 @@ import PageContainer from '@/components/PageContainer';
 import StatCards from '@/components/admin/common/StatCards';
 import { announcementSwitch } from '@/lib/admin/system';
 import { announcementsAdminApi, type AdminAnnouncement } from '@/lib/endpoints/adminSystem';
-import { pageRows } from '@/lib/endpoints/page';
+import { rowsOf } from '@/lib/lists';
 import { errorText } from '@/lib/errors';
 import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
@@ -39,7 +39,7 @@ export default function AdminAnnouncementPage() {
     // The platform pages the announcements, so it also sorts them.
     reloadOn: ['page', 'filters', 'sort'],
     load: async ({ page, pageSize, filters, sort }) =>
-      pageRows(await announcementsAdminApi.list({ page, pageSize, status: filters.status, sort: sort.field, order: sort.order })),
+      rowsOf(await announcementsAdminApi.list({ page, pageSize, status: filters.status, sort: sort.field, order: sort.order })),
     onError: (e) => toast.error(errorText(e, '获取公告失败')),
   });
 

@@ -11,7 +11,7 @@ import StatCards from '@/components/admin/common/StatCards';
 import { useLogStats } from '@/components/admin/logs/useLogStats';
 import { LOG_ACTIONS } from '@/lib/admin/system';
 import { logsApi, type OperationLog } from '@/lib/endpoints/adminSystem';
-import { pageRows } from '@/lib/endpoints/page';
+import { rowsOf } from '@/lib/lists';
 import { errorText } from '@/lib/errors';
 import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
@@ -45,7 +45,7 @@ export default function AdminLogsPage() {
     // The platform pages the log, so it also sorts it.
     reloadOn: ['page', 'filters', 'sort'],
     load: async ({ page, pageSize, filters, sort }) =>
-      pageRows(
+      rowsOf(
         await logsApi.list({
           page,
           pageSize,

@@ -8,7 +8,7 @@ import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
 import StatCards from '@/components/admin/common/StatCards';
 import { VERSION_PLATFORMS, VERSION_STATES } from '@/lib/admin/system';
-import { pageRows } from '@/lib/endpoints/page';
+import { rowsOf } from '@/lib/lists';
 import { versionsApi, type AppRelease } from '@/lib/endpoints/versions';
 import * as palette from '@/lib/palette';
 import { toast } from '@/lib/toast';
@@ -37,7 +37,7 @@ export default function AdminVersionPage() {
     // The platform pages the versions, so it also sorts them.
     reloadOn: ['page', 'filters', 'sort'],
     load: async ({ page, pageSize, filters, sort }) =>
-      pageRows(await versionsApi.list({ page, pageSize, ...filters, sort: sort.field, order: sort.order })),
+      rowsOf(await versionsApi.list({ page, pageSize, ...filters, sort: sort.field, order: sort.order })),
     onError: () => toast.error('加载版本列表失败'),
   });
 

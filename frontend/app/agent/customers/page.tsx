@@ -12,7 +12,7 @@ import { useCustomerActions } from '@/components/agent/customers/useCustomerActi
 import { useAgentStatistics } from '@/components/agent/useAgentStatistics';
 import { useInitialPassword } from '@/components/agent/useInitialPassword';
 import { agentCustomersApi, type AgentCustomer } from '@/lib/endpoints/agentCustomers';
-import { pageRows } from '@/lib/endpoints/page';
+import { rowsOf } from '@/lib/lists';
 import { CUSTOMER_STATES } from '@/lib/agent/rules';
 import { errorText } from '@/lib/errors';
 import * as palette from '@/lib/palette';
@@ -49,7 +49,7 @@ export default function AgentCustomersPage() {
     // The platform pages the list, so it also sorts it.
     reloadOn: ['page', 'filters', 'sort'],
     load: async ({ page, pageSize, filters, sort }) =>
-      pageRows(
+      rowsOf(
         await agentCustomersApi.list({
           page,
           pageSize,

@@ -8,7 +8,7 @@ import SettlementTable from '@/components/agent/settlement/SettlementTable';
 import SettlementTrend from '@/components/agent/settlement/SettlementTrend';
 import { rateText } from '@/lib/agent/rules';
 import { agentApi, type SettlementOverview, type SettlementRecord } from '@/lib/endpoints/agent';
-import { pageRows } from '@/lib/endpoints/page';
+import { rowsOf } from '@/lib/lists';
 import { toast } from '@/lib/toast';
 import { useListPage } from '@/lib/useListPage';
 
@@ -50,7 +50,7 @@ export default function AgentSettlementPage() {
     pageSize: 20,
     // The platform pages the records, so it also sorts them.
     reloadOn: ['page', 'sort'],
-    load: async ({ page, pageSize, sort }) => pageRows(await agentApi.settlementRecords({ page, pageSize, sort: sort.field, order: sort.order })),
+    load: async ({ page, pageSize, sort }) => rowsOf(await agentApi.settlementRecords({ page, pageSize, sort: sort.field, order: sort.order })),
     onError: () => toast.error('获取结算记录失败'),
   });
 

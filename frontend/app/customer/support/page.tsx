@@ -1,30 +1,16 @@
 'use client';
 
-import { useEffect, useState } from 'react';
-import { Alert, Card, Image, Spin, Steps, Typography } from 'antd';
-import { QrcodeOutlined } from '@ant-design/icons';
+import { useEffect } from 'react';
+import { Alert, Card, Steps, Typography } from 'antd';
 import PageContainer from '@/components/PageContainer';
-import { resolveMediaUrl } from '@/lib/config';
+import SupportCode, { useSupportCode } from '@/components/support/SupportCode';
 import { toast } from '@/lib/toast';
-import * as palette from '@/lib/palette';
 
 export default function CustomerSupportPage() {
-  const [url, setUrl] = useState<string | null>(null);
-  const [loading, setLoading] = useState(true);
-
+  const { url, loading, failed } = useSupportCode();
   useEffect(() => {
-    let live = true;
-    fetch(resolveMediaUrl('/api/support/qrcode'))
-      .then((r) => r.json() as Promise<{ success?: boolean; data?: { url?: string | null } }>)
-      .then((body) => {
-        if (live && body?.success && body.data?.url) setUrl(body.data.url);
-      })
-      .catch(() => toast.error('加载客服二维码失败'))
-      .finally(() => live && setLoading(false));
-    return () => {
-      live = false;
-    };
-  }, []);
+    if (failed) toast.error('加载客服二维码失败');
+  }, [failed]);
 
   return (
     <PageContainer
@@ -33,23 +19,7 @@ export default function CustomerSupportPage() {
       breadcrumb={[{ title: '首页', href: '/customer/dashboard' }, { title: '在线客服' }]}
     >
       <Card style={{ maxWidth: 640, margin: '0 auto', textAlign: 'center' }}>
-        <div style={{ display: 'inline-block', padding: 12, border: `3px solid ${palette.wechat}`, borderRadius: 12, marginBottom: 16 }}>
-          {loading ? (
-            <div style={{ width: 260, height: 260, display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
-              <Spin />
-            </div>
-          ) : url ? (
-            <div>
-              <Image src={resolveMediaUrl(url)} width={260} height={260} alt="企业微信客服二维码" />
-              <div style={{ color: palette.textSecondary, fontSize: 12 }}>点击放大</div>
-            </div>
-          ) : (
-            <div style={{ width: 260, height: 260, display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center', color: palette.textSecondary }}>
-              <QrcodeOutlined style={{ fontSize: 64, marginBottom: 12 }} />
-              客服二维码准备中...
-            </div>
-          )}
-        </div>
+        <SupportCode url={url} loading={loading} emptyText="客服二维码准备中..." gap={16} square />
         <Typography.Title level={4}>扫码添加企业微信客服</Typography.Title>
         <Typography.Paragraph type="secondary">打开微信扫一扫，扫描二维码即可添加</Typography.Paragraph>
         <div style={{ textAlign: 'left', marginTop: 24 }}>

@@ -10,7 +10,7 @@ import PageContainer from '@/components/PageContainer';
 import { useAuth } from '@/components/AuthProvider';
 import TicketCounters from '@/components/tickets/TicketCounters';
 import TicketTable from '@/components/tickets/TicketTable';
-import { pageRows } from '@/lib/endpoints/page';
+import { rowsOf } from '@/lib/lists';
 import { TICKET_STATES, ticketsApi } from '@/lib/endpoints/tickets';
 import { errorText } from '@/lib/errors';
 import { toast } from '@/lib/toast';
@@ -38,7 +38,7 @@ export default function CustomerTicketsPage() {
     filters: { search: '' },
     sort: { field: 'createdAt', order: 'descend' },
     reloadOn: ['page', 'sort'],
-    load: async ({ page, pageSize }) => pageRows(await ticketsApi.list({ userId, page, pageSize })),
+    load: async ({ page, pageSize }) => rowsOf(await ticketsApi.list({ userId, page, pageSize })),
     onError: (e) => toast.error(errorText(e, '获取工单失败，请稍后重试')),
     view: shownTickets,
   });

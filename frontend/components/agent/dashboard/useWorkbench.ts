@@ -2,7 +2,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { normaliseStatistics, ZERO_STATISTICS } from '@/lib/agent/rules';
 import { agentApi, type AgentStatistics, type BusinessLine, type Period } from '@/lib/endpoints/agent';
 import { agentCustomersApi, type AgentCustomer } from '@/lib/endpoints/agentCustomers';
-import { pageRows } from '@/lib/endpoints/page';
+import { rowsOf } from '@/lib/lists';
 
 export interface Workbench {
   period: Period;
@@ -36,7 +36,7 @@ export function useWorkbench(): Workbench {
       return null;
     });
     const customers = agentCustomersApi.list({ page: 1, pageSize: 5 }).then(
-      (answer) => pageRows(answer).rows.slice(0, 5),
+      (answer) => rowsOf(answer).rows.slice(0, 5),
       (e: unknown) => {
         console.error('获取最近客户失败', e);
         return null;

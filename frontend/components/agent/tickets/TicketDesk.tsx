@@ -10,7 +10,7 @@ import { useAuth } from '@/components/AuthProvider';
 import { useTicketActions } from '@/components/agent/tickets/useTicketActions';
 import TicketCounters from '@/components/tickets/TicketCounters';
 import { searchTickets, type AgentTicket } from '@/lib/agent/rules';
-import { pageRows } from '@/lib/endpoints/page';
+import { rowsOf } from '@/lib/lists';
 import { CUSTOMER_CATEGORIES, TICKET_STATES, ticketsApi } from '@/lib/endpoints/tickets';
 import { toast } from '@/lib/toast';
 import { useListPage, type ListQuery } from '@/lib/useListPage';
@@ -55,7 +55,7 @@ export default function TicketDesk({ scope }: Props) {
     // The platform pages the tickets, so it also sorts them.
     reloadOn: ['page', 'sort'],
     load: async ({ page, pageSize, filters, sort }) =>
-      pageRows(
+      rowsOf(
         await ticketsApi.list({
           agentId: agentId ?? undefined,
           page,

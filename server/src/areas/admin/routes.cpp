@@ -11,6 +11,7 @@
 #include "areas/admin/figures.hpp"
 #include "areas/admin/seed.hpp"
 #include "areas/agent/requests.hpp"
+#include "areas/agent/store.hpp"
 #include "areas/ledger/store.hpp"
 #include "areas/oplog/oplog.hpp"
 #include "core/app.hpp"
@@ -108,8 +109,7 @@ ApiResult<std::optional<std::int64_t>> read_owner(Ctx& ctx, const json& body) {
   Fields f(body);
   auto id = f.optional_integer("agentId", "所属代理商");
   if (f.failed()) return refuse(400, f.error());
-  auto found = sql::value<std::int64_t>(ctx.db(),
-                                        "SELECT 1 FROM users WHERE id = ? AND role = 'agent'", *id);
+  auto found = agent::is_agent(ctx.db(), *id);
   if (!found) return server_error(found.error());
   if (!*found) return refuse(400, kNoAgent);
   return id;

@@ -99,8 +99,7 @@ ApiResult<std::optional<std::int64_t>> read_agent(Ctx& ctx, Fields& f) {
   auto named = f.optional_integer("agentId", "所属代理商");
   if (f.failed()) return refuse(400, f.error());
   if (!named) return std::optional<std::int64_t>();
-  auto found = sql::value<std::int64_t>(
-      ctx.db(), "SELECT 1 FROM users WHERE id = ? AND role = 'agent'", *named);
+  auto found = is_agent(ctx.db(), *named);
   if (!found) return server_error(found.error());
   if (!*found) return refuse(400, "代理商不存在");
   return named;

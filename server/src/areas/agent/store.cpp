@@ -86,6 +86,13 @@ Result<std::optional<json>> load_customer(Connection& db, Owner owner, std::int6
                   customer_json, owner, id);
 }
 
+Result<bool> is_agent(Connection& db, std::int64_t id) {
+  auto found =
+      sql::value<std::int64_t>(db, "SELECT 1 FROM users WHERE id = ? AND role = 'agent'", id);
+  if (!found) return fail(found.error());
+  return found->has_value();
+}
+
 Result<bool> phone_taken(Connection& db, const std::string& phone,
                          std::optional<std::int64_t> except) {
   auto found = sql::value<std::int64_t>(

@@ -38,6 +38,9 @@ Result<sql::PageOf<json>> list_customers(Connection& db, Owner owner, const Cust
                                          const Page& page);
 Result<std::optional<json>> load_customer(Connection& db, Owner owner, std::int64_t id);
 
+// Whether `id` is an agent's account (a customer may be opened for it).
+Result<bool> is_agent(Connection& db, std::int64_t id);
+
 // Whether another account already signs in with `phone`.
 Result<bool> phone_taken(Connection& db, const std::string& phone,
                          std::optional<std::int64_t> except = std::nullopt);

@@ -1,5 +1,6 @@
 #include "areas/recruitment/candidates.hpp"
 
+#include "areas/recruitment/stages.hpp"
 #include "core/records.hpp"
 
 namespace lumora::platform::recruitment {
@@ -18,6 +19,10 @@ json candidate_row(sql::Row& r) {
   if (auto id = r.optional_int64("post_id")) {
     post = json{{"id", *id}, {"title", r.optional_text("job_title").value_or("")}};
   }
+  // The page offers exactly these moves, so the stage table lives here alone.
+  std::string status = r.text("status");
+  json next = json::array();
+  for (std::string_view stage : next_stages(status)) next.push_back(std::string(stage));
   return json{{"id", r.int64("id")},
               {"name", r.text("name")},
               {"postId", r.int64_or_null("post_id")},
@@ -29,7 +34,8 @@ json candidate_row(sql::Row& r) {
               {"expectedSalary", r.int64_or_null("expected_salary")},
               {"platform", r.text("platform")},
               {"source", r.text("source")},
-              {"status", r.text("status")},
+              {"status", status},
+              {"nextStages", std::move(next)},
               {"matchScore", r.int64("match_score")},
               {"sourceUrl", r.text("source_url")},
               {"phone", r.text("phone")},

@@ -211,7 +211,7 @@ Reply move_candidate(Ctx& ctx) {
   if (!*moved) return refuse(409, "候选人阶段已变化，请刷新后重试");
   auto out = candidate_answer(ctx, (*entry)->id);
   if (!out) return std::unexpected(out.error());
-  return answer(std::move(*out), "候选人已流转至「" + std::string(stage_label(*to)) + "」");
+  return answer(std::move(*out), moved_text(*to));
 }
 
 Reply contact(Ctx& ctx) {

@@ -38,4 +38,8 @@ std::optional<std::string> refuse_move(std::string_view from, std::string_view t
          std::string(stage_label(to)) + "」";
 }
 
+std::string moved_text(std::string_view to) {
+  return "候选人已流转至「" + std::string(stage_label(to)) + "」";
+}
+
 }  // namespace lumora::platform::recruitment

@@ -36,4 +36,7 @@ std::vector<std::string_view> next_stages(std::string_view from);
 // Nothing when the move is allowed, else the text that refuses it (naming both stages).
 std::optional<std::string> refuse_move(std::string_view from, std::string_view to);
 
+// The message of a move that was made, shown by the page as it is.
+std::string moved_text(std::string_view to);
+
 }  // namespace lumora::platform::recruitment

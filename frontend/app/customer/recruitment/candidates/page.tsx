@@ -58,8 +58,8 @@ export default function CandidatePoolPage() {
 
   const move = async (c: Candidate, stage: string) => {
     try {
-      await recruitmentApi.move(c.id, stage);
-      toast.success(movedText(stage));
+      const answer = await recruitmentApi.move(c.id, stage);
+      toast.success(movedText(answer.message));
     } catch {
       toast.error('状态更新失败');
     }
