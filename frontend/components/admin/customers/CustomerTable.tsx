@@ -1,6 +1,7 @@
 import { Badge, Button, Popconfirm, Space } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';
+import FreezeToggle from '@/components/customers/FreezeToggle';
 import { customerStatus, dateTime, personName } from '@/lib/admin/rules';
 import type { AdminCustomer, FeatureDefinition } from '@/lib/endpoints/admin';
 import * as palette from '@/lib/palette';
@@ -45,24 +46,7 @@ export default function CustomerTable({ table, sort, definitions, initialPasswor
           <Button type="link" size="small" onClick={() => onDetail(c)}>
             详情
           </Button>
-          {c.status === 'active' ? (
-            <Popconfirm
-              title={`冻结 ${personName(c)}？`}
-              description="冻结后该客户立即退出登录，解冻前无法登录"
-              okText="确认冻结"
-              okButtonProps={{ danger: true }}
-              cancelText="取消"
-              onConfirm={() => onToggle(c)}
-            >
-              <Button type="link" size="small" danger>
-                冻结
-              </Button>
-            </Popconfirm>
-          ) : (
-            <Button type="link" size="small" onClick={() => onToggle(c)}>
-              解冻
-            </Button>
-          )}
+          <FreezeToggle name={personName(c)} active={c.status === 'active'} onToggle={() => onToggle(c)} />
           <Popconfirm
             title={`重置 ${personName(c)} 的密码？`}
             description={`重置后初始密码为 ${initialPassword ?? ''}`}

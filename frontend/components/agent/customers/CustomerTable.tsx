@@ -1,6 +1,7 @@
 import { Button, Popconfirm, Space } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';
+import FreezeToggle from '@/components/customers/FreezeToggle';
 import VocabTag from '@/components/VocabTag';
 import { CUSTOMER_STATES, customerName, customerState, dateTimeText } from '@/lib/agent/rules';
 import type { AgentCustomer } from '@/lib/endpoints/agentCustomers';
@@ -53,24 +54,7 @@ export default function CustomerTable({ table, sort, initialPassword, onDetail, 
           <Button type="link" size="small" onClick={() => onEdit(c)}>
             编辑
           </Button>
-          {c.status === 'active' ? (
-            <Popconfirm
-              title={`冻结 ${customerName(c)}？`}
-              description="冻结后该客户立即退出登录，解冻前无法登录"
-              okText="确认冻结"
-              okButtonProps={{ danger: true }}
-              cancelText="取消"
-              onConfirm={() => onToggle(c)}
-            >
-              <Button type="link" size="small" danger>
-                冻结
-              </Button>
-            </Popconfirm>
-          ) : (
-            <Button type="link" size="small" onClick={() => onToggle(c)}>
-              解冻
-            </Button>
-          )}
+          <FreezeToggle name={customerName(c)} active={c.status === 'active'} onToggle={() => onToggle(c)} />
           <Popconfirm
             title="确认重置密码？"
             description={`新密码为 ${initialPassword ?? ''}，请提醒客户及时修改`}
