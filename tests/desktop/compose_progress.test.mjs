@@ -5,8 +5,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Display, Driver, Profile, sleep, startPlatform, statusRecorder, waitFor } from './harness.mjs';
-import { makeClip, screenshot } from './page_helpers.mjs';
+import { Display, Driver, Profile, startPlatform, statusRecorder, waitFor } from './harness.mjs';
+import { answerFileDialog, click, element, makeClip, screenshot } from './page_helpers.mjs';
 
 const password = 'Desktop@Test1';
 let display;
@@ -128,28 +128,7 @@ test('progress events rise while FFmpeg works; video_edit_cancel ends it and rem
 });
 
 // Picks one file in the GTK file chooser the page opened, by typing its path.
-async function chooseInDialog(file) {
-  const shown = () => display.windows('选择素材').filter((w) => display.isViewable(w.id));
-  const [dialog] = await waitFor(() => (shown().length ? shown() : null), { what: 'the native file dialog' });
-  display.x('xdotool', ['windowactivate', '--sync', dialog.id, 'key', 'ctrl+l']);
-  display.x('xdotool', ['type', '--delay', '20', file]);
-  // The location entry completes as it is typed; Enter is taken once it has settled.
-  for (let attempt = 1; shown().length; attempt++) {
-    await sleep(500);
-    display.x('xdotool', ['key', 'Return']);
-    await waitFor(() => !shown().length, { timeout: 3000, what: 'the dialog to close' }).catch((err) => {
-      if (attempt >= 3) throw err;
-    });
-  }
-}
-
-async function element(session, using, value) {
-  const found = await waitFor(() => session.cmd('POST', '/element', { using, value }), { what: value });
-  return Object.values(found)[0];
-}
-
-const click = async (session, using, value) =>
-  session.cmd('POST', `/element/${await element(session, using, value)}/click`, {});
+const chooseInDialog = (file) => answerFileDialog(display, '选择素材', file, 'ctrl+l');
 
 const smartEdits = () => readdirSync(clips).filter((f) => /^lumora_smart_edit_\d+\.mp4$/.test(f));
 

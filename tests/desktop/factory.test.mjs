@@ -4,8 +4,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { Display, Driver, Profile, sleep, startPlatform, waitFor } from './harness.mjs';
-import { makeClip } from './page_helpers.mjs';
+import { Display, Driver, Profile, startPlatform, waitFor } from './harness.mjs';
+import { answerFileDialog, click, element, makeClip } from './page_helpers.mjs';
 
 const password = 'Desktop@Test1';
 let display;
@@ -33,30 +33,8 @@ after(async () => {
   profile?.remove();
 });
 
-// The element once the page shows it.
-async function element(session, using, value) {
-  const found = await waitFor(() => session.cmd('POST', '/element', { using, value }), { what: value });
-  return Object.values(found)[0];
-}
-
-const click = async (session, using, value) =>
-  session.cmd('POST', `/element/${await element(session, using, value)}/click`, {});
-
 // Picks one file in the GTK file chooser the page opened, by typing its path.
-async function chooseInDialog(file) {
-  const shown = () => display.windows('选择素材').filter((w) => display.isViewable(w.id));
-  const [dialog] = await waitFor(() => (shown().length ? shown() : null), { what: 'the native file dialog' });
-  display.x('xdotool', ['windowactivate', '--sync', dialog.id, 'key', 'ctrl+l']);
-  display.x('xdotool', ['type', '--delay', '20', file]);
-  // The location entry completes as it is typed; Enter is taken once it has settled.
-  for (let attempt = 1; shown().length; attempt++) {
-    await sleep(500);
-    display.x('xdotool', ['key', 'Return']);
-    await waitFor(() => !shown().length, { timeout: 3000, what: 'the dialog to close' }).catch((err) => {
-      if (attempt >= 3) throw err;
-    });
-  }
-}
+const chooseInDialog = (file) => answerFileDialog(display, '选择素材', file, 'ctrl+l');
 
 // Waits until a video element knows its picture size (the player may report metadata a
 // moment before the size); an unplayable address rejects with the media error.

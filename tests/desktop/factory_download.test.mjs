@@ -5,8 +5,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Display, Driver, Profile, sleep, startPlatform, waitFor } from './harness.mjs';
-import { screenshot } from './page_helpers.mjs';
+import { Display, Driver, Profile, startPlatform, waitFor } from './harness.mjs';
+import { answerFileDialog, click, screenshot } from './page_helpers.mjs';
 
 const password = 'Desktop@Test1';
 const PNG = Buffer.from(
@@ -32,29 +32,9 @@ after(async () => {
   profile?.remove();
 });
 
-async function element(session, using, value) {
-  const found = await waitFor(() => session.cmd('POST', '/element', { using, value }), { what: value });
-  return Object.values(found)[0];
-}
-
-const click = async (session, using, value) =>
-  session.cmd('POST', `/element/${await element(session, using, value)}/click`, {});
-
 // Names the file in the GTK save dialog the page opened, by typing its full path.
-async function saveInDialog(file) {
-  const shown = () => display.windows('保存文件').filter((w) => display.isViewable(w.id));
-  const [dialog] = await waitFor(() => (shown().length ? shown() : null), { what: 'the native save dialog' });
-  screenshot(display, 'factory-download-dialog');
-  display.x('xdotool', ['windowactivate', '--sync', dialog.id, 'key', 'ctrl+a']);
-  display.x('xdotool', ['type', '--delay', '20', file]);
-  for (let attempt = 1; shown().length; attempt++) {
-    await sleep(500);
-    display.x('xdotool', ['key', 'Return']);
-    await waitFor(() => !shown().length, { timeout: 3000, what: 'the dialog to close' }).catch((err) => {
-      if (attempt >= 3) throw err;
-    });
-  }
-}
+const saveInDialog = (file) =>
+  answerFileDialog(display, '保存文件', file, 'ctrl+a', () => screenshot(display, 'factory-download-dialog'));
 
 test('"下载" of a picture result saves the picture through the native save dialog', async () => {
   const session = await driver.launch();

@@ -1,7 +1,7 @@
 // Small helpers for the page API suites: events the page heard, a page of another origin
 // inside the window, a picture of the whole display, and short clips with sound.
 import { execFileSync } from 'node:child_process';
-import { waitFor } from './harness.mjs';
+import { sleep, waitFor } from './harness.mjs';
 
 // Starts recording the named application events in the page.
 export async function recordEvents(session, names) {
@@ -83,4 +83,32 @@ export function makeClip(file, source, seconds) {
     '-f', 'lavfi', '-i', `${source}=size=320x240:rate=25:duration=${seconds}`,
     '-f', 'lavfi', '-i', `sine=frequency=440:duration=${seconds}`,
     '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest', file]);
+}
+
+// The element once the page shows it, and a click on it.
+export async function element(session, using, value) {
+  const found = await waitFor(() => session.cmd('POST', '/element', { using, value }), { what: value });
+  return Object.values(found)[0];
+}
+
+export const click = async (session, using, value) =>
+  session.cmd('POST', `/element/${await element(session, using, value)}/click`, {});
+
+// Answers the GTK file dialog titled `title` that the page opened by typing `file`: `select`
+// is the key that takes the name field (`ctrl+l` in a chooser, `ctrl+a` when saving).
+// `onShown` sees the dialog before anything is typed.
+export async function answerFileDialog(display, title, file, select, onShown = () => {}) {
+  const shown = () => display.windows(title).filter((w) => display.isViewable(w.id));
+  const [dialog] = await waitFor(() => (shown().length ? shown() : null), { what: `the native dialog "${title}"` });
+  onShown();
+  display.x('xdotool', ['windowactivate', '--sync', dialog.id, 'key', select]);
+  display.x('xdotool', ['type', '--delay', '20', file]);
+  // The entry completes as it is typed; Enter is taken once it has settled.
+  for (let attempt = 1; shown().length; attempt++) {
+    await sleep(500);
+    display.x('xdotool', ['key', 'Return']);
+    await waitFor(() => !shown().length, { timeout: 3000, what: 'the dialog to close' }).catch((err) => {
+      if (attempt >= 3) throw err;
+    });
+  }
 }
