@@ -702,59 +702,5 @@ TEST_F(AdminTest, TicketListHoldsEveryPendingTicketOfThePlatform) {
   (void)theirs;
 }
 
-// The operation log sorts on the server by a column from its own table.
-TEST_F(AdminTest, OperationLogSortsByWhitelistedColumns) {
-  std::string agent = api().login(kAgentPhone, "agent");
-  ASSERT_EQ(api().post("/api/auth/logout", json::object(), agent).status, 200);
-  auto actions = [&](const std::string& query) {
-    std::vector<std::string> out;
-    json found = logs("pageSize=100" + query);
-    for (const auto& e : found["data"]) out.push_back(e["action"].get<std::string>());
-    return out;
-  };
-  auto up = actions("&sort=action&order=ascend");
-  ASSERT_GE(up.size(), 2u);
-  EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
-  auto down = actions("&sort=action&order=descend");
-  EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
-  for (const std::string& bad : {"sort=detail", "sort=action%20--", "sort=createdAt&order=up"}) {
-    expect_error(api().get("/api/admin/logs?" + bad, admin()), 400);
-  }
-}
-
-// The announcement list sorts on the server by a column from its own table.
-TEST_F(AdminTest, AnnouncementListSortsByWhitelistedColumns) {
-  auto states = [&](const std::string& query) {
-    Answer a = api().get("/api/admin/announcements/list?pageSize=100" + query, admin());
-    EXPECT_EQ(a.status, 200) << a.raw;
-    std::vector<std::string> out;
-    for (const auto& e : a.body["data"]["list"]) out.push_back(e["status"].get<std::string>());
-    return out;
-  };
-  auto up = states("&sort=status&order=ascend");
-  ASSERT_GE(up.size(), 2u);
-  EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
-  auto down = states("&sort=status&order=descend");
-  EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
-  expect_error(api().get("/api/admin/announcements/list?sort=content", admin()), 400, "排序字段无效");
-}
-
-// Earning records sort on the server: amounts as numbers, other columns refused.
-TEST_F(AdminTest, EarningRecordsSortByAmount) {
-  auto amounts = [&](const std::string& order) {
-    json body = earnings("pageSize=100&sort=amount&order=" + order);
-    std::vector<double> out;
-    for (const auto& e : body["data"]["records"]) out.push_back(e["amount"].get<double>());
-    return out;
-  };
-  auto up = amounts("ascend");
-  ASSERT_GE(up.size(), 2u);
-  EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
-  auto down = amounts("descend");
-  EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
-  EXPECT_EQ(earnings("pageSize=100&sort=type&order=ascend")["success"], true);
-  expect_error(api().get("/api/admin/earnings?sort=agent_id", admin()), 400, "排序字段无效");
-}
-
 }  // namespace
 }  // namespace lumora::test

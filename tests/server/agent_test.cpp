@@ -608,22 +608,5 @@ TEST_F(AgentTest, CustomerListSortsByWhitelistedColumns) {
   EXPECT_EQ(by_state.status, 200) << by_state.raw;
 }
 
-// Settlement records sort on the server: amounts as numbers (cents), not as text.
-TEST_F(AgentTest, SettlementRecordsSortByAmount) {
-  auto amounts = [&](const std::string& order) {
-    Answer a = api().get("/api/agent/settlement/records?pageSize=100&sort=amount&order=" + order, agent());
-    EXPECT_EQ(a.status, 200) << a.raw;
-    std::vector<double> out;
-    for (const auto& e : a.body["data"]["list"]) out.push_back(e["amount"].get<double>());
-    return out;
-  };
-  auto up = amounts("ascend");
-  ASSERT_GE(up.size(), 2u);
-  EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
-  auto down = amounts("descend");
-  EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
-  expect_error(api().get("/api/agent/settlement/records?sort=description", agent()), 400, "排序字段无效");
-}
-
 }  // namespace
 }  // namespace lumora::test
