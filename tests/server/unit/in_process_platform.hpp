@@ -4,58 +4,36 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
-#include "core/app.hpp"
 #include "core/http_server.hpp"
+#include "unit_app.hpp"
 
 namespace lumora::platform {
-
-inline constexpr const char* kUnitPassword = "Unit@Test2026";
 
 class InProcessPlatform {
  public:
   // Starts on a fresh data folder; gtest assertions fail the test on any step that fails.
   void start(const char* folder_prefix) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (std::string(folder_prefix) + "-XXXXXX")).string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    Settings s;
-    s.data_dir = dir_;
-    s.releases_dir = dir_ / "releases";
-    s.hash_cost = HashCost::Fast;
-    s.initial_password = kUnitPassword;
-    s.worker_threads = 2;
-    s.port = 0;
-    auto clock = std::make_unique<ManualClock>();
-    clock_ = clock.get();
-    auto app = open_app(s, std::move(clock));
-    ASSERT_TRUE(app) << app.error();
-    app_ = std::move(*app);
-    routes_.emplace(*app_);
-    register_routes(*routes_, *app_);
-    server_.emplace(app_->settings, *routes_);
+    unit_.open(folder_prefix, [](Settings& s) { s.port = 0; });
+    if (::testing::Test::HasFatalFailure()) return;
+    routes_.emplace(unit_.app());
+    register_routes(*routes_, unit_.app());
+    server_.emplace(unit_.app().settings, *routes_);
     auto port = server_->bind();
     ASSERT_TRUE(port) << port.error();
     server_->start();
     client_.emplace("127.0.0.1", *port);
   }
 
+  // The server stops before the app it serves.
   ~InProcessPlatform() {
     if (server_) server_->stop();
     server_.reset();
     client_.reset();
-    if (app_) app_->services.stop();
-    app_.reset();
-    std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
 
   // Signs a seeded account in with the initial password and answers its bearer token.
@@ -74,13 +52,11 @@ class InProcessPlatform {
   }
 
   httplib::Client& client() { return *client_; }
-  ManualClock& clock() { return *clock_; }
-  App& app() { return *app_; }
+  ManualClock& clock() { return unit_.clock(); }
+  App& app() { return unit_.app(); }
 
  private:
-  std::filesystem::path dir_;
-  ManualClock* clock_ = nullptr;
-  std::unique_ptr<App> app_;
+  UnitApp unit_;
   std::optional<Routes> routes_;
   std::optional<HttpServer> server_;
   std::optional<httplib::Client> client_;

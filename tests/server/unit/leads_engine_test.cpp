@@ -2,18 +2,15 @@
 // per-account hourly and daily limits, the breaker over 24 hours, 7-day de-duplication, tasks on
 // their interval and once per target a day, and no scheduled work after shutdown.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "areas/leads/acquisition.hpp"
 #include "areas/leads/comment_engine.hpp"
 #include "areas/leads/comment_tasks.hpp"
 #include "areas/leads/scheduler.hpp"
 #include "areas/workspace/local_time.hpp"
-#include "core/app.hpp"
 #include "core/query.hpp"
 #include "core/records.hpp"
+#include "unit_app.hpp"
 
 namespace lumora::platform::leads {
 namespace {
@@ -23,20 +20,6 @@ using namespace std::chrono_literals;
 class LeadsEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "leads-engine-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    Settings s;
-    s.data_dir = dir_;
-    s.releases_dir = dir_ / "releases";
-    s.hash_cost = HashCost::Fast;
-    s.initial_password = "Unit@Test2026";
-    s.worker_threads = 4;
-    s.comment_limits = {{"douyin", 2, 3}, {"kuaishou", 10, 60}, {"xiaohongshu", 6, 40}};
-    s.comment_breaker_min_sends = 2;
-    s.comment_breaker_threshold = 0.5;
-    s.leads_tick = 60s;
-    s.lead_collect_pace = 600s;
     // 09:00 local today, so that the hours the tests move stay inside one local day.
     std::int64_t nine = workspace::local_midnight(std::chrono::duration_cast<std::chrono::seconds>(
                                                       std::chrono::system_clock::now().time_since_epoch())
@@ -45,26 +28,27 @@ class LeadsEngineTest : public ::testing::Test {
                         9 * 3600;
     auto clock = std::make_unique<ManualClock>(Clock::Time(std::chrono::seconds(nine)));
     clock_ = clock.get();
-    auto app = open_app(s, std::move(clock));
-    ASSERT_TRUE(app) << app.error();
-    app_ = std::move(*app);
-    lease_.emplace(app_->pool->acquire());
+    unit_.open(
+        "leads-engine",
+        [](Settings& s) {
+          s.worker_threads = 4;
+          s.comment_limits = {{"douyin", 2, 3}, {"kuaishou", 10, 60}, {"xiaohongshu", 6, 40}};
+          s.comment_breaker_min_sends = 2;
+          s.comment_breaker_threshold = 0.5;
+          s.leads_tick = 60s;
+          s.lead_collect_pace = 600s;
+        },
+        std::move(clock));
+    if (HasFatalFailure()) return;
+    app_ = &unit_.app();
     // The customer without demo records owns everything here.
     auto user = sql::value<std::int64_t>(db(), "SELECT id FROM users WHERE phone = '13800000005'");
     ASSERT_TRUE(user && *user);
     user_ = **user;
     douyin_ = add_account("douyin", "抖音一号");
   }
-  void TearDown() override {
-    // The scheduler uses the pool, which the app lets go of before its services.
-    if (app_) app_->services.stop();
-    lease_.reset();
-    app_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
 
-  Connection& db() { return **lease_; }
+  Connection& db() { return unit_.db(); }
   std::int64_t now() { return clock_->seconds(); }
   std::int64_t add_account(const char* platform, const char* name) {
     auto id = sql::insert(db(),
@@ -98,10 +82,9 @@ class LeadsEngineTest : public ::testing::Test {
     return n ? n->value_or(0) : -1;
   }
 
-  std::filesystem::path dir_;
+  UnitApp unit_;
   ManualClock* clock_ = nullptr;
-  std::unique_ptr<App> app_;
-  std::optional<ConnectionPool::Lease> lease_;
+  App* app_ = nullptr;
   std::int64_t user_ = 0;
   std::int64_t douyin_ = 0;
 };

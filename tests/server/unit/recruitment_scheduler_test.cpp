@@ -2,17 +2,14 @@
 // people not yet in the pool, auto-contact and answers moving candidates on, the 10-minute sweep
 // expiring silent ones after the setting, no work after shutdown; and the match score rule.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "areas/recruitment/configs.hpp"
 #include "areas/recruitment/match.hpp"
 #include "areas/recruitment/scheduler.hpp"
 #include "areas/recruitment/search.hpp"
 #include "areas/social/demo_talent.hpp"
-#include "core/app.hpp"
 #include "core/query.hpp"
+#include "unit_app.hpp"
 
 namespace lumora::platform::recruitment {
 namespace {
@@ -22,22 +19,14 @@ using namespace std::chrono_literals;
 class RecruitmentSchedulerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "recruit-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    Settings s;
-    s.data_dir = dir_;
-    s.releases_dir = dir_ / "releases";
-    s.hash_cost = HashCost::Fast;
-    s.initial_password = "Unit@Test2026";
-    s.worker_threads = 4;
-    s.recruit_expire = 1h;
     // The app's own services sleep on a clock nobody moves; the test runs recruitment's
     // schedulers on a clock of its own.
-    auto app = open_app(s, std::make_unique<ManualClock>());
-    ASSERT_TRUE(app) << app.error();
-    app_ = std::move(*app);
-    lease_.emplace(app_->pool->acquire());
+    unit_.open("recruit", [](Settings& s) {
+      s.worker_threads = 4;
+      s.recruit_expire = 1h;
+    });
+    if (HasFatalFailure()) return;
+    app_ = &unit_.app();
     auto user = sql::value<std::int64_t>(db(), "SELECT id FROM users WHERE phone = '13800000005'");
     ASSERT_TRUE(user && *user);
     user_ = **user;
@@ -49,13 +38,9 @@ class RecruitmentSchedulerTest : public ::testing::Test {
     ASSERT_TRUE(account) << account.error();
     account_ = *account;
   }
+  // The test's own schedulers end before the app they work on.
   void TearDown() override {
     if (services_) services_->stop();
-    if (app_) app_->services.stop();
-    lease_.reset();
-    app_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
   void start_schedulers() {
@@ -94,15 +79,14 @@ class RecruitmentSchedulerTest : public ::testing::Test {
     return s && *s ? **s : "";
   }
 
-  Connection& db() { return **lease_; }
+  Connection& db() { return unit_.db(); }
   std::int64_t now() { return clock_.seconds(); }
 
-  std::filesystem::path dir_;
+  UnitApp unit_;
+  App* app_ = nullptr;
   ManualClock clock_;
   const std::int64_t start_ = clock_.seconds();
   int sleeps_ = 0;
-  std::unique_ptr<App> app_;
-  std::optional<ConnectionPool::Lease> lease_;
   std::unique_ptr<Services> services_;
   std::int64_t user_ = 0;
   std::int64_t account_ = 0;

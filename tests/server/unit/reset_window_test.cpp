@@ -1,14 +1,11 @@
 // Wrong reset codes on times the test chooses: an address is held back for a short window
 // only, a phone for the day, whichever addresses its guesses come from.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "areas/auth/store.hpp"
-#include "core/app.hpp"
 #include "core/query.hpp"
 #include "core/security.hpp"
+#include "unit_app.hpp"
 
 namespace lumora::platform::auth {
 namespace {
@@ -18,28 +15,9 @@ constexpr std::int64_t kStart = 1'800'000'000 / kWindow * kWindow;  // a window'
 
 class ResetWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "reset-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    Settings s;
-    s.data_dir = dir_;
-    s.releases_dir = dir_ / "releases";
-    s.hash_cost = HashCost::Fast;
-    s.initial_password = "Unit@Test2026";
-    auto app = open_app(s, std::make_unique<ManualClock>());
-    ASSERT_TRUE(app) << app.error();
-    app_ = std::move(*app);
-    lease_.emplace(app_->pool->acquire());
-  }
-  void TearDown() override {
-    if (app_) app_->services.stop();
-    lease_.reset();
-    app_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  Connection& db() { return **lease_; }
+  void SetUp() override { unit_.open("reset"); }
+
+  Connection& db() { return unit_.db(); }
 
   // Gives the phone a live code and tries `code` from `address` at `now`.
   ResetOutcome attempt(const std::string& phone, const std::string& address, std::int64_t now,
@@ -61,9 +39,7 @@ class ResetWindowTest : public ::testing::Test {
     return out ? *out : ResetOutcome::Done;
   }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<App> app_;
-  std::optional<ConnectionPool::Lease> lease_;
+  UnitApp unit_;
 };
 
 TEST_F(ResetWindowTest, AnAddressIsHeldBackForItsWindowOnly) {
