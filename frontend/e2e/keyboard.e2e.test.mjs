@@ -1,10 +1,10 @@
-// Keyboard alone: every stop shows where the focus is, and a segmented control is one stop of
-// visible options.
+// Keyboard alone: every stop shows where the focus is, a segmented control is one stop of
+// visible options, and a customer gets from the sign-in page to a saved API key without a mouse.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { startHarness } from './harness.mjs';
-import { openPath, until, useSession } from './session.mjs';
+import { startHarness, DEMO_PASSWORD, PHONES } from './harness.mjs';
+import { apiLogin, openPath, recordToasts, until, useSession } from './session.mjs';
 
 let h;
 before(async () => {
@@ -66,6 +66,13 @@ async function tabTo(page, reached, { back = false, limit = 30 } = {}) {
   assert.fail(`${limit} presses of Tab did not reach the control; the stops were:\n${stops.join('\n')}`);
 }
 
+/** Presses a key that moves the focus and waits until it has moved: the menu moves it a frame later. */
+async function moveFocus(page, key) {
+  await page.evaluate(() => (window.__focusBefore = document.activeElement));
+  await page.keyboard.press(key);
+  await page.waitForFunction(() => document.activeElement !== window.__focusBefore, null, { timeout: 3000 });
+}
+
 const isFocused = (locator) => locator.evaluate((e) => e === document.activeElement);
 const focusInside = (page, selector) => page.evaluate((s) => !!document.activeElement?.closest(s), selector);
 
@@ -111,4 +118,81 @@ describe('segmented controls', () => {
       await context.close();
     });
   }
+});
+
+describe('keyboard only', () => {
+  it('signs in, opens "API 设置" from the menu, closes a dialog with Escape and saves a key', async (t) => {
+    const { page, context } = await h.newPage({ viewport: { width: 1280, height: 720 } });
+    const toasts = await recordToasts(page);
+    await openPath(h, page, '/login/');
+    await heading(page, 'LumoraAI');
+    await page.getByText('账号类型').first().waitFor();
+
+    // The customer account type is chosen from the start; the fields are typed into.
+    assert.equal(await page.getByRole('button', { name: '终端客户' }).getAttribute('aria-pressed'), 'true');
+    const phone = page.getByPlaceholder('请输入手机号');
+    await tabTo(page, () => isFocused(phone));
+    await page.keyboard.type(PHONES.customer);
+    await page.keyboard.press('Tab');
+    assert.ok(await isFocused(page.getByPlaceholder('请输入密码')), 'Tab goes from the phone to the password');
+    await assertRing(page, 'password field');
+    await page.keyboard.type(DEMO_PASSWORD);
+    await page.keyboard.press('Enter');
+    await page.waitForURL(/\/customer\/dashboard/);
+    await heading(page, '数据总览');
+
+    // The side menu: Tab onto it, then arrows and Enter open "设置" and choose "API 设置".
+    const menu = page.getByTestId('customer-menu');
+    // The menu arrives a moment after the page; a person tabs to it once it is there.
+    await menu.waitFor();
+    await tabTo(page, () => focusInside(page, '[data-testid="customer-menu"]'));
+    const settings = menu.getByRole('menuitem', { name: '设置' });
+    for (let i = 0; i < 40 && !(await isFocused(settings)); i++) {
+      await moveFocus(page, 'ArrowDown');
+      await assertRing(page, 'side menu entry');
+    }
+    assert.ok(await isFocused(settings), 'the arrows reach "设置"');
+    await page.keyboard.press('Enter');
+    const apiEntry = menu.getByRole('menuitem', { name: 'API 设置' });
+    await apiEntry.waitFor();
+    for (let i = 0; i < 5 && !(await isFocused(apiEntry)); i++) {
+      await moveFocus(page, 'ArrowDown');
+      await assertRing(page, 'settings entry');
+    }
+    assert.ok(await isFocused(apiEntry), 'the arrows reach "API 设置"');
+    await page.keyboard.press('Enter');
+    await heading(page, 'API 设置');
+    await page.getByText('配置AI模型API密钥，启用AI相关功能').waitFor();
+
+    // A dialog opened by Enter closes with Escape and gives the focus back to its button.
+    const add = page.getByRole('button', { name: '添加API Key' });
+    await tabTo(page, () => isFocused(add));
+    await page.keyboard.press('Enter');
+    const dialog = page.getByRole('dialog', { name: '添加 API Key' });
+    await dialog.waitFor();
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'hidden' });
+    await until('the focus to move', () => isFocused(add));
+    await assertRing(page, 'the button that opened the dialog');
+
+    // The form is filled and sent from the keyboard; the page says the key is kept.
+    await page.keyboard.press('Enter');
+    await dialog.waitFor();
+    const keyField = dialog.getByPlaceholder('请输入API Key');
+    await tabTo(page, () => isFocused(keyField));
+    await page.keyboard.type('sk-keyboard-only-0123456789');
+    const confirm = dialog.getByRole('button', { name: '确认添加' });
+    await tabTo(page, () => isFocused(confirm));
+    await screenshot(page, 'keyboard-add-key.png');
+    await page.keyboard.press('Enter');
+    await dialog.waitFor({ state: 'hidden' });
+    await until('the success toast', () => toasts.includes('API Key 配置成功，AI功能已就绪'));
+    await page.locator('.ant-table-tbody tr.ant-table-row').first().waitFor();
+
+    const { token } = await apiLogin(h, 'demo');
+    const keys = await (await fetch(`${h.platformOrigin}/api/ai-config/keys`, { headers: { Authorization: `Bearer ${token}` } })).json();
+    assert.equal(keys.data.length, 1, `one key kept: ${JSON.stringify(keys.data)}`);
+    t.after(() => fetch(`${h.platformOrigin}/api/ai-config/keys/${keys.data[0].id}`, { method: 'DELETE', headers: { Authorization: `Bearer ${token}` } }));
+    await context.close();
+  });
 });
