@@ -40,7 +40,7 @@ export default function HelpPage() {
       <Card id="faq" title="常见问题" style={{ marginBottom: 24 }}>
         <Input.Search placeholder="搜索问题关键词" allowClear onSearch={setQuery} onChange={(e) => setQuery(e.target.value)} style={{ maxWidth: 360, marginBottom: 12 }} />
         <div style={{ marginBottom: 16 }}>
-          <Segmented options={['全部', ...FAQ_CATEGORIES]} value={category} onChange={(v) => setCategory(String(v))} />
+          <Segmented aria-label="问题分类" tabIndex={-1} options={['全部', ...FAQ_CATEGORIES]} value={category} onChange={(v) => setCategory(String(v))} />
         </div>
         {faqs.length === 0 ? (
           <Empty description="没有找到相关问题" />

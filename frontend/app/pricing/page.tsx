@@ -36,6 +36,8 @@ export default function PricingPage() {
         <Typography.Title>价格方案</Typography.Title>
         <Typography.Paragraph type="secondary">套餐由您的服务代理商开通，以下为参考价格，实际以合同为准。</Typography.Paragraph>
         <Segmented
+          aria-label="付费周期"
+          tabIndex={-1}
           value={cycle}
           onChange={(v) => setCycle(v as 'month' | 'year')}
           options={[

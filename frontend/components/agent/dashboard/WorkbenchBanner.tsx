@@ -42,7 +42,7 @@ export default function WorkbenchBanner({ user, period, stats, failed = false, o
         ) : null}
       </div>
       <Space>
-        <Segmented<Period> value={period} onChange={onPeriod} options={PERIODS.map((p) => ({ value: p.value, label: p.label }))} />
+        <Segmented<Period> aria-label="统计周期" tabIndex={-1} value={period} onChange={onPeriod} options={PERIODS.map((p) => ({ value: p.value, label: p.label }))} />
         <Button icon={<ReloadOutlined />} onClick={onReload}>
           刷新
         </Button>

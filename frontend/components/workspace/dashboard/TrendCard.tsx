@@ -20,6 +20,8 @@ export default function TrendCard({ trend, loading }: { trend: TrendPoint[]; loa
       title="素材增长趋势"
       extra={
         <Segmented
+          aria-label="统计天数"
+          tabIndex={-1}
           size="small"
           value={span}
           onChange={(v) => setSpan(v as 7 | 30)}
