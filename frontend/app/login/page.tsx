@@ -9,7 +9,8 @@ import apiClient from '@/lib/apiClient';
 import { useAuth } from '@/components/AuthProvider';
 import LoginForm from '@/components/login/LoginForm';
 import type { LoginFields } from '@/lib/login/rules';
-import { ACCOUNT_TYPES, signInLanding, type LoginType } from '@/lib/roles';
+import { ACCOUNT_TYPES, guardLanding, signInLanding, type LoginType } from '@/lib/roles';
+import { normalizePath } from '@/lib/routes';
 import { setViewingRole, type UserInfo } from '@/lib/session';
 import { toast } from '@/lib/toast';
 import * as palette from '@/lib/palette';
@@ -40,8 +41,13 @@ export default function LoginPage() {
       setViewingRole(viewingRole);
       toast.success('登录成功！');
       // The guard moves a signed-in visitor off this page at once; this
-      // navigation to the sign-in landing page follows it.
-      setTimeout(() => router.push(signInLanding(viewingRole)), 500);
+      // navigation to the sign-in landing page follows it, unless the visitor has
+      // already gone on from where the guard put them.
+      const target = signInLanding(viewingRole);
+      const passing = [normalizePath('/login'), normalizePath(guardLanding(viewingRole))].filter((p) => p !== normalizePath(target));
+      setTimeout(() => {
+        if (passing.includes(normalizePath(window.location.pathname))) router.push(target);
+      }, 500);
     } catch (error) {
       // The client has already shown its toast for server failures.
       console.error('登录失败:', error);
