@@ -124,12 +124,11 @@ Result<Page> read_page(const httplib::Request& req, std::int64_t default_size = 
 // numbers.
 Answer paged(json list, const Page& page, std::int64_t total);
 
-// Request bodies: a JSON object, else a 400 answer with a Chinese message. A body of another
-// content type is refused with kJsonOnlyText, which the router answers with 415 (a page
-// elsewhere may post forms and plain text without a preflight, never JSON).
-// A body nesting arrays or objects deeper than kJsonDepthLimit is refused with
-// kMalformedBodyText.
-Result<json> parse_body(const httplib::Request& req);
+// Request bodies: a JSON object, else a 400 refusal with a Chinese message. A body of another
+// content type is a 415 with kJsonOnlyText (a page elsewhere may post forms and plain text
+// without a preflight, never JSON). A body nesting arrays or objects deeper than
+// kJsonDepthLimit is refused with kMalformedBodyText.
+ApiResult<json> parse_body(const httplib::Request& req);
 inline constexpr const char* kMalformedBodyText = "请求内容格式错误";
 inline constexpr const char* kJsonOnlyText = "请求内容类型必须为 application/json";
 
@@ -155,8 +154,7 @@ class Fields {
  public:
   explicit Fields(const json& body) : body_(body) {}
   std::string text(const char* key, const char* label, TextRule rule = {});
-  std::optional<std::string> optional_text(const char* key, const char* label,
-                                           TextRule rule = {});
+  std::optional<std::string> optional_text(const char* key, const char* label, TextRule rule = {});
   std::optional<std::int64_t> optional_integer(const char* key, const char* label);
   std::optional<bool> optional_flag(const char* key, const char* label);
   bool has(const char* key) const { return body_.contains(key) && !body_.at(key).is_null(); }

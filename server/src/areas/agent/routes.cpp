@@ -7,11 +7,11 @@
 #include "areas/agent/requests.hpp"
 #include "areas/agent/seed.hpp"
 #include "areas/agent/stats.hpp"
-#include "areas/workspace/local_time.hpp"
 #include "areas/agent/store.hpp"
 #include "areas/ledger/schema.hpp"
 #include "areas/ledger/store.hpp"
 #include "areas/oplog/oplog.hpp"
+#include "areas/workspace/local_time.hpp"
 #include "core/app.hpp"
 #include "core/area.hpp"
 #include "core/http_api.hpp"
@@ -70,8 +70,7 @@ Reply list(Ctx& ctx) {
   auto order = customer_order(query(ctx.req, "sort"), query(ctx.req, "order"));
   if (!order) return refuse(400, order.error());
   filter.order = std::move(*order);
-  auto rows = stored(list_customers(ctx.db(), owner_of(ctx.me()), filter, *page));
-  if (!rows) return std::unexpected(rows.error());
+  LUMORA_TRY(rows, stored(list_customers(ctx.db(), owner_of(ctx.me()), filter, *page)));
   return paged(json(std::move(rows->rows)), *page, rows->total);
 }
 
@@ -106,8 +105,7 @@ ApiResult<std::optional<std::int64_t>> read_agent(Ctx& ctx, Fields& f) {
 }
 
 Reply create(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto phone = f.optional_text("phone", "手机号", line(20));
   auto password = f.optional_text("password", "初始密码", line(64));
@@ -116,20 +114,16 @@ Reply create(Ctx& ctx) {
   std::string number = trimmed(phone.value_or(""));
   if (number.empty()) return refuse(400, "请输入手机号");
   if (!valid_phone(number)) return refuse(400, "请输入正确的手机号");
-  auto name = read_name(f);
-  if (!name) return std::unexpected(name.error());
+  LUMORA_TRY(name, read_name(f));
   // The page names the opening fee `openFee`; the administrator pages `openingFee`.
   const char* fee_key = body->contains("openingFee") ? "openingFee" : "openFee";
-  auto fee = read_cents(*body, fee_key, "开通费用");
-  if (!fee) return std::unexpected(fee.error());
+  LUMORA_TRY(fee, read_cents(*body, fee_key, "开通费用"));
   std::string initial = password ? *password : "";
   if (initial.empty()) initial = ctx.app.settings.initial_password;
   if (char_count(initial) < 6) return refuse(400, "密码至少 6 位");
   if (char_count(initial) > 64) return refuse(400, "密码不能超过64个字符");
-  auto referrer = read_referrer(ctx, f);
-  if (!referrer) return std::unexpected(referrer.error());
-  auto agent = read_agent(ctx, f);
-  if (!agent) return std::unexpected(agent.error());
+  LUMORA_TRY(referrer, read_referrer(ctx, f));
+  LUMORA_TRY(agent, read_agent(ctx, f));
 
   // Hash before the write lock: a hash takes a noticeable moment.
   auto hash = ctx.app.hasher.hash(initial);
@@ -158,15 +152,13 @@ Reply create(Ctx& ctx) {
 
 Reply update(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   CustomerChange change;
   change.phone = f.optional_text("phone", "手机号", line(20));
   change.company = f.optional_text("company", "公司", line(100));
   if (f.failed()) return refuse(400, f.error());
-  auto name = read_name(f);
-  if (!name) return std::unexpected(name.error());
+  LUMORA_TRY(name, read_name(f));
   change.name = *name;
   if (change.company) change.company = trimmed(*change.company);
   Connection& db = ctx.db();
@@ -217,12 +209,10 @@ Reply features(Ctx& ctx) {
 
 Reply set_features(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Owner owner = owner_of(ctx.me());
   Connection& db = ctx.db();
-  auto switches = read_switches(db, *body);
-  if (!switches) return std::unexpected(switches.error());
+  LUMORA_TRY(switches, read_switches(db, *body));
   auto tx = Transaction::begin(db);
   if (!tx) return server_error(tx.error());
   auto done = set_customer_features(db, owner, id, *switches);
@@ -237,8 +227,7 @@ Reply set_features(Ctx& ctx) {
 
 Reply set_subscription(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto plan = f.optional_text("plan", "套餐名称", line(50));
   auto months = f.optional_integer("expireMonths", "时长");
@@ -246,8 +235,7 @@ Reply set_subscription(Ctx& ctx) {
   if (!plan || !one_of(kPlans, trimmed(*plan))) return refuse(400, "请选择套餐");
   if (!months || *months < 1 || *months > 36) return refuse(400, "时长须为 1-36 个月");
   if (!body->contains("fee") || body->at("fee").is_null()) return refuse(400, "请输入套餐费用");
-  auto fee = read_cents(*body, "fee", "套餐费用");
-  if (!fee) return std::unexpected(fee.error());
+  LUMORA_TRY(fee, read_cents(*body, "fee", "套餐费用"));
 
   Connection& db = ctx.db();
   auto tx = Transaction::begin(db);
@@ -267,8 +255,7 @@ Reply statistics(Ctx& ctx) {
   std::string period = query(ctx.req, "period").value_or("all");
   auto since = period_start(period, now);
   if (!since) return refuse(400, "统计周期无效");
-  auto data = stored(agent_statistics(ctx.db(), owner_of(ctx.me()), *since, now));
-  if (!data) return std::unexpected(data.error());
+  LUMORA_TRY(data, stored(agent_statistics(ctx.db(), owner_of(ctx.me()), *since, now)));
   (*data)["period"] = period;
   return answer(std::move(*data));
 }
@@ -295,8 +282,7 @@ Reply settlement_records(Ctx& ctx) {
   if (!page) return refuse(400, page.error());
   auto order = ledger::settlement_order(query(ctx.req, "sort"), query(ctx.req, "order"));
   if (!order) return refuse(400, order.error());
-  auto rows = stored(ledger::settlement_records(ctx.db(), owner_of(ctx.me()), *page, *order));
-  if (!rows) return std::unexpected(rows.error());
+  LUMORA_TRY(rows, stored(ledger::settlement_records(ctx.db(), owner_of(ctx.me()), *page, *order)));
   return paged(json(std::move(rows->rows)), *page, rows->total);
 }
 

@@ -1,17 +1,16 @@
 // Sign-in, the caller's own account, sign-out and password reset.
 #include <spdlog/spdlog.h>
 
-#include "core/app.hpp"
-#include "core/area.hpp"
-#include "core/http_api.hpp"
-#include "core/records.hpp"
-#include "core/security.hpp"
-
 #include <ctime>
 
 #include "areas/auth/schema.hpp"
 #include "areas/auth/store.hpp"
 #include "areas/oplog/oplog.hpp"
+#include "core/app.hpp"
+#include "core/area.hpp"
+#include "core/http_api.hpp"
+#include "core/records.hpp"
+#include "core/security.hpp"
 
 namespace lumora::platform::auth {
 namespace {
@@ -83,8 +82,7 @@ class HeldTry {
 };
 
 Reply login(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string phone = f.text("phone", "手机号", line(20));
   std::string password = f.text("password", "密码", line(kPasswordMax));
@@ -170,8 +168,7 @@ Reply me(Ctx& ctx) {
 }
 
 Reply update_me(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto name = f.optional_text("name", "姓名", line(64));
   if (!name) name = f.optional_text("username", "姓名", line(64));
@@ -194,8 +191,7 @@ Reply update_me(Ctx& ctx) {
 }
 
 Reply change_password(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string old_password = f.text("oldPassword", "原密码", line(kPasswordMax));
   std::string new_password = f.text("newPassword", "新密码", line(kPasswordMax));
@@ -275,8 +271,7 @@ Reply reset_delivery(Ctx& ctx) {
 }
 
 Reply send_reset_code_route(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string phone = f.text("phone", "手机号", line(20));
   if (f.failed()) return refuse(400, f.error());
@@ -284,8 +279,7 @@ Reply send_reset_code_route(Ctx& ctx) {
 }
 
 Reply send_code(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string phone = f.text("phone", "手机号", line(20));
   std::string type = f.optional_text("type", "类型", line(20)).value_or("register");
@@ -295,8 +289,7 @@ Reply send_code(Ctx& ctx) {
 }
 
 Reply reset_password(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string phone = f.text("phone", "手机号", line(20));
   std::string code = f.text("code", "验证码", line(10));
@@ -349,8 +342,7 @@ Reply reset_password(Ctx& ctx) {
 }
 
 Reply list_login_logs(Ctx& ctx) {
-  auto requested = requested_user(ctx);
-  if (!requested) return std::unexpected(requested.error());
+  LUMORA_TRY(requested, requested_user(ctx));
   std::int64_t user_id = *requested;
   auto action = query(ctx.req, "action");
   auto status = query(ctx.req, "status");

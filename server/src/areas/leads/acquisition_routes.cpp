@@ -42,8 +42,7 @@ Reply lead_detail(Ctx& ctx) {
 }
 
 Reply put_lead(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   LeadChanges c;
   c.name = f.optional_text("name", "姓名", line(50));
@@ -79,8 +78,7 @@ Reply del_lead(Ctx& ctx) {
 }
 
 Reply followup(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string content = trimmed(f.optional_text("content", "跟进内容", lines(1000)).value_or(""));
   auto next = f.optional_text("nextDate", "下次跟进日期", line(40));
@@ -139,10 +137,8 @@ Reply list_tasks(Ctx& ctx) {
 }
 
 Reply post_task(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
-  auto t = read_task_fields(*body, true);
-  if (!t) return std::unexpected(t.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
+  LUMORA_TRY(t, read_task_fields(*body, true));
   auto id = insert_acquisition_task(ctx.db(), ctx.me().id, *t->title, *t->channel, *t->target_count,
                                     now_of(ctx));
   if (!id) return server_error(id.error());
@@ -151,10 +147,8 @@ Reply post_task(Ctx& ctx) {
 }
 
 Reply put_task(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
-  auto t = read_task_fields(*body, false);
-  if (!t) return std::unexpected(t.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
+  LUMORA_TRY(t, read_task_fields(*body, false));
   auto changed = update_acquisition_task(ctx.db(), ctx.me().id, ctx.id_param(), *t, now_of(ctx));
   if (!changed) return server_error(changed.error());
   if (!*changed) return refuse(404, kNoTask);

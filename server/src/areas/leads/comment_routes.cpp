@@ -64,12 +64,11 @@ ApiResult<CommentInput> read_comment_input(Fields& f) {
 }
 
 Reply preview(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
-  auto in = read_comment_input(f);
-  if (!in) return std::unexpected(in.error());
-  if (!limits_for(ctx.app.settings, in->platform)) return refuse(400, "不支持的平台: " + in->platform);
+  LUMORA_TRY(in, read_comment_input(f));
+  if (!limits_for(ctx.app.settings, in->platform))
+    return refuse(400, "不支持的平台: " + in->platform);
   auto script =
       write_comment(ctx.app.settings, ctx.db(), ctx.me().id, in->platform, in->topic, now_of(ctx));
   if (!script) return server_error(script.error());
@@ -81,11 +80,9 @@ Reply preview(Ctx& ctx) {
 }
 
 Reply send(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
-  auto in = read_comment_input(f);
-  if (!in) return std::unexpected(in.error());
+  LUMORA_TRY(in, read_comment_input(f));
   std::string target = trimmed(f.optional_text("targetUrl", "目标链接", line(1000)).value_or(""));
   if (f.failed()) return refuse(400, f.error());
   bool bad_id = false;
@@ -93,7 +90,8 @@ Reply send(Ctx& ctx) {
   if (bad_id) return refuse(400, "发送账号无效");
   if (target.empty()) return refuse(400, "请输入目标链接");
   if (!web_address(target)) return refuse(400, "目标链接需以 http:// 或 https:// 开头");
-  if (!limits_for(ctx.app.settings, in->platform)) return refuse(400, "不支持的平台: " + in->platform);
+  if (!limits_for(ctx.app.settings, in->platform))
+    return refuse(400, "不支持的平台: " + in->platform);
 
   SendRequest request{in->platform, target, in->topic, account_id, std::nullopt};
   auto result = send_comment(ctx.app.settings, ctx.db(), ctx.me().id, request, now_of(ctx));
@@ -114,8 +112,7 @@ Reply records(Ctx& ctx) {
 }
 
 Reply report(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string status = f.text("status", "状态", line(20));
   if (f.failed()) return refuse(400, f.error());
@@ -158,8 +155,10 @@ ApiResult<CommentTask> read_task(const Settings& settings, const json& body, Com
   Fields f(body);
   if (f.has("name")) task.name = trimmed(f.text("name", "任务名称", line(50)));
   if (f.has("platform")) task.platform = f.text("platform", "目标平台", line(20));
-  if (f.has("intervalMinutes")) task.interval_minutes = f.optional_integer("intervalMinutes", "执行间隔").value_or(0);
-  if (f.has("dailyLimit")) task.daily_limit = f.optional_integer("dailyLimit", "每日发送上限").value_or(0);
+  if (f.has("intervalMinutes"))
+    task.interval_minutes = f.optional_integer("intervalMinutes", "执行间隔").value_or(0);
+  if (f.has("dailyLimit"))
+    task.daily_limit = f.optional_integer("dailyLimit", "每日发送上限").value_or(0);
   if (f.has("active")) task.active = f.optional_flag("active", "启用任务").value_or(task.active);
   if (f.failed()) return refuse(400, f.error());
   if (body.contains("targetUrls")) {
@@ -194,13 +193,11 @@ Reply tasks(Ctx& ctx) {
 }
 
 Reply create_task(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   CommentTask blank;
   blank.user_id = ctx.me().id;
   blank.platform = "douyin";
-  auto task = read_task(ctx.app.settings, *body, blank);
-  if (!task) return std::unexpected(task.error());
+  LUMORA_TRY(task, read_task(ctx.app.settings, *body, blank));
   if (!body->contains("platform")) return refuse(400, "请选择目标平台");
   auto id = insert_task(ctx.db(), *task, now_of(ctx));
   if (!id) return server_error(id.error());
@@ -210,13 +207,11 @@ Reply create_task(Ctx& ctx) {
 }
 
 Reply update(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   auto current = load_task(ctx.db(), ctx.me().id, ctx.id_param());
   if (!current) return server_error(current.error());
   if (!*current) return refuse(404, kNoTask);
-  auto task = read_task(ctx.app.settings, *body, **current);
-  if (!task) return std::unexpected(task.error());
+  LUMORA_TRY(task, read_task(ctx.app.settings, *body, **current));
   auto saved = update_task(ctx.db(), *task, now_of(ctx));
   if (!saved) return server_error(saved.error());
   const char* message = body->size() == 1 && body->contains("active")

@@ -19,14 +19,12 @@ Reply logs(Ctx& ctx) {
   if (filter.keyword) filter.keyword = trimmed(*filter.keyword);
   if (filter.keyword && filter.keyword->empty()) filter.keyword.reset();
   filter.action = query(ctx.req, "action");
-  auto days = read_day_range(ctx.req);
-  if (!days) return std::unexpected(days.error());
+  LUMORA_TRY(days, read_day_range(ctx.req));
   filter.days = *days;
   auto order = log_order(query(ctx.req, "sort"), query(ctx.req, "order"));
   if (!order) return refuse(400, order.error());
   filter.order = std::move(*order);
-  auto rows = stored(list_logs(ctx.db(), filter, *page));
-  if (!rows) return std::unexpected(rows.error());
+  LUMORA_TRY(rows, stored(list_logs(ctx.db(), filter, *page)));
   // The log page's client hands it the payload, from which it reads `data` and `total`.
   return answer({{"data", std::move(rows->rows)},
                  {"total", rows->total},

@@ -89,8 +89,7 @@ Reply start_session(Ctx& ctx, const std::string& platform, std::optional<std::in
 }
 
 Reply create_session(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string platform = f.text("platform", "平台", line(20));
   if (f.failed()) return refuse(400, f.error());

@@ -89,8 +89,7 @@ Reply ticket_detail(Ctx& ctx) {
 }
 
 Reply post_ticket(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   NewTicket in;
   in.title = trimmed(f.text("title", "标题", line(100)));
@@ -118,8 +117,7 @@ Reply post_ticket(Ctx& ctx) {
 
 Reply reply_ticket(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string content = trimmed(f.text("content", "回复内容", lines(5000)));
   bool internal = f.optional_flag("isInternal", "内部备注").value_or(false);
@@ -154,8 +152,7 @@ Reply reply_ticket(Ctx& ctx) {
 
 Reply set_ticket_status(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string status = f.text("status", "状态", line(20));
   (void)f.optional_text("assigneeName", "处理人");

@@ -48,8 +48,7 @@ Result<VersionInput> read_input(const json& body, bool creating) {
 }
 
 ApiResult<VersionInput> read_body(Ctx& ctx, bool creating) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   auto in = read_input(*body, creating);
   if (!in) return refuse(400, in.error());
   return *in;
@@ -75,18 +74,15 @@ Reply get_versions(Ctx& ctx) {
 }
 
 Reply create_version(Ctx& ctx) {
-  auto in = read_body(ctx, true);
-  if (!in) return std::unexpected(in.error());
+  LUMORA_TRY(in, read_body(ctx, true));
   auto id = insert_version(ctx.db(), *in, now_seconds());
   if (!id) return server_error(id.error());
   return answer_version(ctx, *id, "创建成功", 201);
 }
 
 Reply change_version(Ctx& ctx) {
-  auto in = read_body(ctx, false);
-  if (!in) return std::unexpected(in.error());
-  auto found = stored(update_version(ctx.db(), ctx.id_param(), *in, now_seconds()));
-  if (!found) return std::unexpected(found.error());
+  LUMORA_TRY(in, read_body(ctx, false));
+  LUMORA_TRY(found, stored(update_version(ctx.db(), ctx.id_param(), *in, now_seconds())));
   if (!*found) return refuse(404, "版本不存在");
   return answer_version(ctx, ctx.id_param(), "更新成功");
 }

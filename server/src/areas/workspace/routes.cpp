@@ -53,8 +53,7 @@ constexpr std::size_t kMaterialBodyMax = 8 * 1024 * 1024;
 
 Reply create_material(Ctx& ctx) {
   if (ctx.req.body.size() > kMaterialBodyMax) return refuse(413, "请求内容过大");
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   auto in = read_material(*body);
   if (!in) return refuse(400, in.error());
   // The material belongs to the caller whatever the body says.
@@ -64,8 +63,7 @@ Reply create_material(Ctx& ctx) {
 }
 
 Reply change_material(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   MaterialChange change;
   change.title = f.optional_text("title", "标题", lines(200));
@@ -82,8 +80,7 @@ Reply change_material(Ctx& ctx) {
     if (!change.downloaded_at) return refuse(400, "下载时间（downloadedAt）应为 ISO 时间");
   }
   std::int64_t id = ctx.id_param();
-  auto found = stored(update_material(ctx.db(), ctx.me().id, id, change, now_seconds()));
-  if (!found) return std::unexpected(found.error());
+  LUMORA_TRY(found, stored(update_material(ctx.db(), ctx.me().id, id, change, now_seconds())));
   if (!*found) return refuse(404, "素材不存在");
   return answer_material(ctx, id, "更新成功");
 }
@@ -91,8 +88,7 @@ Reply change_material(Ctx& ctx) {
 // The material goes with the uploads that nothing else refers to.
 Reply remove_material(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto gone = stored(delete_material(ctx.db(), ctx.me().id, id));
-  if (!gone) return std::unexpected(gone.error());
+  LUMORA_TRY(gone, stored(delete_material(ctx.db(), ctx.me().id, id)));
   if (!*gone) return refuse(404, "素材不存在");
   if (auto ok = uploads::release_unreferenced(ctx.app.settings, ctx.db(), ctx.me().id, **gone);
       !ok) {
@@ -114,8 +110,7 @@ Reply read_one(Ctx& ctx) {
 }
 
 Reply read_all(Ctx& ctx) {
-  auto updated = stored(mark_all_notifications_read(ctx.db(), ctx.me().id));
-  if (!updated) return std::unexpected(updated.error());
+  LUMORA_TRY(updated, stored(mark_all_notifications_read(ctx.db(), ctx.me().id)));
   return answer({{"updated", *updated}}, "全部标为已读");
 }
 
