@@ -149,17 +149,17 @@ std::int64_t Ctx::id_param(std::size_t index) const {
   return to_int(req.matches[index].str()).value_or(0);
 }
 
-Result<Page> read_page(const httplib::Request& req, std::int64_t default_size) {
+ApiResult<Page> read_page(const httplib::Request& req, std::int64_t default_size) {
   Page page;
   page.size = default_size;
   if (auto text = query(req, "page")) {
     auto value = to_int(*text);
-    if (!value || *value < 1 || *value > 1000000) return fail("分页参数 page 无效");
+    if (!value || *value < 1 || *value > 1000000) return refuse(400, "分页参数 page 无效");
     page.page = *value;
   }
   if (auto text = query(req, "pageSize")) {
     auto value = to_int(*text);
-    if (!value || *value < 1) return fail("分页参数 pageSize 无效");
+    if (!value || *value < 1) return refuse(400, "分页参数 pageSize 无效");
     page.size = std::min<std::int64_t>(*value, 1000);
   }
   return page;
@@ -319,11 +319,11 @@ std::optional<std::string> query(const httplib::Request& req, const char* key) {
   return value;
 }
 
-Result<std::optional<std::int64_t>> query_id(const httplib::Request& req, const char* key) {
+ApiResult<std::optional<std::int64_t>> query_id(const httplib::Request& req, const char* key) {
   auto text = query(req, key);
   if (!text) return std::optional<std::int64_t>();
   auto value = to_int(*text);
-  if (!value || *value < 1) return fail(std::string("参数 ") + key + " 无效");
+  if (!value || *value < 1) return refuse(400, std::string("参数 ") + key + " 无效");
   return std::optional<std::int64_t>(*value);
 }
 

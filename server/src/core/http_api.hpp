@@ -119,7 +119,8 @@ struct Page {
   std::int64_t size = 20;
   std::int64_t offset() const { return (page - 1) * size; }
 };
-Result<Page> read_page(const httplib::Request& req, std::int64_t default_size = 20);
+// A bad `page` or `pageSize` is a 400 with its Chinese text.
+ApiResult<Page> read_page(const httplib::Request& req, std::int64_t default_size = 20);
 // Paged lists: `data` holds `list`, `total`, `page` and `pageSize`; `pagination` repeats the
 // numbers.
 Answer paged(json list, const Page& page, std::int64_t total);
@@ -171,7 +172,8 @@ class Fields {
 
 // Query parameters: absent and empty are the same.
 std::optional<std::string> query(const httplib::Request& req, const char* key);
-Result<std::optional<std::int64_t>> query_id(const httplib::Request& req, const char* key);
+// Absent is no id; anything but a positive whole number is a 400.
+ApiResult<std::optional<std::int64_t>> query_id(const httplib::Request& req, const char* key);
 
 bool origin_allowed(std::string_view origin);
 

@@ -61,8 +61,7 @@ std::optional<std::string> keyword_of(const httplib::Request& req) {
 }
 
 ApiResult<Page> read_capped_page(const httplib::Request& req, std::int64_t size, std::int64_t cap) {
-  auto page = read_page(req, size);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(req, size));
   page->size = std::min(page->size, cap);
   return *page;
 }
@@ -334,8 +333,7 @@ Reply agent_status(Ctx& ctx) {
 // --- earnings --------------------------------------------------------------------------
 
 Reply earnings(Ctx& ctx) {
-  auto page = read_page(ctx.req, 20);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 20));
   EarningFilter filter;
   auto agent_id = query_id(ctx.req, "agentId");
   if (!agent_id) return refuse(400, "参数 agentId 无效");

@@ -59,8 +59,7 @@ Reply answer_customer(Ctx& ctx, std::int64_t id, std::string_view message, int s
 }
 
 Reply list(Ctx& ctx) {
-  auto page = read_page(ctx.req);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req));
   CustomerFilter filter{query(ctx.req, "keyword"), query(ctx.req, "status")};
   if (filter.keyword) filter.keyword = trimmed(*filter.keyword);
   if (filter.keyword && filter.keyword->empty()) filter.keyword.reset();
@@ -278,8 +277,7 @@ Reply settlement_overview(Ctx& ctx) {
 }
 
 Reply settlement_records(Ctx& ctx) {
-  auto page = read_page(ctx.req);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req));
   auto order = ledger::settlement_order(query(ctx.req, "sort"), query(ctx.req, "order"));
   if (!order) return refuse(400, order.error());
   LUMORA_TRY(rows, stored(ledger::settlement_records(ctx.db(), owner_of(ctx.me()), *page, *order)));

@@ -44,8 +44,7 @@ std::string_view target_label(std::string_view target) {
 }
 
 Reply manage_list(Ctx& ctx) {
-  auto page = read_page(ctx.req, 20);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 20));
   auto status = query(ctx.req, "status");
   if (status && !one_of(kStates, *status)) return refuse(400, "公告状态无效");
   auto order = announcement_order(query(ctx.req, "sort"), query(ctx.req, "order"));

@@ -21,8 +21,7 @@ constexpr std::size_t kMaxContent = 100000;  // characters
 constexpr std::size_t kMaxConfig = 32 * 1024;
 
 Reply get_history(Ctx& ctx) {
-  auto page = read_page(ctx.req);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req));
   auto found = list_history(ctx.db(), ctx.me().id, *page);
   if (!found) return server_error(found.error());
   return answer({{"items", json(std::move(found->rows))},

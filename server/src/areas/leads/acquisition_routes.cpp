@@ -25,8 +25,7 @@ Reply dashboard(Ctx& ctx) {
 }
 
 Reply list_leads(Ctx& ctx) {
-  auto page = read_page(ctx.req, 20);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 20));
   LeadFilter filter{query(ctx.req, "search"), query(ctx.req, "status")};
   if (filter.status && !one_of(kLeadStates, *filter.status)) return refuse(400, "潜客状态无效");
   auto found = lead_page(ctx.db(), ctx.me().id, filter, *page);
@@ -121,8 +120,7 @@ ApiResult<TaskFields> read_task_fields(const json& body, bool creating) {
 }
 
 Reply list_tasks(Ctx& ctx) {
-  auto page = read_page(ctx.req, 10);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 10));
   auto found = task_page(ctx.db(), ctx.me().id, *page);
   if (!found) return server_error(found.error());
   // A running task gains one lead per collection interval, which the page states.

@@ -101,8 +101,7 @@ Reply send(Ctx& ctx) {
 }
 
 Reply records(Ctx& ctx) {
-  auto page = read_page(ctx.req, 20);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 20));
   auto found = delivery_page(ctx.db(), ctx.me().id, *page);
   if (!found) return server_error(found.error());
   return answer({{"total", found->total},

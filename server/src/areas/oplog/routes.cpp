@@ -12,8 +12,7 @@ namespace lumora::platform::oplog {
 namespace {
 
 Reply logs(Ctx& ctx) {
-  auto page = read_page(ctx.req, 20);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 20));
   LogFilter filter;
   filter.keyword = query(ctx.req, "keyword");
   if (filter.keyword) filter.keyword = trimmed(*filter.keyword);

@@ -108,8 +108,7 @@ ApiResult<JobFields> read_job(const json& body, bool creating) {
 }
 
 Reply list_jobs(Ctx& ctx) {
-  auto page = read_page(ctx.req, 10);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 10));
   auto status = query(ctx.req, "status");
   if (status && !one_of(kJobStates, *status)) return refuse(400, "岗位状态无效");
   auto found = job_page(ctx.db(), ctx.me().id, status, *page);
@@ -164,8 +163,7 @@ Reply pipeline(Ctx& ctx) {
 // ---- candidates -------------------------------------------------------------------------
 
 Reply list_candidates(Ctx& ctx) {
-  auto page = read_page(ctx.req, 20);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 20));
   CandidateFilter filter;
   filter.status = query(ctx.req, "status");
   if (filter.status && !is_stage(*filter.status)) return refuse(400, "候选人阶段无效");

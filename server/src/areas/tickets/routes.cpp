@@ -39,12 +39,9 @@ std::string_view response_role(Role role) {
 }
 
 Reply get_tickets(Ctx& ctx) {
-  auto page = read_page(ctx.req);
-  if (!page) return refuse(400, page.error());
-  auto user_id = query_id(ctx.req, "userId");
-  if (!user_id) return refuse(400, user_id.error());
-  auto agent_id = query_id(ctx.req, "agentId");
-  if (!agent_id) return refuse(400, agent_id.error());
+  LUMORA_TRY(page, read_page(ctx.req));
+  LUMORA_TRY(user_id, query_id(ctx.req, "userId"));
+  LUMORA_TRY(agent_id, query_id(ctx.req, "agentId"));
   TicketFilter filter{*user_id,
                       *agent_id,
                       std::nullopt,
@@ -176,8 +173,7 @@ Reply set_ticket_status(Ctx& ctx) {
 }
 
 Reply ticket_summary(Ctx& ctx) {
-  auto agent_id = query_id(ctx.req, "agentId");
-  if (!agent_id) return refuse(400, agent_id.error());
+  LUMORA_TRY(agent_id, query_id(ctx.req, "agentId"));
   auto counts = count_by_state(ctx.db(), ctx.me(), *agent_id);
   if (!counts) return server_error(counts.error());
   json data = json::object();

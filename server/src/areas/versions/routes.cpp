@@ -60,8 +60,7 @@ Reply answer_version(Ctx& ctx, std::int64_t id, std::string_view message, int st
 }
 
 Reply get_versions(Ctx& ctx) {
-  auto page = read_page(ctx.req);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req));
   auto order = version_order(query(ctx.req, "sort"), query(ctx.req, "order"));
   if (!order) return refuse(400, order.error());
   auto found = list_versions(

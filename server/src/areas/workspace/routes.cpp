@@ -25,8 +25,7 @@ namespace {
 // ---- materials -------------------------------------------------------------
 
 Reply get_materials(Ctx& ctx) {
-  auto page = read_page(ctx.req);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req));
   std::optional<bool> downloaded;
   if (auto state = query(ctx.req, "status")) {
     if (*state != "downloaded" && *state != "undownloaded") {
