@@ -108,6 +108,12 @@ inline std::unexpected<ApiError> refuse(int status, std::string_view message,
                                         std::string detail = {}) {
   return std::unexpected(ApiError{status, std::string(message), std::move(detail)});
 }
+// A decoder's text failure is the caller's bad input: a 400 with that text.
+template <class T>
+ApiResult<T> bad_request(Result<T> decoded) {
+  if (!decoded) return refuse(400, decoded.error());
+  return std::move(*decoded);
+}
 inline constexpr const char* kServerErrorText = "服务器错误，请稍后重试";
 // A failure the user cannot mend: a generic text for them, the detail for the log.
 inline std::unexpected<ApiError> server_error(std::string detail) {

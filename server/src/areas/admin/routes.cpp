@@ -83,8 +83,8 @@ Reply customers(Ctx& ctx) {
   if (filter.status && *filter.status != "active" && *filter.status != "disabled") {
     return refuse(400, "客户状态无效");
   }
-  auto order = agent::customer_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
+  LUMORA_TRY(order,
+             bad_request(agent::customer_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
   filter.order = std::move(*order);
   LUMORA_TRY(rows, stored(list_customers(ctx.db(), filter, *page)));
   return paged(json(std::move(rows->rows)), *page, rows->total);
@@ -345,8 +345,7 @@ Reply earnings(Ctx& ctx) {
     return refuse(400,
                   "收益类型无效（可选 agent_open、customer_open、customer_fee、agent_settlement）");
   }
-  auto order = earning_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
+  LUMORA_TRY(order, bad_request(earning_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
   filter.order = std::move(*order);
   Connection& db = ctx.db();
   LUMORA_TRY(summary, stored(earnings_summary(db)));

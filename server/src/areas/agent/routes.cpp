@@ -66,8 +66,7 @@ Reply list(Ctx& ctx) {
   if (filter.status && *filter.status != "active" && *filter.status != "disabled") {
     return refuse(400, "客户状态无效");
   }
-  auto order = customer_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
+  LUMORA_TRY(order, bad_request(customer_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
   filter.order = std::move(*order);
   LUMORA_TRY(rows, stored(list_customers(ctx.db(), owner_of(ctx.me()), filter, *page)));
   return paged(json(std::move(rows->rows)), *page, rows->total);
@@ -278,8 +277,8 @@ Reply settlement_overview(Ctx& ctx) {
 
 Reply settlement_records(Ctx& ctx) {
   LUMORA_TRY(page, read_page(ctx.req));
-  auto order = ledger::settlement_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
+  LUMORA_TRY(order, bad_request(
+                        ledger::settlement_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
   LUMORA_TRY(rows, stored(ledger::settlement_records(ctx.db(), owner_of(ctx.me()), *page, *order)));
   return paged(json(std::move(rows->rows)), *page, rows->total);
 }

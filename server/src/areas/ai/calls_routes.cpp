@@ -483,8 +483,7 @@ Reply vision_review(Ctx& ctx) {
     if (!image.is_string() || image.get<std::string>().empty()) {
       return refuse(400, "images 中的每一项需要是图片地址");
     }
-    auto part = review_image_part(ctx, image.get<std::string>());
-    if (!part) return refuse(400, part.error());
+    LUMORA_TRY(part, bad_request(review_image_part(ctx, image.get<std::string>())));
     content.push_back(std::move(*part));
   }
   LUMORA_TRY(attempts, attempts_for(ctx, providers::Call::Chat, {}, vision_model, true));

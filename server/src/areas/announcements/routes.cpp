@@ -47,8 +47,8 @@ Reply manage_list(Ctx& ctx) {
   LUMORA_TRY(page, read_page(ctx.req, 20));
   auto status = query(ctx.req, "status");
   if (status && !one_of(kStates, *status)) return refuse(400, "公告状态无效");
-  auto order = announcement_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
+  LUMORA_TRY(order,
+             bad_request(announcement_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
   LUMORA_TRY(rows, stored(list_all(ctx.db(), status, *page, *order)));
   return paged(json(std::move(rows->rows)), *page, rows->total);
 }

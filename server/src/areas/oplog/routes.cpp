@@ -20,8 +20,7 @@ Reply logs(Ctx& ctx) {
   filter.action = query(ctx.req, "action");
   LUMORA_TRY(days, read_day_range(ctx.req));
   filter.days = *days;
-  auto order = log_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
+  LUMORA_TRY(order, bad_request(log_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
   filter.order = std::move(*order);
   LUMORA_TRY(rows, stored(list_logs(ctx.db(), filter, *page)));
   // The log page's client hands it the payload, from which it reads `data` and `total`.

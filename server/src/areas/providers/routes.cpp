@@ -80,8 +80,7 @@ Result<ProviderInput> read_input(const Settings& settings, const json& body, boo
 
 ApiResult<ProviderInput> read_body(Ctx& ctx, bool creating) {
   LUMORA_TRY(body, parse_body(ctx.req));
-  auto in = read_input(ctx.app.settings, *body, creating);
-  if (!in) return refuse(400, in.error());
+  LUMORA_TRY(in, bad_request(read_input(ctx.app.settings, *body, creating)));
   return *in;
 }
 

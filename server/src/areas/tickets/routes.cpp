@@ -64,8 +64,7 @@ Reply get_tickets(Ctx& ctx) {
     }
     filter.states = list.dump();
   }
-  auto order = ticket_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
+  LUMORA_TRY(order, bad_request(ticket_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
   filter.order = std::move(*order);
   auto found = list_tickets(ctx.db(), ctx.me(), filter, *page);
   if (!found) return server_error(found.error());

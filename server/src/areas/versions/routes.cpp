@@ -49,8 +49,7 @@ Result<VersionInput> read_input(const json& body, bool creating) {
 
 ApiResult<VersionInput> read_body(Ctx& ctx, bool creating) {
   LUMORA_TRY(body, parse_body(ctx.req));
-  auto in = read_input(*body, creating);
-  if (!in) return refuse(400, in.error());
+  LUMORA_TRY(in, bad_request(read_input(*body, creating)));
   return *in;
 }
 
@@ -61,8 +60,7 @@ Reply answer_version(Ctx& ctx, std::int64_t id, std::string_view message, int st
 
 Reply get_versions(Ctx& ctx) {
   LUMORA_TRY(page, read_page(ctx.req));
-  auto order = version_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
+  LUMORA_TRY(order, bad_request(version_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
   auto found = list_versions(
       ctx.db(), {query(ctx.req, "platform"), query(ctx.req, "status"), std::move(*order)}, *page);
   if (!found) return server_error(found.error());

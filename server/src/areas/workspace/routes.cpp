@@ -53,8 +53,7 @@ constexpr std::size_t kMaterialBodyMax = 8 * 1024 * 1024;
 Reply create_material(Ctx& ctx) {
   if (ctx.req.body.size() > kMaterialBodyMax) return refuse(413, "请求内容过大");
   LUMORA_TRY(body, parse_body(ctx.req));
-  auto in = read_material(*body);
-  if (!in) return refuse(400, in.error());
+  LUMORA_TRY(in, bad_request(read_material(*body)));
   // The material belongs to the caller whatever the body says.
   auto id = insert_material(ctx.db(), ctx.me().id, *in, now_seconds());
   if (!id) return server_error(id.error());
