@@ -401,12 +401,9 @@ void Router::upload(const std::string& pattern, Access access, std::size_t max_b
 
 Reply Router::run(Ctx& ctx, const Access& access, const Handler& handler) {
   if (!access.is_open()) {
-    auto user = authenticate(ctx.req, ctx.db());
-    if (!user) return std::unexpected(std::move(user.error()));
+    LUMORA_TRY(user, authenticate(ctx.req, ctx.db()));
     if (!access.allows(user->role)) return refuse(403, "没有权限访问");
-    if (auto gate = check_feature_gate(ctx.db(), *user, ctx.req.path); !gate) {
-      return std::unexpected(std::move(gate.error()));
-    }
+    LUMORA_TRY(gate, check_feature_gate(ctx.db(), *user, ctx.req.path));
     ctx.user = std::move(*user);
   }
   return handler(ctx);

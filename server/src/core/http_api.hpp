@@ -170,6 +170,8 @@ class Fields {
   }
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
+  // The first problem as the 400 refusal a handler passes on.
+  std::unexpected<ApiError> refusal() const { return refuse(400, error_); }
 
  private:
   const json& body_;

@@ -104,7 +104,7 @@ ApiResult<std::optional<std::int64_t>> read_owner(Ctx& ctx, const json& body) {
   }
   Fields f(body);
   auto id = f.optional_integer("agentId", "所属代理商");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   auto found = agent::is_agent(ctx.db(), *id);
   if (!found) return server_error(found.error());
   if (!*found) return refuse(400, kNoAgent);
@@ -117,7 +117,7 @@ Reply open_customer(Ctx& ctx) {
   auto name = f.optional_text("name", "客户姓名", line(50));
   auto phone = f.optional_text("phone", "手机号", line(20));
   auto company = f.optional_text("company", "公司", line(100));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   std::string who = trimmed(name.value_or(""));
   std::string number = trimmed(phone.value_or(""));
   if (who.empty()) return refuse(400, "请输入姓名");
@@ -156,7 +156,7 @@ Reply customer_status(Ctx& ctx) {
   LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto status = f.optional_text("status", "状态", line(20));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!status || (*status != "active" && *status != "disabled")) {
     return refuse(400, "状态须为 active 或 disabled");
   }
@@ -261,7 +261,7 @@ Reply create_agent(Ctx& ctx) {
   auto password = f.optional_text("password", "初始密码", line(64));
   auto level = f.optional_text("level", "代理级别", line(20));
   auto region = f.optional_text("region", "代理区域", line(100));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   NewAgent a;
   a.name = trimmed(name.value_or(""));
   a.phone = trimmed(phone.value_or(""));
@@ -314,7 +314,7 @@ Reply agent_status(Ctx& ctx) {
   LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto status = f.optional_text("status", "状态", line(20));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!status || (*status != "active" && *status != "frozen")) {
     return refuse(400, "状态须为 active 或 frozen");
   }
@@ -369,7 +369,7 @@ Reply mark_entries(Ctx& ctx) {
   LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto status = f.optional_text("status", "结算状态");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!status || (*status != "paid" && *status != "failed")) {
     return refuse(400, "结算状态须为 paid 或 failed");
   }

@@ -32,7 +32,7 @@ Owner owner_of(const AuthUser& me) {
 
 ApiResult<std::optional<std::string>> read_name(Fields& f) {
   auto name = f.optional_text("name", "姓名", line(50));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (name) {
     *name = trimmed(*name);
     if (char_count(*name) > 50) return refuse(400, "姓名不能超过50个字符");
@@ -78,7 +78,7 @@ Reply detail(Ctx& ctx) { return answer_customer(ctx, ctx.id_param(), "操作成�
 // opener may see (the agent itself or one of its customers; anyone for administrators).
 ApiResult<std::int64_t> read_referrer(Ctx& ctx, Fields& f) {
   auto named = f.optional_integer("referrerId", "推荐人");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   const AuthUser& me = ctx.me();
   if (!named || *named == me.id) return me.id;
   auto found = sql::value<std::int64_t>(
@@ -94,7 +94,7 @@ ApiResult<std::optional<std::int64_t>> read_agent(Ctx& ctx, Fields& f) {
   const AuthUser& me = ctx.me();
   if (me.role == Role::Agent) return std::optional<std::int64_t>(me.id);
   auto named = f.optional_integer("agentId", "所属代理商");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!named) return std::optional<std::int64_t>();
   auto found = is_agent(ctx.db(), *named);
   if (!found) return server_error(found.error());
@@ -108,7 +108,7 @@ Reply create(Ctx& ctx) {
   auto phone = f.optional_text("phone", "手机号", line(20));
   auto password = f.optional_text("password", "初始密码", line(64));
   auto company = f.optional_text("company", "公司", line(100));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   std::string number = trimmed(phone.value_or(""));
   if (number.empty()) return refuse(400, "请输入手机号");
   if (!valid_phone(number)) return refuse(400, "请输入正确的手机号");
@@ -155,7 +155,7 @@ Reply update(Ctx& ctx) {
   CustomerChange change;
   change.phone = f.optional_text("phone", "手机号", line(20));
   change.company = f.optional_text("company", "公司", line(100));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   LUMORA_TRY(name, read_name(f));
   change.name = *name;
   if (change.company) change.company = trimmed(*change.company);
@@ -229,7 +229,7 @@ Reply set_subscription(Ctx& ctx) {
   Fields f(*body);
   auto plan = f.optional_text("plan", "套餐名称", line(50));
   auto months = f.optional_integer("expireMonths", "时长");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!plan || !one_of(kPlans, trimmed(*plan))) return refuse(400, "请选择套餐");
   if (!months || *months < 1 || *months > 36) return refuse(400, "时长须为 1-36 个月");
   if (!body->contains("fee") || body->at("fee").is_null()) return refuse(400, "请输入套餐费用");

@@ -265,7 +265,7 @@ Reply chat(Ctx& ctx) {
   Fields fields(*body);
   std::string model_key = fields.optional_text("modelKey", "modelKey", line(100)).value_or("auto");
   auto prefer = fields.optional_text("preferProvider", "preferProvider", line(50));
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
   if (!body->contains("messages") || !(*body)["messages"].is_array() ||
       (*body)["messages"].empty()) {
     return refuse(400, "messages 不能为空");
@@ -391,7 +391,7 @@ Reply image(Ctx& ctx) {
   std::string prompt = trimmed(fields.text("prompt", "prompt", lines(4000)));
   std::string size = fields.optional_text("size", "size", line(20)).value_or("1024x1024");
   std::int64_t n = fields.optional_integer("n", "n").value_or(1);
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
   if (prompt.empty()) return refuse(400, "图片描述不能为空");
   if (!valid_size(size)) return refuse(400, "图片尺寸无效: " + size);
   if (n < 1 || n > 4) return refuse(400, "图片数量需在 1 到 4 之间");

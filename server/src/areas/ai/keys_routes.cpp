@@ -93,7 +93,7 @@ Reply add_key(Ctx& ctx) {
   std::string api_key = trimmed(fields.text("apiKey", "API Key"));
   std::string secret_key = trimmed(fields.optional_text("secretKey", "Secret Key").value_or(""));
   bool secondary = fields.optional_flag("isSecondary", "isSecondary").value_or(false);
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
   auto provider = ai::parse_provider(provider_name);
   if (!provider) return refuse(400, "不支持的服务商: " + provider_name);
   if (!valid_key_text(api_key)) {

@@ -62,7 +62,7 @@ ApiResult<Draft> read_draft(const json& body, bool creating) {
   d.type = f.optional_text("type", "类型", line(20));
   d.target = f.optional_text("target", "目标", line(20));
   d.status = f.optional_text("status", "状态", line(20));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (d.title) d.title = trimmed(*d.title);
   if (d.content) d.content = trimmed(*d.content);
   if ((creating || d.title) && d.title.value_or("").empty()) return refuse(400, "请输入标题");

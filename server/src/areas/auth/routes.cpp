@@ -87,7 +87,7 @@ Reply login(Ctx& ctx) {
   std::string phone = f.text("phone", "手机号", line(20));
   std::string password = f.text("password", "密码", line(kPasswordMax));
   std::string login_type = f.optional_text("loginType", "账号类型", line(20)).value_or("user");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   auto wanted = role_for_login_type(login_type);
   if (!wanted) return refuse(400, "账号类型无效");
   if (phone.empty()) return refuse(400, "请输入手机号");
@@ -174,7 +174,7 @@ Reply update_me(Ctx& ctx) {
   if (!name) name = f.optional_text("username", "姓名", line(64));
   auto email = f.optional_text("email", "邮箱", line(128));
   auto company = f.optional_text("company", "公司", line(100));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (email && !email->empty() &&
       (email->find('@') == std::string::npos ||
        email->find_first_of(" \t\r\n") != std::string::npos)) {
@@ -195,7 +195,7 @@ Reply change_password(Ctx& ctx) {
   Fields f(*body);
   std::string old_password = f.text("oldPassword", "原密码", line(kPasswordMax));
   std::string new_password = f.text("newPassword", "新密码", line(kPasswordMax));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (auto problem = password_problem(new_password); !problem.empty()) {
     return refuse(400, problem);
   }
@@ -274,7 +274,7 @@ Reply send_reset_code_route(Ctx& ctx) {
   LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string phone = f.text("phone", "手机号", line(20));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   return send_reset_code(ctx, phone);
 }
 
@@ -283,7 +283,7 @@ Reply send_code(Ctx& ctx) {
   Fields f(*body);
   std::string phone = f.text("phone", "手机号", line(20));
   std::string type = f.optional_text("type", "类型", line(20)).value_or("register");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (type == "reset" || type == "reset-password") return send_reset_code(ctx, phone);
   return refuse(403, "暂不支持自主注册，请联系服务代理商或平台管理员开通账号");
 }
@@ -294,7 +294,7 @@ Reply reset_password(Ctx& ctx) {
   std::string phone = f.text("phone", "手机号", line(20));
   std::string code = f.text("code", "验证码", line(10));
   std::string new_password = f.text("newPassword", "新密码", line(kPasswordMax));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!valid_phone(phone)) return refuse(400, "请输入正确的手机号");
   if (auto problem = password_problem(new_password); !problem.empty()) {
     return refuse(400, problem);

@@ -44,7 +44,7 @@ Reply add_history(Ctx& ctx) {
   in.provider = f.optional_text("provider", "服务商", line(50)).value_or("");
   in.model = f.optional_text("model", "模型", line(100)).value_or("");
   in.source = f.optional_text("source", "来源", line(100)).value_or("");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (in.category.empty()) return refuse(400, "请提供内容类型");
   in.config = body->contains("config") ? body->at("config").dump() : "null";
   if (in.config.size() > kMaxConfig) return refuse(400, "配置过长");

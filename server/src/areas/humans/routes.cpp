@@ -42,7 +42,7 @@ ApiResult<Naming> read_naming(Fields& fields, const char* empty_name) {
   Naming out;
   out.name = trimmed(fields.optional_text("name", "名称").value_or(""));
   out.description = trimmed(fields.optional_text("description", "描述").value_or(""));
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
   if (out.name.empty()) return refuse(400, empty_name);
   if (char_count(out.name) > kMaxName) return refuse(400, "名称不能超过 50 个字");
   if (char_count(out.description) > kMaxDescription) return refuse(400, "描述不能超过 500 个字");
@@ -55,7 +55,7 @@ ApiResult<std::string> read_choice(Fields& fields, const char* key, const char* 
                                    const std::array<std::string_view, N>& values,
                                    std::string_view fallback) {
   std::string value = fields.optional_text(key, label).value_or(std::string(fallback));
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
   if (!one_of(values, value)) return refuse(400, std::string(label) + "无效: " + value);
   return value;
 }
@@ -139,7 +139,7 @@ Reply create_voice(Ctx& ctx) {
   LUMORA_TRY(gender, read_choice(fields, "gender", "性别", kGenders, "female"));
   LUMORA_TRY(language, read_choice(fields, "language", "语言", kLanguages, "zh-CN"));
   std::string audio = trimmed(fields.optional_text("audioUrl", "声音样本").value_or(""));
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
   if (audio.empty()) return refuse(400, "请上传声音样本");
   if (!owns_upload(ctx, audio)) return refuse(400, "声音样本不存在，请重新上传");
 
@@ -159,7 +159,7 @@ Reply create_video(Ctx& ctx) {
   VideoInput in{naming->name, naming->description,
                 *type,        fields.optional_integer("humanId", "数字人"),
                 std::nullopt, std::nullopt};
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
 
   // Each type keeps only the source it works from.
   if (*type == "talking_photo") {

@@ -49,7 +49,7 @@ Reply put_lead(Ctx& ctx) {
   c.email = f.optional_text("email", "邮箱", line(100));
   c.status = f.optional_text("status", "状态", line(20));
   c.notes = f.optional_text("notes", "备注", lines(1000));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   for (auto* field : {&c.name, &c.phone, &c.email, &c.notes}) {
     if (*field) **field = trimmed(**field);
   }
@@ -81,7 +81,7 @@ Reply followup(Ctx& ctx) {
   Fields f(*body);
   std::string content = trimmed(f.optional_text("content", "跟进内容", lines(1000)).value_or(""));
   auto next = f.optional_text("nextDate", "下次跟进日期", line(40));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (content.empty()) return refuse(400, "请输入跟进内容");
   if (char_count(content) > 1000) return refuse(400, "跟进内容不能超过1000个字符");
   if (next && !next->empty() && !local_day_start(*next) && !parse_iso_time(*next)) {
@@ -105,7 +105,7 @@ ApiResult<TaskFields> read_task_fields(const json& body, bool creating) {
   t.title = f.optional_text("title", "任务名称", line(100));
   t.channel = f.optional_text("channel", "获客渠道", line(50));
   t.target_count = f.optional_integer("targetCount", "目标数量");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (t.title) t.title = trimmed(*t.title);
   if ((creating || t.title) && (!t.title || t.title->empty())) return refuse(400, "请输入任务名称");
   if (t.title && char_count(*t.title) > 100) return refuse(400, "任务名称不能超过100个字符");

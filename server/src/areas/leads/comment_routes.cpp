@@ -57,7 +57,7 @@ ApiResult<CommentInput> read_comment_input(Fields& f) {
   CommentInput in;
   in.platform = f.optional_text("platform", "平台", line(20)).value_or("");
   in.topic = trimmed(f.optional_text("topic", "主题词", line(30)).value_or(""));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (in.platform.empty()) return refuse(400, "请选择平台");
   if (char_count(in.topic) > 30) return refuse(400, "主题词不能超过30个字符");
   return in;
@@ -84,7 +84,7 @@ Reply send(Ctx& ctx) {
   Fields f(*body);
   LUMORA_TRY(in, read_comment_input(f));
   std::string target = trimmed(f.optional_text("targetUrl", "目标链接", line(1000)).value_or(""));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   bool bad_id = false;
   auto account_id = optional_id(*body, "accountId", bad_id);
   if (bad_id) return refuse(400, "发送账号无效");
@@ -114,7 +114,7 @@ Reply report(Ctx& ctx) {
   LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string status = f.text("status", "状态", line(20));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (status != "deleted" && status != "limited" && status != "folded") {
     return refuse(400, "反馈状态无效（可选 deleted、limited、folded）");
   }
@@ -159,7 +159,7 @@ ApiResult<CommentTask> read_task(const Settings& settings, const json& body, Com
   if (f.has("dailyLimit"))
     task.daily_limit = f.optional_integer("dailyLimit", "每日发送上限").value_or(0);
   if (f.has("active")) task.active = f.optional_flag("active", "启用任务").value_or(task.active);
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (body.contains("targetUrls")) {
     if (!body["targetUrls"].is_string() && !body["targetUrls"].is_array()) {
       return refuse(400, "目标内容链接格式无效");

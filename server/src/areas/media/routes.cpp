@@ -185,7 +185,7 @@ Reply aigc_badge(Ctx& ctx) {
   LUMORA_TRY(body, parse_body(ctx.req));
   Fields fields(*body);
   std::string url = trimmed(fields.text("videoUrl", "videoUrl"));
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
   auto source = uploads::owned_upload(ctx.app.settings, ctx.db(), ctx.me().id, url);
   if (!source) return server_error(source.error());
   if (!*source) return refuse(404, "视频不存在或无权访问");

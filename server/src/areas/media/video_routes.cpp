@@ -269,7 +269,7 @@ Prepared prepare_compose(Ctx& ctx) {
   std::string caption =
       trimmed(fields.optional_text("subtitleText", "subtitleText", lines(2000)).value_or(""));
   std::string size_text = trimmed(fields.optional_text("size", "size", line(20)).value_or(""));
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
   auto size = parse_size(size_text);
   if (!size) return refuse(400, "输出尺寸无效，应为 宽x高（如 1080x1920）");
   if (media::count_chars(caption) > kMaxSubtitleChars) {
@@ -374,7 +374,7 @@ Prepared prepare_synthesize(Ctx& ctx) {
   Fields fields(*body);
   std::string video_url = trimmed(fields.text("videoUrl", "videoUrl"));
   std::string audio_url = trimmed(fields.text("audioUrl", "audioUrl"));
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
 
   auto video =
       own_upload(ctx, video_url, "video/", "视频不是您上传的文件", "videoUrl 不是视频文件");

@@ -82,7 +82,7 @@ ApiResult<JobFields> read_job(const json& body, bool creating) {
   j.requirements = text_field(f, "requirements", "任职要求", lines(5000));
   j.benefits = text_field(f, "benefits", "福利待遇", lines(2000));
   j.status = text_field(f, "status", "岗位状态");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if ((creating || j.title) && (!j.title || j.title->empty())) return refuse(400, "请输入岗位名称");
   for (const auto& [value, limit, label] :
        {std::tuple{&j.title, 100, "岗位名称"}, std::tuple{&j.description, 5000, "岗位描述"},
@@ -196,7 +196,7 @@ Reply move_candidate(Ctx& ctx) {
   LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto to = f.optional_text("status", "阶段");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!to || to->empty()) return refuse(400, "请选择要流转的阶段");
   if (!is_stage(*to)) return refuse(400, "候选人阶段无效");
   LUMORA_TRY(entry, stored(load_entry(ctx.db(), ctx.me().id, ctx.id_param())));
@@ -214,7 +214,7 @@ Reply contact(Ctx& ctx) {
   Fields f(*body);
   std::string channel = f.optional_text("channel", "沟通渠道").value_or("platform");
   auto message = text_field(f, "message", "沟通内容", lines(500));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (channel != "platform") return refuse(400, "暂只支持通过招聘平台联系（channel 为 platform）");
   if (auto text = too_long(message, 500, "沟通内容")) return refuse(400, *text);
   LUMORA_TRY(entry, stored(load_entry(ctx.db(), ctx.me().id, ctx.id_param())));
@@ -243,7 +243,7 @@ ApiResult<ConfigFields> read_config(Ctx& ctx, const json& body) {
   c.auto_contact = f.optional_flag("autoContact", "自动发送沟通");
   c.contact_template = text_field(f, "contactTemplate", "沟通模板", lines(500));
   c.status = text_field(f, "status", "状态");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   for (const auto& [value, limit, label] :
        {std::tuple{&c.keywords, 200, "搜索关键词"}, std::tuple{&c.location, 100, "地区"},
         std::tuple{&c.skills, 500, "技能标签"}, std::tuple{&c.contact_template, 500, "沟通模板"}}) {

@@ -76,7 +76,7 @@ Reply add_code(Ctx& ctx) {
   CodeInput in;
   in.title = trimmed(f.optional_text("title", "视频标题").value_or(""));
   in.video_url = trimmed(f.optional_text("videoUrl", "平台转发链接").value_or(""));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (in.title.empty()) return refuse(400, "请输入视频标题");
   if (char_count(in.title) > kMaxTitle) return refuse(400, "视频标题不能超过 100 个字符");
 
@@ -138,7 +138,7 @@ Reply change_record(Ctx& ctx) {
   LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string status = f.text("status", "跟进状态");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!one_of(status, kStates)) {
     return refuse(400, "跟进状态无效（可选 pending、followed、converted、invalid、no_response）");
   }

@@ -92,7 +92,7 @@ Reply post_ticket(Ctx& ctx) {
   in.content = trimmed(f.text("content", "内容", lines(5000)));
   in.category = f.text("category", "工单类别", line(50));
   in.priority = f.optional_text("priority", "优先级", line(20)).value_or("medium");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (in.title.empty()) return refuse(400, "请输入标题");
   if (in.content.empty()) return refuse(400, "请输入内容");
   if (char_count(in.title) > 100) return refuse(400, "标题不能超过100个字符");
@@ -117,7 +117,7 @@ Reply reply_ticket(Ctx& ctx) {
   Fields f(*body);
   std::string content = trimmed(f.text("content", "回复内容", lines(5000)));
   bool internal = f.optional_flag("isInternal", "内部备注").value_or(false);
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (content.empty()) return refuse(400, "请输入回复内容");
   if (char_count(content) > 5000) return refuse(400, "回复内容不能超过5000个字符");
   const AuthUser& me = ctx.me();
@@ -153,7 +153,7 @@ Reply set_ticket_status(Ctx& ctx) {
   std::string status = f.text("status", "状态", line(20));
   (void)f.optional_text("assigneeName", "处理人");
   (void)f.optional_integer("assigneeId", "处理人");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!one_of(kStates, status)) return refuse(400, "工单状态无效");
 
   const AuthUser& me = ctx.me();

@@ -66,7 +66,7 @@ Reply change_material(Ctx& ctx) {
   MaterialChange change;
   change.title = f.optional_text("title", "标题", lines(200));
   change.content = f.optional_text("content", "内容", lines(100000));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (change.title && change.title->find_first_not_of(" \t\r\n") == std::string::npos) {
     return refuse(400, "请输入标题");
   }
