@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <string>
+#include <utility>
 
 namespace lumora {
 
@@ -14,3 +15,10 @@ inline std::unexpected<std::string> fail(std::string message) {
 }
 
 }  // namespace lumora
+
+// Declares `name` as the result of `expr` and returns its error from the enclosing function when
+// it failed, so a refusal keeps its status and text on the way up. Two statements: use it only
+// where a declaration may stand.
+#define LUMORA_TRY(name, expr) \
+  auto name = (expr);          \
+  if (!name) return std::unexpected(std::move(name).error())

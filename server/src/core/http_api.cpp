@@ -149,17 +149,17 @@ std::int64_t Ctx::id_param(std::size_t index) const {
   return to_int(req.matches[index].str()).value_or(0);
 }
 
-Result<Page> read_page(const httplib::Request& req, std::int64_t default_size) {
+ApiResult<Page> read_page(const httplib::Request& req, std::int64_t default_size) {
   Page page;
   page.size = default_size;
   if (auto text = query(req, "page")) {
     auto value = to_int(*text);
-    if (!value || *value < 1 || *value > 1000000) return fail("分页参数 page 无效");
+    if (!value || *value < 1 || *value > 1000000) return refuse(400, "分页参数 page 无效");
     page.page = *value;
   }
   if (auto text = query(req, "pageSize")) {
     auto value = to_int(*text);
-    if (!value || *value < 1) return fail("分页参数 pageSize 无效");
+    if (!value || *value < 1) return refuse(400, "分页参数 pageSize 无效");
     page.size = std::min<std::int64_t>(*value, 1000);
   }
   return page;
@@ -199,20 +199,20 @@ static bool is_json_type(std::string_view type) {
   return iequals_prefix(type, "application/json") && type.size() == 16;
 }
 
-Result<json> parse_body(const httplib::Request& req) {
+ApiResult<json> parse_body(const httplib::Request& req) {
   // Multipart parts never reach `body`, so they are caught by their type, not their text.
-  if (req.is_multipart_form_data()) return fail(kJsonOnlyText);
+  if (req.is_multipart_form_data()) return refuse(415, kJsonOnlyText);
   std::string_view text = req.body;
   if (!text.empty() && !is_json_type(req.get_header_value("Content-Type"))) {
-    return fail(kJsonOnlyText);
+    return refuse(415, kJsonOnlyText);
   }
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return json::object();
   // Refused before a value is built: no handler, copy or dump ever sees a deep one.
-  if (json_too_deep(text)) return fail(kMalformedBodyText);
+  if (json_too_deep(text)) return refuse(400, kMalformedBodyText);
   json body = json::parse(text, nullptr, false);
-  if (body.is_discarded()) return fail("请求数据不是有效的 JSON");
-  if (!body.is_object()) return fail("请求数据必须是 JSON 对象");
-  if (auto problem = control_problem(body, "body"); !problem.empty()) return fail(problem);
+  if (body.is_discarded()) return refuse(400, "请求数据不是有效的 JSON");
+  if (!body.is_object()) return refuse(400, "请求数据必须是 JSON 对象");
+  if (auto problem = control_problem(body, "body"); !problem.empty()) return refuse(400, problem);
   return body;
 }
 
@@ -319,11 +319,11 @@ std::optional<std::string> query(const httplib::Request& req, const char* key) {
   return value;
 }
 
-Result<std::optional<std::int64_t>> query_id(const httplib::Request& req, const char* key) {
+ApiResult<std::optional<std::int64_t>> query_id(const httplib::Request& req, const char* key) {
   auto text = query(req, key);
   if (!text) return std::optional<std::int64_t>();
   auto value = to_int(*text);
-  if (!value || *value < 1) return fail(std::string("参数 ") + key + " 无效");
+  if (!value || *value < 1) return refuse(400, std::string("参数 ") + key + " 无效");
   return std::optional<std::int64_t>(*value);
 }
 
@@ -387,34 +387,26 @@ Routes::Plain Router::wrap(Access access, Handler handler) {
 void Router::upload(const std::string& pattern, Access access, std::size_t max_body,
                     UploadHandler handler) {
   app_.body_limits.allow(pattern, max_body);
-  routes_.add_upload(pattern, [&app = app_, access = std::move(access),
-                               handler = std::move(handler)](const httplib::Request& req,
-                                                             httplib::Response& res,
-                                                             const httplib::ContentReader& reader) {
-    Ctx ctx(req, res, app);
-    ctx.reader = &reader;
-    Reply reply = run(ctx, access, handler);
-    if (!reply) return write_failure(req, res, reply.error());
-    if (!reply->written) write_answer(res, std::move(*reply));
-  });
+  routes_.add_upload(pattern,
+                     [&app = app_, access = std::move(access), handler = std::move(handler)](
+                         const httplib::Request& req, httplib::Response& res,
+                         const httplib::ContentReader& reader) {
+                       Ctx ctx(req, res, app);
+                       ctx.reader = &reader;
+                       Reply reply = run(ctx, access, handler);
+                       if (!reply) return write_failure(req, res, reply.error());
+                       if (!reply->written) write_answer(res, std::move(*reply));
+                     });
 }
 
 Reply Router::run(Ctx& ctx, const Access& access, const Handler& handler) {
   if (!access.is_open()) {
-    auto user = authenticate(ctx.req, ctx.db());
-    if (!user) return std::unexpected(std::move(user.error()));
+    LUMORA_TRY(user, authenticate(ctx.req, ctx.db()));
     if (!access.allows(user->role)) return refuse(403, "没有权限访问");
-    if (auto gate = check_feature_gate(ctx.db(), *user, ctx.req.path); !gate) {
-      return std::unexpected(std::move(gate.error()));
-    }
+    LUMORA_TRY(gate, check_feature_gate(ctx.db(), *user, ctx.req.path));
     ctx.user = std::move(*user);
   }
-  Reply reply = handler(ctx);
-  // parse_body can only hand back a text; its content-type refusal is a 415 everywhere.
-  if (!reply && reply.error().status == 400 && reply.error().message == kJsonOnlyText) {
-    reply.error().status = 415;
-  }
-  return reply;
+  return handler(ctx);
 }
 
 void Router::get(const std::string& pattern, Access access, Handler handler) {
@@ -461,7 +453,9 @@ std::optional<ApiError> check_host(const httplib::Request& req, const Settings& 
   return ApiError{421, "请求的主机名无效"};
 }
 
-bool is_multipart_type(std::string_view type) { return iequals_prefix(type, "multipart/form-data"); }
+bool is_multipart_type(std::string_view type) {
+  return iequals_prefix(type, "multipart/form-data");
+}
 
 bool sends_body(const std::string& method) {
   return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
@@ -512,9 +506,7 @@ bool read_form_parts(httplib::Request& req) {
   httplib::MultipartFormData current;
   bool ok = read_multipart(
       req.get_header_value("Content-Type"),
-      [&](const httplib::ContentReceiver& receiver) {
-        return receiver(body.data(), body.size());
-      },
+      [&](const httplib::ContentReceiver& receiver) { return receiver(body.data(), body.size()); },
       [&](const httplib::MultipartFormData& part) {
         if (!current.name.empty()) req.files.emplace(current.name, std::move(current));
         current = part;

@@ -108,6 +108,12 @@ inline std::unexpected<ApiError> refuse(int status, std::string_view message,
                                         std::string detail = {}) {
   return std::unexpected(ApiError{status, std::string(message), std::move(detail)});
 }
+// A decoder's text failure is the caller's bad input: a 400 with that text.
+template <class T>
+ApiResult<T> bad_request(Result<T> decoded) {
+  if (!decoded) return refuse(400, decoded.error());
+  return std::move(*decoded);
+}
 inline constexpr const char* kServerErrorText = "服务器错误，请稍后重试";
 // A failure the user cannot mend: a generic text for them, the detail for the log.
 inline std::unexpected<ApiError> server_error(std::string detail) {
@@ -119,17 +125,17 @@ struct Page {
   std::int64_t size = 20;
   std::int64_t offset() const { return (page - 1) * size; }
 };
-Result<Page> read_page(const httplib::Request& req, std::int64_t default_size = 20);
+// A bad `page` or `pageSize` is a 400 with its Chinese text.
+ApiResult<Page> read_page(const httplib::Request& req, std::int64_t default_size = 20);
 // Paged lists: `data` holds `list`, `total`, `page` and `pageSize`; `pagination` repeats the
 // numbers.
 Answer paged(json list, const Page& page, std::int64_t total);
 
-// Request bodies: a JSON object, else a 400 answer with a Chinese message. A body of another
-// content type is refused with kJsonOnlyText, which the router answers with 415 (a page
-// elsewhere may post forms and plain text without a preflight, never JSON).
-// A body nesting arrays or objects deeper than kJsonDepthLimit is refused with
-// kMalformedBodyText.
-Result<json> parse_body(const httplib::Request& req);
+// Request bodies: a JSON object, else a 400 refusal with a Chinese message. A body of another
+// content type is a 415 with kJsonOnlyText (a page elsewhere may post forms and plain text
+// without a preflight, never JSON). A body nesting arrays or objects deeper than
+// kJsonDepthLimit is refused with kMalformedBodyText.
+ApiResult<json> parse_body(const httplib::Request& req);
 inline constexpr const char* kMalformedBodyText = "请求内容格式错误";
 inline constexpr const char* kJsonOnlyText = "请求内容类型必须为 application/json";
 
@@ -155,8 +161,7 @@ class Fields {
  public:
   explicit Fields(const json& body) : body_(body) {}
   std::string text(const char* key, const char* label, TextRule rule = {});
-  std::optional<std::string> optional_text(const char* key, const char* label,
-                                           TextRule rule = {});
+  std::optional<std::string> optional_text(const char* key, const char* label, TextRule rule = {});
   std::optional<std::int64_t> optional_integer(const char* key, const char* label);
   std::optional<bool> optional_flag(const char* key, const char* label);
   bool has(const char* key) const { return body_.contains(key) && !body_.at(key).is_null(); }
@@ -165,6 +170,8 @@ class Fields {
   }
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
+  // The first problem as the 400 refusal a handler passes on.
+  std::unexpected<ApiError> refusal() const { return refuse(400, error_); }
 
  private:
   const json& body_;
@@ -173,7 +180,8 @@ class Fields {
 
 // Query parameters: absent and empty are the same.
 std::optional<std::string> query(const httplib::Request& req, const char* key);
-Result<std::optional<std::int64_t>> query_id(const httplib::Request& req, const char* key);
+// Absent is no id; anything but a positive whole number is a 400.
+ApiResult<std::optional<std::int64_t>> query_id(const httplib::Request& req, const char* key);
 
 bool origin_allowed(std::string_view origin);
 

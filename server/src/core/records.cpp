@@ -59,8 +59,7 @@ Result<bool> may_view_user(Ctx& ctx, std::int64_t user_id) {
 }
 
 ApiResult<std::int64_t> requested_user(Ctx& ctx) {
-  auto requested = query_id(ctx.req, "userId");
-  if (!requested) return refuse(400, requested.error());
+  LUMORA_TRY(requested, query_id(ctx.req, "userId"));
   std::int64_t user_id = requested->value_or(ctx.me().id);
   auto allowed = may_view_user(ctx, user_id);
   if (!allowed) return server_error(allowed.error());

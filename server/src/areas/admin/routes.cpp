@@ -61,8 +61,7 @@ std::optional<std::string> keyword_of(const httplib::Request& req) {
 }
 
 ApiResult<Page> read_capped_page(const httplib::Request& req, std::int64_t size, std::int64_t cap) {
-  auto page = read_page(req, size);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(req, size));
   page->size = std::min(page->size, cap);
   return *page;
 }
@@ -70,8 +69,7 @@ ApiResult<Page> read_capped_page(const httplib::Request& req, std::int64_t size,
 // --- figures ---------------------------------------------------------------------------
 
 Reply dashboard(Ctx& ctx) {
-  auto figures = stored(dashboard_figures(ctx.db(), now_seconds()));
-  if (!figures) return std::unexpected(figures.error());
+  LUMORA_TRY(figures, stored(dashboard_figures(ctx.db(), now_seconds())));
   // Without a public origin the QR codes hold this machine's address: the operator is told.
   (*figures)["publicOriginMissing"] = ctx.app.settings.public_origin.empty();
   return answer(std::move(*figures));
@@ -80,17 +78,15 @@ Reply dashboard(Ctx& ctx) {
 // --- customers -------------------------------------------------------------------------
 
 Reply customers(Ctx& ctx) {
-  auto page = read_capped_page(ctx.req, kMaxCustomers, kMaxCustomers);
-  if (!page) return std::unexpected(page.error());
+  LUMORA_TRY(page, read_capped_page(ctx.req, kMaxCustomers, kMaxCustomers));
   agent::CustomerFilter filter{keyword_of(ctx.req), query(ctx.req, "status")};
   if (filter.status && *filter.status != "active" && *filter.status != "disabled") {
     return refuse(400, "客户状态无效");
   }
-  auto order = agent::customer_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
+  LUMORA_TRY(order,
+             bad_request(agent::customer_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
   filter.order = std::move(*order);
-  auto rows = stored(list_customers(ctx.db(), filter, *page));
-  if (!rows) return std::unexpected(rows.error());
+  LUMORA_TRY(rows, stored(list_customers(ctx.db(), filter, *page)));
   return paged(json(std::move(rows->rows)), *page, rows->total);
 }
 
@@ -108,7 +104,7 @@ ApiResult<std::optional<std::int64_t>> read_owner(Ctx& ctx, const json& body) {
   }
   Fields f(body);
   auto id = f.optional_integer("agentId", "所属代理商");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   auto found = agent::is_agent(ctx.db(), *id);
   if (!found) return server_error(found.error());
   if (!*found) return refuse(400, kNoAgent);
@@ -116,23 +112,20 @@ ApiResult<std::optional<std::int64_t>> read_owner(Ctx& ctx, const json& body) {
 }
 
 Reply open_customer(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto name = f.optional_text("name", "客户姓名", line(50));
   auto phone = f.optional_text("phone", "手机号", line(20));
   auto company = f.optional_text("company", "公司", line(100));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   std::string who = trimmed(name.value_or(""));
   std::string number = trimmed(phone.value_or(""));
   if (who.empty()) return refuse(400, "请输入姓名");
   if (char_count(who) > 50) return refuse(400, "姓名不能超过50个字符");
   if (number.empty()) return refuse(400, "请输入手机号");
   if (!valid_phone(number)) return refuse(400, "手机号格式不正确");
-  auto fee = agent::read_cents(*body, "openingFee", "开通费用");
-  if (!fee) return std::unexpected(fee.error());
-  auto owner = read_owner(ctx, *body);
-  if (!owner) return std::unexpected(owner.error());
+  LUMORA_TRY(fee, agent::read_cents(*body, "openingFee", "开通费用"));
+  LUMORA_TRY(owner, read_owner(ctx, *body));
 
   auto hash = ctx.app.hasher.hash(ctx.app.settings.initial_password);
   if (!hash) return server_error(hash.error());
@@ -150,8 +143,7 @@ Reply open_customer(Ctx& ctx) {
   auto id = agent::open_customer(db, c);
   if (!id) return server_error(id.error());
   if (auto ok = tx->commit(); !ok) return server_error(ok.error());
-  auto record = stored(load_customer(db, *id));
-  if (!record) return std::unexpected(record.error());
+  LUMORA_TRY(record, stored(load_customer(db, *id)));
   if (!*record) return server_error("opened customer vanished");
   std::string detail = "开通费用 " + yuan_text(*fee) + " 元";
   if (owner->has_value()) detail += "，所属代理商 " + (**record)["agentName"].get<std::string>();
@@ -161,19 +153,17 @@ Reply open_customer(Ctx& ctx) {
 
 Reply customer_status(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto status = f.optional_text("status", "状态", line(20));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!status || (*status != "active" && *status != "disabled")) {
     return refuse(400, "状态须为 active 或 disabled");
   }
   auto state = agent::set_customer_status(ctx.db(), std::nullopt, id, *status, now_seconds());
   if (!state) return server_error(state.error());
   if (!*state) return refuse(404, kNoCustomer);
-  auto record = stored(load_customer(ctx.db(), id));
-  if (!record) return std::unexpected(record.error());
+  LUMORA_TRY(record, stored(load_customer(ctx.db(), id)));
   if (!*record) return refuse(404, kNoCustomer);
   bool active = **state == "active";
   oplog::note(ctx, {active ? oplog::action::kEnable : oplog::action::kFreeze,
@@ -189,8 +179,7 @@ Reply reset_customer_password(Ctx& ctx) {
   auto done = agent::reset_customer_password(ctx.db(), std::nullopt, id, *hash, now_seconds());
   if (!done) return server_error(done.error());
   if (!*done) return refuse(404, kNoCustomer);
-  auto record = stored(load_customer(ctx.db(), id));
-  if (!record) return std::unexpected(record.error());
+  LUMORA_TRY(record, stored(load_customer(ctx.db(), id)));
   if (*record) {
     // The password itself never reaches the log.
     oplog::note(ctx, {oplog::action::kResetPassword, account_label("客户", **record),
@@ -206,11 +195,9 @@ Reply customer_features(Ctx& ctx) {
 
 Reply set_customer_features(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Connection& db = ctx.db();
-  auto switches = agent::read_switches(db, *body);
-  if (!switches) return std::unexpected(switches.error());
+  LUMORA_TRY(switches, agent::read_switches(db, *body));
   auto tx = Transaction::begin(db);
   if (!tx) return server_error(tx.error());
   auto done = agent::set_customer_features(db, std::nullopt, id, *switches);
@@ -231,13 +218,11 @@ Reply features(Ctx& ctx) { return answer_stored(feature_definitions(ctx.db())); 
 // --- agents ----------------------------------------------------------------------------
 
 Reply agents(Ctx& ctx) {
-  auto page = read_capped_page(ctx.req, 50, kMaxAgents);
-  if (!page) return std::unexpected(page.error());
+  LUMORA_TRY(page, read_capped_page(ctx.req, 50, kMaxAgents));
   AgentFilter filter{keyword_of(ctx.req), query(ctx.req, "status"), query(ctx.req, "level")};
   if (filter.status && !one_of(kAgentStates, *filter.status)) return refuse(400, "代理商状态无效");
   if (filter.level && !one_of(kLevels, *filter.level)) return refuse(400, "代理级别无效");
-  auto rows = stored(list_agents(ctx.db(), filter, *page));
-  if (!rows) return std::unexpected(rows.error());
+  LUMORA_TRY(rows, stored(list_agents(ctx.db(), filter, *page)));
   // The agent pages read the list itself as `data`; the numbers travel beside it.
   Answer out = paged(json(std::move(rows->rows)), *page, rows->total);
   json list = std::move(out.data["list"]);
@@ -269,15 +254,14 @@ ApiResult<std::int64_t> read_rate(const json& body) {
 }
 
 Reply create_agent(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto name = f.optional_text("name", "代理商名称", line(50));
   auto phone = f.optional_text("phone", "手机号", line(20));
   auto password = f.optional_text("password", "初始密码", line(64));
   auto level = f.optional_text("level", "代理级别", line(20));
   auto region = f.optional_text("region", "代理区域", line(100));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   NewAgent a;
   a.name = trimmed(name.value_or(""));
   a.phone = trimmed(phone.value_or(""));
@@ -297,11 +281,9 @@ Reply create_agent(Ctx& ctx) {
     if (a.region.empty()) return refuse(400, "请选择代理区域");
     if (char_count(a.region) > 100) return refuse(400, "代理区域不能超过100个字符");
   }
-  auto rate = read_rate(*body);
-  if (!rate) return std::unexpected(rate.error());
+  LUMORA_TRY(rate, read_rate(*body));
   a.commission_bp = *rate;
-  auto fee = agent::read_cents(*body, "openingFee", "开通费用");
-  if (!fee) return std::unexpected(fee.error());
+  LUMORA_TRY(fee, agent::read_cents(*body, "openingFee", "开通费用"));
   a.opening_fee_cents = *fee;
   a.opened_by = ctx.me().id;
 
@@ -318,30 +300,28 @@ Reply create_agent(Ctx& ctx) {
   auto id = open_agent(db, a);
   if (!id) return server_error(id.error());
   if (auto ok = tx->commit(); !ok) return server_error(ok.error());
-  auto record = stored(load_agent(db, *id, true));
-  if (!record) return std::unexpected(record.error());
+  LUMORA_TRY(record, stored(load_agent(db, *id, true)));
   if (!*record) return server_error("opened agent vanished");
-  std::string detail = std::string(level_name(a.level)) + (a.region.empty() ? "" : "，区域 " + a.region) +
-                       "，分成比例 " + std::to_string(a.commission_bp / 100) + "%";
+  std::string detail = std::string(level_name(a.level)) +
+                       (a.region.empty() ? "" : "，区域 " + a.region) + "，分成比例 " +
+                       std::to_string(a.commission_bp / 100) + "%";
   oplog::note(ctx, {oplog::action::kCreate, account_label("代理商", **record), detail});
   return answer(std::move(**record), "代理商创建成功", 201);
 }
 
 Reply agent_status(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto status = f.optional_text("status", "状态", line(20));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!status || (*status != "active" && *status != "frozen")) {
     return refuse(400, "状态须为 active 或 frozen");
   }
   auto done = set_agent_status(ctx.db(), id, *status, now_seconds());
   if (!done) return server_error(done.error());
   if (!*done) return refuse(404, kNoAgent);
-  auto record = stored(load_agent(ctx.db(), id, false));
-  if (!record) return std::unexpected(record.error());
+  LUMORA_TRY(record, stored(load_agent(ctx.db(), id, false)));
   if (!*record) return refuse(404, kNoAgent);
   bool active = *status == "active";
   oplog::note(ctx, {active ? oplog::action::kEnable : oplog::action::kFreeze,
@@ -353,30 +333,24 @@ Reply agent_status(Ctx& ctx) {
 // --- earnings --------------------------------------------------------------------------
 
 Reply earnings(Ctx& ctx) {
-  auto page = read_page(ctx.req, 20);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 20));
   EarningFilter filter;
   auto agent_id = query_id(ctx.req, "agentId");
   if (!agent_id) return refuse(400, "参数 agentId 无效");
   filter.agent_id = *agent_id;
-  auto days = read_day_range(ctx.req);
-  if (!days) return std::unexpected(days.error());
+  LUMORA_TRY(days, read_day_range(ctx.req));
   filter.days = *days;
   filter.type = query(ctx.req, "type");
   if (filter.type && !one_of(kEarningTypes, *filter.type)) {
     return refuse(400,
                   "收益类型无效（可选 agent_open、customer_open、customer_fee、agent_settlement）");
   }
-  auto order = earning_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
+  LUMORA_TRY(order, bad_request(earning_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
   filter.order = std::move(*order);
   Connection& db = ctx.db();
-  auto summary = stored(earnings_summary(db));
-  if (!summary) return std::unexpected(summary.error());
-  auto records = stored(earning_records(db, filter, *page));
-  if (!records) return std::unexpected(records.error());
-  auto total = stored(earning_total(db, filter));
-  if (!total) return std::unexpected(total.error());
+  LUMORA_TRY(summary, stored(earnings_summary(db)));
+  LUMORA_TRY(records, stored(earning_records(db, filter, *page)));
+  LUMORA_TRY(total, stored(earning_total(db, filter)));
   std::int64_t pages = records->total == 0 ? 0 : (records->total + page->size - 1) / page->size;
   json pagination = {{"page", page->page},
                      {"pageSize", page->size},
@@ -392,11 +366,10 @@ Reply earnings(Ctx& ctx) {
 
 // Marks ledger entries settled (`paid`) or `failed`, all or none; a marked entry stays as it is.
 Reply mark_entries(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto status = f.optional_text("status", "结算状态");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!status || (*status != "paid" && *status != "failed")) {
     return refuse(400, "结算状态须为 paid 或 failed");
   }

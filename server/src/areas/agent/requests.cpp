@@ -38,8 +38,7 @@ ApiResult<std::vector<FeatureSwitch>> read_switches(Connection& db, const json& 
   if (!body.contains("features") || !body.at("features").is_array()) {
     return refuse(400, "功能列表（features）应为数组");
   }
-  auto codes = stored(feature_codes(db));
-  if (!codes) return std::unexpected(codes.error());
+  LUMORA_TRY(codes, stored(feature_codes(db)));
   std::vector<FeatureSwitch> out;
   for (const json& entry : body.at("features")) {
     if (!entry.is_object()) return refuse(400, "功能开关格式错误");

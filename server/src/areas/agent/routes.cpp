@@ -7,11 +7,11 @@
 #include "areas/agent/requests.hpp"
 #include "areas/agent/seed.hpp"
 #include "areas/agent/stats.hpp"
-#include "areas/workspace/local_time.hpp"
 #include "areas/agent/store.hpp"
 #include "areas/ledger/schema.hpp"
 #include "areas/ledger/store.hpp"
 #include "areas/oplog/oplog.hpp"
+#include "areas/workspace/local_time.hpp"
 #include "core/app.hpp"
 #include "core/area.hpp"
 #include "core/http_api.hpp"
@@ -32,7 +32,7 @@ Owner owner_of(const AuthUser& me) {
 
 ApiResult<std::optional<std::string>> read_name(Fields& f) {
   auto name = f.optional_text("name", "姓名", line(50));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (name) {
     *name = trimmed(*name);
     if (char_count(*name) > 50) return refuse(400, "姓名不能超过50个字符");
@@ -59,19 +59,16 @@ Reply answer_customer(Ctx& ctx, std::int64_t id, std::string_view message, int s
 }
 
 Reply list(Ctx& ctx) {
-  auto page = read_page(ctx.req);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req));
   CustomerFilter filter{query(ctx.req, "keyword"), query(ctx.req, "status")};
   if (filter.keyword) filter.keyword = trimmed(*filter.keyword);
   if (filter.keyword && filter.keyword->empty()) filter.keyword.reset();
   if (filter.status && *filter.status != "active" && *filter.status != "disabled") {
     return refuse(400, "客户状态无效");
   }
-  auto order = customer_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
+  LUMORA_TRY(order, bad_request(customer_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
   filter.order = std::move(*order);
-  auto rows = stored(list_customers(ctx.db(), owner_of(ctx.me()), filter, *page));
-  if (!rows) return std::unexpected(rows.error());
+  LUMORA_TRY(rows, stored(list_customers(ctx.db(), owner_of(ctx.me()), filter, *page)));
   return paged(json(std::move(rows->rows)), *page, rows->total);
 }
 
@@ -81,7 +78,7 @@ Reply detail(Ctx& ctx) { return answer_customer(ctx, ctx.id_param(), "操作成�
 // opener may see (the agent itself or one of its customers; anyone for administrators).
 ApiResult<std::int64_t> read_referrer(Ctx& ctx, Fields& f) {
   auto named = f.optional_integer("referrerId", "推荐人");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   const AuthUser& me = ctx.me();
   if (!named || *named == me.id) return me.id;
   auto found = sql::value<std::int64_t>(
@@ -97,7 +94,7 @@ ApiResult<std::optional<std::int64_t>> read_agent(Ctx& ctx, Fields& f) {
   const AuthUser& me = ctx.me();
   if (me.role == Role::Agent) return std::optional<std::int64_t>(me.id);
   auto named = f.optional_integer("agentId", "所属代理商");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!named) return std::optional<std::int64_t>();
   auto found = is_agent(ctx.db(), *named);
   if (!found) return server_error(found.error());
@@ -106,30 +103,25 @@ ApiResult<std::optional<std::int64_t>> read_agent(Ctx& ctx, Fields& f) {
 }
 
 Reply create(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto phone = f.optional_text("phone", "手机号", line(20));
   auto password = f.optional_text("password", "初始密码", line(64));
   auto company = f.optional_text("company", "公司", line(100));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   std::string number = trimmed(phone.value_or(""));
   if (number.empty()) return refuse(400, "请输入手机号");
   if (!valid_phone(number)) return refuse(400, "请输入正确的手机号");
-  auto name = read_name(f);
-  if (!name) return std::unexpected(name.error());
+  LUMORA_TRY(name, read_name(f));
   // The page names the opening fee `openFee`; the administrator pages `openingFee`.
   const char* fee_key = body->contains("openingFee") ? "openingFee" : "openFee";
-  auto fee = read_cents(*body, fee_key, "开通费用");
-  if (!fee) return std::unexpected(fee.error());
+  LUMORA_TRY(fee, read_cents(*body, fee_key, "开通费用"));
   std::string initial = password ? *password : "";
   if (initial.empty()) initial = ctx.app.settings.initial_password;
   if (char_count(initial) < 6) return refuse(400, "密码至少 6 位");
   if (char_count(initial) > 64) return refuse(400, "密码不能超过64个字符");
-  auto referrer = read_referrer(ctx, f);
-  if (!referrer) return std::unexpected(referrer.error());
-  auto agent = read_agent(ctx, f);
-  if (!agent) return std::unexpected(agent.error());
+  LUMORA_TRY(referrer, read_referrer(ctx, f));
+  LUMORA_TRY(agent, read_agent(ctx, f));
 
   // Hash before the write lock: a hash takes a noticeable moment.
   auto hash = ctx.app.hasher.hash(initial);
@@ -158,15 +150,13 @@ Reply create(Ctx& ctx) {
 
 Reply update(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   CustomerChange change;
   change.phone = f.optional_text("phone", "手机号", line(20));
   change.company = f.optional_text("company", "公司", line(100));
-  if (f.failed()) return refuse(400, f.error());
-  auto name = read_name(f);
-  if (!name) return std::unexpected(name.error());
+  if (f.failed()) return f.refusal();
+  LUMORA_TRY(name, read_name(f));
   change.name = *name;
   if (change.company) change.company = trimmed(*change.company);
   Connection& db = ctx.db();
@@ -217,12 +207,10 @@ Reply features(Ctx& ctx) {
 
 Reply set_features(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Owner owner = owner_of(ctx.me());
   Connection& db = ctx.db();
-  auto switches = read_switches(db, *body);
-  if (!switches) return std::unexpected(switches.error());
+  LUMORA_TRY(switches, read_switches(db, *body));
   auto tx = Transaction::begin(db);
   if (!tx) return server_error(tx.error());
   auto done = set_customer_features(db, owner, id, *switches);
@@ -237,17 +225,15 @@ Reply set_features(Ctx& ctx) {
 
 Reply set_subscription(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto plan = f.optional_text("plan", "套餐名称", line(50));
   auto months = f.optional_integer("expireMonths", "时长");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!plan || !one_of(kPlans, trimmed(*plan))) return refuse(400, "请选择套餐");
   if (!months || *months < 1 || *months > 36) return refuse(400, "时长须为 1-36 个月");
   if (!body->contains("fee") || body->at("fee").is_null()) return refuse(400, "请输入套餐费用");
-  auto fee = read_cents(*body, "fee", "套餐费用");
-  if (!fee) return std::unexpected(fee.error());
+  LUMORA_TRY(fee, read_cents(*body, "fee", "套餐费用"));
 
   Connection& db = ctx.db();
   auto tx = Transaction::begin(db);
@@ -267,8 +253,7 @@ Reply statistics(Ctx& ctx) {
   std::string period = query(ctx.req, "period").value_or("all");
   auto since = period_start(period, now);
   if (!since) return refuse(400, "统计周期无效");
-  auto data = stored(agent_statistics(ctx.db(), owner_of(ctx.me()), *since, now));
-  if (!data) return std::unexpected(data.error());
+  LUMORA_TRY(data, stored(agent_statistics(ctx.db(), owner_of(ctx.me()), *since, now)));
   (*data)["period"] = period;
   return answer(std::move(*data));
 }
@@ -291,12 +276,10 @@ Reply settlement_overview(Ctx& ctx) {
 }
 
 Reply settlement_records(Ctx& ctx) {
-  auto page = read_page(ctx.req);
-  if (!page) return refuse(400, page.error());
-  auto order = ledger::settlement_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
-  auto rows = stored(ledger::settlement_records(ctx.db(), owner_of(ctx.me()), *page, *order));
-  if (!rows) return std::unexpected(rows.error());
+  LUMORA_TRY(page, read_page(ctx.req));
+  LUMORA_TRY(order, bad_request(
+                        ledger::settlement_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
+  LUMORA_TRY(rows, stored(ledger::settlement_records(ctx.db(), owner_of(ctx.me()), *page, *order)));
   return paged(json(std::move(rows->rows)), *page, rows->total);
 }
 

@@ -158,9 +158,8 @@ std::vector<Attempt> plan(const std::vector<ProviderKey>& keys,
 void note_usage(Ctx& ctx, const Attempt& attempt, std::string_view feature, const json& reply,
                 bool success, std::int64_t latency_ms) {
   TokenCounts tokens = ai::token_counts(reply);
-  UsageRecord record{
-      ctx.me().id, attempt.offer.provider, attempt.offer.model, feature, tokens.prompt,
-      tokens.completion, tokens.total, success};
+  UsageRecord record{ctx.me().id,   attempt.offer.provider, attempt.offer.model, feature,
+                     tokens.prompt, tokens.completion,      tokens.total,        success};
   record.latency_ms = latency_ms;
   record.cost = ai::usage_cost(ctx.app.settings, attempt.offer.model, tokens.prompt,
                                tokens.completion, success);
@@ -216,8 +215,8 @@ Result<json> post_to(Ctx& ctx, const Attempt& attempt, std::string_view native_p
   auto reply = attempt.base_url().empty()
                    ? ai::provider_request(ctx.app.settings, attempt.offer.provider, native_path,
                                           attempt.api_key, body, limit)
-                   : ai::request_at(ctx.app.settings, attempt.base_url(), compatible_path, attempt.label(),
-                                    attempt.api_key, body, limit);
+                   : ai::request_at(ctx.app.settings, attempt.base_url(), compatible_path,
+                                    attempt.label(), attempt.api_key, body, limit);
   if (!reply) return fail(reply.error());
   if (!reply->ok()) return fail(ai::reply_failure(attempt.label(), *reply));
   if (!reply->json.is_object()) return fail(attempt.label() + " 返回的不是 JSON");
@@ -226,9 +225,10 @@ Result<json> post_to(Ctx& ctx, const Attempt& attempt, std::string_view native_p
 
 // The attempts of a call: the customer's own keys as `plan` orders them, else the registry's
 // providers; empty when neither has one.
-ApiResult<std::vector<Attempt>> attempts_for(
-    Ctx& ctx, providers::Call call, const std::vector<ModelOffer>& wanted,
-    const std::function<ModelOffer(Provider)>& model, bool prefer_native_model) {
+ApiResult<std::vector<Attempt>> attempts_for(Ctx& ctx, providers::Call call,
+                                             const std::vector<ModelOffer>& wanted,
+                                             const std::function<ModelOffer(Provider)>& model,
+                                             bool prefer_native_model) {
   auto route = providers::platform_route(ctx.app.settings, ctx.db(), ctx.me().id, call);
   if (!route) return server_error(route.error());
   if (!route->own_keys.empty()) return plan(route->own_keys, wanted, model);
@@ -261,12 +261,11 @@ Result<json> chat_text(const json& reply) {
 constexpr std::size_t kMessageMaxChars = 100000;
 
 Reply chat(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields fields(*body);
   std::string model_key = fields.optional_text("modelKey", "modelKey", line(100)).value_or("auto");
   auto prefer = fields.optional_text("preferProvider", "preferProvider", line(50));
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
   if (!body->contains("messages") || !(*body)["messages"].is_array() ||
       (*body)["messages"].empty()) {
     return refuse(400, "messages 不能为空");
@@ -294,7 +293,8 @@ Reply chat(Ctx& ctx) {
       }
     }
     if (chars > kMessageMaxChars) {
-      return refuse(400, "消息内容（content）不能超过" + std::to_string(kMessageMaxChars) + "个字符");
+      return refuse(400,
+                    "消息内容（content）不能超过" + std::to_string(kMessageMaxChars) + "个字符");
     }
     messages.push_back({{"role", role}, {"content", message["content"]}});
   }
@@ -304,8 +304,8 @@ Reply chat(Ctx& ctx) {
     if (auto provider = ai::parse_provider(*prefer))
       offers->push_back(default_chat_model(*provider));
   }
-  auto attempts = attempts_for(ctx, providers::Call::Chat, *offers, default_chat_model, false);
-  if (!attempts) return std::unexpected(attempts.error());
+  LUMORA_TRY(attempts,
+             attempts_for(ctx, providers::Call::Chat, *offers, default_chat_model, false));
   if (attempts->empty()) return refuse(400, kNoKey);
   auto served = forward(
       ctx, *attempts, "chat", kChatBudget,
@@ -386,18 +386,16 @@ bool valid_size(const std::string& size) {
 }
 
 Reply image(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields fields(*body);
   std::string prompt = trimmed(fields.text("prompt", "prompt", lines(4000)));
   std::string size = fields.optional_text("size", "size", line(20)).value_or("1024x1024");
   std::int64_t n = fields.optional_integer("n", "n").value_or(1);
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
   if (prompt.empty()) return refuse(400, "图片描述不能为空");
   if (!valid_size(size)) return refuse(400, "图片尺寸无效: " + size);
   if (n < 1 || n > 4) return refuse(400, "图片数量需在 1 到 4 之间");
-  auto attempts = attempts_for(ctx, providers::Call::Image, {}, image_model, false);
-  if (!attempts) return std::unexpected(attempts.error());
+  LUMORA_TRY(attempts, attempts_for(ctx, providers::Call::Image, {}, image_model, false));
   if (attempts->empty()) return refuse(400, kNoKey);
   std::string star = size;
   std::string cross = size;
@@ -418,8 +416,8 @@ Reply image(Ctx& ctx) {
           request = {{"model", attempt.offer.model}, {"prompt", prompt},  {"size", cross}, {"n", n},
                      {"response_format", "url"},     {"watermark", false}};
         }
-        return post_to(ctx, attempt, ai::image_path(attempt.offer.provider),
-                       "/images/generations", request, limit);
+        return post_to(ctx, attempt, ai::image_path(attempt.offer.provider), "/images/generations",
+                       request, limit);
       },
       [&](const json& reply) { return image_urls(ctx, reply); });
   if (!served) return refuse(502, served.error());
@@ -474,8 +472,7 @@ Result<json> review_image_part(Ctx& ctx, const std::string& address) {
 }
 
 Reply vision_review(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   if (!body->contains("images") || !(*body)["images"].is_array() || (*body)["images"].empty()) {
     return refuse(400, "images 不能为空");
   }
@@ -486,12 +483,10 @@ Reply vision_review(Ctx& ctx) {
     if (!image.is_string() || image.get<std::string>().empty()) {
       return refuse(400, "images 中的每一项需要是图片地址");
     }
-    auto part = review_image_part(ctx, image.get<std::string>());
-    if (!part) return refuse(400, part.error());
+    LUMORA_TRY(part, bad_request(review_image_part(ctx, image.get<std::string>())));
     content.push_back(std::move(*part));
   }
-  auto attempts = attempts_for(ctx, providers::Call::Chat, {}, vision_model, true);
-  if (!attempts) return std::unexpected(attempts.error());
+  LUMORA_TRY(attempts, attempts_for(ctx, providers::Call::Chat, {}, vision_model, true));
   if (attempts->empty()) return refuse(400, kNoKey);
   json messages = json::array({{{"role", "user"}, {"content", content}}});
   auto served = forward(

@@ -80,22 +80,20 @@ Reply list_keys(Ctx& ctx) {
   }
   auto box = ai::key_box(ctx.app.settings);
   if (!box) return server_error(box.error());
-  auto rows = stored(key_rows(ctx.db(), ctx.me().id));
-  if (!rows) return std::unexpected(rows.error());
+  LUMORA_TRY(rows, stored(key_rows(ctx.db(), ctx.me().id)));
   json list = json::array();
   for (const auto& row : *rows) list.push_back(key_entry(row, **box));
   return answer(std::move(list));
 }
 
 Reply add_key(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields fields(*body);
   std::string provider_name = trimmed(fields.text("provider", "服务商", line(50)));
   std::string api_key = trimmed(fields.text("apiKey", "API Key"));
   std::string secret_key = trimmed(fields.optional_text("secretKey", "Secret Key").value_or(""));
   bool secondary = fields.optional_flag("isSecondary", "isSecondary").value_or(false);
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
   auto provider = ai::parse_provider(provider_name);
   if (!provider) return refuse(400, "不支持的服务商: " + provider_name);
   if (!valid_key_text(api_key)) {
@@ -113,30 +111,26 @@ Reply add_key(Ctx& ctx) {
   sodium_memzero(key.secret_key.data(), key.secret_key.size());
   if (!id) return server_error(id.error());
   if (!*id) return refuse(400, "该 API Key 已添加");
-  auto created = stored(own_key(ctx.db(), ctx.me().id, **id));
-  if (!created) return std::unexpected(created.error());
+  LUMORA_TRY(created, stored(own_key(ctx.db(), ctx.me().id, **id)));
   if (!*created) return server_error("added key vanished");
   return answer(key_entry(**created, **box), "API Key 添加成功");
 }
 
 // The caller's own key named by the path, else 404.
 ApiResult<KeyRow> path_key(Ctx& ctx) {
-  auto key = stored(own_key(ctx.db(), ctx.me().id, ctx.id_param()));
-  if (!key) return std::unexpected(key.error());
+  LUMORA_TRY(key, stored(own_key(ctx.db(), ctx.me().id, ctx.id_param())));
   if (!*key) return refuse(404, "API Key 不存在");
   return std::move(**key);
 }
 
 Reply remove_key(Ctx& ctx) {
-  auto key = path_key(ctx);
-  if (!key) return std::unexpected(key.error());
+  LUMORA_TRY(key, path_key(ctx));
   if (auto ok = delete_key(ctx.db(), ctx.me().id, *key); !ok) return server_error(ok.error());
   return answer({{"id", key->id}}, "已删除");
 }
 
 Reply set_key_role(Ctx& ctx, bool primary) {
-  auto key = path_key(ctx);
-  if (!key) return std::unexpected(key.error());
+  LUMORA_TRY(key, path_key(ctx));
   if (!primary && key->primary) {
     return refuse(400, "主Key 不能设为备用，请先将其他 Key 设为主Key");
   }
@@ -154,8 +148,7 @@ Answer test_result(bool valid, const std::string& message) {
 }
 
 Reply test_key(Ctx& ctx) {
-  auto key = path_key(ctx);
-  if (!key) return std::unexpected(key.error());
+  LUMORA_TRY(key, path_key(ctx));
   auto provider = ai::parse_provider(key->provider);
   if (!provider) return test_result(false, "不支持的服务商: " + key->provider);
   auto box = ai::key_box(ctx.app.settings);
@@ -174,8 +167,7 @@ Reply test_key(Ctx& ctx) {
 }
 
 Reply key_balance(Ctx& ctx) {
-  auto key = path_key(ctx);
-  if (!key) return std::unexpected(key.error());
+  LUMORA_TRY(key, path_key(ctx));
   // None of the three providers offers a balance query through its API key.
   return answer({{"balance", nullptr}, {"unit", nullptr}});
 }

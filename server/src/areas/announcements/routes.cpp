@@ -44,14 +44,12 @@ std::string_view target_label(std::string_view target) {
 }
 
 Reply manage_list(Ctx& ctx) {
-  auto page = read_page(ctx.req, 20);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 20));
   auto status = query(ctx.req, "status");
   if (status && !one_of(kStates, *status)) return refuse(400, "公告状态无效");
-  auto order = announcement_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
-  auto rows = stored(list_all(ctx.db(), status, *page, *order));
-  if (!rows) return std::unexpected(rows.error());
+  LUMORA_TRY(order,
+             bad_request(announcement_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
+  LUMORA_TRY(rows, stored(list_all(ctx.db(), status, *page, *order)));
   return paged(json(std::move(rows->rows)), *page, rows->total);
 }
 
@@ -64,7 +62,7 @@ ApiResult<Draft> read_draft(const json& body, bool creating) {
   d.type = f.optional_text("type", "类型", line(20));
   d.target = f.optional_text("target", "目标", line(20));
   d.status = f.optional_text("status", "状态", line(20));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (d.title) d.title = trimmed(*d.title);
   if (d.content) d.content = trimmed(*d.content);
   if ((creating || d.title) && d.title.value_or("").empty()) return refuse(400, "请输入标题");
@@ -99,14 +97,10 @@ std::string describe(const json& a) {
 }
 
 Reply manage_create(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
-  auto draft = read_draft(*body, true);
-  if (!draft) return std::unexpected(draft.error());
-  auto id = stored(create(ctx.db(), *draft, now_seconds()));
-  if (!id) return std::unexpected(id.error());
-  auto record = stored(load(ctx.db(), *id));
-  if (!record) return std::unexpected(record.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
+  LUMORA_TRY(draft, read_draft(*body, true));
+  LUMORA_TRY(id, stored(create(ctx.db(), *draft, now_seconds())));
+  LUMORA_TRY(record, stored(load(ctx.db(), *id)));
   if (!*record) return server_error("created announcement vanished");
   const json& a = **record;
   oplog::note(ctx, {oplog::action::kCreate, "公告 " + a["title"].get<std::string>(),
@@ -116,19 +110,14 @@ Reply manage_create(Ctx& ctx) {
 
 Reply manage_update(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
-  auto change = read_draft(*body, false);
-  if (!change) return std::unexpected(change.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
+  LUMORA_TRY(change, read_draft(*body, false));
   Connection& db = ctx.db();
-  auto before = stored(load(db, id));
-  if (!before) return std::unexpected(before.error());
+  LUMORA_TRY(before, stored(load(db, id)));
   if (!*before) return refuse(404, kMissing);
-  auto done = stored(update(db, id, *change, now_seconds()));
-  if (!done) return std::unexpected(done.error());
+  LUMORA_TRY(done, stored(update(db, id, *change, now_seconds())));
   if (!*done) return refuse(404, kMissing);
-  auto record = stored(load(db, id));
-  if (!record) return std::unexpected(record.error());
+  LUMORA_TRY(record, stored(load(db, id)));
   if (!*record) return refuse(404, kMissing);
   const json& a = **record;
   std::string was = (**before)["status"];
@@ -149,11 +138,9 @@ Reply manage_update(Ctx& ctx) {
 Reply manage_delete(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
   Connection& db = ctx.db();
-  auto before = stored(load(db, id));
-  if (!before) return std::unexpected(before.error());
+  LUMORA_TRY(before, stored(load(db, id)));
   if (!*before) return refuse(404, kMissing);
-  auto done = stored(remove(db, id));
-  if (!done) return std::unexpected(done.error());
+  LUMORA_TRY(done, stored(remove(db, id)));
   if (!*done) return refuse(404, kMissing);
   oplog::note(ctx, {oplog::action::kDelete, "公告 " + (**before)["title"].get<std::string>(),
                     describe(**before)});

@@ -1,17 +1,16 @@
 // Sign-in, the caller's own account, sign-out and password reset.
 #include <spdlog/spdlog.h>
 
-#include "core/app.hpp"
-#include "core/area.hpp"
-#include "core/http_api.hpp"
-#include "core/records.hpp"
-#include "core/security.hpp"
-
 #include <ctime>
 
 #include "areas/auth/schema.hpp"
 #include "areas/auth/store.hpp"
 #include "areas/oplog/oplog.hpp"
+#include "core/app.hpp"
+#include "core/area.hpp"
+#include "core/http_api.hpp"
+#include "core/records.hpp"
+#include "core/security.hpp"
 
 namespace lumora::platform::auth {
 namespace {
@@ -83,13 +82,12 @@ class HeldTry {
 };
 
 Reply login(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string phone = f.text("phone", "手机号", line(20));
   std::string password = f.text("password", "密码", line(kPasswordMax));
   std::string login_type = f.optional_text("loginType", "账号类型", line(20)).value_or("user");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   auto wanted = role_for_login_type(login_type);
   if (!wanted) return refuse(400, "账号类型无效");
   if (phone.empty()) return refuse(400, "请输入手机号");
@@ -170,14 +168,13 @@ Reply me(Ctx& ctx) {
 }
 
 Reply update_me(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto name = f.optional_text("name", "姓名", line(64));
   if (!name) name = f.optional_text("username", "姓名", line(64));
   auto email = f.optional_text("email", "邮箱", line(128));
   auto company = f.optional_text("company", "公司", line(100));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (email && !email->empty() &&
       (email->find('@') == std::string::npos ||
        email->find_first_of(" \t\r\n") != std::string::npos)) {
@@ -194,12 +191,11 @@ Reply update_me(Ctx& ctx) {
 }
 
 Reply change_password(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string old_password = f.text("oldPassword", "原密码", line(kPasswordMax));
   std::string new_password = f.text("newPassword", "新密码", line(kPasswordMax));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (auto problem = password_problem(new_password); !problem.empty()) {
     return refuse(400, problem);
   }
@@ -275,33 +271,30 @@ Reply reset_delivery(Ctx& ctx) {
 }
 
 Reply send_reset_code_route(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string phone = f.text("phone", "手机号", line(20));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   return send_reset_code(ctx, phone);
 }
 
 Reply send_code(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string phone = f.text("phone", "手机号", line(20));
   std::string type = f.optional_text("type", "类型", line(20)).value_or("register");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (type == "reset" || type == "reset-password") return send_reset_code(ctx, phone);
   return refuse(403, "暂不支持自主注册，请联系服务代理商或平台管理员开通账号");
 }
 
 Reply reset_password(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string phone = f.text("phone", "手机号", line(20));
   std::string code = f.text("code", "验证码", line(10));
   std::string new_password = f.text("newPassword", "新密码", line(kPasswordMax));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!valid_phone(phone)) return refuse(400, "请输入正确的手机号");
   if (auto problem = password_problem(new_password); !problem.empty()) {
     return refuse(400, problem);
@@ -349,8 +342,7 @@ Reply reset_password(Ctx& ctx) {
 }
 
 Reply list_login_logs(Ctx& ctx) {
-  auto requested = requested_user(ctx);
-  if (!requested) return std::unexpected(requested.error());
+  LUMORA_TRY(requested, requested_user(ctx));
   std::int64_t user_id = *requested;
   auto action = query(ctx.req, "action");
   auto status = query(ctx.req, "status");

@@ -21,8 +21,7 @@ constexpr std::size_t kMaxContent = 100000;  // characters
 constexpr std::size_t kMaxConfig = 32 * 1024;
 
 Reply get_history(Ctx& ctx) {
-  auto page = read_page(ctx.req);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req));
   auto found = list_history(ctx.db(), ctx.me().id, *page);
   if (!found) return server_error(found.error());
   return answer({{"items", json(std::move(found->rows))},
@@ -32,20 +31,20 @@ Reply get_history(Ctx& ctx) {
 }
 
 Reply add_history(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   HistoryInput in;
   in.category = f.text("category", "内容类型", line(50));
   in.content = f.optional_text("content", "内容", lines(kMaxContent)).value_or("");
   // Anything but an explicit failure counts as a finished run, as the page reads it.
-  in.status =
-      f.optional_text("status", "状态", line(20)).value_or("success") == "failed" ? "failed" : "success";
+  in.status = f.optional_text("status", "状态", line(20)).value_or("success") == "failed"
+                  ? "failed"
+                  : "success";
   in.feature = f.optional_text("feature", "功能", line(50)).value_or("ai-factory");
   in.provider = f.optional_text("provider", "服务商", line(50)).value_or("");
   in.model = f.optional_text("model", "模型", line(100)).value_or("");
   in.source = f.optional_text("source", "来源", line(100)).value_or("");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (in.category.empty()) return refuse(400, "请提供内容类型");
   in.config = body->contains("config") ? body->at("config").dump() : "null";
   if (in.config.size() > kMaxConfig) return refuse(400, "配置过长");

@@ -11,8 +11,7 @@ namespace lumora::platform::features {
 namespace {
 
 Reply get_features(Ctx& ctx) {
-  auto user_id = requested_user(ctx);
-  if (!user_id) return std::unexpected(user_id.error());
+  LUMORA_TRY(user_id, requested_user(ctx));
   return answer_stored(list_features(ctx.db(), *user_id));
 }
 

@@ -1,8 +1,8 @@
 // Digital humans, voice clones and video clones with their job worker.
 
-#include <array>
-
 #include <spdlog/spdlog.h>
+
+#include <array>
 
 #include "areas/humans/clone_worker.hpp"
 #include "areas/humans/humans_sources.hpp"
@@ -42,7 +42,7 @@ ApiResult<Naming> read_naming(Fields& fields, const char* empty_name) {
   Naming out;
   out.name = trimmed(fields.optional_text("name", "名称").value_or(""));
   out.description = trimmed(fields.optional_text("description", "描述").value_or(""));
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
   if (out.name.empty()) return refuse(400, empty_name);
   if (char_count(out.name) > kMaxName) return refuse(400, "名称不能超过 50 个字");
   if (char_count(out.description) > kMaxDescription) return refuse(400, "描述不能超过 500 个字");
@@ -55,7 +55,7 @@ ApiResult<std::string> read_choice(Fields& fields, const char* key, const char* 
                                    const std::array<std::string_view, N>& values,
                                    std::string_view fallback) {
   std::string value = fields.optional_text(key, label).value_or(std::string(fallback));
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
   if (!one_of(values, value)) return refuse(400, std::string(label) + "无效: " + value);
   return value;
 }
@@ -63,17 +63,12 @@ ApiResult<std::string> read_choice(Fields& fields, const char* key, const char* 
 // ---- digital humans ----
 
 ApiResult<HumanInput> read_human(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields fields(*body);
-  auto naming = read_naming(fields, "请输入数字人名称");
-  if (!naming) return std::unexpected(naming.error());
-  auto gender = read_choice(fields, "gender", "性别", kGenders, "female");
-  if (!gender) return std::unexpected(gender.error());
-  auto style = read_choice(fields, "style", "风格", kStyles, "friendly");
-  if (!style) return std::unexpected(style.error());
-  auto voice = read_choice(fields, "voice", "音色", kVoices, "female_warm");
-  if (!voice) return std::unexpected(voice.error());
+  LUMORA_TRY(naming, read_naming(fields, "请输入数字人名称"));
+  LUMORA_TRY(gender, read_choice(fields, "gender", "性别", kGenders, "female"));
+  LUMORA_TRY(style, read_choice(fields, "style", "风格", kStyles, "friendly"));
+  LUMORA_TRY(voice, read_choice(fields, "voice", "音色", kVoices, "female_warm"));
   return HumanInput{naming->name, naming->description, *gender, *style, *voice};
 }
 
@@ -84,8 +79,7 @@ Reply get_humans(Ctx& ctx) {
 }
 
 Reply create_human(Ctx& ctx) {
-  auto input = read_human(ctx);
-  if (!input) return std::unexpected(input.error());
+  LUMORA_TRY(input, read_human(ctx));
   auto id = insert_human(ctx.db(), ctx.me().id, *input, now_seconds());
   if (!id) return server_error(id.error());
   auto human = load_human(ctx.db(), ctx.me().id, *id);
@@ -98,8 +92,7 @@ Reply change_human(Ctx& ctx) {
   auto existing = load_human(ctx.db(), ctx.me().id, id);
   if (!existing) return server_error(existing.error());
   if (!*existing) return refuse(404, "数字人不存在");
-  auto input = read_human(ctx);
-  if (!input) return std::unexpected(input.error());
+  LUMORA_TRY(input, read_human(ctx));
   if (auto ok = update_human(ctx.db(), ctx.me().id, id, *input, now_seconds()); !ok) {
     return server_error(ok.error());
   }
@@ -140,17 +133,13 @@ bool owns_upload(Ctx& ctx, const std::string& url) {
 }
 
 Reply create_voice(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields fields(*body);
-  auto naming = read_naming(fields, "请输入声音名称");
-  if (!naming) return std::unexpected(naming.error());
-  auto gender = read_choice(fields, "gender", "性别", kGenders, "female");
-  if (!gender) return std::unexpected(gender.error());
-  auto language = read_choice(fields, "language", "语言", kLanguages, "zh-CN");
-  if (!language) return std::unexpected(language.error());
+  LUMORA_TRY(naming, read_naming(fields, "请输入声音名称"));
+  LUMORA_TRY(gender, read_choice(fields, "gender", "性别", kGenders, "female"));
+  LUMORA_TRY(language, read_choice(fields, "language", "语言", kLanguages, "zh-CN"));
   std::string audio = trimmed(fields.optional_text("audioUrl", "声音样本").value_or(""));
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
   if (audio.empty()) return refuse(400, "请上传声音样本");
   if (!owns_upload(ctx, audio)) return refuse(400, "声音样本不存在，请重新上传");
 
@@ -161,19 +150,16 @@ Reply create_voice(Ctx& ctx) {
 }
 
 Reply create_video(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields fields(*body);
-  auto naming = read_naming(fields, "请输入视频名称");
-  if (!naming) return std::unexpected(naming.error());
-  auto type = read_choice(fields, "type", "克隆类型", kVideoTypes, "digital_human");
-  if (!type) return std::unexpected(type.error());
+  LUMORA_TRY(naming, read_naming(fields, "请输入视频名称"));
+  LUMORA_TRY(type, read_choice(fields, "type", "克隆类型", kVideoTypes, "digital_human"));
   std::string image = trimmed(fields.optional_text("sourceImageUrl", "源图片").value_or(""));
   std::string video = trimmed(fields.optional_text("sourceVideoUrl", "源视频").value_or(""));
   VideoInput in{naming->name, naming->description,
                 *type,        fields.optional_integer("humanId", "数字人"),
                 std::nullopt, std::nullopt};
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
 
   // Each type keeps only the source it works from.
   if (*type == "talking_photo") {
@@ -201,7 +187,8 @@ Reply remove_clone(Ctx& ctx, CloneTable table) {
   auto gone = delete_clone(ctx.db(), table, ctx.me().id, id);
   if (!gone) return server_error(gone.error());
   if (!*gone) return refuse(404, "记录不存在");
-  if (auto ok = uploads::release_unreferenced(ctx.app.settings, ctx.db(), ctx.me().id, **gone); !ok) {
+  if (auto ok = uploads::release_unreferenced(ctx.app.settings, ctx.db(), ctx.me().id, **gone);
+      !ok) {
     // The record is gone already; a file left behind is only space.
     spdlog::warn("clone {} files not released: {}", id, ok.error());
   }

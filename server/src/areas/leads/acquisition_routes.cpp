@@ -25,8 +25,7 @@ Reply dashboard(Ctx& ctx) {
 }
 
 Reply list_leads(Ctx& ctx) {
-  auto page = read_page(ctx.req, 20);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 20));
   LeadFilter filter{query(ctx.req, "search"), query(ctx.req, "status")};
   if (filter.status && !one_of(kLeadStates, *filter.status)) return refuse(400, "潜客状态无效");
   auto found = lead_page(ctx.db(), ctx.me().id, filter, *page);
@@ -42,8 +41,7 @@ Reply lead_detail(Ctx& ctx) {
 }
 
 Reply put_lead(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   LeadChanges c;
   c.name = f.optional_text("name", "姓名", line(50));
@@ -51,7 +49,7 @@ Reply put_lead(Ctx& ctx) {
   c.email = f.optional_text("email", "邮箱", line(100));
   c.status = f.optional_text("status", "状态", line(20));
   c.notes = f.optional_text("notes", "备注", lines(1000));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   for (auto* field : {&c.name, &c.phone, &c.email, &c.notes}) {
     if (*field) **field = trimmed(**field);
   }
@@ -79,12 +77,11 @@ Reply del_lead(Ctx& ctx) {
 }
 
 Reply followup(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string content = trimmed(f.optional_text("content", "跟进内容", lines(1000)).value_or(""));
   auto next = f.optional_text("nextDate", "下次跟进日期", line(40));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (content.empty()) return refuse(400, "请输入跟进内容");
   if (char_count(content) > 1000) return refuse(400, "跟进内容不能超过1000个字符");
   if (next && !next->empty() && !local_day_start(*next) && !parse_iso_time(*next)) {
@@ -108,7 +105,7 @@ ApiResult<TaskFields> read_task_fields(const json& body, bool creating) {
   t.title = f.optional_text("title", "任务名称", line(100));
   t.channel = f.optional_text("channel", "获客渠道", line(50));
   t.target_count = f.optional_integer("targetCount", "目标数量");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (t.title) t.title = trimmed(*t.title);
   if ((creating || t.title) && (!t.title || t.title->empty())) return refuse(400, "请输入任务名称");
   if (t.title && char_count(*t.title) > 100) return refuse(400, "任务名称不能超过100个字符");
@@ -123,8 +120,7 @@ ApiResult<TaskFields> read_task_fields(const json& body, bool creating) {
 }
 
 Reply list_tasks(Ctx& ctx) {
-  auto page = read_page(ctx.req, 10);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 10));
   auto found = task_page(ctx.db(), ctx.me().id, *page);
   if (!found) return server_error(found.error());
   // A running task gains one lead per collection interval, which the page states.
@@ -139,10 +135,8 @@ Reply list_tasks(Ctx& ctx) {
 }
 
 Reply post_task(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
-  auto t = read_task_fields(*body, true);
-  if (!t) return std::unexpected(t.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
+  LUMORA_TRY(t, read_task_fields(*body, true));
   auto id = insert_acquisition_task(ctx.db(), ctx.me().id, *t->title, *t->channel, *t->target_count,
                                     now_of(ctx));
   if (!id) return server_error(id.error());
@@ -151,10 +145,8 @@ Reply post_task(Ctx& ctx) {
 }
 
 Reply put_task(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
-  auto t = read_task_fields(*body, false);
-  if (!t) return std::unexpected(t.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
+  LUMORA_TRY(t, read_task_fields(*body, false));
   auto changed = update_acquisition_task(ctx.db(), ctx.me().id, ctx.id_param(), *t, now_of(ctx));
   if (!changed) return server_error(changed.error());
   if (!*changed) return refuse(404, kNoTask);

@@ -57,19 +57,18 @@ ApiResult<CommentInput> read_comment_input(Fields& f) {
   CommentInput in;
   in.platform = f.optional_text("platform", "平台", line(20)).value_or("");
   in.topic = trimmed(f.optional_text("topic", "主题词", line(30)).value_or(""));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (in.platform.empty()) return refuse(400, "请选择平台");
   if (char_count(in.topic) > 30) return refuse(400, "主题词不能超过30个字符");
   return in;
 }
 
 Reply preview(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
-  auto in = read_comment_input(f);
-  if (!in) return std::unexpected(in.error());
-  if (!limits_for(ctx.app.settings, in->platform)) return refuse(400, "不支持的平台: " + in->platform);
+  LUMORA_TRY(in, read_comment_input(f));
+  if (!limits_for(ctx.app.settings, in->platform))
+    return refuse(400, "不支持的平台: " + in->platform);
   auto script =
       write_comment(ctx.app.settings, ctx.db(), ctx.me().id, in->platform, in->topic, now_of(ctx));
   if (!script) return server_error(script.error());
@@ -81,19 +80,18 @@ Reply preview(Ctx& ctx) {
 }
 
 Reply send(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
-  auto in = read_comment_input(f);
-  if (!in) return std::unexpected(in.error());
+  LUMORA_TRY(in, read_comment_input(f));
   std::string target = trimmed(f.optional_text("targetUrl", "目标链接", line(1000)).value_or(""));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   bool bad_id = false;
   auto account_id = optional_id(*body, "accountId", bad_id);
   if (bad_id) return refuse(400, "发送账号无效");
   if (target.empty()) return refuse(400, "请输入目标链接");
   if (!web_address(target)) return refuse(400, "目标链接需以 http:// 或 https:// 开头");
-  if (!limits_for(ctx.app.settings, in->platform)) return refuse(400, "不支持的平台: " + in->platform);
+  if (!limits_for(ctx.app.settings, in->platform))
+    return refuse(400, "不支持的平台: " + in->platform);
 
   SendRequest request{in->platform, target, in->topic, account_id, std::nullopt};
   auto result = send_comment(ctx.app.settings, ctx.db(), ctx.me().id, request, now_of(ctx));
@@ -103,8 +101,7 @@ Reply send(Ctx& ctx) {
 }
 
 Reply records(Ctx& ctx) {
-  auto page = read_page(ctx.req, 20);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 20));
   auto found = delivery_page(ctx.db(), ctx.me().id, *page);
   if (!found) return server_error(found.error());
   return answer({{"total", found->total},
@@ -114,11 +111,10 @@ Reply records(Ctx& ctx) {
 }
 
 Reply report(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string status = f.text("status", "状态", line(20));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (status != "deleted" && status != "limited" && status != "folded") {
     return refuse(400, "反馈状态无效（可选 deleted、limited、folded）");
   }
@@ -158,10 +154,12 @@ ApiResult<CommentTask> read_task(const Settings& settings, const json& body, Com
   Fields f(body);
   if (f.has("name")) task.name = trimmed(f.text("name", "任务名称", line(50)));
   if (f.has("platform")) task.platform = f.text("platform", "目标平台", line(20));
-  if (f.has("intervalMinutes")) task.interval_minutes = f.optional_integer("intervalMinutes", "执行间隔").value_or(0);
-  if (f.has("dailyLimit")) task.daily_limit = f.optional_integer("dailyLimit", "每日发送上限").value_or(0);
+  if (f.has("intervalMinutes"))
+    task.interval_minutes = f.optional_integer("intervalMinutes", "执行间隔").value_or(0);
+  if (f.has("dailyLimit"))
+    task.daily_limit = f.optional_integer("dailyLimit", "每日发送上限").value_or(0);
   if (f.has("active")) task.active = f.optional_flag("active", "启用任务").value_or(task.active);
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (body.contains("targetUrls")) {
     if (!body["targetUrls"].is_string() && !body["targetUrls"].is_array()) {
       return refuse(400, "目标内容链接格式无效");
@@ -194,13 +192,11 @@ Reply tasks(Ctx& ctx) {
 }
 
 Reply create_task(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   CommentTask blank;
   blank.user_id = ctx.me().id;
   blank.platform = "douyin";
-  auto task = read_task(ctx.app.settings, *body, blank);
-  if (!task) return std::unexpected(task.error());
+  LUMORA_TRY(task, read_task(ctx.app.settings, *body, blank));
   if (!body->contains("platform")) return refuse(400, "请选择目标平台");
   auto id = insert_task(ctx.db(), *task, now_of(ctx));
   if (!id) return server_error(id.error());
@@ -210,13 +206,11 @@ Reply create_task(Ctx& ctx) {
 }
 
 Reply update(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   auto current = load_task(ctx.db(), ctx.me().id, ctx.id_param());
   if (!current) return server_error(current.error());
   if (!*current) return refuse(404, kNoTask);
-  auto task = read_task(ctx.app.settings, *body, **current);
-  if (!task) return std::unexpected(task.error());
+  LUMORA_TRY(task, read_task(ctx.app.settings, *body, **current));
   auto saved = update_task(ctx.db(), *task, now_of(ctx));
   if (!saved) return server_error(saved.error());
   const char* message = body->size() == 1 && body->contains("active")

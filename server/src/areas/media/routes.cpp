@@ -67,9 +67,9 @@ Reply upload(Ctx& ctx) {
   std::from_chars(length.data(), length.data() + length.size(), declared);
   // The file cannot be longer than the body, so the body's length is room enough; taken in the
   // transaction that checks the quota, parallel uploads cannot pass on the same free space.
-  auto reserved = uploads::reserve_room(ctx.db(), ctx.me().id, settings.user_quota_bytes, declared,
-                                        static_cast<std::int64_t>(kMultipartSlack),
-                                        ctx.app.clock->seconds());
+  auto reserved =
+      uploads::reserve_room(ctx.db(), ctx.me().id, settings.user_quota_bytes, declared,
+                            static_cast<std::int64_t>(kMultipartSlack), ctx.app.clock->seconds());
   if (!reserved) return server_error(reserved.error());
   if (!*reserved) return refuse(413, kQuotaFull);
   HeldRoom held{&ctx.db(), (*reserved)->id};
@@ -182,11 +182,10 @@ Reply serve_upload(Ctx& ctx) {
 // ---------------------------------------------------------------- AI mark on videos
 
 Reply aigc_badge(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields fields(*body);
   std::string url = trimmed(fields.text("videoUrl", "videoUrl"));
-  if (fields.failed()) return refuse(400, fields.error());
+  if (fields.failed()) return fields.refusal();
   auto source = uploads::owned_upload(ctx.app.settings, ctx.db(), ctx.me().id, url);
   if (!source) return server_error(source.error());
   if (!*source) return refuse(404, "视频不存在或无权访问");
@@ -196,8 +195,8 @@ Reply aigc_badge(Ctx& ctx) {
   auto scratch = uploads::scratch_dir(ctx.app.settings);
   if (!scratch) return server_error(scratch.error());
   std::filesystem::path output = *scratch / (random_hex(16) + ".mp4");
-  auto burned = media::burn_aigc_badge(ctx.app.settings, (*source)->path, output, kBadgeBudget);
-  if (!burned) return std::unexpected(burned.error());
+  LUMORA_TRY(burned,
+             media::burn_aigc_badge(ctx.app.settings, (*source)->path, output, kBadgeBudget));
   std::string stem = std::filesystem::path((*source)->original_name).stem().string();
   auto stored = uploads::adopt_file(ctx.app.settings, ctx.db(), ctx.me().id, output,
                                     uploads::MediaKind{"mp4", "video/mp4"},

@@ -12,21 +12,17 @@ namespace lumora::platform::oplog {
 namespace {
 
 Reply logs(Ctx& ctx) {
-  auto page = read_page(ctx.req, 20);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 20));
   LogFilter filter;
   filter.keyword = query(ctx.req, "keyword");
   if (filter.keyword) filter.keyword = trimmed(*filter.keyword);
   if (filter.keyword && filter.keyword->empty()) filter.keyword.reset();
   filter.action = query(ctx.req, "action");
-  auto days = read_day_range(ctx.req);
-  if (!days) return std::unexpected(days.error());
+  LUMORA_TRY(days, read_day_range(ctx.req));
   filter.days = *days;
-  auto order = log_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
+  LUMORA_TRY(order, bad_request(log_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
   filter.order = std::move(*order);
-  auto rows = stored(list_logs(ctx.db(), filter, *page));
-  if (!rows) return std::unexpected(rows.error());
+  LUMORA_TRY(rows, stored(list_logs(ctx.db(), filter, *page)));
   // The log page's client hands it the payload, from which it reads `data` and `total`.
   return answer({{"data", std::move(rows->rows)},
                  {"total", rows->total},

@@ -79,10 +79,8 @@ Result<ProviderInput> read_input(const Settings& settings, const json& body, boo
 }
 
 ApiResult<ProviderInput> read_body(Ctx& ctx, bool creating) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
-  auto in = read_input(ctx.app.settings, *body, creating);
-  if (!in) return refuse(400, in.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
+  LUMORA_TRY(in, bad_request(read_input(ctx.app.settings, *body, creating)));
   return *in;
 }
 
@@ -117,8 +115,7 @@ ApiResult<std::shared_ptr<const ai::KeyBox>> box_of(Ctx& ctx) {
 }
 
 ApiResult<json> stored_provider(Ctx& ctx, std::int64_t id) {
-  auto found = stored(load_provider(ctx.db(), id));
-  if (!found) return std::unexpected(found.error());
+  LUMORA_TRY(found, stored(load_provider(ctx.db(), id)));
   if (!*found) return refuse(404, kMissing);
   return std::move(**found);
 }
@@ -140,14 +137,10 @@ Reply get_types(Ctx&) {
 Reply get_providers(Ctx& ctx) { return answer_stored(list_providers(ctx.db())); }
 
 Reply create_provider(Ctx& ctx) {
-  auto in = read_body(ctx, true);
-  if (!in) return std::unexpected(in.error());
-  auto box = box_of(ctx);
-  if (!box) return std::unexpected(box.error());
-  auto id = stored(insert_provider(ctx.db(), **box, *in, now_seconds()));
-  if (!id) return std::unexpected(id.error());
-  auto record = stored_provider(ctx, *id);
-  if (!record) return std::unexpected(record.error());
+  LUMORA_TRY(in, read_body(ctx, true));
+  LUMORA_TRY(box, box_of(ctx));
+  LUMORA_TRY(id, stored(insert_provider(ctx.db(), **box, *in, now_seconds())));
+  LUMORA_TRY(record, stored_provider(ctx, *id));
   bool has_key = in->api_key && !in->api_key->empty();
   oplog::note(ctx, {oplog::action::kCreate, target_of(*in->name),
                     "类型 " + *in->type + (has_key ? "，已配置 API Key" : "，未配置 API Key")});
@@ -155,26 +148,20 @@ Reply create_provider(Ctx& ctx) {
 }
 
 Reply change_provider(Ctx& ctx) {
-  auto in = read_body(ctx, false);
-  if (!in) return std::unexpected(in.error());
-  auto box = box_of(ctx);
-  if (!box) return std::unexpected(box.error());
-  auto found = stored(update_provider(ctx.db(), **box, ctx.id_param(), *in, now_seconds()));
-  if (!found) return std::unexpected(found.error());
+  LUMORA_TRY(in, read_body(ctx, false));
+  LUMORA_TRY(box, box_of(ctx));
+  LUMORA_TRY(found, stored(update_provider(ctx.db(), **box, ctx.id_param(), *in, now_seconds())));
   if (!*found) return refuse(404, kMissing);
-  auto record = stored_provider(ctx, ctx.id_param());
-  if (!record) return std::unexpected(record.error());
+  LUMORA_TRY(record, stored_provider(ctx, ctx.id_param()));
   oplog::note(ctx, {oplog::action::kUpdate, target_of((*record)["name"].get<std::string>()),
                     change_detail(*in)});
   return answer(std::move(*record), "更新成功");
 }
 
 Reply toggle(Ctx& ctx) {
-  auto state = stored(toggle_provider(ctx.db(), ctx.id_param(), now_seconds()));
-  if (!state) return std::unexpected(state.error());
+  LUMORA_TRY(state, stored(toggle_provider(ctx.db(), ctx.id_param(), now_seconds())));
   if (!*state) return refuse(404, kMissing);
-  auto record = stored_provider(ctx, ctx.id_param());
-  if (!record) return std::unexpected(record.error());
+  LUMORA_TRY(record, stored_provider(ctx, ctx.id_param()));
   std::string name = (*record)["name"].get<std::string>();
   bool on = **state;
   oplog::note(ctx, {on ? oplog::action::kEnable : oplog::action::kFreeze, target_of(name),
@@ -183,10 +170,8 @@ Reply toggle(Ctx& ctx) {
 }
 
 Reply remove_provider(Ctx& ctx) {
-  auto record = stored_provider(ctx, ctx.id_param());
-  if (!record) return std::unexpected(record.error());
-  auto gone = stored(delete_provider(ctx.db(), ctx.id_param()));
-  if (!gone) return std::unexpected(gone.error());
+  LUMORA_TRY(record, stored_provider(ctx, ctx.id_param()));
+  LUMORA_TRY(gone, stored(delete_provider(ctx.db(), ctx.id_param())));
   if (!*gone) return refuse(404, kMissing);
   oplog::note(ctx, {oplog::action::kDelete, target_of((*record)["name"].get<std::string>()),
                     "类型 " + (*record)["type"].get<std::string>()});

@@ -32,7 +32,8 @@ json with_origin(json candidate, const std::string& origin) {
 }
 
 // A number member that may also be cleared with null (or an empty form field).
-Change<std::int64_t> number_change(const json& body, Fields& f, const char* key, const char* label) {
+Change<std::int64_t> number_change(const json& body, Fields& f, const char* key,
+                                   const char* label) {
   Change<std::int64_t> out;
   if (!body.contains(key)) return out;
   out.given = true;
@@ -81,12 +82,13 @@ ApiResult<JobFields> read_job(const json& body, bool creating) {
   j.requirements = text_field(f, "requirements", "任职要求", lines(5000));
   j.benefits = text_field(f, "benefits", "福利待遇", lines(2000));
   j.status = text_field(f, "status", "岗位状态");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if ((creating || j.title) && (!j.title || j.title->empty())) return refuse(400, "请输入岗位名称");
   for (const auto& [value, limit, label] :
        {std::tuple{&j.title, 100, "岗位名称"}, std::tuple{&j.description, 5000, "岗位描述"},
         std::tuple{&j.requirements, 5000, "任职要求"}, std::tuple{&j.benefits, 2000, "福利待遇"}}) {
-    if (auto text = too_long(*value, static_cast<std::size_t>(limit), label)) return refuse(400, *text);
+    if (auto text = too_long(*value, static_cast<std::size_t>(limit), label))
+      return refuse(400, *text);
   }
   for (const auto* salary : {&j.salary_min, &j.salary_max}) {
     if (salary->value && *salary->value < 0) return refuse(400, "薪资不能为负数");
@@ -106,8 +108,7 @@ ApiResult<JobFields> read_job(const json& body, bool creating) {
 }
 
 Reply list_jobs(Ctx& ctx) {
-  auto page = read_page(ctx.req, 10);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 10));
   auto status = query(ctx.req, "status");
   if (status && !one_of(kJobStates, *status)) return refuse(400, "岗位状态无效");
   auto found = job_page(ctx.db(), ctx.me().id, status, *page);
@@ -118,14 +119,15 @@ Reply list_jobs(Ctx& ctx) {
                  {"pageSize", page->size}});
 }
 
-Reply job_detail(Ctx& ctx) { return answer_found(load_job(ctx.db(), ctx.me().id, ctx.id_param()), kNoJob); }
+Reply job_detail(Ctx& ctx) {
+  return answer_found(load_job(ctx.db(), ctx.me().id, ctx.id_param()), kNoJob);
+}
 
 Reply post_job(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
-  auto job = read_job(*body, true);
-  if (!job) return std::unexpected(job.error());
-  if (job->salary_min.value && job->salary_max.value && *job->salary_min.value > *job->salary_max.value) {
+  LUMORA_TRY(body, parse_body(ctx.req));
+  LUMORA_TRY(job, read_job(*body, true));
+  if (job->salary_min.value && job->salary_max.value &&
+      *job->salary_min.value > *job->salary_max.value) {
     return refuse(400, "最低薪资不能高于最高薪资");
   }
   auto id = insert_job(ctx.db(), ctx.me().id, *job, now_of(ctx));
@@ -134,12 +136,9 @@ Reply post_job(Ctx& ctx) {
 }
 
 Reply put_job(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
-  auto job = read_job(*body, false);
-  if (!job) return std::unexpected(job.error());
-  auto now_salaries = stored(job_salaries(ctx.db(), ctx.me().id, ctx.id_param()));
-  if (!now_salaries) return std::unexpected(now_salaries.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
+  LUMORA_TRY(job, read_job(*body, false));
+  LUMORA_TRY(now_salaries, stored(job_salaries(ctx.db(), ctx.me().id, ctx.id_param())));
   if (!*now_salaries) return refuse(404, kNoJob);
   auto low = job->salary_min.given ? job->salary_min.value : (*now_salaries)->min;
   auto high = job->salary_max.given ? job->salary_max.value : (*now_salaries)->max;
@@ -157,13 +156,14 @@ Reply del_job(Ctx& ctx) {
                          answer(json{{"id", ctx.id_param()}}, "岗位已删除"));
 }
 
-Reply pipeline(Ctx& ctx) { return answer_stored(pipeline_stats(ctx.db(), ctx.me().id, now_of(ctx))); }
+Reply pipeline(Ctx& ctx) {
+  return answer_stored(pipeline_stats(ctx.db(), ctx.me().id, now_of(ctx)));
+}
 
 // ---- candidates -------------------------------------------------------------------------
 
 Reply list_candidates(Ctx& ctx) {
-  auto page = read_page(ctx.req, 20);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req, 20));
   CandidateFilter filter;
   filter.status = query(ctx.req, "status");
   if (filter.status && !is_stage(*filter.status)) return refuse(400, "候选人阶段无效");
@@ -182,56 +182,48 @@ Reply list_candidates(Ctx& ctx) {
 }
 
 ApiResult<json> candidate_answer(Ctx& ctx, std::int64_t id) {
-  auto found = stored(candidate_json(ctx.db(), ctx.me().id, id));
-  if (!found) return std::unexpected(found.error());
+  LUMORA_TRY(found, stored(candidate_json(ctx.db(), ctx.me().id, id)));
   if (!*found) return refuse(404, kNoCandidate);
   return with_origin(std::move(**found), origin_of(ctx));
 }
 
 Reply candidate_detail(Ctx& ctx) {
-  auto found = candidate_answer(ctx, ctx.id_param());
-  if (!found) return std::unexpected(found.error());
+  LUMORA_TRY(found, candidate_answer(ctx, ctx.id_param()));
   return answer(std::move(*found));
 }
 
 Reply move_candidate(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   auto to = f.optional_text("status", "阶段");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!to || to->empty()) return refuse(400, "请选择要流转的阶段");
   if (!is_stage(*to)) return refuse(400, "候选人阶段无效");
-  auto entry = stored(load_entry(ctx.db(), ctx.me().id, ctx.id_param()));
-  if (!entry) return std::unexpected(entry.error());
+  LUMORA_TRY(entry, stored(load_entry(ctx.db(), ctx.me().id, ctx.id_param())));
   if (!*entry) return refuse(404, kNoCandidate);
   if (auto refusal = refuse_move((*entry)->status, *to)) return refuse(409, *refusal);
   auto moved = move_stage(ctx.db(), (*entry)->id, (*entry)->status, *to, now_of(ctx));
   if (!moved) return server_error(moved.error());
   if (!*moved) return refuse(409, "候选人阶段已变化，请刷新后重试");
-  auto out = candidate_answer(ctx, (*entry)->id);
-  if (!out) return std::unexpected(out.error());
+  LUMORA_TRY(out, candidate_answer(ctx, (*entry)->id));
   return answer(std::move(*out), moved_text(*to));
 }
 
 Reply contact(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string channel = f.optional_text("channel", "沟通渠道").value_or("platform");
   auto message = text_field(f, "message", "沟通内容", lines(500));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (channel != "platform") return refuse(400, "暂只支持通过招聘平台联系（channel 为 platform）");
   if (auto text = too_long(message, 500, "沟通内容")) return refuse(400, *text);
-  auto entry = stored(load_entry(ctx.db(), ctx.me().id, ctx.id_param()));
-  if (!entry) return std::unexpected(entry.error());
+  LUMORA_TRY(entry, stored(load_entry(ctx.db(), ctx.me().id, ctx.id_param())));
   if (!*entry) return refuse(404, kNoCandidate);
-  auto sent = stored(contact_candidate(ctx.db(), **entry, message.value_or(""), now_of(ctx)));
-  if (!sent) return std::unexpected(sent.error());
-  auto out = candidate_answer(ctx, (*entry)->id);
-  if (!out) return std::unexpected(out.error());
-  return answer({{"success", sent->sent}, {"message", sent->message}, {"candidate", std::move(*out)}},
-                sent->message);
+  LUMORA_TRY(sent, stored(contact_candidate(ctx.db(), **entry, message.value_or(""), now_of(ctx))));
+  LUMORA_TRY(out, candidate_answer(ctx, (*entry)->id));
+  return answer(
+      {{"success", sent->sent}, {"message", sent->message}, {"candidate", std::move(*out)}},
+      sent->message);
 }
 
 // ---- search configurations --------------------------------------------------------------
@@ -251,11 +243,12 @@ ApiResult<ConfigFields> read_config(Ctx& ctx, const json& body) {
   c.auto_contact = f.optional_flag("autoContact", "自动发送沟通");
   c.contact_template = text_field(f, "contactTemplate", "沟通模板", lines(500));
   c.status = text_field(f, "status", "状态");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   for (const auto& [value, limit, label] :
        {std::tuple{&c.keywords, 200, "搜索关键词"}, std::tuple{&c.location, 100, "地区"},
         std::tuple{&c.skills, 500, "技能标签"}, std::tuple{&c.contact_template, 500, "沟通模板"}}) {
-    if (auto text = too_long(*value, static_cast<std::size_t>(limit), label)) return refuse(400, *text);
+    if (auto text = too_long(*value, static_cast<std::size_t>(limit), label))
+      return refuse(400, *text);
   }
   if (c.platform && !one_of(kConfigPlatforms, *c.platform)) return refuse(400, "搜索平台无效");
   if (c.education && !one_of(kConfigEducations, *c.education)) return refuse(400, "学历要求无效");
@@ -271,33 +264,28 @@ ApiResult<ConfigFields> read_config(Ctx& ctx, const json& body) {
     return refuse(400, "配置状态无效（可选 active、inactive）");
   }
   if (c.post_id.value) {
-    auto job = stored(job_asks(ctx.db(), ctx.me().id, *c.post_id.value));
-    if (!job) return std::unexpected(job.error());
+    LUMORA_TRY(job, stored(job_asks(ctx.db(), ctx.me().id, *c.post_id.value)));
     if (!*job) return refuse(400, "关联岗位不存在");
   }
   return c;
 }
 
 Reply list_search_configs(Ctx& ctx) {
-  auto configs = stored(list_configs(ctx.db(), ctx.me().id));
-  if (!configs) return std::unexpected(configs.error());
+  LUMORA_TRY(configs, stored(list_configs(ctx.db(), ctx.me().id)));
   json out = json::array();
   for (const auto& c : *configs) out.push_back(config_json(c));
   return answer(std::move(out));
 }
 
 Reply config_answer(Ctx& ctx, std::int64_t id, std::string_view message, int status = 200) {
-  auto found = stored(load_config(ctx.db(), ctx.me().id, id));
-  if (!found) return std::unexpected(found.error());
+  LUMORA_TRY(found, stored(load_config(ctx.db(), ctx.me().id, id)));
   if (!*found) return refuse(404, kNoConfig);
   return answer(config_json(**found), message, status);
 }
 
 Reply post_config(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
-  auto config = read_config(ctx, *body);
-  if (!config) return std::unexpected(config.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
+  LUMORA_TRY(config, read_config(ctx, *body));
   auto low = config->experience_min.value, high = config->experience_max.value;
   if (low && high && *low > *high) return refuse(400, "最低年限不能高于最高年限");
   auto id = insert_config(ctx.db(), ctx.me().id, *config, now_of(ctx));
@@ -306,15 +294,14 @@ Reply post_config(Ctx& ctx) {
 }
 
 Reply put_config(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
-  auto config = read_config(ctx, *body);
-  if (!config) return std::unexpected(config.error());
-  auto current = stored(load_config(ctx.db(), ctx.me().id, ctx.id_param()));
-  if (!current) return std::unexpected(current.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
+  LUMORA_TRY(config, read_config(ctx, *body));
+  LUMORA_TRY(current, stored(load_config(ctx.db(), ctx.me().id, ctx.id_param())));
   if (!*current) return refuse(404, kNoConfig);
-  auto low = config->experience_min.given ? config->experience_min.value : (*current)->experience_min;
-  auto high = config->experience_max.given ? config->experience_max.value : (*current)->experience_max;
+  auto low =
+      config->experience_min.given ? config->experience_min.value : (*current)->experience_min;
+  auto high =
+      config->experience_max.given ? config->experience_max.value : (*current)->experience_max;
   if (low && high && *low > *high) return refuse(400, "最低年限不能高于最高年限");
   auto changed = update_config(ctx.db(), ctx.me().id, ctx.id_param(), *config, now_of(ctx));
   if (!changed) return server_error(changed.error());
@@ -332,11 +319,9 @@ Reply del_config(Ctx& ctx) {
 }
 
 Reply run_config(Ctx& ctx) {
-  auto config = stored(load_config(ctx.db(), ctx.me().id, ctx.id_param()));
-  if (!config) return std::unexpected(config.error());
+  LUMORA_TRY(config, stored(load_config(ctx.db(), ctx.me().id, ctx.id_param())));
   if (!*config) return refuse(404, kNoConfig);
-  auto run = stored(run_search(ctx.db(), **config, now_of(ctx)));
-  if (!run) return std::unexpected(run.error());
+  LUMORA_TRY(run, stored(run_search(ctx.db(), **config, now_of(ctx))));
   if (!run->refusal.empty()) return refuse(409, run->refusal);
   std::string origin = origin_of(ctx);
   json found = json::array();

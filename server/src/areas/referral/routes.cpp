@@ -43,7 +43,9 @@ std::string link_origin(const Ctx& ctx) {
 // A scan within this many seconds of the same visitor's last scan of a code is not counted again.
 constexpr std::int64_t kScanWindow = 60;
 
-std::string short_link(const Ctx& ctx, const std::string& id) { return link_origin(ctx) + "/s/" + id; }
+std::string short_link(const Ctx& ctx, const std::string& id) {
+  return link_origin(ctx) + "/s/" + id;
+}
 
 // The QR picture is drawn only when its address is asked for, never for a whole list.
 json code_json(const Ctx& ctx, const Code& c) {
@@ -61,8 +63,7 @@ json code_json(const Ctx& ctx, const Code& c) {
 }
 
 Reply get_codes(Ctx& ctx) {
-  auto codes = stored(list_codes(ctx.db(), ctx.me().id));
-  if (!codes) return std::unexpected(codes.error());
+  LUMORA_TRY(codes, stored(list_codes(ctx.db(), ctx.me().id)));
   json list = json::array();
   for (const Code& c : *codes) list.push_back(code_json(ctx, c));
   auto total = static_cast<std::int64_t>(list.size());
@@ -70,13 +71,12 @@ Reply get_codes(Ctx& ctx) {
 }
 
 Reply add_code(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   CodeInput in;
   in.title = trimmed(f.optional_text("title", "视频标题").value_or(""));
   in.video_url = trimmed(f.optional_text("videoUrl", "平台转发链接").value_or(""));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (in.title.empty()) return refuse(400, "请输入视频标题");
   if (char_count(in.title) > kMaxTitle) return refuse(400, "视频标题不能超过 100 个字符");
 
@@ -101,8 +101,7 @@ Reply add_code(Ctx& ctx) {
   }
 
   const int limit = ctx.app.settings.share_code_limit;
-  auto code = stored(insert_code_within(ctx.db(), ctx.me().id, in, now_seconds(), limit));
-  if (!code) return std::unexpected(code.error());
+  LUMORA_TRY(code, stored(insert_code_within(ctx.db(), ctx.me().id, in, now_seconds(), limit)));
   if (!*code) {
     return refuse(409, "转发二维码数量已达上限（" + std::to_string(limit) +
                            " 个），请删除不再使用的二维码后再创建");
@@ -113,8 +112,7 @@ Reply add_code(Ctx& ctx) {
 // The picture of a live code's short link. Open like the link itself: it shows nothing the
 // link does not, and an <img> or a download cannot send a bearer token.
 Reply code_picture(Ctx& ctx) {
-  auto target = stored(find_link(ctx.db(), ctx.req.matches[1].str()));
-  if (!target) return std::unexpected(target.error());
+  LUMORA_TRY(target, stored(find_link(ctx.db(), ctx.req.matches[1].str())));
   if (!*target || !(*target)->live) return refuse(404, "转发二维码不存在");
   auto picture = qr::png(short_link(ctx, (*target)->code_id));
   if (!picture) return server_error("qr picture of " + (*target)->code_id + ": " + picture.error());
@@ -131,18 +129,16 @@ Reply remove_code(Ctx& ctx) {
 }
 
 Reply get_records(Ctx& ctx) {
-  auto records = stored(list_records(ctx.db(), ctx.me().id));
-  if (!records) return std::unexpected(records.error());
+  LUMORA_TRY(records, stored(list_records(ctx.db(), ctx.me().id)));
   auto total = static_cast<std::int64_t>(records->size());
   return answer({{"list", std::move(*records)}, {"total", total}});
 }
 
 Reply change_record(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string status = f.text("status", "跟进状态");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!one_of(status, kStates)) {
     return refuse(400, "跟进状态无效（可选 pending、followed、converted、invalid、no_response）");
   }
@@ -156,16 +152,13 @@ Reply get_dashboard(Ctx& ctx) {
   auto days = period_days(period);
   if (!days) return refuse(400, "参数 period 无效（可选 week、month、quarter）");
   const std::int64_t now = now_seconds();
-  auto links = stored(count_live_codes(ctx.db(), ctx.me().id));
-  if (!links) return std::unexpected(links.error());
-  auto scans = stored(scans_since(ctx.db(), ctx.me().id, period_start(*days, now)));
-  if (!scans) return std::unexpected(scans.error());
+  LUMORA_TRY(links, stored(count_live_codes(ctx.db(), ctx.me().id)));
+  LUMORA_TRY(scans, stored(scans_since(ctx.db(), ctx.me().id, period_start(*days, now))));
   return answer(board_figures(*scans, *links, *days, now));
 }
 
 Reply get_referrals(Ctx& ctx) {
-  auto list = stored(list_referrals(ctx.db(), ctx.me().id));
-  if (!list) return std::unexpected(list.error());
+  LUMORA_TRY(list, stored(list_referrals(ctx.db(), ctx.me().id)));
   auto total = static_cast<std::int64_t>(list->size());
   return answer({{"list", std::move(*list)}, {"total", total}});
 }
@@ -175,8 +168,7 @@ Reply get_referrals(Ctx& ctx) {
 Reply open_link(Ctx& ctx) {
   ctx.res.set_header("Cache-Control", "no-store");
   ctx.res.set_header("Referrer-Policy", "no-referrer");
-  auto target = stored(find_link(ctx.db(), ctx.req.matches[1].str()));
-  if (!target) return std::unexpected(target.error());
+  LUMORA_TRY(target, stored(find_link(ctx.db(), ctx.req.matches[1].str())));
   if (!*target || !(*target)->live) {
     ctx.res.status = *target ? 410 : 404;
     ctx.res.set_content(expired_page(), "text/html; charset=utf-8");

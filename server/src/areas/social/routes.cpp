@@ -89,11 +89,10 @@ Reply start_session(Ctx& ctx, const std::string& platform, std::optional<std::in
 }
 
 Reply create_session(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string platform = f.text("platform", "平台", line(20));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!find_platform(platform)) return refuse(400, "不支持的平台: " + platform);
   // `userId` in the body plays no part: the session belongs to the caller.
   return start_session(ctx, platform, std::nullopt, "授权会话已创建");

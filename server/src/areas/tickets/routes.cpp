@@ -39,12 +39,9 @@ std::string_view response_role(Role role) {
 }
 
 Reply get_tickets(Ctx& ctx) {
-  auto page = read_page(ctx.req);
-  if (!page) return refuse(400, page.error());
-  auto user_id = query_id(ctx.req, "userId");
-  if (!user_id) return refuse(400, user_id.error());
-  auto agent_id = query_id(ctx.req, "agentId");
-  if (!agent_id) return refuse(400, agent_id.error());
+  LUMORA_TRY(page, read_page(ctx.req));
+  LUMORA_TRY(user_id, query_id(ctx.req, "userId"));
+  LUMORA_TRY(agent_id, query_id(ctx.req, "agentId"));
   TicketFilter filter{*user_id,
                       *agent_id,
                       std::nullopt,
@@ -67,8 +64,7 @@ Reply get_tickets(Ctx& ctx) {
     }
     filter.states = list.dump();
   }
-  auto order = ticket_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
+  LUMORA_TRY(order, bad_request(ticket_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
   filter.order = std::move(*order);
   auto found = list_tickets(ctx.db(), ctx.me(), filter, *page);
   if (!found) return server_error(found.error());
@@ -89,15 +85,14 @@ Reply ticket_detail(Ctx& ctx) {
 }
 
 Reply post_ticket(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   NewTicket in;
   in.title = trimmed(f.text("title", "标题", line(100)));
   in.content = trimmed(f.text("content", "内容", lines(5000)));
   in.category = f.text("category", "工单类别", line(50));
   in.priority = f.optional_text("priority", "优先级", line(20)).value_or("medium");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (in.title.empty()) return refuse(400, "请输入标题");
   if (in.content.empty()) return refuse(400, "请输入内容");
   if (char_count(in.title) > 100) return refuse(400, "标题不能超过100个字符");
@@ -118,12 +113,11 @@ Reply post_ticket(Ctx& ctx) {
 
 Reply reply_ticket(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string content = trimmed(f.text("content", "回复内容", lines(5000)));
   bool internal = f.optional_flag("isInternal", "内部备注").value_or(false);
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (content.empty()) return refuse(400, "请输入回复内容");
   if (char_count(content) > 5000) return refuse(400, "回复内容不能超过5000个字符");
   const AuthUser& me = ctx.me();
@@ -154,13 +148,12 @@ Reply reply_ticket(Ctx& ctx) {
 
 Reply set_ticket_status(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   std::string status = f.text("status", "状态", line(20));
   (void)f.optional_text("assigneeName", "处理人");
   (void)f.optional_integer("assigneeId", "处理人");
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (!one_of(kStates, status)) return refuse(400, "工单状态无效");
 
   const AuthUser& me = ctx.me();
@@ -179,8 +172,7 @@ Reply set_ticket_status(Ctx& ctx) {
 }
 
 Reply ticket_summary(Ctx& ctx) {
-  auto agent_id = query_id(ctx.req, "agentId");
-  if (!agent_id) return refuse(400, agent_id.error());
+  LUMORA_TRY(agent_id, query_id(ctx.req, "agentId"));
   auto counts = count_by_state(ctx.db(), ctx.me(), *agent_id);
   if (!counts) return server_error(counts.error());
   json data = json::object();

@@ -48,10 +48,8 @@ Result<VersionInput> read_input(const json& body, bool creating) {
 }
 
 ApiResult<VersionInput> read_body(Ctx& ctx, bool creating) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
-  auto in = read_input(*body, creating);
-  if (!in) return refuse(400, in.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
+  LUMORA_TRY(in, bad_request(read_input(*body, creating)));
   return *in;
 }
 
@@ -61,10 +59,8 @@ Reply answer_version(Ctx& ctx, std::int64_t id, std::string_view message, int st
 }
 
 Reply get_versions(Ctx& ctx) {
-  auto page = read_page(ctx.req);
-  if (!page) return refuse(400, page.error());
-  auto order = version_order(query(ctx.req, "sort"), query(ctx.req, "order"));
-  if (!order) return refuse(400, order.error());
+  LUMORA_TRY(page, read_page(ctx.req));
+  LUMORA_TRY(order, bad_request(version_order(query(ctx.req, "sort"), query(ctx.req, "order"))));
   auto found = list_versions(
       ctx.db(), {query(ctx.req, "platform"), query(ctx.req, "status"), std::move(*order)}, *page);
   if (!found) return server_error(found.error());
@@ -75,18 +71,15 @@ Reply get_versions(Ctx& ctx) {
 }
 
 Reply create_version(Ctx& ctx) {
-  auto in = read_body(ctx, true);
-  if (!in) return std::unexpected(in.error());
+  LUMORA_TRY(in, read_body(ctx, true));
   auto id = insert_version(ctx.db(), *in, now_seconds());
   if (!id) return server_error(id.error());
   return answer_version(ctx, *id, "创建成功", 201);
 }
 
 Reply change_version(Ctx& ctx) {
-  auto in = read_body(ctx, false);
-  if (!in) return std::unexpected(in.error());
-  auto found = stored(update_version(ctx.db(), ctx.id_param(), *in, now_seconds()));
-  if (!found) return std::unexpected(found.error());
+  LUMORA_TRY(in, read_body(ctx, false));
+  LUMORA_TRY(found, stored(update_version(ctx.db(), ctx.id_param(), *in, now_seconds())));
   if (!*found) return refuse(404, "版本不存在");
   return answer_version(ctx, ctx.id_param(), "更新成功");
 }

@@ -25,8 +25,7 @@ namespace {
 // ---- materials -------------------------------------------------------------
 
 Reply get_materials(Ctx& ctx) {
-  auto page = read_page(ctx.req);
-  if (!page) return refuse(400, page.error());
+  LUMORA_TRY(page, read_page(ctx.req));
   std::optional<bool> downloaded;
   if (auto state = query(ctx.req, "status")) {
     if (*state != "downloaded" && *state != "undownloaded") {
@@ -53,10 +52,8 @@ constexpr std::size_t kMaterialBodyMax = 8 * 1024 * 1024;
 
 Reply create_material(Ctx& ctx) {
   if (ctx.req.body.size() > kMaterialBodyMax) return refuse(413, "请求内容过大");
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
-  auto in = read_material(*body);
-  if (!in) return refuse(400, in.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
+  LUMORA_TRY(in, bad_request(read_material(*body)));
   // The material belongs to the caller whatever the body says.
   auto id = insert_material(ctx.db(), ctx.me().id, *in, now_seconds());
   if (!id) return server_error(id.error());
@@ -64,13 +61,12 @@ Reply create_material(Ctx& ctx) {
 }
 
 Reply change_material(Ctx& ctx) {
-  auto body = parse_body(ctx.req);
-  if (!body) return refuse(400, body.error());
+  LUMORA_TRY(body, parse_body(ctx.req));
   Fields f(*body);
   MaterialChange change;
   change.title = f.optional_text("title", "标题", lines(200));
   change.content = f.optional_text("content", "内容", lines(100000));
-  if (f.failed()) return refuse(400, f.error());
+  if (f.failed()) return f.refusal();
   if (change.title && change.title->find_first_not_of(" \t\r\n") == std::string::npos) {
     return refuse(400, "请输入标题");
   }
@@ -82,8 +78,7 @@ Reply change_material(Ctx& ctx) {
     if (!change.downloaded_at) return refuse(400, "下载时间（downloadedAt）应为 ISO 时间");
   }
   std::int64_t id = ctx.id_param();
-  auto found = stored(update_material(ctx.db(), ctx.me().id, id, change, now_seconds()));
-  if (!found) return std::unexpected(found.error());
+  LUMORA_TRY(found, stored(update_material(ctx.db(), ctx.me().id, id, change, now_seconds())));
   if (!*found) return refuse(404, "素材不存在");
   return answer_material(ctx, id, "更新成功");
 }
@@ -91,8 +86,7 @@ Reply change_material(Ctx& ctx) {
 // The material goes with the uploads that nothing else refers to.
 Reply remove_material(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto gone = stored(delete_material(ctx.db(), ctx.me().id, id));
-  if (!gone) return std::unexpected(gone.error());
+  LUMORA_TRY(gone, stored(delete_material(ctx.db(), ctx.me().id, id)));
   if (!*gone) return refuse(404, "素材不存在");
   if (auto ok = uploads::release_unreferenced(ctx.app.settings, ctx.db(), ctx.me().id, **gone);
       !ok) {
@@ -114,8 +108,7 @@ Reply read_one(Ctx& ctx) {
 }
 
 Reply read_all(Ctx& ctx) {
-  auto updated = stored(mark_all_notifications_read(ctx.db(), ctx.me().id));
-  if (!updated) return std::unexpected(updated.error());
+  LUMORA_TRY(updated, stored(mark_all_notifications_read(ctx.db(), ctx.me().id)));
   return answer({{"updated", *updated}}, "全部标为已读");
 }
 
