@@ -387,16 +387,16 @@ Routes::Plain Router::wrap(Access access, Handler handler) {
 void Router::upload(const std::string& pattern, Access access, std::size_t max_body,
                     UploadHandler handler) {
   app_.body_limits.allow(pattern, max_body);
-  routes_.add_upload(pattern, [&app = app_, access = std::move(access),
-                               handler = std::move(handler)](const httplib::Request& req,
-                                                             httplib::Response& res,
-                                                             const httplib::ContentReader& reader) {
-    Ctx ctx(req, res, app);
-    ctx.reader = &reader;
-    Reply reply = run(ctx, access, handler);
-    if (!reply) return write_failure(req, res, reply.error());
-    if (!reply->written) write_answer(res, std::move(*reply));
-  });
+  routes_.add_upload(pattern,
+                     [&app = app_, access = std::move(access), handler = std::move(handler)](
+                         const httplib::Request& req, httplib::Response& res,
+                         const httplib::ContentReader& reader) {
+                       Ctx ctx(req, res, app);
+                       ctx.reader = &reader;
+                       Reply reply = run(ctx, access, handler);
+                       if (!reply) return write_failure(req, res, reply.error());
+                       if (!reply->written) write_answer(res, std::move(*reply));
+                     });
 }
 
 Reply Router::run(Ctx& ctx, const Access& access, const Handler& handler) {
@@ -461,7 +461,9 @@ std::optional<ApiError> check_host(const httplib::Request& req, const Settings& 
   return ApiError{421, "请求的主机名无效"};
 }
 
-bool is_multipart_type(std::string_view type) { return iequals_prefix(type, "multipart/form-data"); }
+bool is_multipart_type(std::string_view type) {
+  return iequals_prefix(type, "multipart/form-data");
+}
 
 bool sends_body(const std::string& method) {
   return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
@@ -512,9 +514,7 @@ bool read_form_parts(httplib::Request& req) {
   httplib::MultipartFormData current;
   bool ok = read_multipart(
       req.get_header_value("Content-Type"),
-      [&](const httplib::ContentReceiver& receiver) {
-        return receiver(body.data(), body.size());
-      },
+      [&](const httplib::ContentReceiver& receiver) { return receiver(body.data(), body.size()); },
       [&](const httplib::MultipartFormData& part) {
         if (!current.name.empty()) req.files.emplace(current.name, std::move(current));
         current = part;

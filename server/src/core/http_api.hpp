@@ -155,8 +155,7 @@ class Fields {
  public:
   explicit Fields(const json& body) : body_(body) {}
   std::string text(const char* key, const char* label, TextRule rule = {});
-  std::optional<std::string> optional_text(const char* key, const char* label,
-                                           TextRule rule = {});
+  std::optional<std::string> optional_text(const char* key, const char* label, TextRule rule = {});
   std::optional<std::int64_t> optional_integer(const char* key, const char* label);
   std::optional<bool> optional_flag(const char* key, const char* label);
   bool has(const char* key) const { return body_.contains(key) && !body_.at(key).is_null(); }

@@ -30,8 +30,8 @@ void put_chunk(std::string& out, const char* type, const std::string& data) {
   std::string body(type, 4);
   body += data;
   out += body;
-  put_u32(out, static_cast<std::uint32_t>(
-                   crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  put_u32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                static_cast<uInt>(body.size()))));
 }
 
 }  // namespace
@@ -80,9 +80,11 @@ Result<std::string> png(std::string_view text) {
 Result<std::string> png_data_url(std::string_view text) {
   auto picture = png(text);
   if (!picture) return std::unexpected(picture.error());
-  std::string encoded(sodium_base64_encoded_len(picture->size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(picture->data()),
-                    picture->size(), sodium_base64_VARIANT_ORIGINAL);
+  std::string encoded(sodium_base64_encoded_len(picture->size(), sodium_base64_VARIANT_ORIGINAL),
+                      '\0');
+  sodium_bin2base64(encoded.data(), encoded.size(),
+                    reinterpret_cast<const unsigned char*>(picture->data()), picture->size(),
+                    sodium_base64_VARIANT_ORIGINAL);
   encoded.resize(encoded.size() - 1);  // the terminating zero
   return "data:image/png;base64," + encoded;
 }

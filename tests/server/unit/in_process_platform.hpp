@@ -24,7 +24,8 @@ class InProcessPlatform {
   // Starts on a fresh data folder; gtest assertions fail the test on any step that fails.
   void start(const char* folder_prefix) {
     std::string pattern =
-        (std::filesystem::temp_directory_path() / (std::string(folder_prefix) + "-XXXXXX")).string();
+        (std::filesystem::temp_directory_path() / (std::string(folder_prefix) + "-XXXXXX"))
+            .string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     Settings s;
@@ -60,12 +61,10 @@ class InProcessPlatform {
 
   // Signs a seeded account in with the initial password and answers its bearer token.
   std::string sign_in(const std::string& phone) {
-    auto login = client_->Post("/api/auth/login",
-                               nlohmann::json{{"phone", phone},
-                                              {"password", kUnitPassword},
-                                              {"loginType", "user"}}
-                                   .dump(),
-                               "application/json");
+    auto login = client_->Post(
+        "/api/auth/login",
+        nlohmann::json{{"phone", phone}, {"password", kUnitPassword}, {"loginType", "user"}}.dump(),
+        "application/json");
     EXPECT_TRUE(login);
     if (!login) return "";
     auto body = nlohmann::json::parse(login->body, nullptr, false);

@@ -321,8 +321,9 @@ Reply create_agent(Ctx& ctx) {
   auto record = stored(load_agent(db, *id, true));
   if (!record) return std::unexpected(record.error());
   if (!*record) return server_error("opened agent vanished");
-  std::string detail = std::string(level_name(a.level)) + (a.region.empty() ? "" : "，区域 " + a.region) +
-                       "，分成比例 " + std::to_string(a.commission_bp / 100) + "%";
+  std::string detail = std::string(level_name(a.level)) +
+                       (a.region.empty() ? "" : "，区域 " + a.region) + "，分成比例 " +
+                       std::to_string(a.commission_bp / 100) + "%";
   oplog::note(ctx, {oplog::action::kCreate, account_label("代理商", **record), detail});
   return answer(std::move(**record), "代理商创建成功", 201);
 }

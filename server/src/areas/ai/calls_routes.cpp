@@ -158,9 +158,8 @@ std::vector<Attempt> plan(const std::vector<ProviderKey>& keys,
 void note_usage(Ctx& ctx, const Attempt& attempt, std::string_view feature, const json& reply,
                 bool success, std::int64_t latency_ms) {
   TokenCounts tokens = ai::token_counts(reply);
-  UsageRecord record{
-      ctx.me().id, attempt.offer.provider, attempt.offer.model, feature, tokens.prompt,
-      tokens.completion, tokens.total, success};
+  UsageRecord record{ctx.me().id,   attempt.offer.provider, attempt.offer.model, feature,
+                     tokens.prompt, tokens.completion,      tokens.total,        success};
   record.latency_ms = latency_ms;
   record.cost = ai::usage_cost(ctx.app.settings, attempt.offer.model, tokens.prompt,
                                tokens.completion, success);
@@ -216,8 +215,8 @@ Result<json> post_to(Ctx& ctx, const Attempt& attempt, std::string_view native_p
   auto reply = attempt.base_url().empty()
                    ? ai::provider_request(ctx.app.settings, attempt.offer.provider, native_path,
                                           attempt.api_key, body, limit)
-                   : ai::request_at(ctx.app.settings, attempt.base_url(), compatible_path, attempt.label(),
-                                    attempt.api_key, body, limit);
+                   : ai::request_at(ctx.app.settings, attempt.base_url(), compatible_path,
+                                    attempt.label(), attempt.api_key, body, limit);
   if (!reply) return fail(reply.error());
   if (!reply->ok()) return fail(ai::reply_failure(attempt.label(), *reply));
   if (!reply->json.is_object()) return fail(attempt.label() + " 返回的不是 JSON");
@@ -226,9 +225,10 @@ Result<json> post_to(Ctx& ctx, const Attempt& attempt, std::string_view native_p
 
 // The attempts of a call: the customer's own keys as `plan` orders them, else the registry's
 // providers; empty when neither has one.
-ApiResult<std::vector<Attempt>> attempts_for(
-    Ctx& ctx, providers::Call call, const std::vector<ModelOffer>& wanted,
-    const std::function<ModelOffer(Provider)>& model, bool prefer_native_model) {
+ApiResult<std::vector<Attempt>> attempts_for(Ctx& ctx, providers::Call call,
+                                             const std::vector<ModelOffer>& wanted,
+                                             const std::function<ModelOffer(Provider)>& model,
+                                             bool prefer_native_model) {
   auto route = providers::platform_route(ctx.app.settings, ctx.db(), ctx.me().id, call);
   if (!route) return server_error(route.error());
   if (!route->own_keys.empty()) return plan(route->own_keys, wanted, model);
@@ -294,7 +294,8 @@ Reply chat(Ctx& ctx) {
       }
     }
     if (chars > kMessageMaxChars) {
-      return refuse(400, "消息内容（content）不能超过" + std::to_string(kMessageMaxChars) + "个字符");
+      return refuse(400,
+                    "消息内容（content）不能超过" + std::to_string(kMessageMaxChars) + "个字符");
     }
     messages.push_back({{"role", role}, {"content", message["content"]}});
   }
@@ -418,8 +419,8 @@ Reply image(Ctx& ctx) {
           request = {{"model", attempt.offer.model}, {"prompt", prompt},  {"size", cross}, {"n", n},
                      {"response_format", "url"},     {"watermark", false}};
         }
-        return post_to(ctx, attempt, ai::image_path(attempt.offer.provider),
-                       "/images/generations", request, limit);
+        return post_to(ctx, attempt, ai::image_path(attempt.offer.provider), "/images/generations",
+                       request, limit);
       },
       [&](const json& reply) { return image_urls(ctx, reply); });
   if (!served) return refuse(502, served.error());

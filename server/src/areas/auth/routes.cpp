@@ -1,17 +1,16 @@
 // Sign-in, the caller's own account, sign-out and password reset.
 #include <spdlog/spdlog.h>
 
-#include "core/app.hpp"
-#include "core/area.hpp"
-#include "core/http_api.hpp"
-#include "core/records.hpp"
-#include "core/security.hpp"
-
 #include <ctime>
 
 #include "areas/auth/schema.hpp"
 #include "areas/auth/store.hpp"
 #include "areas/oplog/oplog.hpp"
+#include "core/app.hpp"
+#include "core/area.hpp"
+#include "core/http_api.hpp"
+#include "core/records.hpp"
+#include "core/security.hpp"
 
 namespace lumora::platform::auth {
 namespace {

@@ -39,8 +39,9 @@ Reply add_history(Ctx& ctx) {
   in.category = f.text("category", "内容类型", line(50));
   in.content = f.optional_text("content", "内容", lines(kMaxContent)).value_or("");
   // Anything but an explicit failure counts as a finished run, as the page reads it.
-  in.status =
-      f.optional_text("status", "状态", line(20)).value_or("success") == "failed" ? "failed" : "success";
+  in.status = f.optional_text("status", "状态", line(20)).value_or("success") == "failed"
+                  ? "failed"
+                  : "success";
   in.feature = f.optional_text("feature", "功能", line(50)).value_or("ai-factory");
   in.provider = f.optional_text("provider", "服务商", line(50)).value_or("");
   in.model = f.optional_text("model", "模型", line(100)).value_or("");

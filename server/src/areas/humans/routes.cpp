@@ -1,8 +1,8 @@
 // Digital humans, voice clones and video clones with their job worker.
 
-#include <array>
-
 #include <spdlog/spdlog.h>
+
+#include <array>
 
 #include "areas/humans/clone_worker.hpp"
 #include "areas/humans/humans_sources.hpp"
@@ -201,7 +201,8 @@ Reply remove_clone(Ctx& ctx, CloneTable table) {
   auto gone = delete_clone(ctx.db(), table, ctx.me().id, id);
   if (!gone) return server_error(gone.error());
   if (!*gone) return refuse(404, "记录不存在");
-  if (auto ok = uploads::release_unreferenced(ctx.app.settings, ctx.db(), ctx.me().id, **gone); !ok) {
+  if (auto ok = uploads::release_unreferenced(ctx.app.settings, ctx.db(), ctx.me().id, **gone);
+      !ok) {
     // The record is gone already; a file left behind is only space.
     spdlog::warn("clone {} files not released: {}", id, ok.error());
   }

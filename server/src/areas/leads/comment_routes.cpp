@@ -69,7 +69,8 @@ Reply preview(Ctx& ctx) {
   Fields f(*body);
   auto in = read_comment_input(f);
   if (!in) return std::unexpected(in.error());
-  if (!limits_for(ctx.app.settings, in->platform)) return refuse(400, "不支持的平台: " + in->platform);
+  if (!limits_for(ctx.app.settings, in->platform))
+    return refuse(400, "不支持的平台: " + in->platform);
   auto script =
       write_comment(ctx.app.settings, ctx.db(), ctx.me().id, in->platform, in->topic, now_of(ctx));
   if (!script) return server_error(script.error());
@@ -93,7 +94,8 @@ Reply send(Ctx& ctx) {
   if (bad_id) return refuse(400, "发送账号无效");
   if (target.empty()) return refuse(400, "请输入目标链接");
   if (!web_address(target)) return refuse(400, "目标链接需以 http:// 或 https:// 开头");
-  if (!limits_for(ctx.app.settings, in->platform)) return refuse(400, "不支持的平台: " + in->platform);
+  if (!limits_for(ctx.app.settings, in->platform))
+    return refuse(400, "不支持的平台: " + in->platform);
 
   SendRequest request{in->platform, target, in->topic, account_id, std::nullopt};
   auto result = send_comment(ctx.app.settings, ctx.db(), ctx.me().id, request, now_of(ctx));
@@ -158,8 +160,10 @@ ApiResult<CommentTask> read_task(const Settings& settings, const json& body, Com
   Fields f(body);
   if (f.has("name")) task.name = trimmed(f.text("name", "任务名称", line(50)));
   if (f.has("platform")) task.platform = f.text("platform", "目标平台", line(20));
-  if (f.has("intervalMinutes")) task.interval_minutes = f.optional_integer("intervalMinutes", "执行间隔").value_or(0);
-  if (f.has("dailyLimit")) task.daily_limit = f.optional_integer("dailyLimit", "每日发送上限").value_or(0);
+  if (f.has("intervalMinutes"))
+    task.interval_minutes = f.optional_integer("intervalMinutes", "执行间隔").value_or(0);
+  if (f.has("dailyLimit"))
+    task.daily_limit = f.optional_integer("dailyLimit", "每日发送上限").value_or(0);
   if (f.has("active")) task.active = f.optional_flag("active", "启用任务").value_or(task.active);
   if (f.failed()) return refuse(400, f.error());
   if (body.contains("targetUrls")) {

@@ -150,7 +150,8 @@ Result<json> store_result(const Settings& settings, Connection& db, std::int64_t
                           const std::filesystem::path& output, const std::string& name) {
   auto scratch = output.parent_path();
   auto info = media::probe_media(settings.ffmpeg, output, scratch);
-  auto stored = uploads::adopt_file(settings, db, user_id, output, uploads::MediaKind{"mp4", kMp4}, name);
+  auto stored =
+      uploads::adopt_file(settings, db, user_id, output, uploads::MediaKind{"mp4", kMp4}, name);
   if (!stored) return fail(stored.error());
   json data = {{"videoUrl", stored->url}, {"size", stored->size}};
   if (info && *info && (*info)->duration > 0) data["duration"] = (*info)->duration;
@@ -163,10 +164,10 @@ struct PreparedRun {
   std::vector<std::string> args;  // complete, for run_with_limit
   std::filesystem::path output;
   std::optional<double> total_seconds;
-  std::string name;     // the stored file's name
-  std::string message;  // the answer's message
-  const char* what;     // the work, in failure texts
-  seconds limit;        // the whole time limit, in failure texts
+  std::string name;                  // the stored file's name
+  std::string message;               // the answer's message
+  const char* what;                  // the work, in failure texts
+  seconds limit;                     // the whole time limit, in failure texts
   std::chrono::milliseconds budget;  // what is left of it for the run
   std::int64_t user_id = 0;
 };
@@ -184,8 +185,8 @@ std::string log_for_user(std::string log, const Settings& settings) {
 // hands in its own connection; a job takes one from the pool once ffmpeg is done.
 JobOutcome finish_run(App& app, PreparedRun& run, const media::RunWatch* watch, Connection* db) {
   const Settings& settings = app.settings;
-  auto done = media::run_with_limit(settings.ffmpeg, run.args, run.scratch->dir(),
-                                    run.budget, watch);
+  auto done =
+      media::run_with_limit(settings.ffmpeg, run.args, run.scratch->dir(), run.budget, watch);
   if (!done) {
     spdlog::error("video tools: {}", done.error());
     return JobOutcome{false, nullptr, "服务器无法运行 FFmpeg，视频处理暂不可用", "", 503};
@@ -213,7 +214,8 @@ JobOutcome finish_run(App& app, PreparedRun& run, const media::RunWatch* watch, 
 Reply run_now(Ctx& ctx, PreparedRun& run) {
   auto outcome = finish_run(ctx.app, run, nullptr, &ctx.db());
   if (!outcome.ok) {
-    return refuse(outcome.status, outcome.message, outcome.log.empty() ? "" : "ffmpeg: " + outcome.log);
+    return refuse(outcome.status, outcome.message,
+                  outcome.log.empty() ? "" : "ffmpeg: " + outcome.log);
   }
   return answer(std::move(outcome.data), run.message);
 }
@@ -231,7 +233,9 @@ Reply start_job(Ctx& ctx, PreparedRun run, std::string kind) {
     return outcome;
   });
   if (!id) return refuse(503, "视频任务服务暂不可用，请稍后重试");
-  return answer(json{{"jobId", *id}, {"status", "running"}, {"totalSeconds", total ? json(*total) : json(nullptr)}},
+  return answer(json{{"jobId", *id},
+                     {"status", "running"},
+                     {"totalSeconds", total ? json(*total) : json(nullptr)}},
                 "任务已开始");
 }
 
@@ -263,7 +267,8 @@ Prepared prepare_compose(Ctx& ctx) {
   }
   Fields fields(*body);
   std::string bgm_url = trimmed(fields.optional_text("bgmUrl", "bgmUrl").value_or(""));
-  std::string caption = trimmed(fields.optional_text("subtitleText", "subtitleText", lines(2000)).value_or(""));
+  std::string caption =
+      trimmed(fields.optional_text("subtitleText", "subtitleText", lines(2000)).value_or(""));
   std::string size_text = trimmed(fields.optional_text("size", "size", line(20)).value_or(""));
   if (fields.failed()) return refuse(400, fields.error());
   auto size = parse_size(size_text);
@@ -431,7 +436,9 @@ Reply synthesize_job(Ctx& ctx) {
 
 // ---------------------------------------------------------------- jobs
 
-std::string job_id(const Ctx& ctx) { return ctx.req.matches.size() > 1 ? ctx.req.matches[1].str() : ""; }
+std::string job_id(const Ctx& ctx) {
+  return ctx.req.matches.size() > 1 ? ctx.req.matches[1].str() : "";
+}
 
 Reply job_state(Ctx& ctx) {
   auto* jobs = ctx.app.services.find<VideoJobs>();

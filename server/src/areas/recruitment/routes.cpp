@@ -32,7 +32,8 @@ json with_origin(json candidate, const std::string& origin) {
 }
 
 // A number member that may also be cleared with null (or an empty form field).
-Change<std::int64_t> number_change(const json& body, Fields& f, const char* key, const char* label) {
+Change<std::int64_t> number_change(const json& body, Fields& f, const char* key,
+                                   const char* label) {
   Change<std::int64_t> out;
   if (!body.contains(key)) return out;
   out.given = true;
@@ -86,7 +87,8 @@ ApiResult<JobFields> read_job(const json& body, bool creating) {
   for (const auto& [value, limit, label] :
        {std::tuple{&j.title, 100, "岗位名称"}, std::tuple{&j.description, 5000, "岗位描述"},
         std::tuple{&j.requirements, 5000, "任职要求"}, std::tuple{&j.benefits, 2000, "福利待遇"}}) {
-    if (auto text = too_long(*value, static_cast<std::size_t>(limit), label)) return refuse(400, *text);
+    if (auto text = too_long(*value, static_cast<std::size_t>(limit), label))
+      return refuse(400, *text);
   }
   for (const auto* salary : {&j.salary_min, &j.salary_max}) {
     if (salary->value && *salary->value < 0) return refuse(400, "薪资不能为负数");
@@ -118,14 +120,17 @@ Reply list_jobs(Ctx& ctx) {
                  {"pageSize", page->size}});
 }
 
-Reply job_detail(Ctx& ctx) { return answer_found(load_job(ctx.db(), ctx.me().id, ctx.id_param()), kNoJob); }
+Reply job_detail(Ctx& ctx) {
+  return answer_found(load_job(ctx.db(), ctx.me().id, ctx.id_param()), kNoJob);
+}
 
 Reply post_job(Ctx& ctx) {
   auto body = parse_body(ctx.req);
   if (!body) return refuse(400, body.error());
   auto job = read_job(*body, true);
   if (!job) return std::unexpected(job.error());
-  if (job->salary_min.value && job->salary_max.value && *job->salary_min.value > *job->salary_max.value) {
+  if (job->salary_min.value && job->salary_max.value &&
+      *job->salary_min.value > *job->salary_max.value) {
     return refuse(400, "最低薪资不能高于最高薪资");
   }
   auto id = insert_job(ctx.db(), ctx.me().id, *job, now_of(ctx));
@@ -157,7 +162,9 @@ Reply del_job(Ctx& ctx) {
                          answer(json{{"id", ctx.id_param()}}, "岗位已删除"));
 }
 
-Reply pipeline(Ctx& ctx) { return answer_stored(pipeline_stats(ctx.db(), ctx.me().id, now_of(ctx))); }
+Reply pipeline(Ctx& ctx) {
+  return answer_stored(pipeline_stats(ctx.db(), ctx.me().id, now_of(ctx)));
+}
 
 // ---- candidates -------------------------------------------------------------------------
 
@@ -230,8 +237,9 @@ Reply contact(Ctx& ctx) {
   if (!sent) return std::unexpected(sent.error());
   auto out = candidate_answer(ctx, (*entry)->id);
   if (!out) return std::unexpected(out.error());
-  return answer({{"success", sent->sent}, {"message", sent->message}, {"candidate", std::move(*out)}},
-                sent->message);
+  return answer(
+      {{"success", sent->sent}, {"message", sent->message}, {"candidate", std::move(*out)}},
+      sent->message);
 }
 
 // ---- search configurations --------------------------------------------------------------
@@ -255,7 +263,8 @@ ApiResult<ConfigFields> read_config(Ctx& ctx, const json& body) {
   for (const auto& [value, limit, label] :
        {std::tuple{&c.keywords, 200, "搜索关键词"}, std::tuple{&c.location, 100, "地区"},
         std::tuple{&c.skills, 500, "技能标签"}, std::tuple{&c.contact_template, 500, "沟通模板"}}) {
-    if (auto text = too_long(*value, static_cast<std::size_t>(limit), label)) return refuse(400, *text);
+    if (auto text = too_long(*value, static_cast<std::size_t>(limit), label))
+      return refuse(400, *text);
   }
   if (c.platform && !one_of(kConfigPlatforms, *c.platform)) return refuse(400, "搜索平台无效");
   if (c.education && !one_of(kConfigEducations, *c.education)) return refuse(400, "学历要求无效");
@@ -313,8 +322,10 @@ Reply put_config(Ctx& ctx) {
   auto current = stored(load_config(ctx.db(), ctx.me().id, ctx.id_param()));
   if (!current) return std::unexpected(current.error());
   if (!*current) return refuse(404, kNoConfig);
-  auto low = config->experience_min.given ? config->experience_min.value : (*current)->experience_min;
-  auto high = config->experience_max.given ? config->experience_max.value : (*current)->experience_max;
+  auto low =
+      config->experience_min.given ? config->experience_min.value : (*current)->experience_min;
+  auto high =
+      config->experience_max.given ? config->experience_max.value : (*current)->experience_max;
   if (low && high && *low > *high) return refuse(400, "最低年限不能高于最高年限");
   auto changed = update_config(ctx.db(), ctx.me().id, ctx.id_param(), *config, now_of(ctx));
   if (!changed) return server_error(changed.error());

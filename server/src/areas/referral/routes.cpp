@@ -43,7 +43,9 @@ std::string link_origin(const Ctx& ctx) {
 // A scan within this many seconds of the same visitor's last scan of a code is not counted again.
 constexpr std::int64_t kScanWindow = 60;
 
-std::string short_link(const Ctx& ctx, const std::string& id) { return link_origin(ctx) + "/s/" + id; }
+std::string short_link(const Ctx& ctx, const std::string& id) {
+  return link_origin(ctx) + "/s/" + id;
+}
 
 // The QR picture is drawn only when its address is asked for, never for a whole list.
 json code_json(const Ctx& ctx, const Code& c) {
