@@ -12,6 +12,8 @@ const nextConfig = {
   trailingSlash: true,
   images: { unoptimized: true },
   reactStrictMode: true,
+  // `next lint` and the build's lint cover every source folder, not only Next's defaults.
+  eslint: { dirs: ['app', 'components', 'lib', 'ai', 'tests', 'scripts'] },
   env: {
     // Local builds and development talk to the bundled platform server.
     NEXT_PUBLIC_PLATFORM_ORIGIN:

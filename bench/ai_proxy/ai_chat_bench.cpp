@@ -18,11 +18,13 @@ using namespace lumora::ai_proxy;
 
 struct Fixture {
   testing::StandInServer server{
-      [](const auto&) { return testing::ScriptedReply{200, testing::completion_with("您好，请问有什么可以帮您？")}; },
+      [](const auto&) {
+        return testing::ScriptedReply{200, testing::completion_with("您好，请问有什么可以帮您？")};
+      },
       /*keep_alive=*/true};
   ProviderOrigins origins{server.origin(), server.origin(), server.origin()};
-  std::shared_ptr<const AppState> state = std::make_shared<const AppState>(
-      AppState{"tencent", "hunyuan", "sk-bench", *HttpClient::create({.total_timeout = kAiRequestTimeout})});
+  std::shared_ptr<const AppState> state = std::make_shared<const AppState>(AppState{
+      "tencent", "hunyuan", "sk-bench", *HttpClient::create({.total_timeout = kAiRequestTimeout})});
   ChatPayload payload = [] {
     ChatPayload p;
     p.messages = {{"system", "你是一名耐心的客服。"}, {"user", "你好，我想了解一下产品价格。"}};
@@ -105,11 +107,13 @@ void BM_AiChatThroughRegistry(benchmark::State& st) {
   register_ai_commands(registry, store, f.origins);
   registry.set_state(f.state);
   const nlohmann::json args = {
-      {"payload", {{"messages", nlohmann::json::array({{{"role", "user"}, {"content", "你好"}}})}}}};
+      {"payload",
+       {{"messages", nlohmann::json::array({{{"role", "user"}, {"content", "你好"}}})}}}};
   for (auto _ : st) {
     std::promise<Result<nlohmann::json>> done;
     auto future = done.get_future();
-    registry.dispatch("ai_chat", args, [&](Result<nlohmann::json> r) { done.set_value(std::move(r)); });
+    registry.dispatch("ai_chat", args,
+                      [&](Result<nlohmann::json> r) { done.set_value(std::move(r)); });
     auto result = future.get();
     if (!result) st.SkipWithError(result.error().c_str());
   }
@@ -117,7 +121,6 @@ void BM_AiChatThroughRegistry(benchmark::State& st) {
 BENCHMARK(BM_AiChatThroughRegistry)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
 
 namespace {
 
@@ -134,7 +137,8 @@ BENCHMARK(BM_StoreRead)->Unit(benchmark::kMicrosecond);
 void BM_StoreWrite(benchmark::State& st) {
   CredentialStore& store = lumora::system_credential_store();
   for (auto _ : st) {
-    if (!store.write("com.lumora.desktop", "provider:bench-write", "sk-bench")) st.SkipWithError("write failed");
+    if (!store.write("com.lumora.desktop", "provider:bench-write", "sk-bench"))
+      st.SkipWithError("write failed");
   }
 }
 BENCHMARK(BM_StoreWrite)->Unit(benchmark::kMicrosecond);

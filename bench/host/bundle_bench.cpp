@@ -31,7 +31,10 @@ void BM_ServeLargestScript(benchmark::State& state) {
   state.SetLabel(std::string(script.key) + " (" + std::to_string(bytes) + " bytes), goal < 1.5 ms");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_ServeLargestScript)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ServeLargestScript)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_ServeWholeBundle(benchmark::State& state) {
   const auto& entries = embedded_table().entries;
@@ -40,7 +43,10 @@ void BM_ServeWholeBundle(benchmark::State& state) {
   }
   state.SetLabel(std::to_string(entries.size()) + " files, goal < 10 ms");
 }
-BENCHMARK(BM_ServeWholeBundle)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ServeWholeBundle)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

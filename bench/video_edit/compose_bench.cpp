@@ -1,5 +1,6 @@
 // The compose command against the identical FFmpeg argument list run directly,
 // both in one run, on a 10-second composition. Goal: command / direct <= 1.03.
+#include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,8 +14,6 @@
 #include <future>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "lib/command_registry.hpp"
 #include "platform/process.hpp"
@@ -57,7 +56,8 @@ struct Fixture {
                    {"outputPath", (dir / "out.mp4").string()}};
     auto request = lumora::video_edit::decode_compose_payload(payload);
     direct_args = lumora::video_edit::build_compose_args(
-        request->input_files, lumora::video_edit::effective_settings(*request), request->output_path);
+        request->input_files, lumora::video_edit::effective_settings(*request),
+        request->output_path);
   }
   ~Fixture() {
     std::error_code ec;
@@ -66,10 +66,10 @@ struct Fixture {
 
   void make_clip(const std::string& video, const std::string& audio, const std::string& name) {
     auto run = lumora::platform::run_process(
-        {ffmpeg,
-         {"-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", video, "-f", "lavfi", "-i",
-          audio, "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest",
-          (dir / name).string()}});
+        {ffmpeg, {"-y",        "-hide_banner", "-loglevel", "error",     "-f",
+                  "lavfi",     "-i",           video,       "-f",        "lavfi",
+                  "-i",        audio,          "-c:v",      "libx264",   "-preset",
+                  "ultrafast", "-c:a",         "aac",       "-shortest", (dir / name).string()}});
     if (!run || run->exit_code != 0) std::abort();
   }
 };

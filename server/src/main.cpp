@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
   spdlog::info("lumora_platform {} 正在监听 http://{}:{}，数据目录 {}", build::kVersion, host, port,
                s.data_dir.string());
   announce_demo_accounts(**app);
-  if (s.dev_mode) spdlog::warn("开发模式已开启（LUMORA_DEV_MODE）：短信发件箱可读，请勿用于生产环境");
+  if (s.dev_mode)
+    spdlog::warn("开发模式已开启（LUMORA_DEV_MODE）：短信发件箱可读，请勿用于生产环境");
   // The address line comes last on standard output, so whoever waits for it finds the log above
   // (accounts, initial password) already written.
   std::printf("lumora_platform listening on http://%s:%d\n", host.c_str(), port);

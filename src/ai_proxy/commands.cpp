@@ -165,8 +165,7 @@ Result<AiResponse> ai_chat(const AppState& state, CredentialStore& store,
                            const ProviderOrigins& origins, const ChatPayload& payload) {
   // Checked first: an empty conversation is reported even when no key is configured.
   if (payload.messages.empty()) return fail("对话消息不能为空");
-  auto settings =
-      settle(state, payload.provider, payload.model, payload.api_key, store, origins);
+  auto settings = settle(state, payload.provider, payload.model, payload.api_key, store, origins);
   if (!settings) return fail(std::move(settings.error()));
   // Signed comparison: zero and negative limits go through unchanged.
   std::int64_t max_tokens =
@@ -181,8 +180,7 @@ Result<AiResponse> ai_chat(const AppState& state, CredentialStore& store,
 Result<AiResponse> ai_generate_script(const AppState& state, CredentialStore& store,
                                       const ProviderOrigins& origins,
                                       const GenerateScriptPayload& payload) {
-  auto settings =
-      settle(state, payload.provider, payload.model, payload.api_key, store, origins);
+  auto settings = settle(state, payload.provider, payload.model, payload.api_key, store, origins);
   if (!settings) return fail(std::move(settings.error()));
   std::int64_t limit = script_length_limit(payload.max_tokens);
   std::vector<ChatMessage> messages{{"user", script_prompt(payload, limit)}};
@@ -207,13 +205,15 @@ void add_commands(CommandRegistry& registry, std::shared_ptr<CredentialStore> st
     if (!state) return fail(std::move(state.error()));
     return answer(ai_chat(**state, *store, origins, *payload));
   });
-  registry.add("ai_generate_script", [store, origins, answer](const CommandCall& call) -> Result<OrderedJson> {
-    auto payload = take_payload<GenerateScriptPayload>(call, decode_generate_script_payload);
-    if (!payload) return fail(std::move(payload.error()));
-    auto state = take_state(call);
-    if (!state) return fail(std::move(state.error()));
-    return answer(ai_generate_script(**state, *store, origins, *payload));
-  });
+  registry.add("ai_generate_script",
+               [store, origins, answer](const CommandCall& call) -> Result<OrderedJson> {
+                 auto payload =
+                     take_payload<GenerateScriptPayload>(call, decode_generate_script_payload);
+                 if (!payload) return fail(std::move(payload.error()));
+                 auto state = take_state(call);
+                 if (!state) return fail(std::move(state.error()));
+                 return answer(ai_generate_script(**state, *store, origins, *payload));
+               });
 }
 
 }  // namespace

@@ -38,8 +38,14 @@ constexpr std::array kSignatures{
     Signature{0, "wOF2"sv, "application/font-woff2"sv},
     Signature{0, "\x00\x01\x00\x00\x00"sv, "application/font-sfnt"sv},
     Signature{0, "OTTO"sv, "application/font-sfnt"sv},
-    Signature{0, "\x00" "asm"sv, "application/wasm"sv},
-    Signature{0, "\x7F" "ELF"sv, "application/x-executable"sv},
+    Signature{0,
+              "\x00"
+              "asm"sv,
+              "application/wasm"sv},
+    Signature{0,
+              "\x7F"
+              "ELF"sv,
+              "application/x-executable"sv},
 };
 
 struct Extension {
@@ -48,21 +54,28 @@ struct Extension {
 };
 
 constexpr std::array kExtensions{
-    Extension{"css"sv, "text/css"sv},        Extension{"less"sv, "text/css"sv},
-    Extension{"sass"sv, "text/css"sv},       Extension{"styl"sv, "text/css"sv},
-    Extension{"csv"sv, "text/csv"sv},        Extension{"html"sv, "text/html"sv},
+    Extension{"css"sv, "text/css"sv},
+    Extension{"less"sv, "text/css"sv},
+    Extension{"sass"sv, "text/css"sv},
+    Extension{"styl"sv, "text/css"sv},
+    Extension{"csv"sv, "text/csv"sv},
+    Extension{"html"sv, "text/html"sv},
     Extension{"ico"sv, "image/vnd.microsoft.icon"sv},
-    Extension{"js"sv, "text/javascript"sv},  Extension{"mjs"sv, "text/javascript"sv},
+    Extension{"js"sv, "text/javascript"sv},
+    Extension{"mjs"sv, "text/javascript"sv},
     Extension{"json"sv, "application/json"sv},
     Extension{"jsonld"sv, "application/ld+json"sv},
-    Extension{"mp4"sv, "video/mp4"sv},       Extension{"rtf"sv, "application/rtf"sv},
-    Extension{"svg"sv, "image/svg+xml"sv},   Extension{"txt"sv, "text/plain"sv},
+    Extension{"mp4"sv, "video/mp4"sv},
+    Extension{"rtf"sv, "application/rtf"sv},
+    Extension{"svg"sv, "image/svg+xml"sv},
+    Extension{"txt"sv, "text/plain"sv},
     Extension{"bin"sv, "application/octet-stream"sv},
 };
 
 std::string_view sniff(std::string_view body) {
   for (const auto& s : kSignatures) {
-    if (body.size() >= s.offset + s.magic.size() && body.substr(s.offset, s.magic.size()) == s.magic) {
+    if (body.size() >= s.offset + s.magic.size() &&
+        body.substr(s.offset, s.magic.size()) == s.magic) {
       return s.type;
     }
   }
@@ -77,7 +90,8 @@ std::string content_type_for(std::string_view request_path, std::string_view bod
     if (!sniffed.empty() && sniffed != "text/plain") return std::string(sniffed);
   }
   std::size_t dot = request_path.rfind('.');
-  std::string_view last = dot == std::string_view::npos ? request_path : request_path.substr(dot + 1);
+  std::string_view last =
+      dot == std::string_view::npos ? request_path : request_path.substr(dot + 1);
   auto it = std::ranges::find(kExtensions, last, &Extension::ext);
   return std::string(it == kExtensions.end() ? "text/html"sv : it->type);
 }

@@ -362,7 +362,8 @@ std::string page_script(const PageScriptValues& values) {
       {"identifier", values.identifier},
       {"mediaBase", values.media_base},
   };
-  if (!values.test_platform_origin.empty()) config["testPlatformOrigin"] = values.test_platform_origin;
+  if (!values.test_platform_origin.empty())
+    config["testPlatformOrigin"] = values.test_platform_origin;
   std::string script(kScript);
   constexpr std::string_view placeholder = "__LUMORA_CONFIG__";
   script.replace(script.find(placeholder), placeholder.size(), config.dump());

@@ -9,7 +9,7 @@ struct PageScriptValues {
   std::string app_name;
   std::string app_version;
   std::string identifier;
-  std::string media_base;  // where the host shows videos it wrote; empty when it cannot
+  std::string media_base;            // where the host shows videos it wrote; empty when it cannot
   std::string test_platform_origin;  // test builds only: the platform server the site calls
 };
 

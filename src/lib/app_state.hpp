@@ -23,7 +23,8 @@ struct AiSettings {
   std::optional<std::string> api_key;
 };
 
-// Reads a variable; nullopt when it is unset. Injected so tests need not touch the process environment.
+// Reads a variable; nullopt when it is unset. Injected so tests need not touch the process
+// environment.
 using EnvReader = std::function<std::optional<std::string>(const char* name)>;
 
 std::optional<std::string> read_process_env(const char* name);

@@ -17,8 +17,10 @@ class CachedCredentialStore final : public CredentialStore {
  public:
   explicit CachedCredentialStore(CredentialStore& inner) : inner_(inner) {}
 
-  Result<std::optional<std::string>> read(std::string_view service, std::string_view account) override;
-  Result<void> write(std::string_view service, std::string_view account, std::string_view secret) override;
+  Result<std::optional<std::string>> read(std::string_view service,
+                                          std::string_view account) override;
+  Result<void> write(std::string_view service, std::string_view account,
+                     std::string_view secret) override;
 
  private:
   using Key = std::pair<std::string, std::string>;

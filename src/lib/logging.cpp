@@ -17,7 +17,8 @@ LogStyle parse_log_style(const std::optional<std::string>& value) {
 
 void init_logging() {
   const char* style_text = std::getenv("LUMORA_LOG_STYLE");
-  LogStyle style = parse_log_style(style_text ? std::optional<std::string>(style_text) : std::nullopt);
+  LogStyle style =
+      parse_log_style(style_text ? std::optional<std::string>(style_text) : std::nullopt);
   auto mode = style == LogStyle::always  ? spdlog::color_mode::always
               : style == LogStyle::never ? spdlog::color_mode::never
                                          : spdlog::color_mode::automatic;

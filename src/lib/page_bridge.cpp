@@ -11,7 +11,8 @@ namespace lumora {
 std::string PageBridge::answer(const CommandResult& result) {
   OrderedJson envelope =
       result ? OrderedJson{{"ok", true}, {"value", *result}}
-             : OrderedJson{{"ok", false}, {"error", result.error().message}, {"code", result.error().code}};
+             : OrderedJson{
+                   {"ok", false}, {"error", result.error().message}, {"code", result.error().code}};
   // Replacement instead of an exception for text that is not UTF-8.
   return envelope.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }

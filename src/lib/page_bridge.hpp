@@ -15,12 +15,16 @@ class PageBridge {
   using Reply = std::function<void(std::string)>;
   using EventSink = std::function<void(const std::string& name, const Json& payload)>;
   // A granted service operation (window, dialog, opener); reply exactly once.
-  using ServiceHandler = std::function<void(const std::string& service, const std::string& op,
-                                            const Json& args, std::function<void(Result<OrderedJson>)> reply)>;
+  using ServiceHandler =
+      std::function<void(const std::string& service, const std::string& op, const Json& args,
+                         std::function<void(Result<OrderedJson>)> reply)>;
 
   PageBridge(const CommandRegistry& registry, std::string token, EventSink emit,
              ServiceHandler services = {})
-      : registry_(registry), token_(std::move(token)), emit_(std::move(emit)), services_(std::move(services)) {}
+      : registry_(registry),
+        token_(std::move(token)),
+        emit_(std::move(emit)),
+        services_(std::move(services)) {}
 
   void handle(const std::string& message, Reply reply) const;
 

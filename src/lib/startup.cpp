@@ -133,9 +133,8 @@ int run_desktop(int argc, char** argv) {
       if (window) window->run_in_embedded_page(script);
     });
   };
-  register_host_commands(registry, ComposeHost{.outputs = composed,
-                                               .running = compositions,
-                                               .emit = emit});
+  register_host_commands(registry,
+                         ComposeHost{.outputs = composed, .running = compositions, .emit = emit});
   auto close_requested = [&control, &exit_flag] {
     return tray::on_close_requested(control, exit_flag);
   };
@@ -169,12 +168,11 @@ int run_desktop(int argc, char** argv) {
       .cache_dir = app_config::cache_dir(),
       .scheme = std::string(app_config::kPageScheme),
       .host = std::string(app_config::kPageHost),
-      .page_script =
-          bundle::page_script({.app_name = std::string(app_config::kProductName),
-                               .app_version = std::string(app_config::kVersion),
-                               .identifier = std::string(app_config::kIdentifier),
-                               .media_base = media_server ? (*media_server)->base() : "",
-                               .test_platform_origin = test_platform_origin()}),
+      .page_script = bundle::page_script({.app_name = std::string(app_config::kProductName),
+                                          .app_version = std::string(app_config::kVersion),
+                                          .identifier = std::string(app_config::kIdentifier),
+                                          .media_base = media_server ? (*media_server)->base() : "",
+                                          .test_platform_origin = test_platform_origin()}),
       .bridge_script = bundle::bridge_script(token),
       .automation = automation,
       .devtools = settings::kDevtools,

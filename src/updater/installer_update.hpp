@@ -47,7 +47,6 @@ using platform::installer_arguments;
 using platform::launch_handover;
 using platform::launch_installer;
 
-
 // The system's package installer for a verified Debian package: pkexec asks for an
 // administrator's consent, then apt installs the file and what it depends on.
 std::vector<std::string> deb_install_command(const std::filesystem::path& package);

@@ -67,8 +67,8 @@ CommandResult video_edit_compose(const CommandCall& call, const ComposeHost& hos
                         : std::nullopt,
   };
   auto result = video_edit::run_compose_job_blocking(
-      video_edit::prepare_ffmpeg_process(*ffmpeg, std::move(args)), *ffmpeg,
-      payload->output_path, std::move(watch));
+      video_edit::prepare_ffmpeg_process(*ffmpeg, std::move(args)), *ffmpeg, payload->output_path,
+      std::move(watch));
   if (!result) return std::unexpected(std::move(result.error()));
   // The window shows exactly the videos composed here, and nothing else of the disk.
   if (host.outputs && result->success && result->output_path) {

@@ -119,19 +119,18 @@ std::expected<ComposeResult, JobError> run_compose_job(const platform::ProcessSp
 }
 
 std::expected<ComposeResult, CommandError> run_compose_job_blocking(platform::ProcessSpec prepared,
-                                               std::string ffmpeg_location,
-                                               std::string output_path,
-                                               ComposeWatch watch) {
+                                                                    std::string ffmpeg_location,
+                                                                    std::string output_path,
+                                                                    ComposeWatch watch) {
   // The job names itself by its output file, so a user running several
   // compositions can tell which one broke.
   const std::string job_name = "合成任务（输出 " + output_path + "）";
   try {
-    auto job = std::async(std::launch::async, [prepared = std::move(prepared),
-                                               location = std::move(ffmpeg_location),
-                                               out = std::move(output_path),
-                                               watch = std::move(watch)]() mutable {
-      return run_compose_job(prepared, std::move(location), std::move(out), watch);
-    });
+    auto job = std::async(
+        std::launch::async, [prepared = std::move(prepared), location = std::move(ffmpeg_location),
+                             out = std::move(output_path), watch = std::move(watch)]() mutable {
+          return run_compose_job(prepared, std::move(location), std::move(out), watch);
+        });
     auto outcome = job.get();
     if (outcome) return std::move(*outcome);
     if (outcome.error().cancelled) {

@@ -62,8 +62,8 @@ platform::ProcessSpec prepare_ffmpeg_process(const std::string& ffmpeg_location,
 // "合成任务异常: …", a stop on request carries host_error::kComposeCancelled. The command's
 // outcome.
 std::expected<ComposeResult, CommandError> run_compose_job_blocking(platform::ProcessSpec prepared,
-                                               std::string ffmpeg_location,
-                                               std::string output_path,
-                                               ComposeWatch watch = {});
+                                                                    std::string ffmpeg_location,
+                                                                    std::string output_path,
+                                                                    ComposeWatch watch = {});
 
 }  // namespace lumora::video_edit

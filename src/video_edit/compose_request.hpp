@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/result.hpp"
 
@@ -14,16 +13,16 @@ namespace lumora::video_edit {
 
 // The compose request as the page sends it (member `payload`).
 struct ComposePayload {
-  std::vector<std::string> input_files;        // inputFiles
-  std::optional<double> target_duration;       // targetDuration
-  std::optional<std::uint32_t> width;          // width
-  std::optional<std::uint32_t> height;         // height
-  std::optional<std::uint32_t> fps;            // fps
-  std::optional<std::string> color_filter;     // colorFilter
-  std::optional<std::string> bgm_path;         // bgmPath
-  std::optional<std::string> subtitle_path;    // subtitlePath
-  std::string output_path;                     // outputPath
-  std::optional<std::string> transition;       // transition: accepted, not used
+  std::vector<std::string> input_files;      // inputFiles
+  std::optional<double> target_duration;     // targetDuration
+  std::optional<std::uint32_t> width;        // width
+  std::optional<std::uint32_t> height;       // height
+  std::optional<std::uint32_t> fps;          // fps
+  std::optional<std::string> color_filter;   // colorFilter
+  std::optional<std::string> bgm_path;       // bgmPath
+  std::optional<std::string> subtitle_path;  // subtitlePath
+  std::string output_path;                   // outputPath
+  std::optional<std::string> transition;     // transition: accepted, not used
 };
 
 // An object with the keys above, or an array of the ten values in that order.

@@ -46,13 +46,17 @@ std::string join_chains(const std::vector<std::string>& chains) {
 std::string escape_filter_path(std::string_view path) {
   std::string doubled;
   for (char c : path) {
-    if (c == '\\') doubled += "\\\\";
-    else doubled.push_back(c);
+    if (c == '\\')
+      doubled += "\\\\";
+    else
+      doubled.push_back(c);
   }
   std::string out;
   for (char c : doubled) {
-    if (c == ':') out += "\\:";
-    else out.push_back(c);
+    if (c == ':')
+      out += "\\:";
+    else
+      out.push_back(c);
   }
   return out;
 }
@@ -138,8 +142,8 @@ std::vector<std::string> build_compose_args(const std::vector<std::string>& clip
     args.push_back("-map");
     args.push_back(std::move(*label));
   }
-  for (const char* a : {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-c:a", "aac",
-                        "-b:a", "192k", "-shortest", "-movflags", "+faststart"}) {
+  for (const char* a : {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-c:a", "aac", "-b:a",
+                        "192k", "-shortest", "-movflags", "+faststart"}) {
     args.emplace_back(a);
   }
   args.push_back(output_path);

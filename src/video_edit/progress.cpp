@@ -83,7 +83,8 @@ std::optional<ComposeProgress> ProgressParser::line(std::string_view text) {
       std::string_view value = trim(t.substr(9));
       value = value.substr(0, value.find(','));
       auto seconds = parse_log_clock(value);
-      if (seconds && *seconds >= 0) clip_seconds_[static_cast<std::size_t>(current_input_)] = seconds;
+      if (seconds && *seconds >= 0)
+        clip_seconds_[static_cast<std::size_t>(current_input_)] = seconds;
     }
     current_input_ = -1;
     return std::nullopt;

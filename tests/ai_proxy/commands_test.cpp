@@ -1,5 +1,7 @@
 // Runs inside with_keyring.sh: a private D-Bus session with an unlocked gnome-keyring,
 // so every test starts from an empty store and the user's own keyring is never touched.
+#include "ai_proxy/commands.hpp"
+
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
 
@@ -9,7 +11,6 @@
 #include <memory>
 #include <mutex>
 
-#include "ai_proxy/commands.hpp"
 #include "ai_proxy/text.hpp"
 #include "lib/build_settings.hpp"
 #include "stand_in_server.hpp"
@@ -27,7 +28,8 @@ const std::string kMissingKey(kMissingKeyError);
 // Answers with the content of the last message, so concurrent callers can tell their answers apart.
 ScriptedReply echo_last_message(const RecordedRequest& request) {
   auto body = Json::parse(request.body);
-  return {200, testing::completion_with("回复:" + body["messages"].back()["content"].get<std::string>())};
+  return {200, testing::completion_with("回复:" +
+                                        body["messages"].back()["content"].get<std::string>())};
 }
 
 class AiCommands : public ::testing::Test {
@@ -66,12 +68,15 @@ TEST_F(AiCommands, ChatReturnsTheResponseRecordForTheExample) {
   payload.provider = "alibaba";
   payload.model = "qwen-max";
   payload.api_key = "sk-ali";
-  StandInServer hello([](const auto&) { return ScriptedReply{200, testing::completion_with("你好")}; });
+  StandInServer hello([](const auto&) {
+    return ScriptedReply{200, testing::completion_with("你好")};
+  });
   ProviderOrigins to_hello{hello.origin(), hello.origin(), hello.origin()};
   auto response = ai_chat(state(), store, to_hello, payload);
   ASSERT_TRUE(response) << response.error();
-  EXPECT_EQ(to_json(*response).dump(),
-            R"({"script":"你好","content":null,"text":"你好","model":"qwen-max","provider":"alibaba","error":null})");
+  EXPECT_EQ(
+      to_json(*response).dump(),
+      R"({"script":"你好","content":null,"text":"你好","model":"qwen-max","provider":"alibaba","error":null})");
   auto requests = hello.requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].path, "/compatible-mode/v1/chat/completions");
@@ -108,11 +113,13 @@ TEST_F(AiCommands, ChatGenerationParameters) {
 
 TEST_F(AiCommands, ChatForwardsTheConversationUnchanged) {
   ChatPayload payload;
-  payload.messages = {{"system", " 你是客服 "}, {"user", "在吗"}, {"assistant", "在"}, {"custom", ""}};
+  payload.messages = {
+      {"system", " 你是客服 "}, {"user", "在吗"}, {"assistant", "在"}, {"custom", ""}};
   ASSERT_TRUE(ai_chat(state("aliyun", "qwen-plus", "sk"), store, origins, payload));
-  EXPECT_EQ(server.requests().at(0).body,
-            R"({"max_tokens":2000,"messages":[{"content":" 你是客服 ","role":"system"},{"content":"在吗","role":"user"},)"
-            R"({"content":"在","role":"assistant"},{"content":"","role":"custom"}],"model":"qwen-plus","temperature":0.7})");
+  EXPECT_EQ(
+      server.requests().at(0).body,
+      R"({"max_tokens":2000,"messages":[{"content":" 你是客服 ","role":"system"},{"content":"在吗","role":"user"},)"
+      R"({"content":"在","role":"assistant"},{"content":"","role":"custom"}],"model":"qwen-plus","temperature":0.7})");
 }
 
 TEST_F(AiCommands, CheckOrderEmptyConversationThenMissingKey) {
@@ -188,10 +195,10 @@ TEST_F(AiCommands, PayloadKeyRules) {
     std::string sent;  // the Authorization header
   };
   const Case cases[] = {
-      {"   ", "sk-env", "Bearer sk-env"},              // blank payload key counts as absent
+      {"   ", "sk-env", "Bearer sk-env"},  // blank payload key counts as absent
       {"", "sk-env", "Bearer sk-env"},
       {"\u3000\n", "sk-env", "Bearer sk-env"},
-      {"sk-space ", "sk-env", "Bearer sk-space "},      // used and stored untrimmed
+      {"sk-space ", "sk-env", "Bearer sk-space "},  // used and stored untrimmed
       {" sk-lead", std::nullopt, "Bearer  sk-lead"},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -230,9 +237,12 @@ TEST_F(AiCommands, ProviderNamesAreExactForUrlAndAccount) {
 }
 
 TEST_F(AiCommands, GenerateScriptSendsThePromptAndAppendsTheNotice) {
-  StandInServer replies([](const auto&) { return ScriptedReply{200, testing::completion_with(" 您好 \n")}; });
+  StandInServer replies([](const auto&) {
+    return ScriptedReply{200, testing::completion_with(" 您好 \n")};
+  });
   ProviderOrigins to_replies{replies.origin(), replies.origin(), replies.origin()};
-  GenerateScriptPayload payload{"k", "开场", "介绍产品", "warm", "", 9000, "sk-script", "tencent", "hunyuan"};
+  GenerateScriptPayload payload{"k",  "开场",      "介绍产品", "warm",   "",
+                                9000, "sk-script", "tencent",  "hunyuan"};
   auto response = ai_generate_script(state(), store, to_replies, payload);
   ASSERT_TRUE(response) << response.error();
   const std::string expected = "您好\n\n— — — — —\n本内容由【LumoraAI生成】，请注意甄别。";
@@ -256,9 +266,12 @@ TEST_F(AiCommands, GenerateScriptSendsThePromptAndAppendsTheNotice) {
 }
 
 TEST_F(AiCommands, GenerateScriptErrorsCarryNoNotice) {
-  StandInServer blank([](const auto&) { return ScriptedReply{200, testing::completion_with(" \n ")}; });
+  StandInServer blank([](const auto&) {
+    return ScriptedReply{200, testing::completion_with(" \n ")};
+  });
   ProviderOrigins to_blank{blank.origin(), blank.origin(), blank.origin()};
-  GenerateScriptPayload payload{"k", "n", "p", "s", "c", std::nullopt, "sk", std::nullopt, std::nullopt};
+  GenerateScriptPayload payload{"k",          "n",  "p",          "s",         "c",
+                                std::nullopt, "sk", std::nullopt, std::nullopt};
   auto response = ai_generate_script(state(), store, to_blank, payload);
   ASSERT_FALSE(response);
   EXPECT_EQ(response.error(), kEmptyReplyError);
@@ -276,7 +289,8 @@ TEST_F(AiCommands, RegisteredCommandsRunConcurrentlyThroughTheRegistry) {
     ++in_flight;
     arrived.notify_all();
     // The limit only ends a test whose commands ran one after the other.
-    if (!arrived.wait_for(lock, std::chrono::seconds(30), [&] { return in_flight >= 2; })) met = false;
+    if (!arrived.wait_for(lock, std::chrono::seconds(30), [&] { return in_flight >= 2; }))
+      met = false;
     return echo_last_message(request);
   });
   CommandRegistry registry;
@@ -286,14 +300,16 @@ TEST_F(AiCommands, RegisteredCommandsRunConcurrentlyThroughTheRegistry) {
   auto invoke = [&](Json args) {
     auto promise = std::make_shared<std::promise<Result<Json>>>();
     auto future = promise->get_future();
-    EXPECT_TRUE(registry.dispatch("ai_chat", std::move(args),
-                                  [promise](Result<Json> result) { promise->set_value(std::move(result)); }));
+    EXPECT_TRUE(registry.dispatch("ai_chat", std::move(args), [promise](Result<Json> result) {
+      promise->set_value(std::move(result));
+    }));
     return future;
   };
   auto first = invoke(Json{{"payload", {{"messages", {{{"role", "user"}, {"content", "一"}}}}}}});
   // Dispatch returned while the provider still holds the first answer.
   EXPECT_EQ(first.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
-  auto second = invoke(Json{{"payload", {{"messages", Json::array({Json::array({"user", "二"})})}}}});
+  auto second =
+      invoke(Json{{"payload", {{"messages", Json::array({Json::array({"user", "二"})})}}}});
   auto missing = invoke(Json{{"messages", Json::array()}});
 
   auto a = first.get();

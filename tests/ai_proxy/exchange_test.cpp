@@ -1,6 +1,7 @@
+#include "ai_proxy/exchange.hpp"
+
 #include <gtest/gtest.h>
 
-#include "ai_proxy/exchange.hpp"
 #include "lib/app_state.hpp"
 #include "stand_in_server.hpp"
 
@@ -55,7 +56,9 @@ TEST(StatusLine, StandardPhraseOrUnknown) {
 }
 
 TEST(ChatExchange, SendsOnePostWithExactBytesAndHeaders) {
-  StandInServer server([](const auto&) { return ScriptedReply{200, testing::completion_with("好的")}; });
+  StandInServer server([](const auto&) {
+    return ScriptedReply{200, testing::completion_with("好的")};
+  });
   auto reply = exchange(server.origin() + "/v1/chat/completions");
   ASSERT_TRUE(reply) << reply.error();
   EXPECT_EQ(*reply, "好的");
@@ -63,8 +66,9 @@ TEST(ChatExchange, SendsOnePostWithExactBytesAndHeaders) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "POST");
   EXPECT_EQ(requests[0].path, "/v1/chat/completions");
-  EXPECT_EQ(requests[0].body,
-            R"({"max_tokens":2000,"messages":[{"content":"你好","role":"user"}],"model":"qwen-plus","temperature":0.7})");
+  EXPECT_EQ(
+      requests[0].body,
+      R"({"max_tokens":2000,"messages":[{"content":"你好","role":"user"}],"model":"qwen-plus","temperature":0.7})");
   EXPECT_EQ(requests[0].header_count("Content-Type"), 1u);
   EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
   EXPECT_EQ(requests[0].header_count("Authorization"), 1u);
@@ -80,12 +84,18 @@ TEST(ChatExchange, AnswersBecomeReplyOrExactErrorText) {
     Result<std::string> expected;
   };
   const Case cases[] = {
-      {"401 text", {401, "bad key", "text/plain"}, fail("AI 服务返回错误 401 Unauthorized: bad key")},
-      {"500 json not parsed", {500, R"({"error":{"message":"x"}})"},
+      {"401 text",
+       {401, "bad key", "text/plain"},
+       fail("AI 服务返回错误 401 Unauthorized: bad key")},
+      {"500 json not parsed",
+       {500, R"({"error":{"message":"x"}})"},
        fail(R"(AI 服务返回错误 500 Internal Server Error: {"error":{"message":"x"}})")},
-      {"body kept whole and lossy", {502, "\xff  line\n ", "text/plain"},
+      {"body kept whole and lossy",
+       {502, "\xff  line\n ", "text/plain"},
        fail("AI 服务返回错误 502 Bad Gateway: \xEF\xBF\xBD  line\n ")},
-      {"unknown code", {599, "x", "text/plain"}, fail("AI 服务返回错误 599 <unknown status code>: x")},
+      {"unknown code",
+       {599, "x", "text/plain"},
+       fail("AI 服务返回错误 599 <unknown status code>: x")},
       {"empty choices", {200, R"({"choices":[]})"}, fail(empty)},
       {"null content", {200, R"({"choices":[{"message":{"content":null}}]})"}, fail(empty)},
       {"numeric content", {200, R"({"choices":[{"message":{"content":42}}]})"}, fail(empty)},
@@ -93,7 +103,9 @@ TEST(ChatExchange, AnswersBecomeReplyOrExactErrorText) {
       {"no fallback member", {200, R"({"output":{"text":"x"},"text":"y"})"}, fail(empty)},
       {"choices not array", {200, R"({"choices":{"message":{"content":"x"}}})"}, fail(empty)},
       {"top level array", {200, R"([1])"}, fail(empty)},
-      {"trimmed", {200, testing::completion_with("\n  您好，欢迎！ \n")}, std::string("您好，欢迎！")},
+      {"trimmed",
+       {200, testing::completion_with("\n  您好，欢迎！ \n")},
+       std::string("您好，欢迎！")},
       {"first of several",
        {200, R"({"choices":[{"message":{"content":"one"}},{"message":{"content":"two"}}]})"},
        std::string("one")},
@@ -116,13 +128,17 @@ TEST(ChatExchange, UndecodableSuccessBodyIsTheDecoderTextAlone) {
 TEST(ChatExchange, BodyCutOffAfterTheHead) {
   // Error status: the body that could not be read to its end is quoted as empty.
   {
-    StandInServer server([](const auto&) { return ScriptedReply{500, "partial", "text/plain", 4096}; });
+    StandInServer server([](const auto&) {
+      return ScriptedReply{500, "partial", "text/plain", 4096};
+    });
     EXPECT_EQ(exchange(server.origin() + "/x"),
               Result<std::string>(fail("AI 服务返回错误 500 Internal Server Error: ")));
   }
   // Success status: the client's description alone, no prefix of ours.
   {
-    StandInServer server([](const auto&) { return ScriptedReply{200, R"({"choices":)", "application/json", 4096}; });
+    StandInServer server([](const auto&) {
+      return ScriptedReply{200, R"({"choices":)", "application/json", 4096};
+    });
     auto reply = exchange(server.origin() + "/x");
     ASSERT_FALSE(reply);
     EXPECT_FALSE(reply.error().starts_with("AI ")) << reply.error();
@@ -136,7 +152,8 @@ TEST(ChatExchange, TransportFailureCarriesTheClientDescription) {
   StandInServer redirecting([&](const auto&) {
     return ScriptedReply{302, "", "text/plain", 0, {{"Location", closed + "/moved"}}};
   });
-  for (const std::string& url : {closed + "/v1/chat/completions", redirecting.origin() + "/v1/chat/completions"}) {
+  for (const std::string& url :
+       {closed + "/v1/chat/completions", redirecting.origin() + "/v1/chat/completions"}) {
     auto reply = exchange(url);
     ASSERT_FALSE(reply) << url;
     EXPECT_TRUE(reply.error().starts_with("AI 服务请求失败: ")) << reply.error();
@@ -145,8 +162,11 @@ TEST(ChatExchange, TransportFailureCarriesTheClientDescription) {
 }
 
 TEST(ChatExchange, KeyWithControlCharacterIsRefusedBeforeSending) {
-  StandInServer server([](const auto&) { return ScriptedReply{200, testing::completion_with("x")}; });
-  const std::string keys[] = {"sk-abc\nX-Injected: 1", "sk-abc\r", std::string("sk\0abc", 6), "sk\x7f"};
+  StandInServer server([](const auto&) {
+    return ScriptedReply{200, testing::completion_with("x")};
+  });
+  const std::string keys[] = {"sk-abc\nX-Injected: 1", "sk-abc\r", std::string("sk\0abc", 6),
+                              "sk\x7f"};
   for (const auto& key : keys) {
     auto reply = exchange(server.origin() + "/v1/chat/completions", key);
     ASSERT_FALSE(reply);
@@ -158,8 +178,9 @@ TEST(ChatExchange, KeyWithControlCharacterIsRefusedBeforeSending) {
 
 TEST(AiResponse, MembersInOrderWithNulls) {
   auto response = make_ai_response("你好", "qwen-max", "alibaba");
-  EXPECT_EQ(to_json(response).dump(),
-            R"({"script":"你好","content":null,"text":"你好","model":"qwen-max","provider":"alibaba","error":null})");
+  EXPECT_EQ(
+      to_json(response).dump(),
+      R"({"script":"你好","content":null,"text":"你好","model":"qwen-max","provider":"alibaba","error":null})");
 }
 
 }  // namespace

@@ -126,16 +126,19 @@ TEST(ScriptPrompt, ToneBackgroundAndLimitVariants) {
     std::string last_line;
   };
   const Case cases[] = {
-      {"warm", "", 500, "要求：询问使用体验", "温暖贴心、真诚自然、有亲和力", "话术长度控制在500字以内。"},
+      {"warm", "", 500, "要求：询问使用体验", "温暖贴心、真诚自然、有亲和力",
+       "话术长度控制在500字以内。"},
       {"concise", " \n\t\u3000", 4000, "要求：询问使用体验", "简洁直接、言简意赅、直奔主题",
        "话术长度控制在4000字以内。"},
-      {"Warm", "背景\n第二行", -1, "要求：询问使用体验\n附加背景：背景\n第二行", "自然友好、真诚有温度",
-       "话术长度控制在-1字以内。"},
-      {"", "x", 0, "要求：询问使用体验\n附加背景：x", "自然友好、真诚有温度", "话术长度控制在0字以内。"},
+      {"Warm", "背景\n第二行", -1, "要求：询问使用体验\n附加背景：背景\n第二行",
+       "自然友好、真诚有温度", "话术长度控制在-1字以内。"},
+      {"", "x", 0, "要求：询问使用体验\n附加背景：x", "自然友好、真诚有温度",
+       "话术长度控制在0字以内。"},
   };
   for (const auto& c : cases) {
     std::string prompt = script_prompt(script_request(c.style, c.context), c.limit);
-    EXPECT_NE(prompt.find("场景：客户回访\n" + c.requirement_line + tail + c.tone + "\n"), std::string::npos)
+    EXPECT_NE(prompt.find("场景：客户回访\n" + c.requirement_line + tail + c.tone + "\n"),
+              std::string::npos)
         << prompt;
     EXPECT_TRUE(prompt.ends_with("\n" + c.last_line)) << prompt;
   }

@@ -8,8 +8,8 @@
 // Debian's cpp-httplib is a Linux library: the Windows tests have a Winsock server.
 #include "../windows/winsock_stand_in.hpp"
 #else
-#include <httplib.h>
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,7 +34,8 @@ class StandInServer {
     // Head and body leave in separate writes; without this, delayed ACKs stall each answer.
     server_.set_tcp_nodelay(true);
     server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
-      RecordedRequest recorded{req.method, req.path, Headers(req.headers.begin(), req.headers.end()), req.body};
+      RecordedRequest recorded{req.method, req.path,
+                               Headers(req.headers.begin(), req.headers.end()), req.body};
       ScriptedReply reply;
       {
         std::lock_guard lock(mutex_);

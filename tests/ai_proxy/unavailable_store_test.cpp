@@ -16,10 +16,12 @@ TEST(UnavailableCredentialStore, IsSkippedSilently) {
   EXPECT_FALSE(store.read("com.lumora.desktop", "provider:volcano"));
   EXPECT_FALSE(store.write("com.lumora.desktop", "provider:volcano", "sk"));
 
-  testing::StandInServer server(
-      [](const auto&) { return testing::ScriptedReply{200, testing::completion_with("在")}; });
+  testing::StandInServer server([](const auto&) {
+    return testing::ScriptedReply{200, testing::completion_with("在")};
+  });
   ProviderOrigins origins{server.origin(), server.origin(), server.origin()};
-  AppState state{"volcano", "doubao", "sk-env", *HttpClient::create({.total_timeout = kAiRequestTimeout})};
+  AppState state{"volcano", "doubao", "sk-env",
+                 *HttpClient::create({.total_timeout = kAiRequestTimeout})};
   ChatPayload payload;
   payload.messages = {{"user", "在吗"}};
   auto response = ai_chat(state, store, origins, payload);

@@ -1,8 +1,9 @@
+#include "lib/app_state.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "lib/app_state.hpp"
 #include "lib/utf8.hpp"
 
 namespace lumora {
@@ -28,14 +29,23 @@ TEST(AppStateSettings, FollowsTheEnvironmentRules) {
   const Case cases[] = {
       {"all unset", {}, "aliyun", "qwen-plus", std::nullopt},
       {"empty provider and model stay empty",
-       {{"AI_PROVIDER", ""}, {"AI_MODEL", ""}}, "", "", std::nullopt},
+       {{"AI_PROVIDER", ""}, {"AI_MODEL", ""}},
+       "",
+       "",
+       std::nullopt},
       {"values as given",
-       {{"AI_PROVIDER", "volcano"}, {"AI_MODEL", "doubao"}, {"AI_API_KEY", "sk-1"}}, "volcano", "doubao", "sk-1"},
+       {{"AI_PROVIDER", "volcano"}, {"AI_MODEL", "doubao"}, {"AI_API_KEY", "sk-1"}},
+       "volcano",
+       "doubao",
+       "sk-1"},
       {"empty key is no key", {{"AI_API_KEY", ""}}, "aliyun", "qwen-plus", std::nullopt},
       {"blank key kept unchanged", {{"AI_API_KEY", "   "}}, "aliyun", "qwen-plus", "   "},
       {"key not trimmed", {{"AI_API_KEY", " sk-2 \t"}}, "aliyun", "qwen-plus", " sk-2 \t"},
       {"not UTF-8 counts as unset",
-       {{"AI_PROVIDER", not_utf8}, {"AI_MODEL", not_utf8}, {"AI_API_KEY", not_utf8}}, "aliyun", "qwen-plus", std::nullopt},
+       {{"AI_PROVIDER", not_utf8}, {"AI_MODEL", not_utf8}, {"AI_API_KEY", not_utf8}},
+       "aliyun",
+       "qwen-plus",
+       std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,10 +73,14 @@ TEST(Utf8, ValidatesAndReplaces) {
       {"plain", true, "plain"},
       {"中文", true, "中文"},
       {"\xF0\x9F\x98\x80", true, "\xF0\x9F\x98\x80"},
-      {"a\xFF" "b", false, "a\xEF\xBF\xBD" "b"},
+      {"a\xFF"
+       "b",
+       false,
+       "a\xEF\xBF\xBD"
+       "b"},
       {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
-      {"\xE4\xBD", false, "\xEF\xBF\xBD"},                                 // truncated
-      {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},                     // overlong
+      {"\xE4\xBD", false, "\xEF\xBF\xBD"},                              // truncated
+      {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_valid_utf8(c.in), c.valid) << c.in;

@@ -37,8 +37,10 @@ TEST_F(BundleServing, ResolvesRequestPathsWithFallbacks) {
       {"/about", "/about.html", "text/html"},
       {"/no/such/page", "/index.html", "text/html"},
       {"/does-not-exist.js", "/index.html", "text/javascript"},
-      {"/_next/static/css/9b10eedcc5550d80.css", "/_next/static/css/9b10eedcc5550d80.css", "text/css"},
-      {"/_next/static/chunks/app/page-1a2b.js", "/_next/static/chunks/app/page-1a2b.js", "text/javascript"},
+      {"/_next/static/css/9b10eedcc5550d80.css", "/_next/static/css/9b10eedcc5550d80.css",
+       "text/css"},
+      {"/_next/static/chunks/app/page-1a2b.js", "/_next/static/chunks/app/page-1a2b.js",
+       "text/javascript"},
       {"/logo.png", "/logo.png", "image/png"},
       {"/favicon.ico", "/favicon.ico", "image/vnd.microsoft.icon"},
       {"/icons/mark.svg", "/icons/mark.svg", "image/svg+xml"},
@@ -69,12 +71,12 @@ TEST_F(BundleServing, ServesTheOriginalBytes) {
 }
 
 TEST(BundleDecompression, CorruptStreamCountsAsMissing) {
-  auto packed = packer::pack({{"/index.html", "<html>start</html>"},
-                              {"/login/index.html", std::string(4096, 'x')}},
-                             5);
+  auto packed = packer::pack(
+      {{"/index.html", "<html>start</html>"}, {"/login/index.html", std::string(4096, 'x')}}, 5);
   ASSERT_TRUE(packed);
   // Flip bytes inside the login document's stream: lookup must fall back to the start page.
-  auto& login = packed->entries[1].key == "/login/index.html" ? packed->entries[1] : packed->entries[0];
+  auto& login =
+      packed->entries[1].key == "/login/index.html" ? packed->entries[1] : packed->entries[0];
   for (std::uint32_t i = 0; i < login.size; ++i) packed->data[login.offset + i] ^= 0x5A;
   auto asset = serve_asset(packed->view(), "/login/index.html");
   ASSERT_TRUE(asset);
@@ -98,7 +100,8 @@ TEST(BundleDecompression, RecordedLengthNeverChangesTheBytes) {
   EXPECT_EQ(stream->entries[0].original_size, text.size());
   std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(stream->data.data()),
                                        stream->data.size());
-  for (std::size_t recorded : {std::size_t{0}, std::size_t{1}, text.size() - 1, text.size(), text.size() * 3}) {
+  for (std::size_t recorded :
+       {std::size_t{0}, std::size_t{1}, text.size() - 1, text.size(), text.size() * 3}) {
     EXPECT_EQ(decompress(bytes, recorded), text) << "recorded length " << recorded;
   }
 }

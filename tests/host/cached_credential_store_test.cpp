@@ -10,14 +10,16 @@ namespace {
 // An in-memory store that counts what reaches it and can be made to fail.
 class CountingStore final : public CredentialStore {
  public:
-  Result<std::optional<std::string>> read(std::string_view service, std::string_view account) override {
+  Result<std::optional<std::string>> read(std::string_view service,
+                                          std::string_view account) override {
     ++reads;
     if (failing) return fail("store locked");
     auto it = entries.find(std::string(service) + "/" + std::string(account));
     if (it == entries.end()) return std::optional<std::string>{};
     return std::optional<std::string>{it->second};
   }
-  Result<void> write(std::string_view service, std::string_view account, std::string_view secret) override {
+  Result<void> write(std::string_view service, std::string_view account,
+                     std::string_view secret) override {
     ++writes;
     if (failing) return fail("store locked");
     entries[std::string(service) + "/" + std::string(account)] = secret;
@@ -35,7 +37,8 @@ TEST(CachedCredentialStore, ReadsOnceAndWritesOnlyChanges) {
   CachedCredentialStore store(inner);
 
   for (int i = 0; i < 3; ++i) EXPECT_EQ(store.read("app", "provider:tencent").value(), "sk-1");
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(store.read("app", "provider:alibaba").value(), std::nullopt);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(store.read("app", "provider:alibaba").value(), std::nullopt);
   EXPECT_EQ(inner.reads, 2) << "one read per entry, absence included";
 
   ASSERT_TRUE(store.write("app", "provider:tencent", "sk-1"));

@@ -1,3 +1,5 @@
+#include "lib/command_registry.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,8 +8,6 @@
 #include <mutex>
 #include <system_error>
 #include <vector>
-
-#include "lib/command_registry.hpp"
 
 namespace lumora {
 namespace {
@@ -27,7 +27,8 @@ Result<Echo> decode_echo(const Json& j) {
 
 // Dispatches and waits for the answer; a registry that never answers fails the test
 // instead of hanging it.
-std::optional<Result<Json>> call(const CommandRegistry& registry, std::string_view name, Json args) {
+std::optional<Result<Json>> call(const CommandRegistry& registry, std::string_view name,
+                                 Json args) {
   auto promise = std::make_shared<std::promise<Result<Json>>>();
   auto future = promise->get_future();
   auto reply = [promise](Result<OrderedJson> r) {
@@ -43,7 +44,9 @@ std::optional<Result<Json>> call(const CommandRegistry& registry, std::string_vi
 class Registry : public ::testing::Test {
  protected:
   void SetUp() override {
-    registry_.add("probe", [](const CommandCall&) -> Result<Json> { return Json{{"found", true}}; });
+    registry_.add("probe", [](const CommandCall&) -> Result<Json> {
+      return Json{{"found", true}};
+    });
     registry_.add("echo", [](const CommandCall& call) -> Result<Json> {
       auto payload = take_payload<Echo>(call, decode_echo);
       if (!payload) return fail(payload.error());
@@ -82,14 +85,17 @@ TEST_F(Registry, ReadsArgumentsFromPayloadOnly) {
   const Case echo_cases[] = {
       {"payload decoded", {{"payload", {{"text", "hi"}}}, {"other", 2}}, Json("hi")},
       {"payload missing", {{"text", "hi"}}, fail("命令 echo 缺少参数 payload")},
-      {"payload not an object", {{"payload", 5}}, fail("命令 echo 的参数 payload 无效: missing field `text`")},
+      {"payload not an object",
+       {{"payload", 5}},
+       fail("命令 echo 的参数 payload 无效: missing field `text`")},
       {"args not an object", Json::array(), fail("命令 echo 缺少参数 payload")},
   };
   for (const auto& c : echo_cases) EXPECT_EQ(call(registry_, "echo", c.args), c.expected) << c.name;
 }
 
 TEST_F(Registry, ReachesStateOnlyOnceRegistered) {
-  EXPECT_EQ(call(registry_, "stateful", Json::object()), Result<Json>(fail("命令 stateful 缺少参数 state")));
+  EXPECT_EQ(call(registry_, "stateful", Json::object()),
+            Result<Json>(fail("命令 stateful 缺少参数 state")));
   registry_.set_state(std::make_shared<const AppState>(AppState{.provider = "volcano"}));
   EXPECT_EQ(call(registry_, "stateful", Json::object()), Result<Json>(Json("volcano")));
   EXPECT_EQ(call(registry_, "refuse", Json::object()), Result<Json>(fail("不行")));
@@ -107,7 +113,8 @@ TEST_F(Registry, ResultsKeepTheirMemberOrder) {
     return out;
   });
   std::promise<Result<OrderedJson>> answer;
-  ASSERT_TRUE(registry_.dispatch("ordered", Json::object(), [&answer](Result<OrderedJson> r) { answer.set_value(r); }));
+  ASSERT_TRUE(registry_.dispatch("ordered", Json::object(),
+                                 [&answer](Result<OrderedJson> r) { answer.set_value(r); }));
   EXPECT_EQ(answer.get_future().get()->dump(), R"({"script":"s","content":null,"error":null})");
 }
 
@@ -129,7 +136,8 @@ TEST_F(Registry, SlowCommandsRunSideBySide) {
     changed.notify_all();
     return Json("second");
   });
-  auto first = std::async(std::launch::async, [&] { return call(registry_, "first", Json::object()); });
+  auto first =
+      std::async(std::launch::async, [&] { return call(registry_, "first", Json::object()); });
   auto second = call(registry_, "second", Json::object());
   EXPECT_EQ(second, Result<Json>(Json("second")));
   EXPECT_EQ(first.get(), Result<Json>(Json("first")));
@@ -146,8 +154,9 @@ TEST(RegistryStart, AThreadThatCannotStartBecomesTheCommandsError) {
     return Json(true);
   });
   std::vector<Result<OrderedJson>> answers;
-  ASSERT_TRUE(registry.dispatch("compose", Json::object(),
-                                [&answers](Result<OrderedJson> r) { answers.push_back(std::move(r)); }));
+  ASSERT_TRUE(registry.dispatch("compose", Json::object(), [&answers](Result<OrderedJson> r) {
+    answers.push_back(std::move(r));
+  }));
   ASSERT_EQ(answers.size(), 1u);
   ASSERT_FALSE(answers[0].has_value());
   EXPECT_TRUE(answers[0].error().starts_with("命令 compose 无法启动: ")) << answers[0].error();

@@ -1,10 +1,11 @@
+#include "packer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <random>
 
 #include "bundle/serve.hpp"
-#include "packer.hpp"
 
 namespace lumora::packer {
 namespace {
@@ -34,7 +35,8 @@ TEST(BundlePacker, RoundTripsEveryFileOfATree) {
   std::string random_bytes(70000, '\0');
   for (auto& c : random_bytes) c = static_cast<char>(rng());
   const std::vector<std::pair<std::string, std::string>> files = {
-      {"index.html", "<!DOCTYPE html><html lang=\"zh-CN\"><title>LumoraAI - 智能商业平台</title></html>"},
+      {"index.html",
+       "<!DOCTYPE html><html lang=\"zh-CN\"><title>LumoraAI - 智能商业平台</title></html>"},
       {"login/index.html", std::string(100000, 'a')},
       {"_next/static/chunks/main-abc.js", "(()=>{})()"},
       {"empty.txt", ""},

@@ -1,7 +1,7 @@
 // The page's path operations: folders as the platform gives them, and lexical path work.
-#include <gtest/gtest.h>
-
 #include "lib/path_service.hpp"
+
+#include <gtest/gtest.h>
 
 namespace lumora {
 namespace {
@@ -46,8 +46,8 @@ TEST(PathService, RefusalsNameWhatIsWrong) {
       {"dirname", Json::object()},
       {"readTextFile", {{"path", "/etc/passwd"}}},
   };
-  const char* want[] = {"此系统上没有该目录", "路径参数 paths 应为文本数组", "路径参数 path 应为文本",
-                        "未知路径操作: readTextFile"};
+  const char* want[] = {"此系统上没有该目录", "路径参数 paths 应为文本数组",
+                        "路径参数 path 应为文本", "未知路径操作: readTextFile"};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     auto got = path_op(cases[i].first, cases[i].second, dirs);
     ASSERT_FALSE(got) << cases[i].first;

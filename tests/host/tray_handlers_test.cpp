@@ -35,10 +35,8 @@ TEST(TrayMenu, ShowBringsForwardAndQuitSetsTheFlagFirst) {
     bool quitting;
   };
   const Case cases[] = {
-      {"show", kForward, false},
-      {"quit", {"exit 0"}, true},
-      {"Quit", {}, false},
-      {"show ", {}, false},
+      {"show", kForward, false}, {"quit", {"exit 0"}, true},
+      {"Quit", {}, false},       {"show ", {}, false},
       {"", {}, false},
   };
   for (const auto& c : cases) {

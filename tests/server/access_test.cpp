@@ -66,7 +66,8 @@ TEST_F(AccessTest, AgentSeesOnlyItsOwnCustomers) {
   std::string direct = api().login(kDirectCustomerPhone, "user");
   Answer own = api().get("/api/tickets", direct);
   ASSERT_EQ(own.body["data"]["list"].size(), 1u) << own.raw;
-  std::string foreign = "/api/tickets/" + std::to_string(own.body["data"]["list"][0]["id"].get<int>());
+  std::string foreign =
+      "/api/tickets/" + std::to_string(own.body["data"]["list"][0]["id"].get<int>());
   expect_error(api().get(foreign, agent), 404);
   expect_error(api().post(foreign + "/responses", {{"content", "偷看"}}, agent), 404);
   expect_error(api().put(foreign + "/status", {{"status", "closed"}}, agent), 404);
@@ -100,9 +101,10 @@ TEST_F(AccessTest, CorsGrantsOnlyTheDesktopAndDevelopmentOrigins) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.origin);
-    httplib::Headers headers = {{"Origin", c.origin},
-                                {"Access-Control-Request-Method", "PUT"},
-                                {"Access-Control-Request-Headers", "authorization, x-user-id, content-type"}};
+    httplib::Headers headers = {
+        {"Origin", c.origin},
+        {"Access-Control-Request-Method", "PUT"},
+        {"Access-Control-Request-Headers", "authorization, x-user-id, content-type"}};
     auto preflight = api().raw().Options("/api/tickets/1/status", headers);
     ASSERT_TRUE(preflight);
     EXPECT_EQ(preflight->status, 204);
@@ -113,7 +115,8 @@ TEST_F(AccessTest, CorsGrantsOnlyTheDesktopAndDevelopmentOrigins) {
       std::string allowed = preflight->get_header_value("Access-Control-Allow-Headers");
       EXPECT_NE(allowed.find("Authorization"), std::string::npos);
       EXPECT_NE(allowed.find("x-user-id"), std::string::npos);
-      EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find("PUT"), std::string::npos);
+      EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find("PUT"),
+                std::string::npos);
       EXPECT_EQ(simple->get_header_value("Access-Control-Allow-Origin"), c.origin);
     } else {
       EXPECT_FALSE(preflight->has_header("Access-Control-Allow-Origin"));
@@ -154,10 +157,11 @@ TEST(PlatformCommandLine, BadSettingsStopTheStartWithExitCode2) {
   const std::string binary = LUMORA_PLATFORM_BINARY;
   TempDir tmp;
   const std::string data = " --data-dir '" + tmp.path().string() + "' 2>/dev/null";
-  for (std::string command : {binary + " --listen nonsense" + data, binary + " --listen 127.0.0.1:70000" + data,
-                              binary + " --unknown" + data,
-                              "LUMORA_PWHASH=weak " + binary + " --listen 127.0.0.1:0" + data,
-                              "LUMORA_DEMO_PASSWORD=123 " + binary + " --listen 127.0.0.1:0" + data}) {
+  for (std::string command :
+       {binary + " --listen nonsense" + data, binary + " --listen 127.0.0.1:70000" + data,
+        binary + " --unknown" + data,
+        "LUMORA_PWHASH=weak " + binary + " --listen 127.0.0.1:0" + data,
+        "LUMORA_DEMO_PASSWORD=123 " + binary + " --listen 127.0.0.1:0" + data}) {
     SCOPED_TRACE(command);
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));

@@ -634,12 +634,17 @@ TEST_F(AdminTest, OperationLogRecordsWhoDidWhatFromWhere) {
 TEST_F(AdminTest, CustomerListPagesToItsEnd) {
   std::string values;
   for (int i = 0; i < 120; ++i) {
-    values += (i ? "," : "") + std::string("('1390001") + (i < 10 ? "000" : i < 100 ? "00" : "0") +
+    values += (i ? "," : "") + std::string("('1390001") +
+              (i < 10    ? "000"
+               : i < 100 ? "00"
+                         : "0") +
               std::to_string(i) + "', 'x', '分页客户" + std::to_string(i) +
               "', 'customer', 'active', 0, strftime('%s','now'), strftime('%s','now'))";
   }
-  database().exec("INSERT INTO users (phone, password_hash, name, role, status,"
-                  " password_changed_at, created_at, updated_at) VALUES " + values);
+  database().exec(
+      "INSERT INTO users (phone, password_hash, name, role, status,"
+      " password_changed_at, created_at, updated_at) VALUES " +
+      values);
   Answer first = api().get("/api/admin/customers?page=1&pageSize=50", admin());
   ASSERT_EQ(first.status, 200) << first.raw;
   std::int64_t total = first.body["data"]["total"];
@@ -648,8 +653,8 @@ TEST_F(AdminTest, CustomerListPagesToItsEnd) {
   std::set<std::int64_t> seen;
   std::int64_t pages = (total + 49) / 50;
   for (std::int64_t page = 1; page <= pages + 1; ++page) {
-    Answer a = api().get("/api/admin/customers?page=" + std::to_string(page) + "&pageSize=50",
-                         admin());
+    Answer a =
+        api().get("/api/admin/customers?page=" + std::to_string(page) + "&pageSize=50", admin());
     ASSERT_EQ(a.status, 200) << a.raw;
     EXPECT_EQ(a.body["data"]["total"], total);
     std::size_t expected = page <= pages ? std::min<std::int64_t>(50, total - (page - 1) * 50) : 0;
@@ -670,9 +675,8 @@ TEST_F(AdminTest, TicketListHoldsEveryPendingTicketOfThePlatform) {
                              {"phone", "13900000502"},
                              {"level", "personal"},
                              {"commissionRate", 0.1}});
-  json theirs = open_customer({{"name", "代理客户工单"},
-                               {"phone", "13900000503"},
-                               {"agentId", agent["id"]}});
+  json theirs =
+      open_customer({{"name", "代理客户工单"}, {"phone", "13900000503"}, {"agentId", agent["id"]}});
   Answer initial = api().get("/api/auth/initial-password", admin());
   std::string password = initial.body["data"]["initialPassword"];
   for (const std::string phone : {"13900000501", "13900000503"}) {
@@ -683,7 +687,8 @@ TEST_F(AdminTest, TicketListHoldsEveryPendingTicketOfThePlatform) {
     ASSERT_EQ(filed.status, 201) << filed.raw;
   }
   std::set<std::string> pending_in_db;
-  for (const std::string& id : database().column("SELECT id FROM tickets WHERE status = 'pending'")) {
+  for (const std::string& id :
+       database().column("SELECT id FROM tickets WHERE status = 'pending'")) {
     pending_in_db.insert(id);
   }
   Answer list = api().get("/api/tickets?status=pending&page=1&pageSize=100", admin());

@@ -60,9 +60,12 @@ const std::vector<Route> kCustomerRoutes = {
 };
 
 const std::vector<std::string> kAgentReadRoutes = {
-    "/api/agent/customers",        "/api/agent/statistics?period=week",
-    "/api/agent/usage",            "/api/dashboard-stats/agent/business-lines",
-    "/api/agent/settlement/overview", "/api/agent/settlement/records",
+    "/api/agent/customers",
+    "/api/agent/statistics?period=week",
+    "/api/agent/usage",
+    "/api/dashboard-stats/agent/business-lines",
+    "/api/agent/settlement/overview",
+    "/api/agent/settlement/records",
 };
 
 TEST_F(AgentTest, CustomersAreRefusedAndOtherAgentsFindNothing) {
@@ -143,9 +146,9 @@ TEST_F(AgentTest, OpenedCustomerSignsInAtOnce) {
   ASSERT_EQ(initial.status, 200) << initial.raw;
   std::string password = initial.body["data"]["initialPassword"];
 
-  Answer opened = api().post("/api/agent/customers",
-                             {{"phone", "13900000121"}, {"name", " 新客户 "}, {"openFee", 0}},
-                             agent());
+  Answer opened =
+      api().post("/api/agent/customers",
+                 {{"phone", "13900000121"}, {"name", " 新客户 "}, {"openFee", 0}}, agent());
   ASSERT_EQ(opened.status, 201) << opened.raw;
   EXPECT_EQ(opened.body["message"], "客户开通成功");
   EXPECT_EQ(opened.body["data"]["name"], "新客户");
@@ -190,8 +193,9 @@ TEST_F(AgentTest, FreezeEndsSessionsUntilUnfrozen) {
   EXPECT_EQ(frozen.body["data"]["status"], "disabled");
   EXPECT_EQ(frozen.body["message"], "已冻结");
   expect_error(api().get("/api/auth/me", session), 401);
-  Answer refused = api().post(
-      "/api/auth/login", {{"phone", "13900000131"}, {"password", kDemoPassword}, {"loginType", "user"}});
+  Answer refused =
+      api().post("/api/auth/login",
+                 {{"phone", "13900000131"}, {"password", kDemoPassword}, {"loginType", "user"}});
   expect_error(refused, 403, "账号已被冻结");
   Answer listed = api().get("/api/agent/customers?status=disabled&keyword=13900000131", agent());
   EXPECT_EQ(listed.body["data"]["total"], 1) << listed.raw;
@@ -212,8 +216,9 @@ TEST_F(AgentTest, ResetSetsTheInitialPasswordAndEndsSessions) {
       api().post(customer_path(id, "/reset-password"), {{"newPassword", "Chosen#1"}}, agent());
   ASSERT_EQ(reset.status, 200) << reset.raw;
   expect_error(api().get("/api/auth/me", session), 401);
-  Answer old = api().post("/api/auth/login",
-                          {{"phone", "13900000141"}, {"password", "Own#Pass99"}, {"loginType", "user"}});
+  Answer old =
+      api().post("/api/auth/login",
+                 {{"phone", "13900000141"}, {"password", "Own#Pass99"}, {"loginType", "user"}});
   expect_error(old, 401, "手机号或密码错误");
   EXPECT_FALSE(api().login("13900000141", "user", kDemoPassword).empty());
 }
@@ -245,12 +250,12 @@ TEST_F(AgentTest, SwitchedOffFeatureRefusesItsRoutes) {
   // Other customers and the agent are not concerned.
   EXPECT_EQ(api().get("/api/ai-enhanced/history", api().login(kCustomerPhone, "user")).status, 200);
 
-  ASSERT_EQ(api()
-                .put(customer_path(id, "/features"),
-                     {{"features", json::array({{{"code", "factory"}, {"enabled", true}}})}},
-                     agent())
-                .status,
-            200);
+  ASSERT_EQ(
+      api()
+          .put(customer_path(id, "/features"),
+               {{"features", json::array({{{"code", "factory"}, {"enabled", true}}})}}, agent())
+          .status,
+      200);
   EXPECT_EQ(api().get("/api/ai-enhanced/history", customer).status, 200);
 }
 
@@ -269,7 +274,8 @@ TEST_F(AgentTest, FailingFeatureSwitchLeavesTheListUnchanged) {
       {"no list", json::object(), "应为数组"},
       {"list is text", {{"features", "factory"}}, "应为数组"},
       {"entry not an object", {{"features", json::array({factory_off, "leads"})}}, "格式错误"},
-      {"unknown code", {{"features", json::array({factory_off, {{"code", "casino"}, {"enabled", true}}})}},
+      {"unknown code",
+       {{"features", json::array({factory_off, {{"code", "casino"}, {"enabled", true}}})}},
        "未知的功能：casino"},
       {"no code", {{"features", json::array({factory_off, {{"enabled", true}}})}}, "缺少功能编码"},
       {"enabled as text",
@@ -308,9 +314,8 @@ TEST_F(AgentTest, PlansAndFeesReachTheLedger) {
   EXPECT_DOUBLE_EQ(number(now["pendingEarnings"]) - number(base["pendingEarnings"]), 597.0);
   EXPECT_DOUBLE_EQ(number(now["balance"]), number(base["balance"]));
   EXPECT_EQ(now["customerCount"].get<int>() - base["customerCount"].get<int>(), 1);
-  EXPECT_DOUBLE_EQ(number(now["monthlyTrend"][5]["amount"]) -
-                       number(base["monthlyTrend"][5]["amount"]),
-                   597.0);
+  EXPECT_DOUBLE_EQ(
+      number(now["monthlyTrend"][5]["amount"]) - number(base["monthlyTrend"][5]["amount"]), 597.0);
 
   Answer records = api().get("/api/agent/settlement/records?pageSize=4", agent());
   ASSERT_EQ(records.status, 200) << records.raw;
@@ -343,7 +348,9 @@ TEST_F(AgentTest, PlansAndFeesReachTheLedger) {
       {"zero months", {{"plan", "基础版"}, {"expireMonths", 0}, {"fee", 1}}, "时长须为 1-36 个月"},
       {"37 months", {{"plan", "基础版"}, {"expireMonths", 37}, {"fee", 1}}, "时长须为 1-36 个月"},
       {"no fee", {{"plan", "基础版"}, {"expireMonths", 1}}, "请输入套餐费用"},
-      {"negative fee", {{"plan", "基础版"}, {"expireMonths", 1}, {"fee", -5}}, "套餐费用不能为负数"},
+      {"negative fee",
+       {{"plan", "基础版"}, {"expireMonths", 1}, {"fee", -5}},
+       "套餐费用不能为负数"},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
@@ -370,8 +377,9 @@ TEST_F(AgentTest, FiguresCoverOnlyTheAgentsCustomers) {
 
   std::int64_t id = open({{"phone", "13900000181"}, {"name", "用量客户"}});
   std::string customer = api().login("13900000181", "user");
-  ASSERT_EQ(api().post("/api/tickets",
-                       {{"title", "新工单"}, {"content", "请协助"}, {"category", "other"}}, customer)
+  ASSERT_EQ(api()
+                .post("/api/tickets",
+                      {{"title", "新工单"}, {"content", "请协助"}, {"category", "other"}}, customer)
                 .status,
             201);
   ASSERT_EQ(api().post(customer_path(id, "/toggle-status"), json::object(), agent()).status, 200);
@@ -383,7 +391,8 @@ TEST_F(AgentTest, FiguresCoverOnlyTheAgentsCustomers) {
   }
   database().exec(
       "INSERT INTO token_usage (user_id, provider, provider_name, model, feature, prompt_tokens,"
-      " completion_tokens, total_tokens, success, created_at) VALUES " + values);
+      " completion_tokens, total_tokens, success, created_at) VALUES " +
+      values);
 
   json after = figures(agent());
   EXPECT_EQ(after["totalCustomers"].get<int>() - before["totalCustomers"].get<int>(), 1);
@@ -431,8 +440,9 @@ TEST_F(AgentTest, SettlementFollowsEntriesInEveryState) {
   // Commissions at 15%: 150.00 on the opening fee, 447.00 and 30.00 on two plans.
   std::int64_t id = open({{"phone", "13900000191"}, {"name", "结算客户"}, {"openFee", 1000}});
   for (int fee : {2980, 200}) {
-    ASSERT_EQ(api().put(customer_path(id, "/subscription"),
-                        {{"plan", "年度会员"}, {"expireMonths", 12}, {"fee", fee}}, agent())
+    ASSERT_EQ(api()
+                  .put(customer_path(id, "/subscription"),
+                       {{"plan", "年度会员"}, {"expireMonths", 12}, {"fee", fee}}, agent())
                   .status,
               200);
   }
@@ -478,14 +488,21 @@ TEST_F(AgentTest, SettlementFollowsEntriesInEveryState) {
   };
   const std::string settled = "记录 #" + std::to_string(commission[150.0]);
   const std::vector<Case> refused = {
-      {"settled again", {commission[150.0]}, "paid", 409, settled + " 已标记为“已结算”，不能重复标记"},
+      {"settled again",
+       {commission[150.0]},
+       "paid",
+       409,
+       settled + " 已标记为“已结算”，不能重复标记"},
       {"settled then failed", {commission[150.0]}, "failed", 409, settled + " 已标记为“已结算”"},
       {"failed again",
        {commission[30.0]},
        "paid",
        409,
        "记录 #" + std::to_string(commission[30.0]) + " 已标记为“失败”，不能重复标记"},
-      {"a pending one beside a marked one", {commission[447.0], commission[150.0]}, "paid", 409,
+      {"a pending one beside a marked one",
+       {commission[447.0], commission[150.0]},
+       "paid",
+       409,
        settled + " 已标记为“已结算”"},
       {"missing entry", {999999}, "paid", 404, "记录 #999999 不存在"},
       {"no entries", {}, "paid", 400, "请选择要标记的记录"},
@@ -512,12 +529,12 @@ TEST_F(AgentTest, SettlementFollowsEntriesInEveryState) {
     logged.insert(e["target"].get<std::string>() + " " + e["detail"].get<std::string>());
   }
   for (double amount : {150.0, 447.0}) {
-    EXPECT_TRUE(logged.count("收益记录 #" + std::to_string(commission[amount]) +
-                             " 结算状态标记为“已结算”"))
+    EXPECT_TRUE(
+        logged.count("收益记录 #" + std::to_string(commission[amount]) + " 结算状态标记为“已结算”"))
         << log.raw;
   }
-  EXPECT_TRUE(logged.count("收益记录 #" + std::to_string(commission[30.0]) +
-                           " 结算状态标记为“失败”"))
+  EXPECT_TRUE(
+      logged.count("收益记录 #" + std::to_string(commission[30.0]) + " 结算状态标记为“失败”"))
       << log.raw;
 }
 

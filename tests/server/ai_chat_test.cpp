@@ -139,16 +139,19 @@ TEST_F(AiChatTest, RefusesWithoutKeysOrWithBadInput) {
   };
   const Case cases[] = {
       {"/api/ai-chat/chat", {{"messages", json::array()}}, "messages 不能为空"},
-      {"/api/ai-chat/chat", {{"messages", json::array({{{"role", "tool"}, {"content", "x"}}})}},
+      {"/api/ai-chat/chat",
+       {{"messages", json::array({{{"role", "tool"}, {"content", "x"}}})}},
        "不支持的消息角色: tool"},
-      {"/api/ai-chat/chat", {{"messages", ok_messages}, {"modelKey", "gpt-9"}},
+      {"/api/ai-chat/chat",
+       {{"messages", ok_messages}, {"modelKey", "gpt-9"}},
        "不支持的模型: gpt-9"},
       {"/api/ai-chat/image", {{"prompt", "猫"}, {"size", "big"}}, "图片尺寸无效: big"},
       {"/api/ai-chat/image", {{"prompt", "猫"}, {"n", 9}}, "图片数量需在 1 到 4 之间"},
       {"/api/ai-chat/vision-review",
        {{"images", json::array({"a", "b", "c", "d", "e", "f", "g"})}},
        "一次最多复核 6 张图片"},
-      {"/api/ai-chat/vision-review", {{"images", json::array({"/uploads/1/x.png"})}},
+      {"/api/ai-chat/vision-review",
+       {{"images", json::array({"/uploads/1/x.png"})}},
        "图片地址无效或无权访问: /uploads/1/x.png"},
   };
   for (const auto& c : cases) {

@@ -7,7 +7,6 @@
 namespace lumora::test {
 namespace {
 
-
 class AuthTest : public PlatformTest {
  protected:
   // The newest code the development outbox holds for a phone.
@@ -30,8 +29,9 @@ TEST_F(AuthTest, EachRoleSignsInWithItsAccountType) {
                                          {kAgentPhone, "agent", "agent"},
                                          {kCustomerPhone, "user", "customer"}}) {
     SCOPED_TRACE(c.phone);
-    Answer a = api().post("/api/auth/login",
-                          {{"phone", c.phone}, {"password", demo_password_of(c.phone)}, {"loginType", c.login_type}});
+    Answer a = api().post(
+        "/api/auth/login",
+        {{"phone", c.phone}, {"password", demo_password_of(c.phone)}, {"loginType", c.login_type}});
     ASSERT_EQ(a.status, 200) << a.raw;
     EXPECT_EQ(a.body["success"], true);
     std::string token = a.body["data"]["token"];
@@ -58,16 +58,18 @@ TEST_F(AuthTest, RefusedSignInsAnswerWithTheEnvelope) {
     return json{{"phone", phone}, {"password", password}, {"loginType", type}}.dump();
   };
   const std::vector<Case> cases = {
-      {"customer as administrator", login(kCustomerPhone, kDemoPassword, "admin"), 400, "账号类型不匹配"},
-      {"administrator as customer", login(kAdminPhone, kAdminPassword, "user"), 400, "账号类型不匹配"},
+      {"customer as administrator", login(kCustomerPhone, kDemoPassword, "admin"), 400,
+       "账号类型不匹配"},
+      {"administrator as customer", login(kAdminPhone, kAdminPassword, "user"), 400,
+       "账号类型不匹配"},
       {"unknown account type", login(kAdminPhone, kDemoPassword, "root"), 400, "账号类型无效"},
       {"wrong password", login(kAgentPhone, "not-the-password", "agent"), 401, "手机号或密码错误"},
       {"unknown phone", login("13999999999", kDemoPassword, "user"), 401, "手机号或密码错误"},
       {"phone holding SQL", login("' OR '1'='1", kDemoPassword, "admin"), 401, "手机号或密码错误"},
       {"phone closing the query", login("13800000001' --", "x", "admin"), 401, "手机号或密码错误"},
       {"missing password", R"({"phone":"13800000001","loginType":"admin"})", 400, "password"},
-      {"password as number", R"({"phone":"13800000001","password":123456,"loginType":"admin"})", 400,
-       "password"},
+      {"password as number", R"({"phone":"13800000001","password":123456,"loginType":"admin"})",
+       400, "password"},
       {"malformed JSON", R"({"phone":"13800000001",)", 400, "JSON"},
       {"JSON that is not an object", R"(["13800000001"])", 400, "JSON"},
   };
@@ -83,7 +85,8 @@ TEST_F(AuthTest, SecretsAreStoredOnlyAsHashes) {
   std::string token = api().login(kCustomerPhone, "user");
   Database db = database();
   // Demo accounts opened without a password hold an unusable mark instead of a hash.
-  for (const std::string& hash : db.column("SELECT password_hash FROM users WHERE password_hash <> '!'")) {
+  for (const std::string& hash :
+       db.column("SELECT password_hash FROM users WHERE password_hash <> '!'")) {
     EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << hash;
     EXPECT_EQ(hash.find(kDemoPassword), std::string::npos);
   }
@@ -117,28 +120,30 @@ TEST_F(AuthTest, PasswordChangeEndsOtherSessionsAndKeepsTheCurrentOne) {
   expect_error(api().put("/api/account/password",
                          {{"oldPassword", "wrong-one"}, {"newPassword", "Another#2027"}}, current),
                400, "原密码错误");
-  expect_error(api().put("/api/auth/password", {{"oldPassword", kDemoPassword}, {"newPassword", "12345"}},
-                         current),
+  expect_error(api().put("/api/auth/password",
+                         {{"oldPassword", kDemoPassword}, {"newPassword", "12345"}}, current),
                400, "密码至少6位");
   EXPECT_EQ(api().get("/api/auth/me", other).status, 200);
 
-  Answer changed = api().put("/api/account/password",
-                             {{"oldPassword", kDemoPassword}, {"newPassword", "Another#2027"}}, current);
+  Answer changed =
+      api().put("/api/account/password",
+                {{"oldPassword", kDemoPassword}, {"newPassword", "Another#2027"}}, current);
   ASSERT_EQ(changed.status, 200) << changed.raw;
   EXPECT_EQ(api().get("/api/auth/me", current).status, 200);
   expect_error(api().get("/api/auth/me", other), 401);
-  expect_error(api().post("/api/auth/login",
-                          {{"phone", kAgentPhone}, {"password", kDemoPassword}, {"loginType", "agent"}}),
-               401);
+  expect_error(
+      api().post("/api/auth/login",
+                 {{"phone", kAgentPhone}, {"password", kDemoPassword}, {"loginType", "agent"}}),
+      401);
   EXPECT_FALSE(api().login(kAgentPhone, "agent", "Another#2027").empty());
 }
 
 TEST_F(AuthTest, ProfileUpdateKeepsPhoneAndRole) {
   std::string token = api().login(kCustomerPhone, "user");
-  Answer a = api().put("/api/auth/me",
-                       {{"name", "新名字"}, {"email", "a@example.com"}, {"phone", "13911111111"},
-                        {"role", "admin"}},
-                       token);
+  Answer a = api().put(
+      "/api/auth/me",
+      {{"name", "新名字"}, {"email", "a@example.com"}, {"phone", "13911111111"}, {"role", "admin"}},
+      token);
   ASSERT_EQ(a.status, 200) << a.raw;
   EXPECT_EQ(a.body["data"]["name"], "新名字");
   EXPECT_EQ(a.body["data"]["phone"], kCustomerPhone);
@@ -148,9 +153,10 @@ TEST_F(AuthTest, ProfileUpdateKeepsPhoneAndRole) {
 }
 
 TEST_F(AuthTest, SignInLogRecordsSuccessesAndFailures) {
-  expect_error(api().post("/api/auth/login",
-                          {{"phone", kCustomerPhone}, {"password", "guess"}, {"loginType", "user"}}),
-               401);
+  expect_error(
+      api().post("/api/auth/login",
+                 {{"phone", kCustomerPhone}, {"password", "guess"}, {"loginType", "user"}}),
+      401);
   std::string token = api().login(kCustomerPhone, "user");
   Answer all = api().get("/api/auth/login-logs", token);
   ASSERT_EQ(all.status, 200) << all.raw;
@@ -165,14 +171,16 @@ TEST_F(AuthTest, SignInLogRecordsSuccessesAndFailures) {
 
 TEST_F(AuthTest, RepeatedWrongPasswordsLockThePhone) {
   for (int i = 0; i < 5; ++i) {
-    expect_error(api().post("/api/auth/login",
-                            {{"phone", kCustomerPhone}, {"password", "guess"}, {"loginType", "user"}}),
-                 401);
+    expect_error(
+        api().post("/api/auth/login",
+                   {{"phone", kCustomerPhone}, {"password", "guess"}, {"loginType", "user"}}),
+        401);
   }
   // Even the right password is refused while locked; other phones are not affected.
-  expect_error(api().post("/api/auth/login",
-                          {{"phone", kCustomerPhone}, {"password", kDemoPassword}, {"loginType", "user"}}),
-               429, "登录失败次数过多");
+  expect_error(
+      api().post("/api/auth/login",
+                 {{"phone", kCustomerPhone}, {"password", kDemoPassword}, {"loginType", "user"}}),
+      429, "登录失败次数过多");
   EXPECT_FALSE(api().login(kAgentPhone, "agent").empty());
 }
 
@@ -181,7 +189,8 @@ TEST_F(AuthTest, RepeatedWrongPasswordsLockThePhone) {
 TEST_F(AuthTest, ParallelWrongPasswordsAreJudgedAtMostFiveTimes) {
   const std::string judged =
       "SELECT COUNT(*) FROM login_logs WHERE fail_reason = '密码错误' AND user_id = "
-      "(SELECT id FROM users WHERE phone = '" + kCustomerPhone + "')";
+      "(SELECT id FROM users WHERE phone = '" +
+      kCustomerPhone + "')";
   const int before = std::stoi(database().column(judged)[0]);
   std::vector<std::future<Answer>> guesses;
   for (int i = 0; i < 30; ++i) {
@@ -231,19 +240,24 @@ TEST_F(AuthTest, ResetCodeWorksOnceAndEndsEverySession) {
   ASSERT_EQ(code.size(), 6u);
   std::string wrong = code == "000000" ? "000001" : "000000";
 
-  expect_error(api().post("/api/auth/reset-password",
-                          {{"phone", kCustomerPhone}, {"code", wrong}, {"newPassword", "Reset#2027"}}),
-               400, "验证码错误或已过期");
-  Answer ok = api().post("/api/auth/reset-password",
-                         {{"phone", kCustomerPhone}, {"code", code}, {"newPassword", "Reset#2027"}});
+  expect_error(
+      api().post("/api/auth/reset-password",
+                 {{"phone", kCustomerPhone}, {"code", wrong}, {"newPassword", "Reset#2027"}}),
+      400, "验证码错误或已过期");
+  Answer ok =
+      api().post("/api/auth/reset-password",
+                 {{"phone", kCustomerPhone}, {"code", code}, {"newPassword", "Reset#2027"}});
   ASSERT_EQ(ok.status, 200) << ok.raw;
-  expect_error(api().post("/api/auth/reset-password",
-                          {{"phone", kCustomerPhone}, {"code", code}, {"newPassword", "Again#2028"}}),
-               400, "验证码错误或已过期");
+  expect_error(
+      api().post("/api/auth/reset-password",
+                 {{"phone", kCustomerPhone}, {"code", code}, {"newPassword", "Again#2028"}}),
+      400, "验证码错误或已过期");
 
   expect_error(api().get("/api/auth/me", before), 401);
   EXPECT_FALSE(api().login(kCustomerPhone, "user", "Reset#2027").empty());
-  EXPECT_TRUE(database().column("SELECT code_hash FROM reset_codes WHERE code_hash = '" + code + "'").empty());
+  EXPECT_TRUE(database()
+                  .column("SELECT code_hash FROM reset_codes WHERE code_hash = '" + code + "'")
+                  .empty());
 }
 
 TEST_F(AuthTest, ExpiredAndOverguessedCodesAreRefused) {
@@ -251,21 +265,24 @@ TEST_F(AuthTest, ExpiredAndOverguessedCodesAreRefused) {
   ASSERT_EQ(api().post("/api/auth/send-reset-code", {{"phone", kCustomerPhone}}).status, 200);
   std::string code = latest_code(kCustomerPhone);
   database().exec("UPDATE reset_codes SET expires_at = strftime('%s','now') - 1");
-  expect_error(api().post("/api/auth/reset-password",
-                          {{"phone", kCustomerPhone}, {"code", code}, {"newPassword", "Reset#2027"}}),
-               400, "验证码错误或已过期");
+  expect_error(
+      api().post("/api/auth/reset-password",
+                 {{"phone", kCustomerPhone}, {"code", code}, {"newPassword", "Reset#2027"}}),
+      400, "验证码错误或已过期");
 
   ASSERT_EQ(api().post("/api/auth/send-reset-code", {{"phone", kCustomerPhone}}).status, 200);
   code = latest_code(kCustomerPhone);
   std::string wrong = code == "000000" ? "000001" : "000000";
   for (int i = 0; i < 5; ++i) {
-    expect_error(api().post("/api/auth/reset-password",
-                            {{"phone", kCustomerPhone}, {"code", wrong}, {"newPassword", "Reset#2027"}}),
-                 400);
+    expect_error(
+        api().post("/api/auth/reset-password",
+                   {{"phone", kCustomerPhone}, {"code", wrong}, {"newPassword", "Reset#2027"}}),
+        400);
   }
-  expect_error(api().post("/api/auth/reset-password",
-                          {{"phone", kCustomerPhone}, {"code", code}, {"newPassword", "Reset#2027"}}),
-               400, "验证码错误或已过期");
+  expect_error(
+      api().post("/api/auth/reset-password",
+                 {{"phone", kCustomerPhone}, {"code", code}, {"newPassword", "Reset#2027"}}),
+      400, "验证码错误或已过期");
 }
 
 TEST_F(AuthTest, ResetCodeRequestsRevealNothingAndAreThrottled) {
@@ -290,20 +307,22 @@ TEST_F(AuthTest, RestartKeepsAccountsAndData) {
   const auto accounts = database().column("SELECT COUNT(*) FROM users");
   std::string token = api().login(kCustomerPhone, "user");
   ASSERT_EQ(api().put("/api/auth/me", {{"company", "重启测试公司"}}, token).status, 200);
-  ASSERT_EQ(api().put("/api/auth/password", {{"oldPassword", kDemoPassword}, {"newPassword", "Kept#2027"}},
-                      token)
+  ASSERT_EQ(api()
+                .put("/api/auth/password",
+                     {{"oldPassword", kDemoPassword}, {"newPassword", "Kept#2027"}}, token)
                 .status,
             200);
-  Answer created = api().post("/api/tickets",
-                              {{"title", "重启后还在吗"}, {"content", "检查持久化"}, {"category", "other"}},
-                              token);
+  Answer created = api().post(
+      "/api/tickets", {{"title", "重启后还在吗"}, {"content", "检查持久化"}, {"category", "other"}},
+      token);
   ASSERT_EQ(created.status, 201) << created.raw;
   EXPECT_EQ(stop(), 0);
 
   // A different demo password must not reseed or reset anything.
   start({{"LUMORA_DEMO_PASSWORD", "Changed@2099"}});
   EXPECT_EQ(api().get("/api/auth/me", token).body["data"]["company"], "重启测试公司");
-  Answer detail = api().get("/api/tickets/" + std::to_string(created.body["data"]["id"].get<int>()), token);
+  Answer detail =
+      api().get("/api/tickets/" + std::to_string(created.body["data"]["id"].get<int>()), token);
   EXPECT_EQ(detail.status, 200) << detail.raw;
   EXPECT_FALSE(api().login(kCustomerPhone, "user", "Kept#2027").empty());
   EXPECT_EQ(database().column("SELECT COUNT(*) FROM users"), accounts);
@@ -314,7 +333,8 @@ TEST_F(AuthTest, ResetDeliveryIsThePlatformsSettingAndSignOutIsLogged) {
   Answer told = api().get("/api/auth/reset-delivery");
   ASSERT_EQ(told.status, 200) << told.raw;
   EXPECT_EQ(told.body["data"]["sms"], false);
-  EXPECT_NE(told.body["data"]["notice"].get<std::string>().find("未接入短信网关"), std::string::npos);
+  EXPECT_NE(told.body["data"]["notice"].get<std::string>().find("未接入短信网关"),
+            std::string::npos);
   Answer sent = api().post("/api/auth/send-reset-code", {{"phone", kCustomerPhone}});
   EXPECT_EQ(sent.body["message"], "验证码已生成") << sent.raw;
 
@@ -343,16 +363,17 @@ TEST_F(AuthTest, ThePasswordIsInitialUntilItsHolderChoosesOne) {
     EXPECT_EQ(me.status, 200) << me.raw;
     return me.body["data"]["passwordIsInitial"];
   };
-  Answer signed_in = api().post(
-      "/api/auth/login",
-      {{"phone", kCustomerPhone}, {"password", kDemoPassword}, {"loginType", "user"}});
+  Answer signed_in =
+      api().post("/api/auth/login",
+                 {{"phone", kCustomerPhone}, {"password", kDemoPassword}, {"loginType", "user"}});
   ASSERT_EQ(signed_in.status, 200) << signed_in.raw;
   EXPECT_EQ(signed_in.body["data"]["user"]["passwordIsInitial"], true);
   std::string customer = signed_in.body["data"]["token"];
   EXPECT_EQ(flag(customer), true);
 
-  ASSERT_EQ(api().put("/api/auth/password",
-                      {{"oldPassword", kDemoPassword}, {"newPassword", "Mine@2027"}}, customer)
+  ASSERT_EQ(api()
+                .put("/api/auth/password",
+                     {{"oldPassword", kDemoPassword}, {"newPassword", "Mine@2027"}}, customer)
                 .status,
             200);
   EXPECT_EQ(flag(customer), false);
@@ -360,9 +381,11 @@ TEST_F(AuthTest, ThePasswordIsInitialUntilItsHolderChoosesOne) {
 
   // A reset by the agent hands out the initial password again.
   std::string agent = api().login(kAgentPhone, "agent");
-  std::string id = database().column("SELECT id FROM users WHERE phone = '" + kCustomerPhone + "'")[0];
-  ASSERT_EQ(api().post("/api/agent/customers/" + id + "/reset-password", json::object(), agent).status,
-            200);
+  std::string id =
+      database().column("SELECT id FROM users WHERE phone = '" + kCustomerPhone + "'")[0];
+  ASSERT_EQ(
+      api().post("/api/agent/customers/" + id + "/reset-password", json::object(), agent).status,
+      200);
   EXPECT_EQ(flag(api().login(kCustomerPhone, "user")), true);
 }
 

@@ -19,8 +19,8 @@ TEST_F(ContentTest, AnnouncementsFollowTheirTargetAndStatus) {
   std::string admin = api().login(kAdminPhone, "admin");
   std::string agent = api().login(kAgentPhone, "agent");
   std::string customer = api().login(kCustomerPhone, "user");
-  const std::string everyone = "系统维护通知", agents = "代理商分成政策更新", users = "AI创作工厂新增视频模板",
-                    draft = "春节活动预告";
+  const std::string everyone = "系统维护通知", agents = "代理商分成政策更新",
+                    users = "AI创作工厂新增视频模板", draft = "春节活动预告";
 
   auto for_customer = titles(api().get("/api/announcements?audience=all&limit=5", customer));
   EXPECT_TRUE(for_customer.count(everyone) && for_customer.count(users));
@@ -51,8 +51,9 @@ TEST_F(ContentTest, FeaturesDefaultToOnAndHonourSwitches) {
   ASSERT_EQ(second.status, 200) << second.raw;
   std::map<std::string, bool> enabled;
   for (const json& f : second.body["data"]) enabled[f["code"]] = f["enabled"];
-  EXPECT_EQ(enabled, (std::map<std::string, bool>{
-                         {"factory", true}, {"recruit", true}, {"leads", true}, {"referral", false}}));
+  EXPECT_EQ(enabled,
+            (std::map<std::string, bool>{
+                {"factory", true}, {"recruit", true}, {"leads", true}, {"referral", false}}));
 }
 
 std::string png_bytes(std::size_t size) {
@@ -61,8 +62,8 @@ std::string png_bytes(std::size_t size) {
   return data;
 }
 
-Answer upload(Api& api, const std::string& token, const std::string& content, const std::string& filename,
-              const std::string& type) {
+Answer upload(Api& api, const std::string& token, const std::string& content,
+              const std::string& filename, const std::string& type) {
   httplib::MultipartFormDataItems items = {{"file", content, filename, type}};
   return to_answer(api.raw().Post("/api/support/qrcode", bearer(token), items));
 }
@@ -75,7 +76,8 @@ TEST_F(ContentTest, SupportCodeUploadAcceptsOnlyImagesWithinTheLimit) {
   EXPECT_TRUE(none.body["data"]["url"].is_null());
 
   expect_error(upload(api(), customer, png_bytes(64), "qr.png", "image/png"), 403);
-  expect_error(upload(api(), admin, "<html>not an image</html>", "qr.png", "image/png"), 400, "请上传图片文件");
+  expect_error(upload(api(), admin, "<html>not an image</html>", "qr.png", "image/png"), 400,
+               "请上传图片文件");
   expect_error(upload(api(), admin, png_bytes(5 * 1024 * 1024 + 1), "qr.png", "image/png"), 400,
                "图片大小不能超过 5MB");
 
@@ -93,7 +95,8 @@ TEST_F(ContentTest, SupportCodeUploadAcceptsOnlyImagesWithinTheLimit) {
   EXPECT_FALSE(std::filesystem::exists(data_dir().parent_path() / "escape.png"));
 
   // Replacing the code removes the old file.
-  Answer again = upload(api(), admin, std::string("GIF89a", 6) + std::string(32, '\0'), "qr.gif", "image/gif");
+  Answer again =
+      upload(api(), admin, std::string("GIF89a", 6) + std::string(32, '\0'), "qr.gif", "image/gif");
   ASSERT_EQ(again.status, 200) << again.raw;
   EXPECT_EQ(api().raw().Get(url)->status, 404);
 }
@@ -118,8 +121,9 @@ TEST_F(ContentTest, DesktopManifestAndReleaseFilesComeFromTheReleasesFolder) {
   ASSERT_TRUE(file);
   EXPECT_EQ(file->status, 200);
   EXPECT_TRUE(file->body == installer);
-  for (std::string path : {"/api/version/desktop/files/..%2Fsecret.txt", "/api/version/desktop/files/../secret.txt",
-                           "/api/version/desktop/files/.hidden", "/api/version/desktop/files/missing.deb"}) {
+  for (std::string path :
+       {"/api/version/desktop/files/..%2Fsecret.txt", "/api/version/desktop/files/../secret.txt",
+        "/api/version/desktop/files/.hidden", "/api/version/desktop/files/missing.deb"}) {
     SCOPED_TRACE(path);
     auto refused = api().raw().Get(path);
     ASSERT_TRUE(refused);
@@ -160,7 +164,9 @@ TEST_F(ContentTest, AdministratorManagesAppVersions) {
 
   for (json bad : {json{{"platform", "windows"}, {"versionName", "1"}, {"versionCode", 1}},
                    json{{"platform", "ios"}, {"versionName", "1"}, {"versionCode", "abc"}},
-                   json{{"platform", "ios"}, {"versionName", "1"}, {"versionCode", 1},
+                   json{{"platform", "ios"},
+                        {"versionName", "1"},
+                        {"versionCode", 1},
                         {"downloadUrl", "javascript:alert(1)"}},
                    json{{"platform", "ios"}, {"versionCode", 1}}}) {
     SCOPED_TRACE(bad.dump());

@@ -20,9 +20,21 @@ using DurabilityTest = PlatformTest;
 // Shallow mutations: every member replaced by values of other kinds, members dropped, the text
 // cut short or with bytes changed.
 std::vector<std::string> mutations_of(const json& seed, std::mt19937& random) {
-  const std::vector<json> values = {nullptr, "", 0, -1, 1.5, 1e308, 9223372036854775807LL,
-                                    -9223372036854775807LL, true, json::array(), json::object(),
-                                    std::string(5000, 'x'), "13800000001", "<script>", "\xE4\xBD"};
+  const std::vector<json> values = {nullptr,
+                                    "",
+                                    0,
+                                    -1,
+                                    1.5,
+                                    1e308,
+                                    9223372036854775807LL,
+                                    -9223372036854775807LL,
+                                    true,
+                                    json::array(),
+                                    json::object(),
+                                    std::string(5000, 'x'),
+                                    "13800000001",
+                                    "<script>",
+                                    "\xE4\xBD"};
   std::vector<std::string> out;
   for (const auto& [key, original] : seed.items()) {
     for (const auto& value : values) {
@@ -57,16 +69,28 @@ TEST_F(DurabilityTest, MutatedBodiesAreRefusedWithoutAServerError) {
     const std::string& token;
     json body;
   } seeds[] = {
-      {"POST", "/api/auth/login", customer,
+      {"POST",
+       "/api/auth/login",
+       customer,
        {{"phone", kCustomerPhone}, {"password", "wrong-pass"}, {"loginType", "user"}}},
-      {"POST", "/api/tickets", customer,
+      {"POST",
+       "/api/tickets",
+       customer,
        {{"title", "t"}, {"content", "c"}, {"category", "media"}, {"priority", "high"}}},
-      {"POST", "/api/acquisition/tasks", customer, {{"title", "任务"}, {"channel", "douyin"}, {"targetCount", 5}}},
+      {"POST",
+       "/api/acquisition/tasks",
+       customer,
+       {{"title", "任务"}, {"channel", "douyin"}, {"targetCount", 5}}},
       {"POST", "/api/share/codes", customer, {{"platform", "douyin"}, {"title", "活动"}}},
-      {"PUT", "/api/account/password", customer, {{"oldPassword", "wrong-old"}, {"newPassword", "Another@2026"}}},
+      {"PUT",
+       "/api/account/password",
+       customer,
+       {{"oldPassword", "wrong-old"}, {"newPassword", "Another@2026"}}},
       {"PUT", "/api/auth/me", customer, {{"name", "客户"}}},
       {"POST", "/api/agent/customers", agent, {{"phone", "13900000077"}, {"name", "新客户"}}},
-      {"POST", "/api/admin/announcements/create", admin,
+      {"POST",
+       "/api/admin/announcements/create",
+       admin,
        {{"title", "公告"}, {"content", "内容"}, {"audience", "all"}, {"status", "published"}}},
   };
   std::mt19937 random(20260104);
@@ -100,7 +124,8 @@ TEST_F(DurabilityTest, AKillDuringWritesLosesNoAcknowledgedWrite) {
       client.set_bearer_token_auth(customer);
       for (int i = 0; !killed; ++i) {
         std::string title = "写入-" + std::to_string(w) + "-" + std::to_string(i);
-        json body = {{"title", title}, {"content", "内容"}, {"category", "media"}, {"priority", "high"}};
+        json body = {
+            {"title", title}, {"content", "内容"}, {"category", "media"}, {"priority", "high"}};
         auto res = client.Post("/api/tickets", body.dump(), "application/json");
         if (!res) continue;
         if (res->status != 201) continue;

@@ -71,7 +71,9 @@ std::string head_of(const std::string& method, const std::string& path,
 
 class EdgesTest : public PlatformTest {
  protected:
-  std::string host() const { return "127.0.0.1:" + std::to_string(const_cast<EdgesTest*>(this)->server().port()); }
+  std::string host() const {
+    return "127.0.0.1:" + std::to_string(const_cast<EdgesTest*>(this)->server().port());
+  }
 };
 
 TEST_F(EdgesTest, OnlyLoopbackNamesAndThePublicOriginAreAnswered) {
@@ -118,25 +120,31 @@ TEST_F(EdgesTest, BodiesAreRefusedByTheirHeadersBeforeTheyAreRead) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"50 MB sign-in", head_of("POST", "/api/auth/login", {host, "Content-Type: application/json", big}),
-       413, "请求内容过大"},
+      {"50 MB sign-in",
+       head_of("POST", "/api/auth/login", {host, "Content-Type: application/json", big}), 413,
+       "请求内容过大"},
       {"50 MB upload without sign-in",
-       head_of("POST", "/api/upload", {host, "Content-Type: multipart/form-data; boundary=x", big}), 401,
-       "未登录"},
+       head_of("POST", "/api/upload", {host, "Content-Type: multipart/form-data; boundary=x", big}),
+       401, "未登录"},
       {"250 MB upload over the upload limit",
-       head_of("POST", "/api/upload",
-               {host, "Content-Type: multipart/form-data; boundary=x", "Content-Length: 262144000"}),
+       head_of(
+           "POST", "/api/upload",
+           {host, "Content-Type: multipart/form-data; boundary=x", "Content-Length: 262144000"}),
        413, "请求内容过大"},
-      {"chunked body", head_of("POST", "/api/auth/login",
-                               {host, "Content-Type: application/json", "Transfer-Encoding: chunked"}),
+      {"chunked body",
+       head_of("POST", "/api/auth/login",
+               {host, "Content-Type: application/json", "Transfer-Encoding: chunked"}),
        411, "Content-Length"},
-      {"body without a length", head_of("POST", "/api/auth/login", {host, "Content-Type: application/json"}),
-       411, "Content-Length"},
-      {"form post", head_of("POST", "/api/auth/login",
-                            {host, "Content-Type: application/x-www-form-urlencoded", "Content-Length: 10"}),
+      {"body without a length",
+       head_of("POST", "/api/auth/login", {host, "Content-Type: application/json"}), 411,
+       "Content-Length"},
+      {"form post",
+       head_of("POST", "/api/auth/login",
+               {host, "Content-Type: application/x-www-form-urlencoded", "Content-Length: 10"}),
        415, "application/json"},
-      {"plain text", head_of("POST", "/api/auth/send-reset-code",
-                             {host, "Content-Type: text/plain", "Content-Length: 10"}),
+      {"plain text",
+       head_of("POST", "/api/auth/send-reset-code",
+               {host, "Content-Type: text/plain", "Content-Length: 10"}),
        415, "application/json"},
   };
   for (const Case& c : cases) {
@@ -149,9 +157,11 @@ TEST_F(EdgesTest, BodiesAreRefusedByTheirHeadersBeforeTheyAreRead) {
 }
 
 TEST_F(EdgesTest, JsonRoutesRefuseOtherContentTypes) {
-  httplib::MultipartFormDataItems form = {{"phone", kAdminPhone, "", ""}, {"password", kDemoPassword, "", ""}};
+  httplib::MultipartFormDataItems form = {{"phone", kAdminPhone, "", ""},
+                                          {"password", kDemoPassword, "", ""}};
   expect_error(to_answer(api().raw().Post("/api/auth/login", form)), 415, "application/json");
-  expect_error(to_answer(api().raw().Post("/api/auth/login", "phone=1", "application/x-www-form-urlencoded")),
+  expect_error(to_answer(api().raw().Post("/api/auth/login", "phone=1",
+                                          "application/x-www-form-urlencoded")),
                415, "application/json");
   // The same body as JSON is taken.
   EXPECT_FALSE(api().login(kAdminPhone, "admin").empty());
@@ -162,20 +172,22 @@ TEST_F(EdgesTest, ConcurrentHugeSignInsLeaveMemoryFlat) {
   int port = server().port();
   ASSERT_FALSE(api().login(kCustomerPhone, "user").empty());
   long before = resident_kb(server().pid());
-  std::string head = head_of("POST", "/api/auth/login",
-                             {"Host: 127.0.0.1:" + std::to_string(port), "Content-Type: application/json",
-                              "Content-Length: " + std::to_string(50 * 1024 * 1024)});
+  std::string head =
+      head_of("POST", "/api/auth/login",
+              {"Host: 127.0.0.1:" + std::to_string(port), "Content-Type: application/json",
+               "Content-Length: " + std::to_string(50 * 1024 * 1024)});
   std::vector<std::future<RawAnswer>> sent;
   for (int i = 0; i < 20; ++i) {
-    sent.push_back(std::async(std::launch::async, [&] { return raw_request(port, head, 50 * 1024 * 1024); }));
+    sent.push_back(
+        std::async(std::launch::async, [&] { return raw_request(port, head, 50 * 1024 * 1024); }));
   }
   for (auto& f : sent) {
     RawAnswer a = f.get();
     EXPECT_EQ(a.status, 413) << a.text;
   }
   long after = resident_kb(server().pid());
-  std::cout << "[ memory   ] resident before " << before << " kB, after 20 x 50 MB sign-ins " << after
-            << " kB\n";
+  std::cout << "[ memory   ] resident before " << before << " kB, after 20 x 50 MB sign-ins "
+            << after << " kB\n";
   // Reading the bodies would hold about 1 GB; what is left is the server's own noise.
   EXPECT_LT(after - before, 64 * 1024);
   EXPECT_FALSE(api().login(kCustomerPhone, "user").empty());
@@ -203,15 +215,17 @@ TEST_F(EdgesTest, LargeUploadStreamsToDiskAndQuotaIsKept) {
   std::string two_mb = "\x89PNG\r\n\x1a\n";
   two_mb.resize(2 * 1024 * 1024, '\0');
   // Only a whole request reaches a handler: the body is spooled to disk, judged, and dropped.
-  Answer full = to_answer(api().raw().Post(
-      "/api/upload", bearer(token), httplib::MultipartFormDataItems{{"file", two_mb, "a.png", "image/png"}}));
+  Answer full = to_answer(
+      api().raw().Post("/api/upload", bearer(token),
+                       httplib::MultipartFormDataItems{{"file", two_mb, "a.png", "image/png"}}));
   EXPECT_EQ(full.status, 413) << full.raw;
   EXPECT_NE(full.raw.find("存储空间已满"), std::string::npos) << full.raw;
   EXPECT_TRUE(std::filesystem::is_empty(data_dir() / "incoming"));
   // Another customer has room of their own.
   std::string other = api().login(kDirectCustomerPhone, "user");
-  EXPECT_EQ(to_answer(api().raw().Post("/api/upload", bearer(other),
-                                       httplib::MultipartFormDataItems{{"file", two_mb, "a.png", "image/png"}}))
+  EXPECT_EQ(to_answer(api().raw().Post(
+                          "/api/upload", bearer(other),
+                          httplib::MultipartFormDataItems{{"file", two_mb, "a.png", "image/png"}}))
                 .status,
             200);
 }

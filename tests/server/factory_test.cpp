@@ -18,8 +18,11 @@ json entry(const std::string& category, const std::string& status) {
 
 TEST_F(FactoryHistoryTest, EntriesComeBackNewestFirstWithTheirConfig) {
   std::string customer = api().login(kCustomerPhone, "user");
-  ASSERT_EQ(api().post("/api/ai-enhanced/history", entry("xiaohongshu", "success"), customer).status, 201);
-  Answer second = api().post("/api/ai-enhanced/history", entry("image-generation", "oops"), customer);
+  ASSERT_EQ(
+      api().post("/api/ai-enhanced/history", entry("xiaohongshu", "success"), customer).status,
+      201);
+  Answer second =
+      api().post("/api/ai-enhanced/history", entry("image-generation", "oops"), customer);
   ASSERT_EQ(second.status, 201) << second.raw;
 
   Answer list = api().get("/api/ai-enhanced/history?page=1&pageSize=50", customer);
@@ -32,14 +35,16 @@ TEST_F(FactoryHistoryTest, EntriesComeBackNewestFirstWithTheirConfig) {
   EXPECT_EQ(items[1]["content"], "标题\nhttp://img/1.png");
   EXPECT_EQ(list.body["data"]["total"], 2);
 
-  expect_error(api().post("/api/ai-enhanced/history", {{"content", "x"}}, customer), 400, "内容类型");
+  expect_error(api().post("/api/ai-enhanced/history", {{"content", "x"}}, customer), 400,
+               "内容类型");
 }
 
 TEST_F(FactoryHistoryTest, ACustomerReachesOnlyTheirOwnEntries) {
   std::string owner = api().login(kCustomerPhone, "user");
   std::string other = api().login(kDirectCustomerPhone, "user");
   Answer made = api().post("/api/ai-enhanced/history", entry("xiaohongshu", "failed"), owner);
-  const std::string path = "/api/ai-enhanced/history/" + std::to_string(made.body["data"]["id"].get<int>());
+  const std::string path =
+      "/api/ai-enhanced/history/" + std::to_string(made.body["data"]["id"].get<int>());
 
   EXPECT_TRUE(api().get("/api/ai-enhanced/history", other).body["data"]["items"].empty());
   expect_error(api().del(path, other), 404);
@@ -59,8 +64,11 @@ using InlineMediaTest = PlatformTest;
 
 // A 1×1 PNG, and an SVG the upload store has no kind for.
 const std::string kPngData =
-    "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
-const std::string kSvgData = "data:image/svg+xml;base64,PHN2ZyB4bWxucz0iaHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmciLz4=";
+    "data:image/"
+    "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+"
+    "M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
+const std::string kSvgData =
+    "data:image/svg+xml;base64,PHN2ZyB4bWxucz0iaHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmciLz4=";
 
 bool is_upload(const json& url) {
   return url.is_string() && url.get<std::string>().rfind("/uploads/", 0) == 0 &&
@@ -70,19 +78,22 @@ bool is_upload(const json& url) {
 // Records saved while pictures were inline data: after a restart they refer to files.
 TEST_F(InlineMediaTest, InlinePicturesOfOldRecordsBecomeUploadsAtStart) {
   std::string customer = api().login(kCustomerPhone, "user");
-  Answer material = api().post("/api/materials",
-                               {{"type", "xiaohongshu"},
-                                {"title", "旧笔记"},
-                                {"content", "正文第一段\n[图片1] " + kPngData + "\n\n\n结尾 " + kSvgData},
-                                {"images", {kPngData, kSvgData}},
-                                {"thumbnail", kPngData}},
-                               customer);
+  Answer material =
+      api().post("/api/materials",
+                 {{"type", "xiaohongshu"},
+                  {"title", "旧笔记"},
+                  {"content", "正文第一段\n[图片1] " + kPngData + "\n\n\n结尾 " + kSvgData},
+                  {"images", {kPngData, kSvgData}},
+                  {"thumbnail", kPngData}},
+                 customer);
   ASSERT_EQ(material.status, 201) << material.raw;
   Answer entry = api().post("/api/ai-enhanced/history",
-                            {{"category", "xiaohongshu"}, {"content", "正文\n[图片1] " + kPngData + "\n[图片2] " + kSvgData}},
+                            {{"category", "xiaohongshu"},
+                             {"content", "正文\n[图片1] " + kPngData + "\n[图片2] " + kSvgData}},
                             customer);
   ASSERT_EQ(entry.status, 201) << entry.raw;
-  const std::string path = "/api/materials/" + std::to_string(material.body["data"]["id"].get<int>());
+  const std::string path =
+      "/api/materials/" + std::to_string(material.body["data"]["id"].get<int>());
 
   ASSERT_EQ(stop(), 0);
   start();

@@ -199,8 +199,8 @@ TEST_F(HttpLayerTest, ConnectionsOverACapAreRefusedWithTheirText) {
       }
       held.push_back(fd);
     }
-    std::string refused =
-        round_trip(port, "GET /api/version/latest HTTP/1.1\r\n" + host() + "Connection: close\r\n\r\n");
+    std::string refused = round_trip(
+        port, "GET /api/version/latest HTTP/1.1\r\n" + host() + "Connection: close\r\n\r\n");
     EXPECT_EQ(status_of(refused), c.status) << refused;
     EXPECT_NE(refused.find(c.text), std::string::npos) << refused;
     for (int fd : held) close(fd);
@@ -218,17 +218,20 @@ TEST_F(HttpLayerTest, MalformedHeadersAreRefusedWithTheirText) {
     int status;
     const char* text;
   } cases[] = {
-      {"port with a host after it", start_line + "Host: localhost:1@evil.example\r\n" + json_type + length + "\r\n" + body,
+      {"port with a host after it",
+       start_line + "Host: localhost:1@evil.example\r\n" + json_type + length + "\r\n" + body, 400,
+       "请求的主机名无效"},
+      {"port that is a word", "GET /api/version/latest HTTP/1.1\r\nHost: 127.0.0.1:http\r\n\r\n",
        400, "请求的主机名无效"},
-      {"port that is a word", "GET /api/version/latest HTTP/1.1\r\nHost: 127.0.0.1:http\r\n\r\n", 400,
+      {"empty port", "GET /api/version/latest HTTP/1.1\r\nHost: localhost:\r\n\r\n", 400,
        "请求的主机名无效"},
-      {"empty port", "GET /api/version/latest HTTP/1.1\r\nHost: localhost:\r\n\r\n", 400, "请求的主机名无效"},
-      {"two hosts", "GET /api/version/latest HTTP/1.1\r\n" + host() + "Host: localhost\r\n\r\n", 400,
-       "请求的主机名无效"},
+      {"two hosts", "GET /api/version/latest HTTP/1.1\r\n" + host() + "Host: localhost\r\n\r\n",
+       400, "请求的主机名无效"},
       {"two equal lengths", start_line + host() + json_type + length + length + "\r\n" + body, 400,
        "请求格式错误"},
-      {"two different lengths", start_line + host() + json_type + length + "Content-Length: 2\r\n\r\n" + body,
-       400, "请求格式错误"},
+      {"two different lengths",
+       start_line + host() + json_type + length + "Content-Length: 2\r\n\r\n" + body, 400,
+       "请求格式错误"},
       {"another site's name", "GET /api/version/latest HTTP/1.1\r\nHost: evil.example\r\n\r\n", 421,
        "请求的主机名无效"},
   };
@@ -239,9 +242,9 @@ TEST_F(HttpLayerTest, MalformedHeadersAreRefusedWithTheirText) {
     EXPECT_NE(answer.find(c.text), std::string::npos) << answer;
   }
   // A port given as a number is still fine.
-  std::string fine = round_trip(server().port(), "GET /api/version/latest HTTP/1.1\r\nHost: localhost:" +
-                                                   std::to_string(server().port()) +
-                                                   "\r\nConnection: close\r\n\r\n");
+  std::string fine = round_trip(
+      server().port(), "GET /api/version/latest HTTP/1.1\r\nHost: localhost:" +
+                           std::to_string(server().port()) + "\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(status_of(fine), 200) << fine;
 }
 
@@ -251,22 +254,23 @@ TEST_F(HttpLayerTest, AHandlerWaitingOnItsProviderHoldsUpNoOtherConnection) {
   std::promise<void> arrived;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  provider.Post("/compatible-mode/v1/chat/completions",
-                [&](const httplib::Request&, httplib::Response& res) {
-                  arrived.set_value();
-                  released.wait();
-                  res.set_content(
-                      R"({"choices":[{"message":{"role":"assistant","content":"晚到的回答"}}],)"
-                      R"("usage":{"prompt_tokens":1,"completion_tokens":1,"total_tokens":2}})",
-                      "application/json");
-                });
+  provider.Post(
+      "/compatible-mode/v1/chat/completions", [&](const httplib::Request&, httplib::Response& res) {
+        arrived.set_value();
+        released.wait();
+        res.set_content(R"({"choices":[{"message":{"role":"assistant","content":"晚到的回答"}}],)"
+                        R"("usage":{"prompt_tokens":1,"completion_tokens":1,"total_tokens":2}})",
+                        "application/json");
+      });
   int provider_port = provider.bind_to_any_port("127.0.0.1");
   ASSERT_GT(provider_port, 0);
   std::thread serving([&] { provider.listen_after_bind(); });
   std::string origin = "http://127.0.0.1:" + std::to_string(provider_port);
   start({{"LUMORA_ALIBABA_ORIGIN", origin}});
   std::string token = api().login(kCustomerPhone, "user");
-  ASSERT_EQ(api().post("/api/ai-config/keys", {{"provider", "dashscope"}, {"apiKey", "sk-held-0001"}}, token)
+  ASSERT_EQ(api()
+                .post("/api/ai-config/keys",
+                      {{"provider", "dashscope"}, {"apiKey", "sk-held-0001"}}, token)
                 .status,
             200);
 
@@ -303,12 +307,14 @@ TEST_F(HttpLayerTest, AHandlerWaitingOnItsProviderHoldsUpNoOtherConnection) {
 }
 
 TEST_F(HttpLayerTest, PipelinedRequestsAreAnsweredInOrderOnOneConnection) {
-  std::string answers = round_trip(
-      server().port(), "GET /api/version/latest HTTP/1.1\r\n" + host() + "\r\n" +
-                           "GET /api/no-such-route HTTP/1.1\r\n" + host() + "\r\n" +
-                           "GET /api/version/latest HTTP/1.1\r\n" + host() + "Connection: close\r\n\r\n");
+  std::string answers =
+      round_trip(server().port(), "GET /api/version/latest HTTP/1.1\r\n" + host() + "\r\n" +
+                                      "GET /api/no-such-route HTTP/1.1\r\n" + host() + "\r\n" +
+                                      "GET /api/version/latest HTTP/1.1\r\n" + host() +
+                                      "Connection: close\r\n\r\n");
   std::vector<int> statuses;
-  for (auto at = answers.find("HTTP/1.1 "); at != std::string::npos; at = answers.find("HTTP/1.1 ", at + 1)) {
+  for (auto at = answers.find("HTTP/1.1 "); at != std::string::npos;
+       at = answers.find("HTTP/1.1 ", at + 1)) {
     statuses.push_back(std::stoi(answers.substr(at + 9, 3)));
   }
   EXPECT_EQ(statuses, (std::vector<int>{200, 404, 200})) << answers;
@@ -351,10 +357,11 @@ TEST_F(HttpLayerTest, StoredFilesAnswerRangesForSeeking) {
 TEST_F(HttpLayerTest, AnUploadSentInSlowPiecesArrivesWholeAndLeavesNoSpool) {
   std::string token = api().login(kCustomerPhone, "user");
   std::string file = "\x89PNG\r\n\x1a\n" + std::string(300 * 1024, 'p');
-  std::string body = "--b\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\nhello\r\n"
-                     "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"s.png\"\r\n"
-                     "Content-Type: image/png\r\n\r\n" +
-                     file + "\r\n--b--\r\n";
+  std::string body =
+      "--b\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\nhello\r\n"
+      "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"s.png\"\r\n"
+      "Content-Type: image/png\r\n\r\n" +
+      file + "\r\n--b--\r\n";
   int fd = connect_to(server().port());
   ASSERT_GE(fd, 0);
   send_all(fd, "POST /api/upload HTTP/1.1\r\n" + host() + "Authorization: Bearer " + token +

@@ -23,7 +23,8 @@ struct Seen {
 class ProviderStandIn {
  public:
   ProviderStandIn() {
-    server_.Post("/api/v1/services/aigc/multimodal-generation/generation", [this](const auto& req, auto& res) {
+    server_.Post("/api/v1/services/aigc/multimodal-generation/generation", [this](const auto& req,
+                                                                                  auto& res) {
       note(req);
       {
         std::unique_lock lock(mutex_);
@@ -33,9 +34,11 @@ class ProviderStandIn {
       if (url.empty()) url = origin() + "/files/sample.mp3";
       res.set_content(json{{"output", {{"audio", {{"url", url}}}}}}.dump(), "application/json");
     });
-    server_.Post("/api/v1/services/aigc/video-generation/video-synthesis", [this](const auto& req, auto& res) {
+    server_.Post("/api/v1/services/aigc/video-generation/video-synthesis", [this](const auto& req,
+                                                                                  auto& res) {
       note(req);
-      res.set_content(json{{"output", {{"task_id", "task-1"}, {"task_status", "PENDING"}}}}.dump(), "application/json");
+      res.set_content(json{{"output", {{"task_id", "task-1"}, {"task_status", "PENDING"}}}}.dump(),
+                      "application/json");
     });
     server_.Get("/api/v1/tasks/task-1", [this](const auto& req, auto& res) {
       bool done = note(req) >= 2;
@@ -53,8 +56,10 @@ class ProviderStandIn {
       note(req);
       res.set_content(kVolcanoMp3, "audio/mpeg");
     });
-    server_.Get("/files/sample.mp3", [](const auto&, auto& res) { res.set_content(kMp3, "audio/mpeg"); });
-    server_.Get("/files/result.mp4", [](const auto&, auto& res) { res.set_content(kMp4, "video/mp4"); });
+    server_.Get("/files/sample.mp3",
+                [](const auto&, auto& res) { res.set_content(kMp3, "audio/mpeg"); });
+    server_.Get("/files/result.mp4",
+                [](const auto&, auto& res) { res.set_content(kMp4, "video/mp4"); });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -128,9 +133,10 @@ class HumansProviderTest : public PlatformTest {
   }
 
   void add_key(const std::string& token, const std::string& provider, const std::string& key) {
-    Answer a = api().post("/api/ai-config/keys",
-                          {{"provider", provider}, {"apiKey", key}, {"secretKey", key}, {"isSecondary", false}},
-                          token);
+    Answer a = api().post(
+        "/api/ai-config/keys",
+        {{"provider", provider}, {"apiKey", key}, {"secretKey", key}, {"isSecondary", false}},
+        token);
     ASSERT_TRUE(a.status == 200 || a.status == 201) << a.raw;
   }
 
@@ -163,23 +169,26 @@ TEST_F(HumansProviderTest, ClonesBecomeReadyWithPlayableResults) {
 
   // Held at the provider, so the worker cannot settle the clone before the answer is read.
   provider_.hold();
-  Answer voice = api().post("/api/voice-clone/voices",
-                            {{"name", "我的声音"}, {"gender", "male"}, {"language", "zh-CN"}, {"audioUrl", sample}},
-                            token);
+  Answer voice = api().post(
+      "/api/voice-clone/voices",
+      {{"name", "我的声音"}, {"gender", "male"}, {"language", "zh-CN"}, {"audioUrl", sample}},
+      token);
   ASSERT_EQ(voice.status, 201) << voice.raw;
   EXPECT_EQ(voice.body["data"]["status"], "processing");
   provider_.release();
-  Answer video = api().post("/api/voice-clone/videos",
-                            {{"name", "会说话的照片"}, {"type", "talking_photo"}, {"sourceImageUrl", photo}}, token);
+  Answer video = api().post(
+      "/api/voice-clone/videos",
+      {{"name", "会说话的照片"}, {"type", "talking_photo"}, {"sourceImageUrl", photo}}, token);
   ASSERT_EQ(video.status, 201) << video.raw;
 
   json ready_voice = settled(token, "/api/voice-clone/voices", voice.body["data"]["id"]);
-  ASSERT_TRUE(ready_voice.is_object()) << "voice clone never settled: "
-                                       << api().get("/api/voice-clone/voices", token).raw;
+  ASSERT_TRUE(ready_voice.is_object())
+      << "voice clone never settled: " << api().get("/api/voice-clone/voices", token).raw;
   EXPECT_EQ(ready_voice["status"], "ready") << ready_voice.dump();
   EXPECT_EQ(ready_voice["provider"], "alibaba");
   // The sample is kept here, not left at the provider's short-lived address.
-  ASSERT_TRUE(ready_voice["sampleUrl"].get<std::string>().starts_with("/uploads/")) << ready_voice.dump();
+  ASSERT_TRUE(ready_voice["sampleUrl"].get<std::string>().starts_with("/uploads/"))
+      << ready_voice.dump();
   EXPECT_EQ(fetch(ready_voice["sampleUrl"]), kMp3);
 
   json ready_video = settled(token, "/api/voice-clone/videos", video.body["data"]["id"]);
@@ -196,7 +205,8 @@ TEST_F(HumansProviderTest, ClonesBecomeReadyWithPlayableResults) {
       EXPECT_EQ(s.async, "enable");
       json body = json::parse(s.body);
       // The provider cannot reach this machine: the photo travels inside the request.
-      EXPECT_TRUE(body["input"]["img_url"].get<std::string>().starts_with("data:image/png;base64,"));
+      EXPECT_TRUE(
+          body["input"]["img_url"].get<std::string>().starts_with("data:image/png;base64,"));
     }
   }
   EXPECT_TRUE(submitted);
@@ -209,8 +219,9 @@ TEST_F(HumansProviderTest, SpeechAnsweredAsSoundIsKeptAsTheSample) {
   std::string token = api().login(kCustomerPhone, "user");
   add_key(token, "volcano", "ark-test-key-0004");
   std::string sample = upload(token, kMp3, "sample.mp3");
-  Answer voice = api().post("/api/voice-clone/voices",
-                            {{"name", "火山声音"}, {"gender", "female"}, {"audioUrl", sample}}, token);
+  Answer voice =
+      api().post("/api/voice-clone/voices",
+                 {{"name", "火山声音"}, {"gender", "female"}, {"audioUrl", sample}}, token);
   ASSERT_EQ(voice.status, 201) << voice.raw;
   json ready = settled(token, "/api/voice-clone/voices", voice.body["data"]["id"]);
   ASSERT_TRUE(ready.is_object()) << "voice clone never settled";
@@ -235,11 +246,14 @@ TEST_F(HumansProviderTest, ProviderRefusalEndsTheJobWithItsReason) {
   std::string clip = upload(token, kMp4, "clip.mp4");
   std::string foreign = upload(other, kMp4, "clip.mp4");
 
-  expect_error(api().post("/api/voice-clone/videos",
-                          {{"name", "借来的视频"}, {"type", "lip_sync"}, {"sourceVideoUrl", foreign}}, token),
-               400, "源视频不存在");
-  Answer video = api().post("/api/voice-clone/videos",
-                            {{"name", "唇形同步"}, {"type", "lip_sync"}, {"sourceVideoUrl", clip}}, token);
+  expect_error(
+      api().post("/api/voice-clone/videos",
+                 {{"name", "借来的视频"}, {"type", "lip_sync"}, {"sourceVideoUrl", foreign}},
+                 token),
+      400, "源视频不存在");
+  Answer video =
+      api().post("/api/voice-clone/videos",
+                 {{"name", "唇形同步"}, {"type", "lip_sync"}, {"sourceVideoUrl", clip}}, token);
   ASSERT_EQ(video.status, 201) << video.raw;
   json failed = settled(token, "/api/voice-clone/videos", video.body["data"]["id"]);
   ASSERT_TRUE(failed.is_object()) << "video clone never settled";
@@ -269,7 +283,8 @@ TEST_F(HumansProviderTest, AResultThatCannotBeFetchedEndsTheCloneFailedWithTheRe
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     provider_.answer_speech_with(c.url);
-    Answer voice = api().post("/api/voice-clone/voices", {{"name", "取不回的声音"}, {"audioUrl", sample}}, token);
+    Answer voice = api().post("/api/voice-clone/voices",
+                              {{"name", "取不回的声音"}, {"audioUrl", sample}}, token);
     ASSERT_EQ(voice.status, 201) << voice.raw;
     json row = settled(token, "/api/voice-clone/voices", voice.body["data"]["id"]);
     ASSERT_TRUE(row.is_object()) << "voice clone never settled";
@@ -288,7 +303,8 @@ TEST_F(HumansProviderTest, StopDoesNotWaitForAProviderAndTheJobResumesAtStart) {
   add_key(token, "dashscope", "sk-alibaba-test-0003");
   std::string sample = upload(token, kMp3, "sample.mp3");
   provider_.hold();
-  Answer voice = api().post("/api/voice-clone/voices", {{"name", "等待中的声音"}, {"audioUrl", sample}}, token);
+  Answer voice = api().post("/api/voice-clone/voices",
+                            {{"name", "等待中的声音"}, {"audioUrl", sample}}, token);
   ASSERT_EQ(voice.status, 201) << voice.raw;
   for (int i = 0; i < 200 && provider_.seen().empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -297,7 +313,8 @@ TEST_F(HumansProviderTest, StopDoesNotWaitForAProviderAndTheJobResumesAtStart) {
 
   // The stop comes back although the provider has not answered.
   EXPECT_EQ(stop(), 0);
-  EXPECT_EQ(database().column("SELECT status FROM voice_clones"), std::vector<std::string>{"processing"});
+  EXPECT_EQ(database().column("SELECT status FROM voice_clones"),
+            std::vector<std::string>{"processing"});
 
   provider_.release();
   SetUp();

@@ -104,7 +104,9 @@ TEST_F(InputBoundsTest, TextsAreCountedInCharactersAndHoldNoControlCharacters) {
     std::string message;
   };
   const Case cases[] = {
-      {"eight million characters", {{"company", std::string(8'000'000, 'a')}}, "公司不能超过100个字符"},
+      {"eight million characters",
+       {{"company", std::string(8'000'000, 'a')}},
+       "公司不能超过100个字符"},
       {"101 Chinese characters", {{"company", times("公", 101)}}, "公司不能超过100个字符"},
       {"a NUL", {{"company", std::string("星海\0科技", 10)}}, "（company）不能包含控制字符"},
       {"an escape", {{"name", "\x1b[31m代理"}}, "（name）不能包含控制字符"},
@@ -122,7 +124,8 @@ TEST_F(InputBoundsTest, TextsAreCountedInCharactersAndHoldNoControlCharacters) {
   expect_error(api().put("/api/agent/customers/" + customer,
                          {{"company", std::string(8'000'000, 'a')}}, agent),
                400, "公司不能超过100个字符");
-  EXPECT_EQ(database().column("SELECT length(company) < 100 FROM users WHERE id = " + customer)[0], "1");
+  EXPECT_EQ(database().column("SELECT length(company) < 100 FROM users WHERE id = " + customer)[0],
+            "1");
   // A hundred Chinese characters are a hundred, not three hundred bytes.
   ASSERT_EQ(api().put("/api/auth/me", {{"company", times("公", 100)}}, agent).status, 200);
   EXPECT_EQ(company(), times("公", 100));
@@ -177,9 +180,9 @@ TEST_F(InputBoundsTest, LongTextsTakeLineBreaksAndTitlesTheirCharacters) {
 
 TEST_F(InputBoundsTest, IsoTimesAreReadStrictly) {
   std::string admin = api().login(kAdminPhone, "admin");
-  Answer made = api().post("/api/admin/announcements/create",
-                           {{"title", "时间"}, {"content", "内容"}, {"type", "info"}, {"target", "all"}},
-                           admin);
+  Answer made = api().post(
+      "/api/admin/announcements/create",
+      {{"title", "时间"}, {"content", "内容"}, {"type", "info"}, {"target", "all"}}, admin);
   ASSERT_EQ(made.status, 201) << made.raw;
   const std::string path = "/api/admin/announcements/" + made.body["data"]["id"].dump();
   struct Case {
@@ -187,18 +190,12 @@ TEST_F(InputBoundsTest, IsoTimesAreReadStrictly) {
     bool taken;
   };
   const Case cases[] = {
-      {"2026-12-15T07:11:33Z", true},
-      {"2026-12-15T15:11:33.250+08:00", true},
-      {"2024-02-29T00:00:00Z", true},
-      {"2026-12-15T07:11:33+99:99", false},
-      {"2026-12-15T07:11:33+08:60", false},
-      {"2026-12-15T07:11:33+1:2", false},
-      {"2026-12-15T07:11:33+08", false},
-      {"2026-02-30T00:00:00Z", false},
-      {"2025-02-29T00:00:00Z", false},
-      {"0000-01-01T00:00:00Z", false},
-      {"2026-12-15T24:00:00Z", false},
-      {"2026-12-15T07:11:33", false},
+      {"2026-12-15T07:11:33Z", true},       {"2026-12-15T15:11:33.250+08:00", true},
+      {"2024-02-29T00:00:00Z", true},       {"2026-12-15T07:11:33+99:99", false},
+      {"2026-12-15T07:11:33+08:60", false}, {"2026-12-15T07:11:33+1:2", false},
+      {"2026-12-15T07:11:33+08", false},    {"2026-02-30T00:00:00Z", false},
+      {"2025-02-29T00:00:00Z", false},      {"0000-01-01T00:00:00Z", false},
+      {"2026-12-15T24:00:00Z", false},      {"2026-12-15T07:11:33", false},
       {"2026-12-15T07:11:33Zjunk", false},
   };
   for (const Case& c : cases) {
@@ -216,8 +213,11 @@ TEST_F(InputBoundsTest, BooleansAreTrueFalseZeroOrOne) {
   std::string admin = api().login(kAdminPhone, "admin");
   auto version = [&](const json& force) {
     return api().post("/api/version/versions",
-                      {{"platform", "android"}, {"versionName", "9.9.9"}, {"versionCode", 999},
-                       {"downloadUrl", "https://example.com/app.apk"}, {"forceUpdate", force}},
+                      {{"platform", "android"},
+                       {"versionName", "9.9.9"},
+                       {"versionCode", 999},
+                       {"downloadUrl", "https://example.com/app.apk"},
+                       {"forceUpdate", force}},
                       admin);
   };
   const std::string versions = "SELECT COUNT(*) FROM app_versions";

@@ -1,6 +1,7 @@
 #include "platform_process.hpp"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -8,8 +9,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -20,7 +19,8 @@ extern char** environ;
 namespace lumora::test {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lumora-platform-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "lumora-platform-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
@@ -147,8 +147,8 @@ Answer Api::del(const std::string& path, const std::string& token) {
 std::string Api::login(const std::string& phone, const std::string& login_type,
                        const std::string& password) {
   const std::string& used = password.empty() ? demo_password_of(phone) : password;
-  Answer a = post("/api/auth/login",
-                  {{"phone", phone}, {"password", used}, {"loginType", login_type}});
+  Answer a =
+      post("/api/auth/login", {{"phone", phone}, {"password", used}, {"loginType", login_type}});
   EXPECT_EQ(a.status, 200) << a.raw;
   if (a.status != 200) return {};
   return a.body["data"]["token"].get<std::string>();
@@ -205,7 +205,8 @@ Answer post_from(int port, const std::string& source, const std::string& path, c
   std::string text = body.dump();
   std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                         "\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                        "Content-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text;
+                        "Content-Length: " +
+                        std::to_string(text.size()) + "\r\n\r\n" + text;
   (void)!send(fd, request.data(), request.size(), MSG_NOSIGNAL);
   std::string reply;
   char buffer[4096];

@@ -43,7 +43,8 @@ class TempDir {
 class PlatformProcess {
  public:
   // Development mode (cheap hashing, the outbox) and the test password unless `env` says otherwise.
-  PlatformProcess(const std::filesystem::path& data_dir, std::map<std::string, std::string> env = {});
+  PlatformProcess(const std::filesystem::path& data_dir,
+                  std::map<std::string, std::string> env = {});
   ~PlatformProcess();
   PlatformProcess(const PlatformProcess&) = delete;
   PlatformProcess& operator=(const PlatformProcess&) = delete;

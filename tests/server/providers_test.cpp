@@ -35,8 +35,7 @@ class ProvidersTest : public PlatformTest {
     return a;
   }
   Answer patch(const std::string& path, const std::string& token) {
-    return to_answer(
-        api().raw().Patch(path, bearer(token), std::string("{}"), "application/json"));
+    return to_answer(api().raw().Patch(path, bearer(token), std::string("{}"), "application/json"));
   }
 
   std::int64_t create(json body) {
@@ -45,8 +44,12 @@ class ProvidersTest : public PlatformTest {
     return a.body["data"].value("id", std::int64_t{0});
   }
   json chat_provider(const std::string& name, const std::string& key, int priority) {
-    return {{"name", name},       {"type", "deepseek"}, {"baseUrl", provider.origin() + "/v1"},
-            {"model", "stand-in-chat"}, {"apiKey", key}, {"priority", priority}};
+    return {{"name", name},
+            {"type", "deepseek"},
+            {"baseUrl", provider.origin() + "/v1"},
+            {"model", "stand-in-chat"},
+            {"apiKey", key},
+            {"priority", priority}};
   }
   std::string path_of(std::int64_t id) {
     return std::string(kBase) + "/providers/" + std::to_string(id);
@@ -65,10 +68,10 @@ class ProvidersTest : public PlatformTest {
 
   void expect_no_key_anywhere(const std::string& key) {
     for (const auto& body : admin_bodies) EXPECT_EQ(body.find(key), std::string::npos) << body;
-    EXPECT_TRUE(database()
-                    .column("SELECT id FROM ai_providers WHERE instr(api_key_sealed, '" + key +
-                            "') > 0")
-                    .empty());
+    EXPECT_TRUE(
+        database()
+            .column("SELECT id FROM ai_providers WHERE instr(api_key_sealed, '" + key + "') > 0")
+            .empty());
     EXPECT_TRUE(database()
                     .column("SELECT id FROM operation_logs WHERE instr(target || detail, '" + key +
                             "') > 0")
@@ -269,14 +272,15 @@ TEST_F(ProvidersTest, EveryCallIsRecordedAndTheStatisticsSumThem) {
   EXPECT_EQ(image.body["data"]["urls"], json::array({"https://img.example/one.png"}));
   EXPECT_EQ(provider.seen().back().path, "/v1/images/generations");
 
-  EXPECT_EQ(database().column(
-                "SELECT model || '|' || provider || '|' || provider_name || '|' || feature || '|' ||"
-                " total_tokens || '|' || success || '|' || cost_micros || '|' ||"
-                " (latency_ms >= 0) || '|' || (ai_provider_id IS NOT NULL) FROM token_usage"
-                " ORDER BY id"),
-            (std::vector<std::string>{"stand-in-broken|deepseek|故障通道|chat|0|0|0|1|1",
-                                      "stand-in-chat|deepseek|主通道|chat|18|1|50000|1|1",
-                                      "stand-in-image|openai-dalle|绘图|image|0|1|300000|1|1"}));
+  EXPECT_EQ(
+      database().column(
+          "SELECT model || '|' || provider || '|' || provider_name || '|' || feature || '|' ||"
+          " total_tokens || '|' || success || '|' || cost_micros || '|' ||"
+          " (latency_ms >= 0) || '|' || (ai_provider_id IS NOT NULL) FROM token_usage"
+          " ORDER BY id"),
+      (std::vector<std::string>{"stand-in-broken|deepseek|故障通道|chat|0|0|0|1|1",
+                                "stand-in-chat|deepseek|主通道|chat|18|1|50000|1|1",
+                                "stand-in-image|openai-dalle|绘图|image|0|1|300000|1|1"}));
 
   Answer stats = admin("GET", std::string(kBase) + "/usage");
   ASSERT_EQ(stats.status, 200) << stats.raw;
@@ -306,8 +310,8 @@ TEST_F(ProvidersTest, EveryCallIsRecordedAndTheStatisticsSumThem) {
 
   std::map<std::string, double> cost_of;
   for (const auto& row : data["providerData"]) cost_of[row["name"]] = row["cost"];
-  EXPECT_EQ(cost_of, (std::map<std::string, double>{{"主通道", 0.05}, {"绘图", 0.3},
-                                                    {"故障通道", 0.0}}));
+  EXPECT_EQ(cost_of,
+            (std::map<std::string, double>{{"主通道", 0.05}, {"绘图", 0.3}, {"故障通道", 0.0}}));
 }
 
 TEST_F(ProvidersTest, CommentTextsAskTheRegistryLikeEveryOtherCall) {

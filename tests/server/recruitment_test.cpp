@@ -10,9 +10,18 @@
 namespace lumora::test {
 namespace {
 
-const std::vector<std::string> kAllStages{"screening", "matched", "contacted", "replied",
-                                          "interview_scheduled", "interview_completed", "offered",
-                                          "hired", "rejected", "expired", "failed", "pending"};
+const std::vector<std::string> kAllStages{"screening",
+                                          "matched",
+                                          "contacted",
+                                          "replied",
+                                          "interview_scheduled",
+                                          "interview_completed",
+                                          "offered",
+                                          "hired",
+                                          "rejected",
+                                          "expired",
+                                          "failed",
+                                          "pending"};
 
 class RecruitmentTest : public PlatformTest {
  protected:
@@ -69,7 +78,8 @@ TEST_F(RecruitmentTest, DemoCustomerHasJobsInEveryStateAndCandidatesInEveryStage
   EXPECT_EQ(stats["activeJobs"], 2);
   EXPECT_EQ(stats["totalCandidates"], pool["total"]);
   EXPECT_EQ(stats["scheduledInterviews"], 1);
-  json figures = data(api().get("/api/dashboard-stats/customer-summary", customer_))["kpi"]["candidates"];
+  json figures =
+      data(api().get("/api/dashboard-stats/customer-summary", customer_))["kpi"]["candidates"];
   EXPECT_EQ(figures["total"], pool["total"]);
   EXPECT_EQ(figures["weekNew"], stats["newCandidatesThisWeek"]);
   EXPECT_EQ(figures["hired"], 1);
@@ -79,8 +89,12 @@ TEST_F(RecruitmentTest, JobsAreKeptWithTheirStatesAndCountedOnTheBoard) {
   std::string fresh = api().login("13800000004", "user");
   EXPECT_EQ(data(api().get("/api/recruitment/pipeline/stats", fresh))["totalJobs"], 0);
   auto created = api().post("/api/recruitment/jobs",
-                            {{"title", "  算法工程师 "}, {"salaryMin", 15500}, {"salaryMax", 30000},
-                             {"education", "硕士"}, {"experience", "3-5年"}, {"jobType", "全职"},
+                            {{"title", "  算法工程师 "},
+                             {"salaryMin", 15500},
+                             {"salaryMax", 30000},
+                             {"education", "硕士"},
+                             {"experience", "3-5年"},
+                             {"jobType", "全职"},
                              {"description", "推荐系统"}},
                             fresh);
   ASSERT_EQ(created.status, 201) << created.raw;
@@ -97,7 +111,9 @@ TEST_F(RecruitmentTest, JobsAreKeptWithTheirStatesAndCountedOnTheBoard) {
   EXPECT_EQ(paused["salaryMin"], 15500);
   EXPECT_EQ(paused["description"], "推荐系统");
   // Clearing the top salary is a change too.
-  EXPECT_TRUE(data(api().put("/api/recruitment/jobs/" + id, {{"salaryMax", nullptr}}, fresh))["salaryMax"].is_null());
+  EXPECT_TRUE(
+      data(api().put("/api/recruitment/jobs/" + id, {{"salaryMax", nullptr}}, fresh))["salaryMax"]
+          .is_null());
 
   json list = data(api().get("/api/recruitment/jobs?status=paused&page=1&pageSize=10", fresh));
   EXPECT_EQ(list["total"], 1);
@@ -124,9 +140,11 @@ TEST_F(RecruitmentTest, JobsAreKeptWithTheirStatesAndCountedOnTheBoard) {
       {{{"title", "测试"}, {"jobType", "外包"}}, "工作类型无效"},
       {{{"title", "测试"}, {"status", "open"}}, "岗位状态无效"},
   };
-  for (const auto& r : refused) expect_error(api().post("/api/recruitment/jobs", r.body, fresh), 400, r.text);
-  expect_error(api().put("/api/recruitment/jobs/" + id, {{"salaryMin", 99999}, {"salaryMax", 1}}, fresh), 400,
-               "最低薪资不能高于最高薪资");
+  for (const auto& r : refused)
+    expect_error(api().post("/api/recruitment/jobs", r.body, fresh), 400, r.text);
+  expect_error(
+      api().put("/api/recruitment/jobs/" + id, {{"salaryMin", 99999}, {"salaryMax", 1}}, fresh),
+      400, "最低薪资不能高于最高薪资");
   EXPECT_EQ(data(api().get("/api/recruitment/jobs", fresh))["total"], 2);
 
   EXPECT_EQ(api().del("/api/recruitment/jobs/" + id, fresh).status, 200);
@@ -150,11 +168,18 @@ TEST_F(RecruitmentTest, EveryStageOffersOnlyItsNextStages) {
       {"failed", {"matched", "rejected"}},
       {"pending", {"matched", "rejected"}},
   };
-  const std::map<std::string, std::string> labels{
-      {"screening", "筛选中"},        {"matched", "已匹配"},          {"contacted", "已联系"},
-      {"replied", "已回复"},          {"interview_scheduled", "已约面试"}, {"interview_completed", "面试完成"},
-      {"offered", "已发Offer"},       {"hired", "已入职"},            {"rejected", "已拒绝"},
-      {"expired", "已过期"},          {"failed", "沟通失败"},         {"pending", "待处理"}};
+  const std::map<std::string, std::string> labels{{"screening", "筛选中"},
+                                                  {"matched", "已匹配"},
+                                                  {"contacted", "已联系"},
+                                                  {"replied", "已回复"},
+                                                  {"interview_scheduled", "已约面试"},
+                                                  {"interview_completed", "面试完成"},
+                                                  {"offered", "已发Offer"},
+                                                  {"hired", "已入职"},
+                                                  {"rejected", "已拒绝"},
+                                                  {"expired", "已过期"},
+                                                  {"failed", "沟通失败"},
+                                                  {"pending", "待处理"}};
   std::string id = first_candidate_on("bosszhipin");
   Database db = database();
   for (const auto& [from, allowed] : table) {
@@ -171,28 +196,34 @@ TEST_F(RecruitmentTest, EveryStageOffersOnlyItsNextStages) {
     EXPECT_EQ(seen, 1) << from;
     for (const auto& to : kAllStages) {
       db.exec("UPDATE recruit_candidates SET status = '" + from + "' WHERE id = " + id);
-      auto moved = api().put("/api/recruitment/candidates/" + id + "/status", {{"status", to}}, customer_);
+      auto moved =
+          api().put("/api/recruitment/candidates/" + id + "/status", {{"status", to}}, customer_);
       if (std::find(allowed.begin(), allowed.end(), to) != allowed.end()) {
         EXPECT_EQ(moved.status, 200) << from << " → " << to << " " << moved.raw;
         EXPECT_EQ(moved.body["message"], "候选人已流转至「" + labels.at(to) + "」");
         EXPECT_EQ(moved.body["data"]["status"], to);
-        EXPECT_EQ(moved.body["data"]["nextStages"], json(table.at(to))) << "after " << from << " → " << to;
+        EXPECT_EQ(moved.body["data"]["nextStages"], json(table.at(to)))
+            << "after " << from << " → " << to;
         EXPECT_EQ(stage_of(id), to) << from << " → " << to;
       } else {
-        expect_error(moved, 409, "候选人不能从「" + labels.at(from) + "」流转至「" + labels.at(to) + "」");
+        expect_error(moved, 409,
+                     "候选人不能从「" + labels.at(from) + "」流转至「" + labels.at(to) + "」");
         EXPECT_EQ(stage_of(id), from) << from << " → " << to << " was stored";
       }
     }
   }
-  expect_error(api().put("/api/recruitment/candidates/" + id + "/status", {{"status", "unknown"}}, customer_), 400,
-               "候选人阶段无效");
+  expect_error(api().put("/api/recruitment/candidates/" + id + "/status", {{"status", "unknown"}},
+                         customer_),
+               400, "候选人阶段无效");
 }
 
 TEST_F(RecruitmentTest, ContactGoesThroughTheAuthorisedAccountOrNamesTheMissingOne) {
   std::string boss = first_candidate_on("bosszhipin");
   Database db = database();
-  db.exec("UPDATE recruit_candidates SET status = 'matched', last_contacted_at = NULL WHERE id = " + boss);
-  json sent = data(api().post("/api/recruitment/candidates/" + boss + "/contact", {{"channel", "platform"}}, customer_));
+  db.exec("UPDATE recruit_candidates SET status = 'matched', last_contacted_at = NULL WHERE id = " +
+          boss);
+  json sent = data(api().post("/api/recruitment/candidates/" + boss + "/contact",
+                              {{"channel", "platform"}}, customer_));
   EXPECT_EQ(sent["success"], true);
   EXPECT_EQ(sent["message"], "沟通消息已发送");
   EXPECT_EQ(sent["candidate"]["status"], "contacted");
@@ -202,7 +233,8 @@ TEST_F(RecruitmentTest, ContactGoesThroughTheAuthorisedAccountOrNamesTheMissingO
   // The demo customer has no 智联招聘 account.
   std::string zhilian = first_candidate_on("zhilian");
   json before = data(api().get("/api/recruitment/candidates/" + zhilian, customer_));
-  json refused = data(api().post("/api/recruitment/candidates/" + zhilian + "/contact", {{"channel", "platform"}}, customer_));
+  json refused = data(api().post("/api/recruitment/candidates/" + zhilian + "/contact",
+                                 {{"channel", "platform"}}, customer_));
   EXPECT_EQ(refused["success"], false);
   EXPECT_EQ(refused["message"], "尚未授权智联招聘账号，请先在「平台授权」中扫码授权");
   json after = data(api().get("/api/recruitment/candidates/" + zhilian, customer_));
@@ -210,17 +242,23 @@ TEST_F(RecruitmentTest, ContactGoesThroughTheAuthorisedAccountOrNamesTheMissingO
   EXPECT_EQ(after["lastContactedAt"], before["lastContactedAt"]);
 
   // Unbinding the BOSS直聘 account takes the channel away.
-  auto account = data(api().get("/api/social/accounts?platform=bosszhipin", customer_))[0]["id"].dump();
+  auto account =
+      data(api().get("/api/social/accounts?platform=bosszhipin", customer_))[0]["id"].dump();
   data(api().post("/api/social/unbind/" + account, json::object(), customer_));
-  json unbound = data(api().post("/api/recruitment/candidates/" + boss + "/contact", {{"channel", "platform"}}, customer_));
+  json unbound = data(api().post("/api/recruitment/candidates/" + boss + "/contact",
+                                 {{"channel", "platform"}}, customer_));
   EXPECT_EQ(unbound["success"], false);
   EXPECT_EQ(unbound["message"], "尚未授权BOSS直聘账号，请先在「平台授权」中扫码授权");
 }
 
 TEST_F(RecruitmentTest, SearchNowAddsFoundCandidatesOnceWithTheirSourcePages) {
   json config = data(api().post("/api/recruitment/search-config",
-                                {{"platform", "boss"}, {"keywords", "Python"}, {"education", "本科"},
-                                 {"experienceMin", 1}, {"experienceMax", 12}, {"autoContact", false},
+                                {{"platform", "boss"},
+                                 {"keywords", "Python"},
+                                 {"education", "本科"},
+                                 {"experienceMin", 1},
+                                 {"experienceMax", 12},
+                                 {"autoContact", false},
                                  {"contactTemplate", "您好，方便聊聊吗？"}},
                                 customer_));
   std::string id = config["id"].dump();
@@ -259,10 +297,12 @@ TEST_F(RecruitmentTest, SearchNowAddsFoundCandidatesOnceWithTheirSourcePages) {
   std::multiset<std::string> references;
   json pool = candidates(customer_);
   for (const auto& c : pool["candidates"]) references.insert(c["sourceUrl"].get<std::string>());
-  for (const auto& c : result["candidates"]) EXPECT_EQ(references.count(c["sourceUrl"].get<std::string>()), 1u);
+  for (const auto& c : result["candidates"])
+    EXPECT_EQ(references.count(c["sourceUrl"].get<std::string>()), 1u);
 
   // Turning auto-contact on alone keeps the rest of the configuration.
-  auto toggled = api().put("/api/recruitment/search-config/" + id, {{"autoContact", true}}, customer_);
+  auto toggled =
+      api().put("/api/recruitment/search-config/" + id, {{"autoContact", true}}, customer_);
   EXPECT_EQ(toggled.body["message"], "已开启自动沟通");
   EXPECT_EQ(data(toggled)["keywords"], "Python");
 
@@ -276,9 +316,11 @@ TEST_F(RecruitmentTest, SearchNowAddsFoundCandidatesOnceWithTheirSourcePages) {
       {{{"platform", "zhilian"}}, 409, "尚未授权智联招聘账号，请先在「平台授权」中扫码授权"},
   };
   for (const auto& r : refused) {
-    std::string other = data(api().post("/api/recruitment/search-config", r.body, customer_))["id"].dump();
-    expect_error(api().post("/api/recruitment/search-config/" + other + "/run", json::object(), customer_),
-                 r.status, r.text);
+    std::string other =
+        data(api().post("/api/recruitment/search-config", r.body, customer_))["id"].dump();
+    expect_error(
+        api().post("/api/recruitment/search-config/" + other + "/run", json::object(), customer_),
+        r.status, r.text);
   }
   const Refused invalid[] = {
       {{{"platform", "weibo"}}, 400, "搜索平台无效"},
@@ -286,13 +328,16 @@ TEST_F(RecruitmentTest, SearchNowAddsFoundCandidatesOnceWithTheirSourcePages) {
       {{{"contactTemplate", std::string(501, 'a')}}, 400, "沟通模板不能超过500个字符"},
       {{{"postId", 999999}}, 400, "关联岗位不存在"},
   };
-  for (const auto& r : invalid) expect_error(api().post("/api/recruitment/search-config", r.body, customer_), r.status, r.text);
+  for (const auto& r : invalid)
+    expect_error(api().post("/api/recruitment/search-config", r.body, customer_), r.status, r.text);
 }
 
 TEST_F(RecruitmentTest, JobPlatformAccountsFollowTheRecruitmentSwitch) {
   // Lead acquisition off, recruitment on: job platforms can be authorised, short-video ones not.
-  database().exec("INSERT INTO user_features (user_id, code, enabled)"
-                  " SELECT id, 'leads', 0 FROM users WHERE phone = '" + kDirectCustomerPhone + "'");
+  database().exec(
+      "INSERT INTO user_features (user_id, code, enabled)"
+      " SELECT id, 'leads', 0 FROM users WHERE phone = '" +
+      kDirectCustomerPhone + "'");
   auto job = api().post("/api/social/session/create", {{"platform", "bosszhipin"}}, other_);
   EXPECT_EQ(data(job)["platformName"], "BOSS直聘");
   EXPECT_EQ(api().get("/api/social/accounts", other_).status, 200);
@@ -301,8 +346,10 @@ TEST_F(RecruitmentTest, JobPlatformAccountsFollowTheRecruitmentSwitch) {
   expect_error(api().get("/api/acquisition/leads", other_), 403, "您的账号未开通「智能获客」功能");
 
   // Recruitment off as well: the accounts are closed too.
-  database().exec("INSERT INTO user_features (user_id, code, enabled)"
-                  " SELECT id, 'recruit', 0 FROM users WHERE phone = '" + kDirectCustomerPhone + "'");
+  database().exec(
+      "INSERT INTO user_features (user_id, code, enabled)"
+      " SELECT id, 'recruit', 0 FROM users WHERE phone = '" +
+      kDirectCustomerPhone + "'");
   expect_error(api().get("/api/social/accounts", other_), 403, "您的账号未开通「智能获客」功能");
   expect_error(api().get("/api/recruitment/jobs", other_), 403, "您的账号未开通「智能招聘」功能");
 
@@ -310,7 +357,9 @@ TEST_F(RecruitmentTest, JobPlatformAccountsFollowTheRecruitmentSwitch) {
   database().exec("DELETE FROM user_features WHERE code = 'leads'");
   expect_error(api().post("/api/social/session/create", {{"platform", "zhilian"}}, other_), 403,
                "您的账号未开通「智能招聘」功能");
-  EXPECT_EQ(data(api().post("/api/social/session/create", {{"platform", "douyin"}}, other_))["platformName"], "抖音");
+  EXPECT_EQ(data(api().post("/api/social/session/create", {{"platform", "douyin"}},
+                            other_))["platformName"],
+            "抖音");
 }
 
 TEST_F(RecruitmentTest, AnotherUsersRecordsAreNotFound) {
@@ -343,10 +392,12 @@ TEST_F(RecruitmentTest, AnotherUsersRecordsAreNotFound) {
   EXPECT_EQ(data(api().get("/api/recruitment/jobs", other_))["total"], 0);
   EXPECT_TRUE(data(api().get("/api/recruitment/search-config", other_)).empty());
   // A configuration cannot point at someone else's job.
-  expect_error(api().post("/api/recruitment/search-config", {{"postId", std::stoll(job)}}, other_), 400, "关联岗位不存在");
+  expect_error(api().post("/api/recruitment/search-config", {{"postId", std::stoll(job)}}, other_),
+               400, "关联岗位不存在");
   // The owner's records are untouched.
   EXPECT_EQ(data(api().get("/api/recruitment/jobs/" + job, customer_))["id"].dump(), job);
-  EXPECT_EQ(data(api().get("/api/recruitment/candidates/" + candidate, customer_))["id"].dump(), candidate);
+  EXPECT_EQ(data(api().get("/api/recruitment/candidates/" + candidate, customer_))["id"].dump(),
+            candidate);
 }
 
 }  // namespace

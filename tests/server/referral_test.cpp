@@ -25,8 +25,10 @@ const std::string kSecondCustomerPhone = "13800000004";  // seeded without any s
 const std::string kIphone =
     "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 Mobile/15E148";
 const std::string kIpad = "Mozilla/5.0 (iPad; CPU OS 17_0 like Mac OS X) AppleWebKit/605.1.15";
-const std::string kAndroidPhone = "Mozilla/5.0 (Linux; Android 14; Pixel 8) Chrome/120 Mobile Safari/537.36";
-const std::string kDesktop = "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 Chrome/120 Safari/537.36";
+const std::string kAndroidPhone =
+    "Mozilla/5.0 (Linux; Android 14; Pixel 8) Chrome/120 Mobile Safari/537.36";
+const std::string kDesktop =
+    "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 Chrome/120 Safari/537.36";
 
 json new_code(const std::string& title, const std::string& platform = "douyin",
               const std::string& url = "https://v.douyin.com/abc123/") {
@@ -149,8 +151,10 @@ TEST_F(ReferralTest, ShortLinkCountsScansOncePerVisitorAndExpiresWithItsCode) {
   }
   EXPECT_EQ(recorded, devices);
   EXPECT_EQ(visitors.size(), 4u);
-  json kpi = api().get("/api/dashboard-stats/customer-summary", api().login(kSecondCustomerPhone, "user"))
-                 .body["data"]["kpi"]["shares"];
+  json kpi =
+      api()
+          .get("/api/dashboard-stats/customer-summary", api().login(kSecondCustomerPhone, "user"))
+          .body["data"]["kpi"]["shares"];
   EXPECT_EQ(kpi, json({{"total", 1}, {"scans", 4}, {"conversions", 0}}));
 
   // A deleted code's link answers the expiry page, counts nothing and leads nowhere.
@@ -180,24 +184,28 @@ TEST_F(ReferralTest, BoardFiguresComeFromTheScansOfThePeriod) {
   EXPECT_TRUE(empty["deviceBreakdown"].empty());
 
   const std::string a = mine.create(new_code("视频甲"))["id"];
-  const std::string b = mine.create(new_code("视频乙", "kuaishou", "http://v.kuaishou.com/x"))["id"];
+  const std::string b =
+      mine.create(new_code("视频乙", "kuaishou", "http://v.kuaishou.com/x"))["id"];
   mine.create(new_code("没有扫码的视频", "video", "https://channels.weixin.qq.com/x"));
   // Today: visitor 1 scans 甲 twice on a phone (the first scan moved two minutes back, as a
   // repeat within the minute is not counted), visitor 2 甲 on a tablet, visitor 3 乙 on a phone,
   // visitor 4 乙 on a computer.
   std::string one = visitor_cookie(mine.scan(a, kIphone));
-  database().exec("UPDATE share_scans SET scanned_at = scanned_at - 120, updated_at = updated_at - 120"
-                  " WHERE code_id = '" + a + "'");
+  database().exec(
+      "UPDATE share_scans SET scanned_at = scanned_at - 120, updated_at = updated_at - 120"
+      " WHERE code_id = '" +
+      a + "'");
   mine.scan(a, kIphone, one);
   mine.scan(a, kIpad, browser_cookie(2));
   mine.scan(b, kAndroidPhone, browser_cookie(3));
   mine.scan(b, kDesktop, browser_cookie(4));
   // Three weeks ago, a visitor of 乙 on a phone: only the month and the quarter see it.
   const std::time_t now = std::time(nullptr);
-  database().exec("INSERT INTO share_scans (code_id, user_id, visitor_id, device, platform, status,"
-                  " scanned_at, updated_at) SELECT id, user_id, 'ffffffffffffffffffffffffffffffff',"
-                  " 'mobile', platform, 'converted', " +
-                  std::to_string(now - 21 * 86400) + ", 0 FROM share_codes WHERE id = '" + b + "'");
+  database().exec(
+      "INSERT INTO share_scans (code_id, user_id, visitor_id, device, platform, status,"
+      " scanned_at, updated_at) SELECT id, user_id, 'ffffffffffffffffffffffffffffffff',"
+      " 'mobile', platform, 'converted', " +
+      std::to_string(now - 21 * 86400) + ", 0 FROM share_codes WHERE id = '" + b + "'");
   // Visitor 3 converts: one of four visitors this week.
   for (const json& r : mine.records()) {
     if (r["qrCodeId"] == b && r["device"] == "mobile" && r["scannedAt"] != nullptr &&
@@ -217,9 +225,10 @@ TEST_F(ReferralTest, BoardFiguresComeFromTheScansOfThePeriod) {
   EXPECT_EQ(week["trend"][0]["label"], local_label(now - 6 * 86400));
   EXPECT_EQ(week["topLinks"], json({{{"id", a}, {"title", "视频甲"}, {"views", 3}},
                                     {{"id", b}, {"title", "视频乙"}, {"views", 2}}}));
-  EXPECT_EQ(week["deviceBreakdown"], json({{{"device", "手机"}, {"count", 3}, {"percentage", 60.0}},
-                                           {{"device", "平板"}, {"count", 1}, {"percentage", 20.0}},
-                                           {{"device", "电脑"}, {"count", 1}, {"percentage", 20.0}}}));
+  EXPECT_EQ(week["deviceBreakdown"],
+            json({{{"device", "手机"}, {"count", 3}, {"percentage", 60.0}},
+                  {{"device", "平板"}, {"count", 1}, {"percentage", 20.0}},
+                  {{"device", "电脑"}, {"count", 1}, {"percentage", 20.0}}}));
 
   json month = mine.board("month");
   EXPECT_EQ(month["trend"].size(), 30u);
@@ -288,17 +297,21 @@ TEST_F(ReferralTest, CreationRefusesWhatALinkMustNotLeadToAndEncodesThePublicLin
       {new_code("无协议", "douyin", "v.douyin.com/abc"), kWebOnly},
       {new_code("协议相对", "douyin", "//evil.example/x"), kWebOnly},
       {new_code("无主机", "douyin", "https://"), kWebOnly},
-      {new_code("无链接的分享语", "kuaishou", "复制打开快手看看 v.kuaishou.com/x 好看的视频"), kWebOnly},
+      {new_code("无链接的分享语", "kuaishou", "复制打开快手看看 v.kuaishou.com/x 好看的视频"),
+       kWebOnly},
       {new_code("", "douyin"), "请输入视频标题"},
       {new_code("无链接", "douyin", "  "), "请粘贴平台的分享/转发链接"},
       {{{"title", "无平台"}, {"videoUrl", "https://v.douyin.com/a"}}, "请选择平台"},
-      {{{"title", "两个平台"}, {"videoUrl", "https://v.douyin.com/a"}, {"platforms", {"douyin", "kuaishou"}}},
+      {{{"title", "两个平台"},
+        {"videoUrl", "https://v.douyin.com/a"},
+        {"platforms", {"douyin", "kuaishou"}}},
        "只能选择一个平台"},
       {new_code("未知平台", "weibo"), "平台无效"},
       // Scanners follow the link unasked: only the platforms' own sites.
       {new_code("钓鱼", "douyin", "https://evil.example/phish"), kPlatformsOnly},
       {new_code("仿冒主机", "douyin", "https://v.douyin.com.evil.example/x"), kPlatformsOnly},
-      {new_code("带着平台地址", "douyin", "https://evil.example/?u=https://v.douyin.com/x"), kPlatformsOnly},
+      {new_code("带着平台地址", "douyin", "https://evil.example/?u=https://v.douyin.com/x"),
+       kPlatformsOnly},
       {new_code("相似主机", "kuaishou", "https://notkuaishou.com/x"), kPlatformsOnly},
       {new_code("本机", "video", "http://127.0.0.1:6379/"), kPlatformsOnly},
   };
@@ -307,7 +320,8 @@ TEST_F(ReferralTest, CreationRefusesWhatALinkMustNotLeadToAndEncodesThePublicLin
   }
   EXPECT_TRUE(Sharing(api(), token).codes().empty());
 
-  json code = Sharing(api(), token).create(new_code("快手短片", "kuaishou", "https://v.kuaishou.com/Ab1"));
+  json code =
+      Sharing(api(), token).create(new_code("快手短片", "kuaishou", "https://v.kuaishou.com/Ab1"));
   EXPECT_EQ(code["platforms"], json({"kuaishou"}));
   const std::string link = "https://share.example.com/s/" + code["id"].get<std::string>();
   EXPECT_EQ(code["qrContent"], link);
@@ -332,12 +346,18 @@ TEST_F(ReferralTest, PastedShareTextKeepsItsFirstAddressAndTheShortLinkLeadsTher
   };
   // What each platform's share button copies, and a few ways an address ends in such text.
   const std::vector<Case> cases = {
-      {"douyin", "7.89 复制打开抖音，看看【小店的作品】新品上市 # 好物 https://v.douyin.com/iRNBho6u/ Pdl:/ 03/11",
+      {"douyin",
+       "7.89 复制打开抖音，看看【小店的作品】新品上市 # 好物 https://v.douyin.com/iRNBho6u/ Pdl:/ "
+       "03/11",
        "https://v.douyin.com/iRNBho6u/"},
-      {"kuaishou", "3.07 复制打开快手看看 https://v.kuaishou.com/x 好看的视频", "https://v.kuaishou.com/x"},
-      {"xiaohongshu", "新品开箱 发布了一篇小红书笔记，快来看吧！ 😆 Tz8kP3 😆 http://xhslink.com/a/Tz8kP3，复制本条信息，打开【小红书】App查看精彩内容！",
+      {"kuaishou", "3.07 复制打开快手看看 https://v.kuaishou.com/x 好看的视频",
+       "https://v.kuaishou.com/x"},
+      {"xiaohongshu",
+       "新品开箱 发布了一篇小红书笔记，快来看吧！ 😆 Tz8kP3 😆 "
+       "http://xhslink.com/a/Tz8kP3，复制本条信息，打开【小红书】App查看精彩内容！",
        "http://xhslink.com/a/Tz8kP3"},
-      {"video", "我在视频号看到一个视频 HTTPS://weixin.qq.com/sph/A1b2C3.", "https://weixin.qq.com/sph/A1b2C3"},
+      {"video", "我在视频号看到一个视频 HTTPS://weixin.qq.com/sph/A1b2C3.",
+       "https://weixin.qq.com/sph/A1b2C3"},
       // Control characters end the address: nothing after them reaches a header.
       {"douyin", "https://v.douyin.com/a\r\nSet-Cookie: x=1", "https://v.douyin.com/a"},
       {"douyin", "https://v.douyin.com/a b https://v.douyin.com/c", "https://v.douyin.com/a"},
@@ -352,7 +372,8 @@ TEST_F(ReferralTest, PastedShareTextKeepsItsFirstAddressAndTheShortLinkLeadsTher
   }
   // The first address counts, even when a platform's address follows it.
   expect_error(api().post("/api/share/codes",
-                          new_code("先出现的地址", "douyin", "看 https://evil.example/x 和 https://v.douyin.com/y"),
+                          new_code("先出现的地址", "douyin",
+                                   "看 https://evil.example/x 和 https://v.douyin.com/y"),
                           api().login(kSecondCustomerPhone, "user")),
                400, "平台转发链接必须是抖音、快手、小红书或视频号的分享链接");
 }
@@ -361,7 +382,8 @@ TEST_F(ReferralTest, AStoredAddressOffThePlatformsIsNeverRedirectedTo) {
   Sharing mine(api(), api().login(kSecondCustomerPhone, "user"));
   const std::string id = mine.create(new_code("后来被改的码"))["id"];
   // Stored before the rule, or a host since taken off the list.
-  database().exec("UPDATE share_codes SET video_url = 'https://evil.example/phish' WHERE id = '" + id + "'");
+  database().exec("UPDATE share_codes SET video_url = 'https://evil.example/phish' WHERE id = '" +
+                  id + "'");
   auto r = mine.scan(id, kIphone);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 404);
@@ -418,7 +440,8 @@ TEST_F(ReferralTest, ListsCarryPictureAddressesAndAPictureIsDrawnWhenAskedFor) {
   std::ofstream(png, std::ios::binary) << picture->body;
   EXPECT_EQ(decode_qr(png), listed[0]["qrContent"]);
   // A deleted or unknown code has no picture.
-  ASSERT_EQ(api().del("/api/share/codes/" + id, api().login(kSecondCustomerPhone, "user")).status, 200);
+  ASSERT_EQ(api().del("/api/share/codes/" + id, api().login(kSecondCustomerPhone, "user")).status,
+            200);
   for (const std::string& gone : {id, std::string("0123456789ab")}) {
     auto r = api().raw().Get("/api/share/codes/" + gone + "/qrcode");
     ASSERT_TRUE(r);
@@ -452,9 +475,11 @@ TEST_F(ReferralTest, ReferralsAreTheAccountsOpenedOnTheCallersRecommendation) {
   EXPECT_EQ(agent_view()["138****0004"], "active");
   database().exec("UPDATE users SET status = 'disabled' WHERE phone = '13800000004'");
   EXPECT_EQ(agent_view()["138****0004"], "pending");
-  EXPECT_EQ(agent_view().count("136****3001"), 0u) << "the customer's referrals are not the agent's";
+  EXPECT_EQ(agent_view().count("136****3001"), 0u)
+      << "the customer's referrals are not the agent's";
   // The direct customer was opened by the administrator and referred nobody.
-  EXPECT_TRUE(api().get("/api/referral/users", api().login(kDirectCustomerPhone, "user"))
+  EXPECT_TRUE(api()
+                  .get("/api/referral/users", api().login(kDirectCustomerPhone, "user"))
                   .body["data"]["list"]
                   .empty());
 }

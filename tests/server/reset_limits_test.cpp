@@ -25,7 +25,9 @@ class ResetLimitsTest : public PlatformTest {
     std::regex_search(text, m, std::regex("(\\d{6})"));
     return m[1];
   }
-  static std::string wrong_for(const std::string& code) { return code == "000000" ? "000001" : "000000"; }
+  static std::string wrong_for(const std::string& code) {
+    return code == "000000" ? "000001" : "000000";
+  }
   Answer reset(const std::string& phone, const std::string& code) {
     return api().post("/api/auth/reset-password",
                       {{"phone", phone}, {"code", code}, {"newPassword", "Reset#2027"}});
@@ -59,8 +61,9 @@ TEST_F(ResetLimitsTest, ConcurrentGuessesAreEachCounted) {
   for (int i = 0; i < 20; ++i) {
     guesses.push_back(std::async(std::launch::async, [this, code] {
       Api own(server());
-      return own.post("/api/auth/reset-password",
-                      {{"phone", kAgentPhone}, {"code", wrong_for(code)}, {"newPassword", "Reset#2027"}});
+      return own.post(
+          "/api/auth/reset-password",
+          {{"phone", kAgentPhone}, {"code", wrong_for(code)}, {"newPassword", "Reset#2027"}});
     }));
   }
   int wrong = 0, too_many = 0;
@@ -93,14 +96,16 @@ TEST_F(ResetLimitsTest, OneAddressIsHeldBackForAShortWindowAcrossPhones) {
   EXPECT_NE(held.raw.find("分钟后再试"), std::string::npos) << held.raw;
   EXPECT_EQ(held.raw.find(kTooMany), std::string::npos) << held.raw;
   // Nobody elsewhere is held back, and the phone's own count is untouched.
-  Answer elsewhere = post_from(server().port(), "127.0.0.2", "/api/auth/reset-password",
-                               {{"phone", "13800000004"}, {"code", code}, {"newPassword", "Reset#2027"}});
+  Answer elsewhere =
+      post_from(server().port(), "127.0.0.2", "/api/auth/reset-password",
+                {{"phone", "13800000004"}, {"code", code}, {"newPassword", "Reset#2027"}});
   EXPECT_EQ(elsewhere.status, 200) << elsewhere.raw;
 }
 
 TEST_F(ResetLimitsTest, CodesExpireAfterFiveMinutes) {
   fresh_code(kCustomerPhone);
-  auto ttl = database().column("SELECT expires_at - created_at FROM reset_codes ORDER BY id DESC LIMIT 1");
+  auto ttl =
+      database().column("SELECT expires_at - created_at FROM reset_codes ORDER BY id DESC LIMIT 1");
   EXPECT_EQ(ttl, std::vector<std::string>{"300"});
 }
 
@@ -143,14 +148,16 @@ TEST_F(InitialPasswordTest, GeneratedAtFirstStartPrintedOnceAndReadableByStaff) 
   start({{"LUMORA_DEMO_PASSWORD", ""}});
   std::string both = log();
   EXPECT_EQ(both.find(password, first.size()), std::string::npos);
-  EXPECT_EQ(api().get("/api/auth/initial-password", api().login(kAdminPhone, "admin"))
+  EXPECT_EQ(api()
+                .get("/api/auth/initial-password", api().login(kAdminPhone, "admin"))
                 .body["data"]["initialPassword"],
             password);
 }
 
 Answer sign_in(Api& api, const std::string& phone, const std::string& password,
                const std::string& type) {
-  return api.post("/api/auth/login", {{"phone", phone}, {"password", password}, {"loginType", type}});
+  return api.post("/api/auth/login",
+                  {{"phone", phone}, {"password", password}, {"loginType", type}});
 }
 
 TEST_F(InitialPasswordTest, AnAgentCannotSignInAsTheAdministratorWithTheInitialPassword) {
@@ -174,7 +181,8 @@ TEST_F(InitialPasswordTest, AnAgentCannotSignInAsTheAdministratorWithTheInitialP
       agents_password = m[1];
     }
     std::string agent = api().login(kAgentPhone, "agent", agents_password);
-    std::string initial = api().get("/api/auth/initial-password", agent).body["data"]["initialPassword"];
+    std::string initial =
+        api().get("/api/auth/initial-password", agent).body["data"]["initialPassword"];
     ASSERT_FALSE(initial.empty());
     expect_error(sign_in(api(), kAdminPhone, initial, "admin"), 401, "手机号或密码错误");
     ASSERT_EQ(stop(), 0);
@@ -187,7 +195,8 @@ TEST_F(InitialPasswordTest, AGeneratedAdministratorPasswordIsPrintedOnceAndKeeps
   start({{"LUMORA_ADMIN_PASSWORD", ""}});
   std::string first = log();
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(first, m, std::regex("管理员账号 13800000001，密码 ([A-Za-z0-9]{16})（")))
+  ASSERT_TRUE(
+      std::regex_search(first, m, std::regex("管理员账号 13800000001，密码 ([A-Za-z0-9]{16})（")))
       << first;
   std::string password = m[1];
   // Only its hash is kept.
@@ -210,10 +219,10 @@ TEST_F(InitialPasswordTest, AnAdministratorStillOnTheInitialPasswordGetsItsOwnAt
   ASSERT_EQ(stop(), 0);
   {
     Database db(data_dir() / "platform.db");
-    std::string agents_hash = db.column("SELECT password_hash FROM users WHERE phone = '" +
-                                        kAgentPhone + "'")[0];
-    db.exec("UPDATE users SET password_hash = '" + agents_hash + "' WHERE phone = '" +
-            kAdminPhone + "'");
+    std::string agents_hash =
+        db.column("SELECT password_hash FROM users WHERE phone = '" + kAgentPhone + "'")[0];
+    db.exec("UPDATE users SET password_hash = '" + agents_hash + "' WHERE phone = '" + kAdminPhone +
+            "'");
   }
   start();
   expect_error(sign_in(api(), kAdminPhone, kDemoPassword, "admin"), 401, "手机号或密码错误");
@@ -222,8 +231,8 @@ TEST_F(InitialPasswordTest, AnAdministratorStillOnTheInitialPasswordGetsItsOwnAt
   std::string token = api().login(kAdminPhone, "admin", kAdminPassword);
   // Nor can the administrator take it back.
   const std::string kRefused = "管理员不能使用初始密码";
-  expect_error(api().put("/api/auth/password", {{"oldPassword", kAdminPassword},
-                                                {"newPassword", kDemoPassword}}, token),
+  expect_error(api().put("/api/auth/password",
+                         {{"oldPassword", kAdminPassword}, {"newPassword", kDemoPassword}}, token),
                400, kRefused);
   ASSERT_EQ(api().post("/api/auth/send-reset-code", {{"phone", kAdminPhone}}).status, 200);
   std::string text = api().get("/api/dev/outbox?phone=" + kAdminPhone).body["data"].back()["text"];
@@ -243,7 +252,8 @@ TEST_F(InitialPasswordTest, FastHashingOnlyInDevelopmentModeAndWeakHashesAreRepl
 
   start({{"LUMORA_DEV_MODE", "0"}, {"LUMORA_PWHASH", "interactive"}});
   auto hash = [&] {
-    return database().column("SELECT password_hash FROM users WHERE phone = '" + kCustomerPhone + "'")[0];
+    return database().column("SELECT password_hash FROM users WHERE phone = '" + kCustomerPhone +
+                             "'")[0];
   };
   std::string weak = hash();
   EXPECT_NE(weak.find("$m=8,"), std::string::npos) << weak;

@@ -32,15 +32,31 @@ TEST_F(SortedListsTest, EachListSortsByItsOwnColumnsAndRefusesOthers) {
   ASSERT_EQ(api().post("/api/auth/logout", json::object(), other).status, 200);
 
   const SortedList lists[] = {
-      {"admin", "/api/admin/logs?pageSize=100", "/data/data", "action", "action",
+      {"admin",
+       "/api/admin/logs?pageSize=100",
+       "/data/data",
+       "action",
+       "action",
        {{"sort=detail", "排序字段无效"},
         {"sort=action%20--", "排序字段无效"},
         {"sort=createdAt&order=up", "排序方向无效"}}},
-      {"admin", "/api/admin/announcements/list?pageSize=100", "/data/list", "status", "status",
+      {"admin",
+       "/api/admin/announcements/list?pageSize=100",
+       "/data/list",
+       "status",
+       "status",
        {{"sort=content", "排序字段无效"}}},
-      {"admin", "/api/admin/earnings?pageSize=100", "/data/records", "amount", "amount",
+      {"admin",
+       "/api/admin/earnings?pageSize=100",
+       "/data/records",
+       "amount",
+       "amount",
        {{"sort=agent_id", "排序字段无效"}}},
-      {"agent", "/api/agent/settlement/records?pageSize=100", "/data/list", "amount", "amount",
+      {"agent",
+       "/api/agent/settlement/records?pageSize=100",
+       "/data/list",
+       "amount",
+       "amount",
        {{"sort=description", "排序字段无效"}}},
   };
   for (const SortedList& list : lists) {
@@ -67,7 +83,8 @@ TEST_F(SortedListsTest, EachListSortsByItsOwnColumnsAndRefusesOthers) {
     }
   }
   // Another of the earnings' own columns is taken.
-  EXPECT_EQ(api().get("/api/admin/earnings?pageSize=100&sort=type&order=ascend", admin).status, 200);
+  EXPECT_EQ(api().get("/api/admin/earnings?pageSize=100&sort=type&order=ascend", admin).status,
+            200);
 }
 
 }  // namespace

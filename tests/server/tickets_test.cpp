@@ -177,12 +177,16 @@ TEST_F(TicketsTest, ListsSortByPriorityRankAndState) {
     return out;
   };
   const std::vector<std::string> kRank = {"low", "medium", "high", "urgent"};
-  auto rank = [&](const std::string& p) { return std::find(kRank.begin(), kRank.end(), p) - kRank.begin(); };
+  auto rank = [&](const std::string& p) {
+    return std::find(kRank.begin(), kRank.end(), p) - kRank.begin();
+  };
   auto up = column("sort=priority&order=ascend", "priority");
   ASSERT_GE(up.size(), 2u);
-  EXPECT_TRUE(std::is_sorted(up.begin(), up.end(), [&](auto& a, auto& b) { return rank(a) < rank(b); }));
+  EXPECT_TRUE(
+      std::is_sorted(up.begin(), up.end(), [&](auto& a, auto& b) { return rank(a) < rank(b); }));
   auto down = column("sort=priority&order=descend", "priority");
-  EXPECT_TRUE(std::is_sorted(down.begin(), down.end(), [&](auto& a, auto& b) { return rank(a) > rank(b); }));
+  EXPECT_TRUE(std::is_sorted(down.begin(), down.end(),
+                             [&](auto& a, auto& b) { return rank(a) > rank(b); }));
   auto times = column("sort=createdAt&order=ascend", "createdAt");
   EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
   expect_error(api().get("/api/tickets?sort=title", admin), 400, "排序字段无效");

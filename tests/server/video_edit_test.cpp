@@ -99,8 +99,9 @@ class VideoTest : public PlatformTest {
     // shown to have started none; a "hang" file makes ffmpeg stall, noting its process id.
     tools_ = media_.path() / "tools";
     std::filesystem::create_directories(tools_);
-    write_tool("ffmpeg",
-               "[ -e \"$d/hang\" ] && echo $$ > \"$d/hung\" && exec sleep 300\nexec ffmpeg \"$@\"\n");
+    write_tool(
+        "ffmpeg",
+        "[ -e \"$d/hang\" ] && echo $$ > \"$d/hung\" && exec sleep 300\nexec ffmpeg \"$@\"\n");
     write_tool("ffprobe", "exec ffprobe \"$@\"\n");
     start_with({});
   }
@@ -284,8 +285,8 @@ TEST_F(VideoTest, RefusesWhatIsNotTheCallersOwnBeforeRunningFfmpeg) {
 
 // Each kind of work has its own limit; a stalled ffmpeg is killed, not left running.
 TEST_F(VideoTest, StalledFfmpegIsKilledAtTheTimeLimitOfItsWork) {
-  start_with({{"LUMORA_COMPOSE_TIME_LIMIT_SECONDS", "2"},
-              {"LUMORA_VOICE_MERGE_TIME_LIMIT_SECONDS", "1"}});
+  start_with(
+      {{"LUMORA_COMPOSE_TIME_LIMIT_SECONDS", "2"}, {"LUMORA_VOICE_MERGE_TIME_LIMIT_SECONDS", "1"}});
   std::string own = clip(customer_, "own.mp4", "testsrc");
   std::string audio = upload(customer_, "voice.wav", "-f lavfi -i sine=duration=1");
   std::ofstream(tools_ / "hang") << "1";
@@ -296,7 +297,8 @@ TEST_F(VideoTest, StalledFfmpegIsKilledAtTheTimeLimitOfItsWork) {
   };
   const Case cases[] = {
       {"/api/video-edit/compose", {{"clips", {own}}}, "视频合成超时（超过 2 秒）"},
-      {"/api/video-voice/synthesize", {{"videoUrl", own}, {"audioUrl", audio}},
+      {"/api/video-voice/synthesize",
+       {{"videoUrl", own}, {"audioUrl", audio}},
        "配音合成超时（超过 1 秒）"},
   };
   for (const Case& c : cases) {
@@ -445,7 +447,8 @@ std::size_t scratch_videos(const std::filesystem::path& data_dir) {
   std::size_t count = 0;
   std::error_code ec;
   // Scratch files live in uploads/tmp; the data folder itself may lie under /tmp.
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(data_dir / "uploads" / "tmp", ec)) {
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(data_dir / "uploads" / "tmp", ec)) {
     if (entry.path().extension() == ".mp4") ++count;
   }
   return count;
@@ -467,8 +470,10 @@ class VideoJobTest : public VideoTest {
     return state;
   }
   std::string uploads_of_customer() {
-    return database().column("SELECT COUNT(*) FROM uploads WHERE user_id = (SELECT id FROM users "
-                             "WHERE phone = '" + std::string(kCustomerPhone) + "')")[0];
+    return database().column(
+        "SELECT COUNT(*) FROM uploads WHERE user_id = (SELECT id FROM users "
+        "WHERE phone = '" +
+        std::string(kCustomerPhone) + "')")[0];
   }
 };
 
@@ -479,7 +484,8 @@ TEST_F(VideoJobTest, ProgressRisesAndStoppingLeavesNothing) {
   std::string other = api().login(kDirectCustomerPhone, "user");
   const std::string uploads_before = uploads_of_customer();
 
-  Answer started = api().post("/api/video-edit/compose/jobs", {{"clips", {a, b}}, {"size", "1080x1920"}}, customer_);
+  Answer started = api().post("/api/video-edit/compose/jobs",
+                              {{"clips", {a, b}}, {"size", "1080x1920"}}, customer_);
   ASSERT_EQ(started.status, 200) << started.raw;
   const std::string id = started.body["data"].value("jobId", "");
   ASSERT_EQ(id.size(), 32u) << started.raw;
@@ -487,7 +493,8 @@ TEST_F(VideoJobTest, ProgressRisesAndStoppingLeavesNothing) {
 
   // Another customer neither sees nor stops it.
   expect_error(api().get("/api/video-jobs/" + id, other), 404, "任务不存在");
-  expect_error(api().post("/api/video-jobs/" + id + "/cancel", json::object(), other), 404, "任务不存在");
+  expect_error(api().post("/api/video-jobs/" + id + "/cancel", json::object(), other), 404,
+               "任务不存在");
 
   // Wait for three rising readings, the last one short of the end.
   std::vector<double> seen;
@@ -511,7 +518,8 @@ TEST_F(VideoJobTest, ProgressRisesAndStoppingLeavesNothing) {
   EXPECT_EQ(scratch_videos(data_dir()), 0u);
   EXPECT_EQ(uploads_of_customer(), uploads_before);
   // A finished job cannot be stopped again.
-  expect_error(api().post("/api/video-jobs/" + id + "/cancel", json::object(), customer_), 409, "任务已结束");
+  expect_error(api().post("/api/video-jobs/" + id + "/cancel", json::object(), customer_), 409,
+               "任务已结束");
 }
 
 TEST_F(VideoJobTest, FinishedJobsAnswerWithTheirUploadOrFfmpegsLines) {
@@ -541,13 +549,17 @@ TEST_F(VideoJobTest, FinishedJobsAnswerWithTheirUploadOrFfmpegsLines) {
 
   // ffmpeg refusing its input (the wrapper names a format it lacks) ends the job with its lines.
   write_tool("ffmpeg", "exec ffmpeg -f nosuchformat \"$@\"\n");
-  Answer started = api().post("/api/video-edit/compose/jobs", {{"clips", {a}}, {"size", "320x240"}}, customer_);
+  Answer started =
+      api().post("/api/video-edit/compose/jobs", {{"clips", {a}}, {"size", "320x240"}}, customer_);
   ASSERT_EQ(started.status, 200) << started.raw;
   json failed = until_finished(started.body["data"]["jobId"]);
   EXPECT_EQ(failed["status"], "failed");
-  EXPECT_NE(failed["message"].get<std::string>().find("视频合成失败"), std::string::npos) << failed.dump();
-  EXPECT_NE(failed["log"].get<std::string>().find("nosuchformat"), std::string::npos) << failed.dump();
-  EXPECT_EQ(failed["log"].get<std::string>().find(data_dir().string()), std::string::npos) << failed.dump();
+  EXPECT_NE(failed["message"].get<std::string>().find("视频合成失败"), std::string::npos)
+      << failed.dump();
+  EXPECT_NE(failed["log"].get<std::string>().find("nosuchformat"), std::string::npos)
+      << failed.dump();
+  EXPECT_EQ(failed["log"].get<std::string>().find(data_dir().string()), std::string::npos)
+      << failed.dump();
   EXPECT_EQ(scratch_videos(data_dir()), 0u);
 }
 

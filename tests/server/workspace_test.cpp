@@ -45,7 +45,8 @@ TEST_F(WorkspaceTest, MaterialsAreTheOwnersAlone) {
     expect_error(api().get(path, *token), 404);
     expect_error(api().put(path, {{"downloadedAt", "2026-01-01T00:00:00Z"}}, *token), 404);
     expect_error(api().del(path, *token), 404);
-    for (const json& item : api().get("/api/materials?pageSize=1000", *token).body["data"]["list"]) {
+    for (const json& item :
+         api().get("/api/materials?pageSize=1000", *token).body["data"]["list"]) {
       EXPECT_NE(item["id"], m["id"]);
     }
   }
@@ -71,8 +72,9 @@ TEST_F(WorkspaceTest, MaterialsAreTheOwnersAlone) {
 TEST_F(WorkspaceTest, DeletingMaterialsReleasesUploadsNothingElseHolds) {
   std::string owner = api().login(kCustomerPhone, "user");
   std::string png("\x89PNG\r\n\x1a\n-pixels-", 17);
-  auto uploaded = api().raw().Post("/api/upload", bearer(owner),
-                                   httplib::MultipartFormDataItems{{"file", png, "a.png", "image/png"}});
+  auto uploaded =
+      api().raw().Post("/api/upload", bearer(owner),
+                       httplib::MultipartFormDataItems{{"file", png, "a.png", "image/png"}});
   ASSERT_TRUE(uploaded);
   std::string url = json::parse(uploaded->body)["data"]["url"];
   auto fetch = [&] { return api().raw().Get(url, bearer(owner))->status; };
@@ -97,7 +99,9 @@ TEST_F(WorkspaceTest, DeletingMaterialsReleasesUploadsNothingElseHolds) {
 TEST_F(WorkspaceTest, MaterialListIsNewestFirstAndFilters) {
   std::string token = api().login(kSecondCustomerPhone, "user");
   ASSERT_EQ(api().post("/api/materials", material("第一条"), token).status, 201);
-  json text = {{"type", "content-creativity"}, {"title", "选题"}, {"content", "包含 ABC 的文案"},
+  json text = {{"type", "content-creativity"},
+               {"title", "选题"},
+               {"content", "包含 ABC 的文案"},
                {"usagePlatforms", {"https://x/1.png", "https://x/2.png"}}};
   Answer second = api().post("/api/materials", text, token);
   ASSERT_EQ(second.status, 201) << second.raw;
@@ -208,16 +212,17 @@ TEST_F(WorkspaceTest, TokenFiguresCountOnlyTheCallersUsage) {
   const std::time_t today = local_midnight(now, 0);
   const std::time_t first_day = local_midnight(now, 29);
   auto usage = [&](int user, const char* name, int tokens, std::time_t at) {
-    database().exec("INSERT INTO token_usage (user_id, provider, provider_name, model, feature,"
-                    " prompt_tokens, completion_tokens, total_tokens, success, created_at) VALUES (" +
-                    std::to_string(user) + ", 'p', '" + name + "', 'm', 'ai-chat', 0, 0, " +
-                    std::to_string(tokens) + ", 1, " + std::to_string(at) + ")");
+    database().exec(
+        "INSERT INTO token_usage (user_id, provider, provider_name, model, feature,"
+        " prompt_tokens, completion_tokens, total_tokens, success, created_at) VALUES (" +
+        std::to_string(user) + ", 'p', '" + name + "', 'm', 'ai-chat', 0, 0, " +
+        std::to_string(tokens) + ", 1, " + std::to_string(at) + ")");
   };
-  usage(4, "阿里云百炼", 1000, today);                // the first second of today
-  usage(4, "腾讯云 TokenHub", 700, today - 1);        // the last second of yesterday
-  usage(4, "阿里云百炼", 30, first_day);              // the first day of the 30
-  usage(4, "阿里云百炼", 500, first_day - 1);         // outside the 30 days, inside the totals
-  usage(5, "火山方舟", 99999, today);                 // someone else's
+  usage(4, "阿里云百炼", 1000, today);          // the first second of today
+  usage(4, "腾讯云 TokenHub", 700, today - 1);  // the last second of yesterday
+  usage(4, "阿里云百炼", 30, first_day);        // the first day of the 30
+  usage(4, "阿里云百炼", 500, first_day - 1);   // outside the 30 days, inside the totals
+  usage(5, "火山方舟", 99999, today);           // someone else's
 
   Answer stats = api().get("/api/token-stats/stats", token);
   ASSERT_EQ(stats.status, 200) << stats.raw;
@@ -225,7 +230,8 @@ TEST_F(WorkspaceTest, TokenFiguresCountOnlyTheCallersUsage) {
   EXPECT_EQ(stats.body["data"]["total"]["callCount"], 4);
   const json& providers = stats.body["data"]["byProvider"];
   ASSERT_EQ(providers.size(), 2u) << stats.raw;
-  EXPECT_EQ(providers[0], json({{"providerName", "阿里云百炼"}, {"totalTokens", 1530}, {"callCount", 3}}));
+  EXPECT_EQ(providers[0],
+            json({{"providerName", "阿里云百炼"}, {"totalTokens", 1530}, {"callCount", 3}}));
   EXPECT_EQ(providers[1]["providerName"], "腾讯云 TokenHub");
 
   Answer daily = api().get("/api/token-stats/daily?days=30", token);
@@ -252,11 +258,13 @@ TEST_F(WorkspaceTest, SummaryFollowsTheCallersOwnData) {
   EXPECT_EQ(kpi["materials"]["total"], 0);
   EXPECT_EQ(kpi["aiUsage"]["total"], 0);
   EXPECT_EQ(kpi["pendingTickets"], 0);
-  for (const char* area : {"leads", "shares", "candidates"}) EXPECT_EQ(kpi[area]["total"], 0) << area;
+  for (const char* area : {"leads", "shares", "candidates"})
+    EXPECT_EQ(kpi[area]["total"], 0) << area;
   ASSERT_EQ(empty.body["data"]["trend"].size(), 30u);
 
   ASSERT_EQ(api().post("/api/materials", material("今天的素材"), fresh).status, 201);
-  json ticket = {{"title", "急单"}, {"content", "内容"}, {"category", "media"}, {"priority", "high"}};
+  json ticket = {
+      {"title", "急单"}, {"content", "内容"}, {"category", "media"}, {"priority", "high"}};
   ASSERT_EQ(api().post("/api/tickets", ticket, fresh).status, 201);
   Answer after = api().get("/api/dashboard-stats/customer-summary", fresh);
   const json& data = after.body["data"];
@@ -271,7 +279,8 @@ TEST_F(WorkspaceTest, SummaryFollowsTheCallersOwnData) {
 
   // The demo customer's workspace is seeded, and none of it shows up for the fresh account.
   std::string demo = api().login(kCustomerPhone, "user");
-  const json demo_kpi = api().get("/api/dashboard-stats/customer-summary", demo).body["data"]["kpi"];
+  const json demo_kpi =
+      api().get("/api/dashboard-stats/customer-summary", demo).body["data"]["kpi"];
   EXPECT_GT(demo_kpi["materials"]["total"].get<int>(), 1);
   EXPECT_GT(demo_kpi["pendingTickets"].get<int>(), 0);
   EXPECT_EQ(data["kpi"]["materials"]["total"], 1);
@@ -281,11 +290,16 @@ TEST_F(WorkspaceTest, EveryWorkspaceRouteWantsASignedInCaller) {
   struct Case {
     std::string method, path;
   } cases[] = {
-      {"GET", "/api/dashboard-stats/customer-summary"}, {"GET", "/api/token-stats/stats"},
-      {"GET", "/api/token-stats/daily"},                {"GET", "/api/materials"},
-      {"POST", "/api/materials"},                       {"PUT", "/api/materials/1"},
-      {"DELETE", "/api/materials/1"},                   {"GET", "/api/notifications"},
-      {"PUT", "/api/notifications/read-all"},           {"PUT", "/api/notifications/1/read"},
+      {"GET", "/api/dashboard-stats/customer-summary"},
+      {"GET", "/api/token-stats/stats"},
+      {"GET", "/api/token-stats/daily"},
+      {"GET", "/api/materials"},
+      {"POST", "/api/materials"},
+      {"PUT", "/api/materials/1"},
+      {"DELETE", "/api/materials/1"},
+      {"GET", "/api/notifications"},
+      {"PUT", "/api/notifications/read-all"},
+      {"PUT", "/api/notifications/1/read"},
       {"DELETE", "/api/notifications/1"},
   };
   for (const Case& c : cases) {
@@ -314,10 +328,12 @@ TEST_F(WorkspaceTest, SignInLogTellsDevicesAndRecordsEveryOutcome) {
   Answer ok = login(android, "user");
   ASSERT_EQ(ok.status, 200) << ok.raw;
   std::string token = ok.body["data"]["token"];
-  ASSERT_EQ(to_answer(api().raw().Post("/api/auth/logout", {{"Authorization", "Bearer " + token}, {"User-Agent", windows}},
-                                       "{}", "application/json"))
-                .status,
-            200);
+  ASSERT_EQ(
+      to_answer(api().raw().Post("/api/auth/logout",
+                                 {{"Authorization", "Bearer " + token}, {"User-Agent", windows}},
+                                 "{}", "application/json"))
+          .status,
+      200);
 
   std::string admin = api().login(kAdminPhone, "admin");
   Answer logs = api().get("/api/auth/login-logs?userId=4", admin);
@@ -343,7 +359,8 @@ TEST_F(WorkspaceTest, SignInLogTellsDevicesAndRecordsEveryOutcome) {
   }
   EXPECT_EQ(list[2]["failReason"], "账号类型不匹配");
   // Another customer's log stays closed.
-  expect_error(api().get("/api/auth/login-logs?userId=4", api().login(kCustomerPhone, "user")), 403);
+  expect_error(api().get("/api/auth/login-logs?userId=4", api().login(kCustomerPhone, "user")),
+               403);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "updater/manifest.hpp"
+
+#include <gtest/gtest.h>
 
 namespace lumora::updater {
 namespace {

@@ -1,7 +1,8 @@
+#include "updater/minisign.hpp"
+
 #include <gtest/gtest.h>
 
 #include "test_support.hpp"
-#include "updater/minisign.hpp"
 
 namespace lumora::updater {
 namespace {
@@ -83,7 +84,8 @@ TEST_F(MinisignTest, RejectsEveryTamperedForm) {
   for (const auto& c : cases) {
     auto result = verify_release_signature(release_key(), c.data, encode_base64(c.signature));
     ASSERT_FALSE(result) << c.name;
-    EXPECT_NE(result.error().find(c.expected), std::string::npos) << c.name << ": " << result.error();
+    EXPECT_NE(result.error().find(c.expected), std::string::npos)
+        << c.name << ": " << result.error();
   }
   // Not base64 at all.
   EXPECT_FALSE(verify_release_signature(release_key(), payload_, "%%%"));
@@ -102,8 +104,9 @@ TEST_F(MinisignTest, PublicKeySettingForms) {
   // minisign names the key by the id it prints in the comment line.
   EXPECT_NE(text.find(key_id_text(from_setting->key_id)), std::string::npos) << text;
 
-  for (std::string bad : {std::string(), std::string("not base64!"), encode_base64("hello\nworld\n"),
-                          encode_base64(text.substr(0, text.size() - 10))}) {
+  for (std::string bad :
+       {std::string(), std::string("not base64!"), encode_base64("hello\nworld\n"),
+        encode_base64(text.substr(0, text.size() - 10))}) {
     EXPECT_FALSE(decode_public_key_setting(bad)) << bad;
   }
 }

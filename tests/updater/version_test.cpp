@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "updater/version.hpp"
+
+#include <gtest/gtest.h>
 
 namespace lumora::updater {
 namespace {
@@ -41,16 +41,10 @@ TEST(IsNewer, ComparesPartsNumericallyOverTheRemoteLength) {
     bool newer;
   };
   const Case cases[] = {
-      {"1.0.10", "1.0.5", true},
-      {"1.0.5", "1.0.10", false},
-      {"v1.2", "1.2.0", false},
+      {"1.0.10", "1.0.5", true},  {"1.0.5", "1.0.10", false},     {"v1.2", "1.2.0", false},
       {"1.2", "1.2.9", false},  // local parts past the remote list are never looked at
-      {"1.2.0.1", "1.2.0", true},
-      {"1.2.3-beta", "1.2.3", false},
-      {"abc", "1.2.3", false},
-      {"2", "1.9.9", true},
-      {"1.2.3", "1.2.3", false},
-      {"3.6.3", "3.6.2", true},
+      {"1.2.0.1", "1.2.0", true}, {"1.2.3-beta", "1.2.3", false}, {"abc", "1.2.3", false},
+      {"2", "1.9.9", true},       {"1.2.3", "1.2.3", false},      {"3.6.3", "3.6.2", true},
       {"0.0.1", "", true},
   };
   for (const auto& c : cases) {
@@ -79,8 +73,8 @@ TEST(SemVer, OrdersByPrecedence) {
 }
 
 TEST(SemVer, RejectsWhatIsNotASemanticVersion) {
-  for (const char* text : {"1.2", "1.2.0.1", "abc", "", "01.2.3", "1.2.3-", "1.2.3-a..b", "1.2.3-01",
-                           "vv1.2.3", "1.2.x", "1.2.3+", "99999999999999999999.0.0"}) {
+  for (const char* text : {"1.2", "1.2.0.1", "abc", "", "01.2.3", "1.2.3-", "1.2.3-a..b",
+                           "1.2.3-01", "vv1.2.3", "1.2.x", "1.2.3+", "99999999999999999999.0.0"}) {
     auto parsed = parse_semver(text);
     EXPECT_FALSE(parsed) << text;
     if (!parsed) {

@@ -1,10 +1,10 @@
 // The FFmpeg invocation of a composition, checked as whole texts.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support.hpp"
 #include "video_edit/filter_graph.hpp"
@@ -14,8 +14,9 @@ namespace {
 using namespace lumora::video_edit;
 using Args = std::vector<std::string>;
 
-const std::string kTail[] = {"-c:v", "libx264", "-preset", "medium", "-crf", "20", "-c:a", "aac",
-                             "-b:a", "192k", "-shortest", "-movflags", "+faststart"};
+const std::string kTail[] = {"-c:v",      "libx264",   "-preset",   "medium", "-crf",
+                             "20",        "-c:a",      "aac",       "-b:a",   "192k",
+                             "-shortest", "-movflags", "+faststart"};
 
 Args with_tail(Args head, const std::string& output) {
   head.insert(head.end(), std::begin(kTail), std::end(kTail));
@@ -56,23 +57,24 @@ TEST(ComposeArgs, TwoClipsWithColourMusicAndSubtitles) {
   const std::string clip_v =
       "setpts=PTS-STARTPTS,scale=1280:720:force_original_aspect_ratio=decrease,"
       "pad=1280:720:(ow-iw)/2:(oh-ih)/2,fps=25,setsar=1";
-  Args want = with_tail(
-      {"-y", "-hide_banner", "-loglevel", "error", "-i", "/c/0.mp4", "-i", "/c/1.mp4", "-i",
-       "/music/b g:m.mp3", "-filter_complex",
-       "[0:v:0]trim=start=0:duration=5," + clip_v + "[v0];" +
-           "[1:v:0]trim=start=0:duration=5," + clip_v + "[v1];" +
-           "[v0][v1]concat=n=2:v=1:a=0[vcat];"
-           "[vcat] eq=saturation=1.3 [vcolor];"
-           R"([vcolor]subtitles='C\:\\subs\\a.srt')" + kStyle,
-       "-filter_complex",
-       "[0:a:0]atrim=start=0:duration=5,asetpts=PTS-STARTPTS,aresample=44100[a0];"
-       "[1:a:0]atrim=start=0:duration=5,asetpts=PTS-STARTPTS,aresample=44100[a1];"
-       "[a0][a1]concat=n=2:v=0:a=1,apad[aout];"
-       "[2:a:0]volume=0.25,aloop=loop=-1:size=2e9,atrim=start=0:duration=10,"
-       "asetpts=PTS-STARTPTS[bgm];"
-       "[aout][bgm]amix=inputs=2:duration=first:dropout_transition=2,apad[aoutmix]",
-       "-map", "[vsub]", "-map", "[aoutmix]"},
-      "/out/x.mp4");
+  Args want =
+      with_tail({"-y", "-hide_banner", "-loglevel", "error", "-i", "/c/0.mp4", "-i", "/c/1.mp4",
+                 "-i", "/music/b g:m.mp3", "-filter_complex",
+                 "[0:v:0]trim=start=0:duration=5," + clip_v + "[v0];" +
+                     "[1:v:0]trim=start=0:duration=5," + clip_v + "[v1];" +
+                     "[v0][v1]concat=n=2:v=1:a=0[vcat];"
+                     "[vcat] eq=saturation=1.3 [vcolor];"
+                     R"([vcolor]subtitles='C\:\\subs\\a.srt')" +
+                     kStyle,
+                 "-filter_complex",
+                 "[0:a:0]atrim=start=0:duration=5,asetpts=PTS-STARTPTS,aresample=44100[a0];"
+                 "[1:a:0]atrim=start=0:duration=5,asetpts=PTS-STARTPTS,aresample=44100[a1];"
+                 "[a0][a1]concat=n=2:v=0:a=1,apad[aout];"
+                 "[2:a:0]volume=0.25,aloop=loop=-1:size=2e9,atrim=start=0:duration=10,"
+                 "asetpts=PTS-STARTPTS[bgm];"
+                 "[aout][bgm]amix=inputs=2:duration=first:dropout_transition=2,apad[aoutmix]",
+                 "-map", "[vsub]", "-map", "[aoutmix]"},
+                "/out/x.mp4");
   EXPECT_EQ(args, want);
 }
 
@@ -142,7 +144,7 @@ TEST(ComposeGraph, TrimDurationsShareTheTargetLength) {
   struct Case {
     double target;
     size_t clips;
-    const char* clip_trim;   // nullptr: no duration option at all
+    const char* clip_trim;  // nullptr: no duration option at all
     const char* music_trim;
   };
   const double inf = std::numeric_limits<double>::infinity();
@@ -162,7 +164,8 @@ TEST(ComposeGraph, TrimDurationsShareTheTargetLength) {
     ComposeGraph g = build_compose_graph(c.clips, s);
     std::string label = "target " + std::to_string(c.target);
     if (c.clip_trim) {
-      EXPECT_NE(g.video.find(std::string("trim=start=0:") + c.clip_trim + ",setpts"), std::string::npos)
+      EXPECT_NE(g.video.find(std::string("trim=start=0:") + c.clip_trim + ",setpts"),
+                std::string::npos)
           << label << ": " << g.video;
       EXPECT_NE(g.audio.find(std::string("[0:a:0]atrim=start=0:") + c.clip_trim + ",asetpts"),
                 std::string::npos)
@@ -214,8 +217,9 @@ TEST(ComposeGraph, SubtitlePathWithAQuoteStaysOneArgument) {
 
 TEST(FormatSeconds, ShortestPlainDecimal) {
   const std::pair<double, const char*> cases[] = {
-      {10, "10"}, {2.5, "2.5"}, {0.1, "0.1"}, {1.0 / 3, "0.3333333333333333"}, {1e-7, "0.0000001"},
-      {123456789012.5, "123456789012.5"},
+      {10, "10"},          {2.5, "2.5"},
+      {0.1, "0.1"},        {1.0 / 3, "0.3333333333333333"},
+      {1e-7, "0.0000001"}, {123456789012.5, "123456789012.5"},
   };
   for (auto [v, want] : cases) {
     EXPECT_EQ(format_seconds(v), want);

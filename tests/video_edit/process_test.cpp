@@ -1,9 +1,9 @@
 // The child-process seam: no shell, pipes drained together, exit codes and OS errors.
-#include <string>
+#include "platform/process.hpp"
 
 #include <gtest/gtest.h>
 
-#include "platform/process.hpp"
+#include <string>
 
 namespace {
 
@@ -13,8 +13,9 @@ TEST(RunProcess, DrainsBothLargeStreamsWithoutStalling) {
   // 2 MiB on each stream: far beyond a pipe's buffer, so reading one pipe only
   // would leave the child blocked on the other.
   auto run = run_process({"/bin/sh",
-                          {"-c", "head -c 2097152 /dev/zero; head -c 2097152 /dev/zero >&2; "
-                                 "head -c 10 /dev/zero; exit 7"}});
+                          {"-c",
+                           "head -c 2097152 /dev/zero; head -c 2097152 /dev/zero >&2; "
+                           "head -c 10 /dev/zero; exit 7"}});
   ASSERT_TRUE(run) << run.error().description;
   EXPECT_EQ(run->exit_code, 7);
   EXPECT_EQ(run->out.size(), 2097152u + 10u);
@@ -32,8 +33,8 @@ TEST(RunProcess, ArgumentsTravelUnsplitAndStdinIsEmpty) {
 }
 
 TEST(RunProcess, StdoutCanBeDiscarded) {
-  ProcessSpec spec{"/bin/sh", {"-c", "echo out; echo err >&2"}, StdinMode::null_device,
-                   StdoutMode::null_device};
+  ProcessSpec spec{
+      "/bin/sh", {"-c", "echo out; echo err >&2"}, StdinMode::null_device, StdoutMode::null_device};
   auto run = run_process(spec);
   ASSERT_TRUE(run);
   EXPECT_EQ(run->out, "");

@@ -1,5 +1,7 @@
 // FFmpeg's log read as it streams: the parser over recorded lines, and watched
 // compositions with the real ffmpeg that report progress and stop on request.
+#include "video_edit/progress.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include "support.hpp"
 #include "video_edit/compose_job.hpp"
 #include "video_edit/filter_graph.hpp"
-#include "video_edit/progress.hpp"
 #include "video_edit/running.hpp"
 
 namespace {
@@ -69,30 +70,47 @@ INSTANTIATE_TEST_SUITE_P(
                  "bitrate=   0.3kbits/s speed=2.5x    \r",
              std::nullopt, 33.75, 67.5, 2.5, 13.5},
         Case{"TimeNotYetKnown",
-             kInputs + "frame=    0 fps=0.0 q=0.0 size=       0kB time=N/A bitrate=N/A speed=N/A    \r",
-             std::nullopt, std::nullopt, {}, {}, {}},
+             kInputs +
+                 "frame=    0 fps=0.0 q=0.0 size=       0kB time=N/A bitrate=N/A speed=N/A    \r",
+             std::nullopt,
+             std::nullopt,
+             {},
+             {},
+             {}},
         Case{"SpeedNotKnownLeavesTheTimeLeftOpen",
              kInputs + "size=       0kB time=00:00:02.00 bitrate=N/A speed=N/A    \r", std::nullopt,
              2.0, 67.5, std::nullopt, std::nullopt},
         Case{"ZeroSpeedIsNotASpeed",
-             kInputs + "frame=    1 fps=0.0 q=0.0 size=       0kB time=00:00:00.00 bitrate=N/A speed=   0x    \r",
+             kInputs + "frame=    1 fps=0.0 q=0.0 size=       0kB time=00:00:00.00 bitrate=N/A "
+                       "speed=   0x    \r",
              std::nullopt, 0.0, 67.5, std::nullopt, std::nullopt},
         Case{"ClipsCutToTheirShare",
-             kInputs + "frame=  240 fps=103 q=-1.0 Lsize=     129kB time=00:00:08.00 bitrate= 131.7kbits/s speed=2x    \n",
+             kInputs + "frame=  240 fps=103 q=-1.0 Lsize=     129kB time=00:00:08.00 bitrate= "
+                       "131.7kbits/s speed=2x    \n",
              4.0, 8.0, 8.0, 2.0, 0.0},
         Case{"TimePastTheEndIsTheEnd",
-             kInputs + "frame=  240 q=-1.0 Lsize=     129kB time=00:01:09.02 bitrate= 131.7kbits/s speed=1x    \r\n",
+             kInputs + "frame=  240 q=-1.0 Lsize=     129kB time=00:01:09.02 bitrate= 131.7kbits/s "
+                       "speed=1x    \r\n",
              std::nullopt, 67.5, 67.5, 1.0, 0.0},
         Case{"LengthUnknownWithoutEveryClip",
              "Input #0, lavfi, from 'testsrc':\n  Duration: N/A, start: 0.000000, bitrate: N/A\n"
              "Input #1, mov, from 'b.mp4':\n  Duration: 00:00:05.00, start: 0.0\n"
              "frame= 10 time=00:00:01.50 speed=1.5x\r",
              std::nullopt, 1.5, std::nullopt, 1.5, std::nullopt},
-        Case{"AnUnfinishedLineIsNotRead", kInputs + "frame= 10 time=00:00:01.50 speed=1.5x",
-             std::nullopt, std::nullopt, {}, {}, {}},
+        Case{"AnUnfinishedLineIsNotRead",
+             kInputs + "frame= 10 time=00:00:01.50 speed=1.5x",
+             std::nullopt,
+             std::nullopt,
+             {},
+             {},
+             {}},
         Case{"ErrorLinesCarryNoProgress",
              kInputs + "[aac @ 0x55] Qavg: 123.917\nError while filtering: Invalid argument\n",
-             std::nullopt, std::nullopt, {}, {}, {}}),
+             std::nullopt,
+             std::nullopt,
+             {},
+             {},
+             {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogClock, Forms) {
@@ -121,10 +139,11 @@ class Watched : public ::testing::Test {
  protected:
   void SetUp() override {
     run_tool("/usr/bin/ffmpeg",
-             {"-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-              "testsrc=size=320x240:rate=25:duration=4", "-f", "lavfi", "-i",
-              "sine=frequency=440:duration=4", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
-              "aac", "-shortest", dir / "clip.mp4"});
+             {"-y",   "-hide_banner", "-loglevel", "error",
+              "-f",   "lavfi",        "-i",        "testsrc=size=320x240:rate=25:duration=4",
+              "-f",   "lavfi",        "-i",        "sine=frequency=440:duration=4",
+              "-c:v", "libx264",      "-preset",   "ultrafast",
+              "-c:a", "aac",          "-shortest", dir / "clip.mp4"});
   }
 
   std::expected<ComposeResult, JobError> compose(const std::string& output,
@@ -143,10 +162,9 @@ class Watched : public ::testing::Test {
 TEST_F(Watched, ProgressRisesToTheWholeLengthAndTheResultIsUnchanged) {
   std::vector<ComposeProgress> seen;
   const std::string output = dir / "out.mp4";
-  auto result = compose(output, ComposeWatch{.on_progress = [&](const ComposeProgress& p) {
-                                               seen.push_back(p);
-                                             },
-                                             .clip_count = 2});
+  auto result = compose(
+      output, ComposeWatch{.on_progress = [&](const ComposeProgress& p) { seen.push_back(p); },
+                           .clip_count = 2});
   ASSERT_TRUE(result) << result.error().text;
   EXPECT_TRUE(result->success);
   EXPECT_EQ(result->message, "合成完成");
@@ -166,15 +184,16 @@ TEST_F(Watched, StopEndsFfmpegAndRemovesThePartialFile) {
   const std::string output = dir / "stopped.mp4";
   bool file_seen = false;
   // Stopped on the first report of work done, whenever that comes.
-  auto result = compose(output, ComposeWatch{.stop = &stop,
-                                             .on_progress =
-                                                 [&](const ComposeProgress& p) {
-                                                   if (p.processed_seconds > 0 && !stop.requested()) {
-                                                     file_seen = fs::exists(output);
-                                                     stop.request();
-                                                   }
-                                                 },
-                                             .clip_count = 2});
+  auto result =
+      compose(output, ComposeWatch{.stop = &stop,
+                                   .on_progress =
+                                       [&](const ComposeProgress& p) {
+                                         if (p.processed_seconds > 0 && !stop.requested()) {
+                                           file_seen = fs::exists(output);
+                                           stop.request();
+                                         }
+                                       },
+                                   .clip_count = 2});
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().text, "已取消合成");
   EXPECT_TRUE(result.error().cancelled);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,8 +10,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "lib/command_registry.hpp"
 #include "platform/process.hpp"
@@ -61,8 +61,10 @@ class ScopedEnv {
     // An empty value removes the variable there; no test needs one set but empty.
     _putenv_s(name_, v ? v->c_str() : "");
 #else
-    if (v) ::setenv(name_, v->c_str(), 1);
-    else ::unsetenv(name_);
+    if (v)
+      ::setenv(name_, v->c_str(), 1);
+    else
+      ::unsetenv(name_);
 #endif
   }
   const char* name_;
@@ -83,9 +85,11 @@ class ScopedCwd {
   fs::path old_;
 };
 
-inline void write_file(const std::string& path, const std::string& content, bool executable = false) {
+inline void write_file(const std::string& path, const std::string& content,
+                       bool executable = false) {
   { std::ofstream(path, std::ios::binary) << content; }
-  if (executable) fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  if (executable)
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
 }
 
 // Invokes a command through the registry as the bridge does and waits for the answer.
@@ -96,8 +100,9 @@ inline lumora::Result<lumora::Json> invoke(
   lumora::register_video_edit_commands(registry, std::move(outputs));
   std::promise<lumora::Result<lumora::Json>> answer;
   auto settled = answer.get_future();
-  bool taken = registry.dispatch(command, std::move(args),
-                                 [&answer](lumora::Result<lumora::Json> r) { answer.set_value(std::move(r)); });
+  bool taken = registry.dispatch(
+      command, std::move(args),
+      [&answer](lumora::Result<lumora::Json> r) { answer.set_value(std::move(r)); });
   if (!taken) return lumora::fail(lumora::unknown_command_error(command));
   return settled.get();
 }

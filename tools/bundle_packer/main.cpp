@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bundle_packer: cannot write %s\n", argv[2]);
     return 1;
   }
-  std::printf("bundle_packer: %zu files, %zu bytes compressed\n", files->size(), bundle->data.size());
+  std::printf("bundle_packer: %zu files, %zu bytes compressed\n", files->size(),
+              bundle->data.size());
   return 0;
 }

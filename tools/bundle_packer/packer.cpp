@@ -14,8 +14,7 @@ namespace fs = std::filesystem;
 bundle::Table PackedBundle::view() const {
   view_entries_.clear();
   for (const auto& e : entries) view_entries_.push_back({e.key, e.offset, e.size, e.original_size});
-  return bundle::Table{view_entries_, slots,
-                       reinterpret_cast<const unsigned char*>(data.data())};
+  return bundle::Table{view_entries_, slots, reinterpret_cast<const unsigned char*>(data.data())};
 }
 
 Result<std::vector<SourceFile>> read_tree(const fs::path& root) {
@@ -71,13 +70,15 @@ Result<PackedBundle> pack(const std::vector<SourceFile>& files, int quality) {
   // Brotli at its best quality is slow; compress files side by side.
   std::vector<std::future<Result<std::string>>> jobs;
   for (const auto& f : files) {
-    jobs.push_back(std::async(std::launch::async, [&f, quality] { return compress(f.bytes, quality); }));
+    jobs.push_back(
+        std::async(std::launch::async, [&f, quality] { return compress(f.bytes, quality); }));
   }
   PackedBundle bundle;
   for (std::size_t i = 0; i < files.size(); ++i) {
     auto compressed = jobs[i].get();
     if (!compressed) return fail(files[i].key + ": " + compressed.error());
-    if (bundle.data.size() + compressed->size() > UINT32_MAX || files[i].bytes.size() > UINT32_MAX) {
+    if (bundle.data.size() + compressed->size() > UINT32_MAX ||
+        files[i].bytes.size() > UINT32_MAX) {
       return fail("bundle too large");
     }
     bundle.entries.push_back({files[i].key, static_cast<std::uint32_t>(bundle.data.size()),

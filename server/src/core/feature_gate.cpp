@@ -55,8 +55,10 @@ ApiResult<void> check_feature(Connection& db, const AuthUser& user, std::string_
       db,
       "SELECT f.name, COALESCE(uf.enabled, 1) AS enabled FROM features f"
       " LEFT JOIN user_features uf ON uf.code = f.code AND uf.user_id = ? WHERE f.code = ?",
-      [](sql::Row& r) { return Switch{r.text("name"), r.flag("enabled")}; }, user.id,
-      std::string(feature));
+      [](sql::Row& r) {
+        return Switch{r.text("name"), r.flag("enabled")};
+      },
+      user.id, std::string(feature));
   if (!found) return server_error(found.error());
   if (!*found || (*found)->enabled) return {};
   return refuse(403, "您的账号未开通「" + (*found)->name + "」功能，请联系您的代理商开通");
@@ -66,7 +68,8 @@ std::string customer_may_use_sql(std::string_view owner_column) {
   const std::string owner(owner_column);
   return "EXISTS (SELECT 1 FROM users su WHERE su.id = " + owner +
          " AND su.status = 'active') AND COALESCE((SELECT sf.enabled FROM user_features sf"
-         " WHERE sf.user_id = " + owner + " AND sf.code = ?), 1) = 1";
+         " WHERE sf.user_id = " +
+         owner + " AND sf.code = ?), 1) = 1";
 }
 
 ApiResult<void> check_feature_gate(Connection& db, const AuthUser& user, std::string_view path) {

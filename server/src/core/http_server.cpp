@@ -669,39 +669,38 @@ void HttpServer::Impl::end_run(Loop& loop) {
 }
 
 void HttpServer::Impl::accept() {
-  acceptor.async_accept(
-      ioc, [this](error_code ec, tcp::socket accepted) {
-        if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
-        if (ec) {
-          // Out of descriptors, most likely: try again shortly rather than spin.
-          spdlog::warn("accept failed: {}", ec.message());
-          retry.expires_after(std::chrono::milliseconds(50));
-          retry.async_wait([this](error_code) {
-            if (acceptor.is_open()) accept();
-          });
-          return;
-        }
-        error_code ignored;
-        accepted.set_option(tcp::no_delay(true), ignored);
-        auto remote = accepted.remote_endpoint(ignored);
-        std::string address = remote.address().to_string();
-        auto taken = counts.take(address, limits);
-        Loop& loop = place();
-        auto protocol = remote.protocol();
-        tcp::socket socket(loop.context, protocol, accepted.release(ignored));
-        auto session = std::make_shared<Session>(std::move(socket), *this, loop, address,
-                                                 taken == ConnectionCounts::Taken::Yes);
-        asio::dispatch(session->executor(), [session, taken] {
-          if (taken == ConnectionCounts::Taken::Full) {
-            session->refuse(503, "服务器繁忙，请稍后重试");
-          } else if (taken == ConnectionCounts::Taken::ClientFull) {
-            session->refuse(429, "连接数过多，请稍后重试");
-          } else {
-            session->start();
-          }
-        });
-        accept();
+  acceptor.async_accept(ioc, [this](error_code ec, tcp::socket accepted) {
+    if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+    if (ec) {
+      // Out of descriptors, most likely: try again shortly rather than spin.
+      spdlog::warn("accept failed: {}", ec.message());
+      retry.expires_after(std::chrono::milliseconds(50));
+      retry.async_wait([this](error_code) {
+        if (acceptor.is_open()) accept();
       });
+      return;
+    }
+    error_code ignored;
+    accepted.set_option(tcp::no_delay(true), ignored);
+    auto remote = accepted.remote_endpoint(ignored);
+    std::string address = remote.address().to_string();
+    auto taken = counts.take(address, limits);
+    Loop& loop = place();
+    auto protocol = remote.protocol();
+    tcp::socket socket(loop.context, protocol, accepted.release(ignored));
+    auto session = std::make_shared<Session>(std::move(socket), *this, loop, address,
+                                             taken == ConnectionCounts::Taken::Yes);
+    asio::dispatch(session->executor(), [session, taken] {
+      if (taken == ConnectionCounts::Taken::Full) {
+        session->refuse(503, "服务器繁忙，请稍后重试");
+      } else if (taken == ConnectionCounts::Taken::ClientFull) {
+        session->refuse(429, "连接数过多，请稍后重试");
+      } else {
+        session->start();
+      }
+    });
+    accept();
+  });
 }
 
 HttpServer::HttpServer(const Settings& settings, const Routes& routes)

@@ -33,9 +33,8 @@ std::string parameter(std::string_view value, std::string_view key) {
   std::size_t start = value.find(';');
   while (start != std::string_view::npos) {
     std::size_t end = value.find(';', start + 1);
-    std::string_view item = trim(value.substr(start + 1, end == std::string_view::npos
-                                                             ? std::string_view::npos
-                                                             : end - start - 1));
+    std::string_view item = trim(value.substr(
+        start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1));
     auto equals = item.find('=');
     if (equals != std::string_view::npos && lower(trim(item.substr(0, equals))) == key) {
       return unquote(item.substr(equals + 1));

@@ -1,8 +1,8 @@
 #include "core/seed.hpp"
 
-#include <array>
-
 #include <spdlog/spdlog.h>
+
+#include <array>
 
 #include "core/app.hpp"
 #include "core/query.hpp"
@@ -54,12 +54,13 @@ Result<bool> seed_demo_data(Connection& db, PasswordHasher& hasher, const Settin
     // Customers were opened by their agent, direct ones by the administrator.
     std::optional<std::int64_t> referrer = agent;
     if (!referrer && std::string_view(user.role) == "customer") referrer = ids[0];
-    auto id = sql::insert(db,
-                          "INSERT INTO users (phone, name, email, company, role, status, agent_id, referrer_id,"
-                          " password_hash, password_changed_at, created_at, updated_at)"
-                          " VALUES (?, ?, '', ?, ?, 'active', ?, ?, ?, ?, ?, ?)",
-                          user.phone, user.name, user.company, user.role, agent, referrer, hashes[i], now,
-                          now - 30 * 86400, now);
+    auto id = sql::insert(
+        db,
+        "INSERT INTO users (phone, name, email, company, role, status, agent_id, referrer_id,"
+        " password_hash, password_changed_at, created_at, updated_at)"
+        " VALUES (?, ?, '', ?, ?, 'active', ?, ?, ?, ?, ?, ?)",
+        user.phone, user.name, user.company, user.role, agent, referrer, hashes[i], now,
+        now - 30 * 86400, now);
     if (!id) return fail(id.error());
     ids.push_back(*id);
   }
@@ -78,9 +79,10 @@ Result<bool> seed_demo_data(Connection& db, PasswordHasher& hasher, const Settin
 
 Result<std::string> settle_admin_passwords(Connection& db, PasswordHasher& hasher,
                                            const Settings& settings) {
-  auto admins = sql::all(
-      db, "SELECT id, password_hash FROM users WHERE role = 'admin'",
-      [](sql::Row& r) { return std::pair{r.int64("id"), r.text("password_hash")}; });
+  auto admins =
+      sql::all(db, "SELECT id, password_hash FROM users WHERE role = 'admin'", [](sql::Row& r) {
+        return std::pair{r.int64("id"), r.text("password_hash")};
+      });
   if (!admins) return fail(admins.error());
   std::vector<std::int64_t> shared;
   for (const auto& [id, hash] : *admins) {

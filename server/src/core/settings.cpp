@@ -81,8 +81,8 @@ Result<void> parse_comment_limits(const std::string& text, Settings& s) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t comma = text.find(',', start);
-    std::string item = text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                      : comma - start);
+    std::string item =
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     start = comma == std::string::npos ? text.size() : comma + 1;
     if (item.empty()) continue;
     auto equals = item.find('=');
@@ -91,8 +91,8 @@ Result<void> parse_comment_limits(const std::string& text, Settings& s) {
       return fail("设置 LUMORA_COMMENT_LIMITS 的值无效: " + item);
     }
     std::string platform = item.substr(0, equals);
-    auto hour = parse_int(item.substr(equals + 1, slash - equals - 1), "LUMORA_COMMENT_LIMITS",
-                          1, 10000);
+    auto hour =
+        parse_int(item.substr(equals + 1, slash - equals - 1), "LUMORA_COMMENT_LIMITS", 1, 10000);
     auto day = parse_int(item.substr(slash + 1), "LUMORA_COMMENT_LIMITS", 1, 100000);
     if (!hour) return fail(hour.error());
     if (!day) return fail(day.error());
@@ -144,7 +144,8 @@ Result<void> parse_ai_prices(const std::string& text, Settings& s) {
     bool ok = value.is_array() && (value.size() == 2 || value.size() == 3);
     for (const auto& number : value) ok = ok && number.is_number() && number.get<double>() >= 0;
     if (!ok || model.empty()) {
-      return fail("设置 LUMORA_AI_PRICES 中 " + model + " 的价格无效（需要 [输入, 输出] 或 [输入, 输出, 每次]）");
+      return fail("设置 LUMORA_AI_PRICES 中 " + model +
+                  " 的价格无效（需要 [输入, 输出] 或 [输入, 输出, 每次]）");
     }
     s.ai_prices[model] = {value[0].get<double>(), value[1].get<double>(),
                           value.size() == 3 ? value[2].get<double>() : 0.0};
@@ -157,8 +158,8 @@ Result<void> load_lead_settings(Settings& s) {
   auto percent = env_int("LUMORA_COMMENT_BREAKER_PERCENT", 50, 1, 100);
   if (!percent) return fail(percent.error());
   s.comment_breaker_threshold = static_cast<double>(*percent) / 100.0;
-  auto min_sends = env_int("LUMORA_COMMENT_BREAKER_MIN_SENDS", s.comment_breaker_min_sends, 1,
-                           10000);
+  auto min_sends =
+      env_int("LUMORA_COMMENT_BREAKER_MIN_SENDS", s.comment_breaker_min_sends, 1, 10000);
   if (!min_sends) return fail(min_sends.error());
   s.comment_breaker_min_sends = static_cast<int>(*min_sends);
   auto tick = env_int("LUMORA_LEADS_TICK_SECONDS", s.leads_tick.count(), 1, 3600);
@@ -189,7 +190,8 @@ Result<void> load_share_settings(Settings& s) {
     while (!host.empty() && host.back() == ' ') host.pop_back();
     for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     bool plain = !host.empty() && host.front() != '.' && host.back() != '.';
-    for (char c : host) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-');
+    for (char c : host)
+      plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-');
     if (!plain) return fail("设置 LUMORA_SHARE_TARGET_HOSTS 中的主机名无效: " + host);
     hosts.push_back(std::move(host));
     start = end + 1;
@@ -338,8 +340,8 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
       env_int("LUMORA_RESET_CODE_INTERVAL_SECONDS", s.reset_code_interval_seconds, 0, 3600);
   if (!interval) return fail(interval.error());
   s.reset_code_interval_seconds = *interval;
-  auto address_window = env_int("LUMORA_RESET_ADDRESS_WINDOW_SECONDS",
-                                s.reset_address_window_seconds, 60, 24 * 3600);
+  auto address_window =
+      env_int("LUMORA_RESET_ADDRESS_WINDOW_SECONDS", s.reset_address_window_seconds, 60, 24 * 3600);
   if (!address_window) return fail(address_window.error());
   s.reset_address_window_seconds = *address_window;
   auto failures = env_int("LUMORA_LOGIN_MAX_FAILURES", s.login_max_failures, 1, 1000);

@@ -127,8 +127,9 @@ struct Settings {
   int share_code_limit = 500;
   // Hosts a forwarding code may send its scanners to, each with its subdomains: the short-video
   // platforms' own (LUMORA_SHARE_TARGET_HOSTS).
-  std::vector<std::string> share_target_hosts = {"douyin.com",     "iesdouyin.com", "kuaishou.com",
-                                                 "xiaohongshu.com", "xhslink.com",  "weixin.qq.com"};
+  std::vector<std::string> share_target_hosts = {"douyin.com",   "iesdouyin.com",
+                                                 "kuaishou.com", "xiaohongshu.com",
+                                                 "xhslink.com",  "weixin.qq.com"};
 
   std::filesystem::path database_path() const { return data_dir / "platform.db"; }
   std::filesystem::path uploads_dir() const { return data_dir / "uploads"; }

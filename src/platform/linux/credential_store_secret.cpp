@@ -45,7 +45,14 @@ const SecretSchema* schema() {
           {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
           {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
       },
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+      0,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
   };
   return &value;
 }
@@ -91,8 +98,8 @@ class SecretServiceStore final : public CredentialStore {
       if (locked && locked.get()[0]) return fail("读取密钥失败: 密钥环已锁定");
       return std::optional<std::string>{};
     }
-    ValuePtr value(
-        secret_service_get_secret_for_dbus_path_sync(svc->get(), unlocked.get()[0], nullptr, &error));
+    ValuePtr value(secret_service_get_secret_for_dbus_path_sync(svc->get(), unlocked.get()[0],
+                                                                nullptr, &error));
     if (!value) return fail(describe("读取密钥失败", error));
     gsize length = 0;
     const gchar* data = secret_value_get(value.get(), &length);
@@ -115,7 +122,8 @@ class SecretServiceStore final : public CredentialStore {
     std::string service_text(service_name), account_text(account_name);
     auto attrs = attributes(service_text, account_text);
     std::string label = service_text + " " + account_text;
-    ValuePtr value(secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
+    ValuePtr value(
+        secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
     ItemPtr item(secret_item_create_sync(collection.get(), schema(), attrs.get(), label.c_str(),
                                          value.get(), SECRET_ITEM_CREATE_REPLACE, nullptr, &error));
     if (!item) return fail(describe("写入密钥失败", error));

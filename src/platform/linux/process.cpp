@@ -221,7 +221,8 @@ std::expected<ProcessOutput, ProcessFailure> run_process(const ProcessSpec& spec
       if (n > 0) {
         if (i == 2) {
           // The report channel is handed on, not kept.
-          if (watch.on_report) watch.on_report(std::string_view(buffer.data(), static_cast<size_t>(n)));
+          if (watch.on_report)
+            watch.on_report(std::string_view(buffer.data(), static_cast<size_t>(n)));
         } else {
           sinks[i]->append(buffer.data(), static_cast<size_t>(n));
         }

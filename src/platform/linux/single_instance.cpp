@@ -1,7 +1,6 @@
 #include "platform/linux/single_instance.hpp"
 
 #include <glib-unix.h>
-#include <nlohmann/json.hpp>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -9,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 namespace lumora::desktop {
 namespace {
@@ -29,13 +29,15 @@ class Fd {
 };
 
 std::string system_error(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno) + " (os error " + std::to_string(errno) + ")";
+  return std::string(what) + ": " + std::strerror(errno) + " (os error " + std::to_string(errno) +
+         ")";
 }
 
 Result<sockaddr_un> address_of(const std::filesystem::path& path) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  if (path.native().size() >= sizeof(addr.sun_path)) return fail("单实例套接字路径过长: " + path.string());
+  if (path.native().size() >= sizeof(addr.sun_path))
+    return fail("单实例套接字路径过长: " + path.string());
   std::memcpy(addr.sun_path, path.c_str(), path.native().size() + 1);
   return addr;
 }
@@ -69,10 +71,12 @@ Handover forward(const sockaddr_un& addr, const SecondStart& self) {
   if (fd.get() < 0) return Handover::no_answer;
   set_timeouts(fd.get(), 5);
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-    return errno == ECONNREFUSED || errno == ENOENT ? Handover::nobody_listens : Handover::no_answer;
+    return errno == ECONNREFUSED || errno == ENOENT ? Handover::nobody_listens
+                                                    : Handover::no_answer;
   }
   nlohmann::json message = {{"args", self.args}, {"cwd", self.cwd}};
-  bool sent = write_all(fd.get(), message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  bool sent = write_all(
+      fd.get(), message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
   return sent && read_line(fd.get(), 16) == "ok" ? Handover::taken : Handover::no_answer;
 }
 
@@ -91,9 +95,10 @@ Result<std::variant<std::unique_ptr<SingleInstance>, SingleInstance::Forwarded>>
 SingleInstance::acquire(const std::string& identifier, const SecondStart& self) {
   auto path = socket_path(identifier);
   auto dir = path.parent_path();
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return fail(system_error("创建单实例目录失败"));
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    return fail(system_error("创建单实例目录失败"));
   // Only a private folder of this user may hold the key.
-  struct stat info{};
+  struct stat info {};
   if (::lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
       (info.st_mode & 077) != 0) {
     return fail("单实例目录不安全: " + dir.string());
@@ -120,7 +125,8 @@ SingleInstance::acquire(const std::string& identifier, const SecondStart& self) 
   return fail("无法获取单实例锁");
 }
 
-SingleInstance::SingleInstance(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+SingleInstance::SingleInstance(int fd, std::filesystem::path path)
+    : fd_(fd), path_(std::move(path)) {}
 
 SingleInstance::~SingleInstance() {
   if (source_) g_source_remove(source_);
@@ -141,7 +147,8 @@ void SingleInstance::listen(std::function<void(const SecondStart&)> on_second_st
         write_all(client.get(), "ok\n");
         SecondStart start;
         if (message.is_object()) {
-          if (auto it = message.find("cwd"); it != message.end() && it->is_string()) start.cwd = *it;
+          if (auto it = message.find("cwd"); it != message.end() && it->is_string())
+            start.cwd = *it;
           if (auto it = message.find("args"); it != message.end() && it->is_array()) {
             for (const auto& a : *it) {
               if (a.is_string()) start.args.push_back(a);

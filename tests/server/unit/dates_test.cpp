@@ -39,7 +39,8 @@ TEST(DatesTest, OnlyRealCalendarDaysStartARange) {
   for (const std::string text : {"2024-02-29", "2026-12-31", "0001-01-01"}) {
     EXPECT_TRUE(local_day_start(text).has_value()) << text;
   }
-  for (const std::string text : {"2026-02-29", "2026-04-31", "0000-06-01", "2026-1-01", "20261201"}) {
+  for (const std::string text :
+       {"2026-02-29", "2026-04-31", "0000-06-01", "2026-1-01", "20261201"}) {
     EXPECT_FALSE(local_day_start(text).has_value()) << text;
   }
 }

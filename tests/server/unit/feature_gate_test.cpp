@@ -1,8 +1,9 @@
 // Which feature switch guards a path, and the ledger's commission rounding.
+#include "core/feature_gate.hpp"
+
 #include <gtest/gtest.h>
 
 #include "areas/ledger/store.hpp"
-#include "core/feature_gate.hpp"
 
 namespace lumora::platform {
 namespace {
@@ -44,11 +45,10 @@ TEST(Ledger, CommissionIsRoundedToTheCent) {
     std::int64_t cents, bp, share;
   };
   const Case cases[] = {
-      {298000, 1500, 44700},  // 2980.00 at 15%
-      {100000, 1500, 15000},
-      {10, 1500, 2},          // 1.5 cents rounds up
-      {3, 1500, 0},           // 0.45 cents rounds down
-      {12345, 10000, 12345},  // the whole fee
+      {298000, 1500, 44700},                 // 2980.00 at 15%
+      {100000, 1500, 15000}, {10, 1500, 2},  // 1.5 cents rounds up
+      {3, 1500, 0},                          // 0.45 cents rounds down
+      {12345, 10000, 12345},                 // the whole fee
       {12345, 0, 0},
   };
   for (const Case& c : cases) {

@@ -38,12 +38,10 @@ class InProcessPlatform {
 
   // Signs a seeded account in with the initial password and answers its bearer token.
   std::string sign_in(const std::string& phone) {
-    auto login = client_->Post("/api/auth/login",
-                               nlohmann::json{{"phone", phone},
-                                              {"password", kUnitPassword},
-                                              {"loginType", "user"}}
-                                   .dump(),
-                               "application/json");
+    auto login = client_->Post(
+        "/api/auth/login",
+        nlohmann::json{{"phone", phone}, {"password", kUnitPassword}, {"loginType", "user"}}.dump(),
+        "application/json");
     EXPECT_TRUE(login);
     if (!login) return "";
     auto body = nlohmann::json::parse(login->body, nullptr, false);

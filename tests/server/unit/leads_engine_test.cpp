@@ -21,11 +21,12 @@ class LeadsEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // 09:00 local today, so that the hours the tests move stay inside one local day.
-    std::int64_t nine = workspace::local_midnight(std::chrono::duration_cast<std::chrono::seconds>(
-                                                      std::chrono::system_clock::now().time_since_epoch())
-                                                      .count(),
-                                                  0) +
-                        9 * 3600;
+    std::int64_t nine =
+        workspace::local_midnight(std::chrono::duration_cast<std::chrono::seconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count(),
+                                  0) +
+        9 * 3600;
     auto clock = std::make_unique<ManualClock>(Clock::Time(std::chrono::seconds(nine)));
     clock_ = clock.get();
     unit_.open(
@@ -60,7 +61,8 @@ class LeadsEngineTest : public ::testing::Test {
     return id.value_or(0);
   }
   // A comment task on a Kuaishou account of the customer's own, due from the start.
-  Result<std::int64_t> add_kuaishou_task(std::vector<std::string> targets, int interval_minutes = 60) {
+  Result<std::int64_t> add_kuaishou_task(std::vector<std::string> targets,
+                                         int interval_minutes = 60) {
     add_account("kuaishou", "快手一号");
     CommentTask task;
     task.user_id = user_;
@@ -72,7 +74,8 @@ class LeadsEngineTest : public ::testing::Test {
   }
   SendResult send(const std::string& target, std::optional<std::int64_t> account = std::nullopt,
                   const std::string& topic = "") {
-    auto r = send_comment(app_->settings, db(), user_, {"douyin", target, topic, account, std::nullopt}, now());
+    auto r = send_comment(app_->settings, db(), user_,
+                          {"douyin", target, topic, account, std::nullopt}, now());
     EXPECT_TRUE(r) << r.error();
     return r.value_or(SendResult{});
   }
@@ -125,7 +128,8 @@ TEST_F(LeadsEngineTest, TheDailyLimitHoldsForAutomaticChoiceAndTheQuotaNamesTheN
     return q.value_or(json::object());
   };
   EXPECT_EQ(quota_now()["sendable"], true);
-  for (int i = 0; i < 2; ++i) EXPECT_TRUE(send("https://www.douyin.com/video/" + std::to_string(i)).sent);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_TRUE(send("https://www.douyin.com/video/" + std::to_string(i)).sent);
 
   // Day quota is left, but no send gets through before the hour frees a slot.
   json hourly = quota_now();
@@ -157,7 +161,8 @@ TEST_F(LeadsEngineTest, TheDailyLimitHoldsForAutomaticChoiceAndTheQuotaNamesTheN
 TEST_F(LeadsEngineTest, UnnamedSendsTakeTheLeastUsedAccount) {
   std::int64_t second = add_account("douyin", "抖音二号");
   std::vector<std::int64_t> used;
-  for (int i = 0; i < 4; ++i) used.push_back(*send("https://www.douyin.com/video/" + std::to_string(i)).account_id);
+  for (int i = 0; i < 4; ++i)
+    used.push_back(*send("https://www.douyin.com/video/" + std::to_string(i)).account_id);
   EXPECT_EQ(used, (std::vector<std::int64_t>{douyin_, second, douyin_, second}));
 }
 
@@ -165,7 +170,8 @@ TEST_F(LeadsEngineTest, TheBreakerOpensOnReportedFailuresAndClosesAfterADay) {
   for (int i = 0; i < 2; ++i) {
     SendResult r = send("https://www.douyin.com/video/" + std::to_string(i));
     ASSERT_TRUE(r.sent) << r.message;
-    auto reported = report_delivery(db(), user_, *r.delivery_id, i == 0 ? "deleted" : "folded", now());
+    auto reported =
+        report_delivery(db(), user_, *r.delivery_id, i == 0 ? "deleted" : "folded", now());
     ASSERT_TRUE(reported && *reported == ReportOutcome::Done);
   }
   clock_->advance(2h);
@@ -209,8 +215,9 @@ TEST_F(LeadsEngineTest, RepeatsAreRewrittenForSevenDaysAcrossSendsAndTasks) {
   auto round = run_round(app_->settings, db(), task, now());
   ASSERT_TRUE(round) << round.error();
   EXPECT_EQ(round->sent, 1);
-  auto contents = sql::all(db(), "SELECT content FROM comment_deliveries WHERE user_id = ? ORDER BY id",
-                           [](sql::Row& r) { return r.text("content"); }, user_);
+  auto contents = sql::all(
+      db(), "SELECT content FROM comment_deliveries WHERE user_id = ? ORDER BY id",
+      [](sql::Row& r) { return r.text("content"); }, user_);
   ASSERT_TRUE(contents && contents->size() == 2u);
   EXPECT_NE((*contents)[1], (*contents)[0]);
 
@@ -227,7 +234,8 @@ TEST_F(LeadsEngineTest, TheSchedulerRunsATaskOnItsIntervalAndEachTargetOnceADay)
   ASSERT_TRUE(id);
   const std::string deliveries = "SELECT COUNT(*) FROM comment_deliveries WHERE user_id = ?";
   auto last_run = [&] {
-    auto at = sql::value<std::int64_t>(db(), "SELECT last_run_at FROM comment_tasks WHERE id = ?", *id);
+    auto at =
+        sql::value<std::int64_t>(db(), "SELECT last_run_at FROM comment_tasks WHERE id = ?", *id);
     return at && *at ? **at : 0;
   };
 
@@ -246,9 +254,10 @@ TEST_F(LeadsEngineTest, TheSchedulerRunsATaskOnItsIntervalAndEachTargetOnceADay)
   clock_->wait_for_sleeps(7);
   EXPECT_EQ(last_run(), second_pass);
   EXPECT_EQ(count(deliveries), 2);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM comment_task_runs r JOIN comment_tasks t ON t.id = r.task_id"
-                  " WHERE t.user_id = ?"),
-            2);
+  EXPECT_EQ(
+      count("SELECT COUNT(*) FROM comment_task_runs r JOIN comment_tasks t ON t.id = r.task_id"
+            " WHERE t.user_id = ?"),
+      2);
   // The next day each target gets one more.
   clock_->advance(24h);
   std::int64_t next_day = now();
@@ -270,12 +279,14 @@ TEST_F(LeadsEngineTest, NothingRunsForACustomerWhoCannotSignInOrUseLeadAcquisiti
     std::int64_t sent;
   };
   const Case cases[] = {
-      {"lead acquisition switched off", "INSERT INTO user_features (user_id, code, enabled) VALUES (?, 'leads', 0)",
+      {"lead acquisition switched off",
+       "INSERT INTO user_features (user_id, code, enabled) VALUES (?, 'leads', 0)",
        "DELETE FROM user_features WHERE user_id = ?", 0},
       {"account frozen", "UPDATE users SET status = 'frozen' WHERE id = ?",
        "UPDATE users SET status = 'active' WHERE id = ?", 0},
       // Last, as it runs: another feature's switch does not stop lead acquisition.
-      {"recruitment switched off", "INSERT INTO user_features (user_id, code, enabled) VALUES (?, 'recruit', 0)",
+      {"recruitment switched off",
+       "INSERT INTO user_features (user_id, code, enabled) VALUES (?, 'recruit', 0)",
        "DELETE FROM user_features WHERE user_id = ?", 1},
   };
   for (const Case& c : cases) {
@@ -335,8 +346,13 @@ TEST(LeadScoreTest, TheRuleWeighsContactDetailsIntentAndSource) {
   const Case cases[] = {
       {{0, std::nullopt, "甲", "", "", "官网留言", "other", "", "new"}, 30, "低意向"},
       {{0, std::nullopt, "乙", "13812345678", "", "抖音评论区", "douyin", "", "new"}, 65, "中意向"},
-      {{0, std::nullopt, "丙", "13812345678", "a@b.cn", "小红书评论区", "xiaohongshu", "想了解价格", "new"}, 100, "高意向"},
-      {{0, std::nullopt, "丁", "12345", "", "微信私信", "wechat", "咨询代理合作", "new"}, 60, "中意向"},
+      {{0, std::nullopt, "丙", "13812345678", "a@b.cn", "小红书评论区", "xiaohongshu", "想了解价格",
+        "new"},
+       100,
+       "高意向"},
+      {{0, std::nullopt, "丁", "12345", "", "微信私信", "wechat", "咨询代理合作", "new"},
+       60,
+       "中意向"},
   };
   for (const auto& c : cases) {
     LeadScore s = rule_score(c.lead);

@@ -1,11 +1,11 @@
 // The sign-in limiter on times the test chooses: the lock, its end, a success clearing the
 // failures and failures spread over more than one period.
-#include "core/security.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+
+#include "core/security.hpp"
 
 namespace lumora::platform {
 namespace {
@@ -55,7 +55,8 @@ TEST(LoginLimiterTest, FailuresCountOnlyWithinOnePeriod) {
     fail(limiter, kMaxFailures - 1, kStart);
     const std::int64_t at = kStart + c.last_failure_after;
     fail(limiter, 1, at);
-    EXPECT_EQ(limiter.locked_for(kPhone, at) > 0, c.locked) << "last failure after " << c.last_failure_after;
+    EXPECT_EQ(limiter.locked_for(kPhone, at) > 0, c.locked)
+        << "last failure after " << c.last_failure_after;
     if (!c.locked) {
       // The period began anew with that failure: the rest of a fresh allowance locks.
       fail(limiter, kMaxFailures - 2, at);
@@ -72,9 +73,11 @@ TEST(LoginLimiterTest, ForgettingOldEntriesKeepsLocksAndOpenPeriods) {
   fail(limiter, kMaxFailures - 1, kStart, "13800000009");
   // Enough other phones to make the limiter forget finished entries.
   for (int i = 0; i < 10'050; ++i) fail(limiter, 1, kStart + 60, "1390000" + std::to_string(i));
-  EXPECT_EQ(limiter.locked_for(kPhone, kStart + 60), kLock - 60) << "a flood of other phones lifts no lock";
+  EXPECT_EQ(limiter.locked_for(kPhone, kStart + 60), kLock - 60)
+      << "a flood of other phones lifts no lock";
   fail(limiter, 1, kStart + 61, "13800000009");
-  EXPECT_EQ(limiter.locked_for("13800000009", kStart + 61), kLock) << "failures in an open period are kept";
+  EXPECT_EQ(limiter.locked_for("13800000009", kStart + 61), kLock)
+      << "failures in an open period are kept";
 }
 
 // Tries are taken before their password is judged: while some are in flight, no more than the

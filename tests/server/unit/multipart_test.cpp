@@ -51,7 +51,8 @@ TEST(MultipartTest, PartsAreFoundWhateverThePieces) {
   };
   for (std::size_t piece : {1u, 2u, 5u, 7u, 64u, 100000u}) {
     SCOPED_TRACE(piece);
-    for (const char* type : {"multipart/form-data; boundary=xyz", "multipart/form-data; boundary=\"xyz\""}) {
+    for (const char* type :
+         {"multipart/form-data; boundary=xyz", "multipart/form-data; boundary=\"xyz\""}) {
       auto [ok, parts] = read(type, body, piece);
       EXPECT_TRUE(ok);
       EXPECT_EQ(parts, expected);

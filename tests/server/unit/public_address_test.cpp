@@ -1,4 +1,6 @@
 // Provider downloads go only to public https hosts: the address rules and a refused fetch.
+#include "areas/humans/public_address.hpp"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -6,7 +8,6 @@
 #include <thread>
 
 #include "areas/humans/provider_media.hpp"
-#include "areas/humans/public_address.hpp"
 
 namespace lumora::platform::humans {
 namespace {
@@ -16,21 +17,35 @@ TEST(PublicAddress, InternalAddressesAreKnown) {
     const char* address;
     bool internal;
   };
-  for (const Case& c : {Case{"127.0.0.1", true}, Case{"127.8.9.10", true}, Case{"10.1.2.3", true},
-                        Case{"172.16.0.1", true}, Case{"172.31.255.255", true}, Case{"172.32.0.1", false},
-                        Case{"192.168.1.1", true}, Case{"169.254.169.254", true}, Case{"100.64.0.1", true},
-                        Case{"0.0.0.0", true}, Case{"224.0.0.1", true}, Case{"8.8.8.8", false},
-                        Case{"::1", true}, Case{"::", true}, Case{"fe80::1", true}, Case{"fd00::1", true},
-                        Case{"::ffff:127.0.0.1", true}, Case{"::ffff:10.0.0.1", true},
-                        Case{"2606:4700::1111", false}, Case{"not an address", true}}) {
+  for (const Case& c : {Case{"127.0.0.1", true},
+                        Case{"127.8.9.10", true},
+                        Case{"10.1.2.3", true},
+                        Case{"172.16.0.1", true},
+                        Case{"172.31.255.255", true},
+                        Case{"172.32.0.1", false},
+                        Case{"192.168.1.1", true},
+                        Case{"169.254.169.254", true},
+                        Case{"100.64.0.1", true},
+                        Case{"0.0.0.0", true},
+                        Case{"224.0.0.1", true},
+                        Case{"8.8.8.8", false},
+                        Case{"::1", true},
+                        Case{"::", true},
+                        Case{"fe80::1", true},
+                        Case{"fd00::1", true},
+                        Case{"::ffff:127.0.0.1", true},
+                        Case{"::ffff:10.0.0.1", true},
+                        Case{"2606:4700::1111", false},
+                        Case{"not an address", true}}) {
     EXPECT_EQ(is_internal_address(c.address), c.internal) << c.address;
   }
 }
 
 TEST(PublicAddress, OnlyPublicHttpsTargetsPass) {
-  for (const char* url : {"http://example.com/x", "https://127.0.0.1/x", "https://localhost:8443/x",
-                          "https://10.0.0.8/result.mp4", "https://[::1]/x", "https://169.254.169.254/latest",
-                          "https://user@example.com/x", "ftp://example.com/x"}) {
+  for (const char* url :
+       {"http://example.com/x", "https://127.0.0.1/x", "https://localhost:8443/x",
+        "https://10.0.0.8/result.mp4", "https://[::1]/x", "https://169.254.169.254/latest",
+        "https://user@example.com/x", "ftp://example.com/x"}) {
     EXPECT_FALSE(public_https_target(url).has_value()) << url;
   }
 }

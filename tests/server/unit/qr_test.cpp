@@ -1,4 +1,6 @@
 // QR pictures must read back as the text they were made from, with a real reader.
+#include "core/qr.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,15 +9,14 @@
 #include <fstream>
 #include <string>
 
-#include "core/qr.hpp"
-
 namespace lumora::platform::qr {
 namespace {
 
 std::string read_back(const std::string& png_bytes) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("qr_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                     std::to_string(png_bytes.size()) + ".png");
+  const auto path =
+      std::filesystem::temp_directory_path() /
+      ("qr_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+       std::to_string(png_bytes.size()) + ".png");
   std::ofstream(path, std::ios::binary) << png_bytes;
   const std::string command = "zbarimg --quiet --raw '" + path.string() + "' 2>/dev/null";
   std::string out;
@@ -30,7 +31,8 @@ std::string read_back(const std::string& png_bytes) {
 }
 
 TEST(Qr, PicturesReadBackAsTheirText) {
-  for (const std::string text : {"http://127.0.0.1:8787/s/Ab12Cd", "http://192.168.1.20:8787/sandbox/authorize/x"}) {
+  for (const std::string text :
+       {"http://127.0.0.1:8787/s/Ab12Cd", "http://192.168.1.20:8787/sandbox/authorize/x"}) {
     auto picture = png(text);
     ASSERT_TRUE(picture) << picture.error();
     EXPECT_EQ(picture->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));

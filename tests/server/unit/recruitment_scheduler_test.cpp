@@ -30,11 +30,12 @@ class RecruitmentSchedulerTest : public ::testing::Test {
     auto user = sql::value<std::int64_t>(db(), "SELECT id FROM users WHERE phone = '13800000005'");
     ASSERT_TRUE(user && *user);
     user_ = **user;
-    auto account = sql::insert(db(),
-                               "INSERT INTO social_accounts (user_id, platform, connector, account_name,"
-                               " account_uid, status, created_at, updated_at)"
-                               " VALUES (?, 'bosszhipin', 'demo', 'BOSS直聘一号', 'uid-boss-1', 'active', ?, ?)",
-                               user_, now(), now());
+    auto account = sql::insert(
+        db(),
+        "INSERT INTO social_accounts (user_id, platform, connector, account_name,"
+        " account_uid, status, created_at, updated_at)"
+        " VALUES (?, 'bosszhipin', 'demo', 'BOSS直聘一号', 'uid-boss-1', 'active', ?, ?)",
+        user_, now(), now());
     ASSERT_TRUE(account) << account.error();
     account_ = *account;
   }
@@ -70,12 +71,14 @@ class RecruitmentSchedulerTest : public ::testing::Test {
     return id.value_or(0);
   }
   std::int64_t count(const std::string& where) {
-    auto n = sql::value<std::int64_t>(db(), "SELECT COUNT(*) FROM recruit_candidates WHERE user_id = ? " + where, user_);
+    auto n = sql::value<std::int64_t>(
+        db(), "SELECT COUNT(*) FROM recruit_candidates WHERE user_id = ? " + where, user_);
     EXPECT_TRUE(n) << n.error();
     return n ? n->value_or(0) : -1;
   }
   std::string stage(std::int64_t id) {
-    auto s = sql::value<std::string>(db(), "SELECT status FROM recruit_candidates WHERE id = ?", id);
+    auto s =
+        sql::value<std::string>(db(), "SELECT status FROM recruit_candidates WHERE id = ?", id);
     return s && *s ? **s : "";
   }
 
@@ -109,9 +112,12 @@ TEST_F(RecruitmentSchedulerTest, EveryThirtyMinutesActiveConfigurationsAddOnlyNe
   pass_minutes(30);
   EXPECT_EQ(count(""), kSearchLimit + 3);
   auto distinct = sql::value<std::int64_t>(
-      db(), "SELECT COUNT(DISTINCT platform || reference) FROM recruit_candidates WHERE user_id = ?", user_);
+      db(),
+      "SELECT COUNT(DISTINCT platform || reference) FROM recruit_candidates WHERE user_id = ?",
+      user_);
   EXPECT_EQ(distinct->value_or(0), kSearchLimit + 3);
-  auto runs = sql::value<std::int64_t>(db(), "SELECT SUM(run_count) FROM recruit_search_configs WHERE user_id = ?", user_);
+  auto runs = sql::value<std::int64_t>(
+      db(), "SELECT SUM(run_count) FROM recruit_search_configs WHERE user_id = ?", user_);
   EXPECT_EQ(runs->value_or(0), 2);  // the inactive configuration never ran
 }
 
@@ -123,8 +129,10 @@ TEST_F(RecruitmentSchedulerTest, AutoContactMessagesMatchesAndAnswersMoveThemToR
   ASSERT_TRUE(run) << run.error();
   // Open criteria score every one of them as matched, so every one is messaged.
   EXPECT_EQ(run->contacted, kSearchLimit);
-  EXPECT_EQ(count("AND status = 'contacted' AND last_contacted_at = " + std::to_string(now())), kSearchLimit);
-  auto sent = sql::value<std::int64_t>(db(), "SELECT COUNT(*) FROM sandbox_candidate_messages WHERE content = '您好，方便聊聊吗？'");
+  EXPECT_EQ(count("AND status = 'contacted' AND last_contacted_at = " + std::to_string(now())),
+            kSearchLimit);
+  auto sent = sql::value<std::int64_t>(
+      db(), "SELECT COUNT(*) FROM sandbox_candidate_messages WHERE content = '您好，方便聊聊吗？'");
   EXPECT_EQ(sent->value_or(0), kSearchLimit);
 
   // After five hours every answer the platform will give has come (one to five hours).
@@ -136,7 +144,8 @@ TEST_F(RecruitmentSchedulerTest, AutoContactMessagesMatchesAndAnswersMoveThemToR
   ASSERT_GT(answered->value_or(0), 0);
   EXPECT_EQ(count("AND status = 'replied'"), answered->value_or(0));
   EXPECT_EQ(count("AND status = 'contacted'"), kSearchLimit - answered->value_or(0));
-  EXPECT_EQ(count("AND status = 'replied' AND replied_at > last_contacted_at"), answered->value_or(0));
+  EXPECT_EQ(count("AND status = 'replied' AND replied_at > last_contacted_at"),
+            answered->value_or(0));
   // The silent ones wait out the setting, then expire.
   sweep_pass(two_days, db(), now() + 48 * 3600);
   EXPECT_EQ(count("AND status = 'expired'"), 0);
@@ -183,12 +192,14 @@ TEST_F(RecruitmentSchedulerTest, NoSearchRunsForACustomerWhoCannotSignInOrUseRec
     std::int64_t found;
   };
   const Case cases[] = {
-      {"recruitment switched off", "INSERT INTO user_features (user_id, code, enabled) VALUES (?, 'recruit', 0)",
+      {"recruitment switched off",
+       "INSERT INTO user_features (user_id, code, enabled) VALUES (?, 'recruit', 0)",
        "DELETE FROM user_features WHERE user_id = ?", 0},
       {"account frozen", "UPDATE users SET status = 'frozen' WHERE id = ?",
        "UPDATE users SET status = 'active' WHERE id = ?", 0},
       // Last, as it runs: another feature's switch does not stop recruitment.
-      {"lead acquisition switched off", "INSERT INTO user_features (user_id, code, enabled) VALUES (?, 'leads', 0)",
+      {"lead acquisition switched off",
+       "INSERT INTO user_features (user_id, code, enabled) VALUES (?, 'leads', 0)",
        "DELETE FROM user_features WHERE user_id = ?", kSearchLimit},
   };
   for (const Case& c : cases) {

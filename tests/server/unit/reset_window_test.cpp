@@ -46,7 +46,8 @@ TEST_F(ResetWindowTest, AnAddressIsHeldBackForItsWindowOnly) {
   const std::string nat = "198.51.100.7";
   const std::vector<std::string> phones = {"13800000003", "13800000004", "13800000005"};
   for (int i = 0; i < 10; ++i) {
-    ASSERT_EQ(attempt(phones[static_cast<std::size_t>(i) % 3], nat, kStart + i), ResetOutcome::WrongCode);
+    ASSERT_EQ(attempt(phones[static_cast<std::size_t>(i) % 3], nat, kStart + i),
+              ResetOutcome::WrongCode);
   }
   struct Case {
     std::string name, address;

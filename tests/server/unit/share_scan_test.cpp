@@ -46,7 +46,8 @@ class ShareScanTest : public ::testing::Test {
   }
   std::int64_t scans() {
     auto db = platform_.app().pool->acquire();
-    auto n = sql::value<std::int64_t>(*db, "SELECT COUNT(*) FROM share_scans WHERE code_id = ?", code_);
+    auto n =
+        sql::value<std::int64_t>(*db, "SELECT COUNT(*) FROM share_scans WHERE code_id = ?", code_);
     EXPECT_TRUE(n) << n.error();
     return n ? n->value_or(0) : -1;
   }
@@ -64,16 +65,14 @@ TEST_F(ShareScanTest, AVisitorCountsOncePerCodeAndMinute) {
     std::int64_t counted;
   };
   const Step steps[] = {
-      {0s, "none", 1},   // a new visitor
-      {0s, "none", 1},   // the same address again without a cookie
-      {0s, "first", 1},  // the browser that got its cookie from the first scan
-      {0s, other, 2},    // another visitor
-      {59s, "none", 2},  // still within the minute
-      {0s, other, 2},
-      {2s, "none", 3},   // a minute and a second after the first scan
-      {0s, "first", 4},  // its cookie's last counted scan was a minute ago too
-      {0s, other, 5},
-      {0s, other, 5},
+      {0s, "none", 1},                    // a new visitor
+      {0s, "none", 1},                    // the same address again without a cookie
+      {0s, "first", 1},                   // the browser that got its cookie from the first scan
+      {0s, other, 2},                     // another visitor
+      {59s, "none", 2},                   // still within the minute
+      {0s, other, 2},   {2s, "none", 3},  // a minute and a second after the first scan
+      {0s, "first", 4},                   // its cookie's last counted scan was a minute ago too
+      {0s, other, 5},   {0s, other, 5},
   };
   int n = 0;
   for (const Step& step : steps) {

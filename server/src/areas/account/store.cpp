@@ -67,12 +67,13 @@ Result<json> usage_counters(Connection& db, std::int64_t user_id) {
   return data;
 }
 
-Result<std::int64_t> record_subscription(Connection& db, std::int64_t user_id, const NewPlan& plan) {
-  return sql::insert(db,
-                     "INSERT INTO subscriptions (user_id, plan_name, status, amount_cents, start_at,"
-                     " expire_at, created_at) VALUES (?, ?, 'active', ?, ?, ?, ?)",
-                     user_id, plan.name, plan.amount_cents, plan.start_at, plan.expire_at,
-                     plan.start_at);
+Result<std::int64_t> record_subscription(Connection& db, std::int64_t user_id,
+                                         const NewPlan& plan) {
+  return sql::insert(
+      db,
+      "INSERT INTO subscriptions (user_id, plan_name, status, amount_cents, start_at,"
+      " expire_at, created_at) VALUES (?, ?, 'active', ?, ?, ?, ?)",
+      user_id, plan.name, plan.amount_cents, plan.start_at, plan.expire_at, plan.start_at);
 }
 
 Result<json> list_employees(Connection& db, std::int64_t owner_id) {

@@ -24,7 +24,7 @@ inline constexpr std::array<std::string_view, 4> kEarningTypes{"agent_open", "cu
 struct EarningFilter {
   std::optional<std::int64_t> agent_id;
   DayRange days;
-  std::optional<std::string> type;  // one of kEarningTypes
+  std::optional<std::string> type;                              // one of kEarningTypes
   std::string order = "ORDER BY e.created_at DESC, e.id DESC";  // from `earning_order` only
 };
 

@@ -90,8 +90,8 @@ Result<void> seed_demo(Connection& db, const DemoUsers& u) {
   auto frozen = add_account(
       db, u, {"13800000009", "已冻结客户", "西湖茶社", "customer", "disabled", 90}, u.agent);
   if (!frozen) return fail(frozen.error());
-  auto fresh = add_account(
-      db, u, {"13800000010", "新开客户", "钱塘书店", "customer", "active", 2}, u.agent);
+  auto fresh =
+      add_account(db, u, {"13800000010", "新开客户", "钱塘书店", "customer", "active", 2}, u.agent);
   if (!fresh) return fail(fresh.error());
 
   // Plans: running, lapsed yesterday, and the demo customer's yearly plan from the account demo.
@@ -128,8 +128,8 @@ Result<void> seed_demo(Connection& db, const DemoUsers& u) {
   for (int day = 0; day < 24; day += 2) {
     for (std::int64_t customer : {*sailing, *fresh}) {
       if (customer == *fresh && day > 1) continue;
-      ai::UsageRecord chat{customer, ai::Provider::Alibaba, "qwen-plus", "chat",
-                           420 + day * 10,  980 + day * 25, 1400 + day * 35, true};
+      ai::UsageRecord chat{customer,       ai::Provider::Alibaba, "qwen-plus",     "chat",
+                           420 + day * 10, 980 + day * 25,        1400 + day * 35, true};
       if (auto ok = ai::record_usage(db, chat, now - day * kDay - 3600); !ok) return ok;
     }
     if (day % 6 == 0) {
@@ -141,13 +141,25 @@ Result<void> seed_demo(Connection& db, const DemoUsers& u) {
   ai::UsageRecord failed{*sailing, ai::Provider::Volcano, "doubao-pro", "chat", 0, 0, 0, false};
   if (auto ok = ai::record_usage(db, failed, now - 5 * kDay); !ok) return ok;
 
-  workspace::MaterialInput post{"xiaohongshu", "西湖秋季新品上市笔记", "秋意渐浓，新品登场……",
-                                std::nullopt, std::nullopt, "", "", ""};
+  workspace::MaterialInput post{"xiaohongshu",
+                                "西湖秋季新品上市笔记",
+                                "秋意渐浓，新品登场……",
+                                std::nullopt,
+                                std::nullopt,
+                                "",
+                                "",
+                                ""};
   if (auto ok = workspace::insert_material(db, *sailing, post, now - 3 * kDay); !ok) {
     return fail(ok.error());
   }
-  workspace::MaterialInput clip{"short-video", "门店探访短视频", "/uploads/demo/visit.mp4",
-                                std::nullopt, std::nullopt, "", "video", ""};
+  workspace::MaterialInput clip{"short-video",
+                                "门店探访短视频",
+                                "/uploads/demo/visit.mp4",
+                                std::nullopt,
+                                std::nullopt,
+                                "",
+                                "video",
+                                ""};
   if (auto ok = workspace::insert_material(db, *sailing, clip, now - 6 * kDay); !ok) {
     return fail(ok.error());
   }

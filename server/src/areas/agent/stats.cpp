@@ -70,9 +70,9 @@ Result<json> agent_statistics(Connection& db, Owner owner, std::int64_t since, s
     if (!n) return fail(n.error());
     data[f.key] = *n;
   }
-  auto month = count_of(db,
-                     "SELECT COUNT(*) FROM users WHERE created_at >= ?2 AND id IN " LUMORA_OWNED_USERS,
-                     owner, ledger::local_month_start(now, 0));
+  auto month = count_of(
+      db, "SELECT COUNT(*) FROM users WHERE created_at >= ?2 AND id IN " LUMORA_OWNED_USERS, owner,
+      ledger::local_month_start(now, 0));
   if (!month) return fail(month.error());
   data["newCustomersThisMonth"] = *month;
   // No area records publications yet.
@@ -91,14 +91,17 @@ Result<json> business_lines(Connection& db, Owner owner, std::int64_t visitors_s
       {"SELECT COUNT(*) FROM token_usage WHERE success = 1 AND user_id IN " LUMORA_OWNED_USERS},
       {"SELECT COUNT(*) FROM materials WHERE user_id IN " LUMORA_OWNED_USERS},
       {"SELECT COUNT(*) FROM digital_humans WHERE user_id IN " LUMORA_OWNED_USERS},
-      {"SELECT COUNT(*) FROM recruit_jobs WHERE status = 'recruiting' AND user_id IN " LUMORA_OWNED_USERS},
+      {"SELECT COUNT(*) FROM recruit_jobs WHERE status = 'recruiting' AND user_id "
+       "IN " LUMORA_OWNED_USERS},
       {"SELECT COUNT(*) FROM recruit_candidates WHERE user_id IN " LUMORA_OWNED_USERS},
       {"SELECT COUNT(*) FROM recruit_candidates WHERE contacted_at IS NOT NULL"
        " AND user_id IN " LUMORA_OWNED_USERS},
       {"SELECT COUNT(*) FROM leads WHERE user_id IN " LUMORA_OWNED_USERS},
       {"SELECT COUNT(*) FROM acquisition_tasks WHERE user_id IN " LUMORA_OWNED_USERS},
-      {"SELECT COUNT(*) FROM social_accounts WHERE status = 'active' AND user_id IN " LUMORA_OWNED_USERS},
-      {"SELECT COUNT(*) FROM share_codes WHERE deleted_at IS NULL AND user_id IN " LUMORA_OWNED_USERS},
+      {"SELECT COUNT(*) FROM social_accounts WHERE status = 'active' AND user_id "
+       "IN " LUMORA_OWNED_USERS},
+      {"SELECT COUNT(*) FROM share_codes WHERE deleted_at IS NULL AND user_id "
+       "IN " LUMORA_OWNED_USERS},
       {"SELECT COUNT(*) FROM (SELECT DISTINCT s.user_id, s.visitor_id FROM share_scans s"
        " JOIN share_codes c ON c.id = s.code_id WHERE s.scanned_at >= ?2"
        " AND s.user_id IN " LUMORA_OWNED_USERS ")"},
@@ -143,7 +146,8 @@ Result<json> usage_summary(Connection& db, Owner owner, std::int64_t now) {
   static constexpr Figure kFigures[] = {
       {"totalCalls", "SELECT COUNT(*) FROM token_usage WHERE user_id IN " LUMORA_OWNED_USERS},
       {"totalTokens",
-       "SELECT COALESCE(SUM(total_tokens), 0) FROM token_usage WHERE user_id IN " LUMORA_OWNED_USERS},
+       "SELECT COALESCE(SUM(total_tokens), 0) FROM token_usage WHERE user_id "
+       "IN " LUMORA_OWNED_USERS},
       {"textGenCount",
        "SELECT COUNT(*) FROM token_usage WHERE success = 1 AND feature = 'chat'"
        " AND user_id IN " LUMORA_OWNED_USERS},
@@ -171,11 +175,14 @@ Result<json> usage_summary(Connection& db, Owner owner, std::int64_t now) {
   struct Call {
     std::int64_t at, tokens;
   };
-  auto calls = sql::all(db,
-                        "SELECT created_at, total_tokens FROM token_usage WHERE created_at >= ?2"
-                        " AND user_id IN " LUMORA_OWNED_USERS,
-                        [](sql::Row& r) { return Call{r.int64("created_at"), r.int64("total_tokens")}; },
-                        owner, from);
+  auto calls = sql::all(
+      db,
+      "SELECT created_at, total_tokens FROM token_usage WHERE created_at >= ?2"
+      " AND user_id IN " LUMORA_OWNED_USERS,
+      [](sql::Row& r) {
+        return Call{r.int64("created_at"), r.int64("total_tokens")};
+      },
+      owner, from);
   if (!calls) return fail(calls.error());
   json trend = json::array();
   for (int back = 29; back >= 0; --back) {

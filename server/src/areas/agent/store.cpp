@@ -50,8 +50,8 @@ json customer_json(sql::Row& r) {
 }
 
 Result<bool> owns(Connection& db, Owner owner, std::int64_t id) {
-  auto found = sql::value<std::int64_t>(db, std::string("SELECT 1") + kOwned + " AND u.id = ?2",
-                                        owner, id);
+  auto found =
+      sql::value<std::int64_t>(db, std::string("SELECT 1") + kOwned + " AND u.id = ?2", owner, id);
   if (!found) return fail(found.error());
   return found->has_value();
 }
@@ -62,10 +62,11 @@ Result<sql::PageOf<json>> list_customers(Connection& db, Owner owner, const Cust
                                          const Page& page) {
   std::optional<std::string> keyword;
   if (filter.keyword) keyword = sql::like_contains(*filter.keyword);
-  std::string from = std::string(kOwned) +
-                     " AND (?2 IS NULL OR (?2 = 'active' AND u.status = 'active')"
-                     " OR (?2 = 'disabled' AND u.status <> 'active'))"
-                     " AND (?3 IS NULL OR u.name LIKE ?3 ESCAPE '\\' OR u.phone LIKE ?3 ESCAPE '\\')";
+  std::string from =
+      std::string(kOwned) +
+      " AND (?2 IS NULL OR (?2 = 'active' AND u.status = 'active')"
+      " OR (?2 = 'disabled' AND u.status <> 'active'))"
+      " AND (?3 IS NULL OR u.name LIKE ?3 ESCAPE '\\' OR u.phone LIKE ?3 ESCAPE '\\')";
   return sql::page(db, {kColumns, from, filter.order}, page.size, page.offset(), customer_json,
                    owner, filter.status, keyword);
 }
@@ -82,8 +83,8 @@ std::expected<std::string, std::string> customer_order(const std::optional<std::
 }
 
 Result<std::optional<json>> load_customer(Connection& db, Owner owner, std::int64_t id) {
-  return sql::one(db, std::string("SELECT ") + kColumns + kOwned + " AND u.id = ?2",
-                  customer_json, owner, id);
+  return sql::one(db, std::string("SELECT ") + kColumns + kOwned + " AND u.id = ?2", customer_json,
+                  owner, id);
 }
 
 Result<bool> is_agent(Connection& db, std::int64_t id) {
@@ -102,15 +103,20 @@ Result<bool> phone_taken(Connection& db, const std::string& phone,
 }
 
 Result<std::int64_t> open_customer(Connection& db, const NewCustomer& c) {
-  auto id = sql::insert(db,
-                        "INSERT INTO users (phone, name, company, role, status, agent_id, referrer_id,"
-                        " password_hash, password_initial, password_changed_at, created_at, updated_at)"
-                        " VALUES (?1, ?2, ?3, 'customer', 'active', ?4, ?5, ?6, 1, ?7, ?7, ?7)",
-                        c.phone, c.name, c.company, c.agent_id, c.referrer_id, c.password_hash,
-                        c.now);
+  auto id =
+      sql::insert(db,
+                  "INSERT INTO users (phone, name, company, role, status, agent_id, referrer_id,"
+                  " password_hash, password_initial, password_changed_at, created_at, updated_at)"
+                  " VALUES (?1, ?2, ?3, 'customer', 'active', ?4, ?5, ?6, 1, ?7, ?7, ?7)",
+                  c.phone, c.name, c.company, c.agent_id, c.referrer_id, c.password_hash, c.now);
   if (!id) return fail(id.error());
-  ledger::CustomerFee fee{c.agent_id, *id, "customer_open", c.opening_fee_cents,
-                          "开通客户 " + (c.name.empty() ? c.phone : c.name), c.opened_by, c.now};
+  ledger::CustomerFee fee{c.agent_id,
+                          *id,
+                          "customer_open",
+                          c.opening_fee_cents,
+                          "开通客户 " + (c.name.empty() ? c.phone : c.name),
+                          c.opened_by,
+                          c.now};
   if (auto ok = ledger::record_customer_fee(db, fee); !ok) return fail(ok.error());
   return *id;
 }
@@ -132,7 +138,8 @@ Result<std::optional<std::string>> set_customer_status(Connection& db, Owner own
   if (!current) return fail(current.error());
   if (!*current) return std::optional<std::string>();
   std::string next = status.value_or(**current == "active" ? "disabled" : "active");
-  auto ok = sql::exec(db, "UPDATE users SET status = ?, updated_at = ? WHERE id = ?", next, now, id);
+  auto ok =
+      sql::exec(db, "UPDATE users SET status = ?, updated_at = ? WHERE id = ?", next, now, id);
   if (!ok) return fail(ok.error());
   // A frozen customer's open sessions end with the freeze, not at their next sign-in.
   if (next != "active") {
@@ -147,7 +154,8 @@ Result<bool> reset_customer_password(Connection& db, Owner owner, std::int64_t i
                                      const std::string& password_hash, std::int64_t now) {
   auto mine = owns(db, owner, id);
   if (!mine || !*mine) return mine;
-  if (auto ok = auth::store_password(db, id, password_hash, now, auth::PasswordFrom::Issuer); !ok) return fail(ok.error());
+  if (auto ok = auth::store_password(db, id, password_hash, now, auth::PasswordFrom::Issuer); !ok)
+    return fail(ok.error());
   if (auto ok = auth::revoke_sessions(db, id, std::nullopt, now); !ok) return fail(ok.error());
   return true;
 }
@@ -211,16 +219,17 @@ Result<bool> record_plan(Connection& db, Owner owner, std::int64_t id, const Pla
       owner, id);
   if (!agent) return fail(agent.error());
   if (!*agent) return false;
-  account::NewPlan plan{order.plan, order.fee_cents, order.now, plan_expiry(order.now, order.months)};
+  account::NewPlan plan{order.plan, order.fee_cents, order.now,
+                        plan_expiry(order.now, order.months)};
   if (auto ok = account::record_subscription(db, id, plan); !ok) return fail(ok.error());
-  ledger::CustomerFee fee{(*agent)->first,
-                          id,
-                          "plan",
-                          order.fee_cents,
-                          (*agent)->second + " " + order.plan + " " + std::to_string(order.months) +
-                              " 个月",
-                          order.recorded_by,
-                          order.now};
+  ledger::CustomerFee fee{
+      (*agent)->first,
+      id,
+      "plan",
+      order.fee_cents,
+      (*agent)->second + " " + order.plan + " " + std::to_string(order.months) + " 个月",
+      order.recorded_by,
+      order.now};
   if (auto ok = ledger::record_customer_fee(db, fee); !ok) return fail(ok.error());
   return true;
 }
@@ -228,8 +237,8 @@ Result<bool> record_plan(Connection& db, Owner owner, std::int64_t id, const Pla
 Result<std::string> switches_text(Connection& db, const std::vector<FeatureSwitch>& switches) {
   std::string text = "功能开关：";
   for (std::size_t i = 0; i < switches.size(); ++i) {
-    auto name = sql::value<std::string>(db, "SELECT name FROM features WHERE code = ?",
-                                        switches[i].code);
+    auto name =
+        sql::value<std::string>(db, "SELECT name FROM features WHERE code = ?", switches[i].code);
     if (!name) return fail(name.error());
     std::string shown = name->value_or(switches[i].code);
     text += (i ? "，" : "") + shown + (switches[i].enabled ? " 开启" : " 关闭");

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <array>
-#include <expected>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +20,7 @@ using Owner = std::optional<std::int64_t>;
 
 // The plans an agent may record.
 inline constexpr std::array<std::string_view, 4> kPlans{"基础版", "月度会员", "季度会员",
-                                                       "年度会员"};
+                                                        "年度会员"};
 
 struct CustomerFilter {
   std::optional<std::string> keyword;  // name or phone, anywhere

@@ -51,9 +51,8 @@ std::optional<SplitUrl> split_url(std::string_view url) {
     }
   }
   std::size_t slash = url.find('/', scheme);
-  std::string_view authority = url.substr(scheme, slash == std::string_view::npos
-                                                      ? std::string_view::npos
-                                                      : slash - scheme);
+  std::string_view authority =
+      url.substr(scheme, slash == std::string_view::npos ? std::string_view::npos : slash - scheme);
   if (authority.empty() || authority.front() == ':') return std::nullopt;
   SplitUrl out;
   out.origin = std::string(url.substr(0, scheme + authority.size()));
@@ -153,10 +152,9 @@ Result<ProviderReply> request_at(const Settings& settings, const std::string& ba
   if (!configured_origin(settings, url->origin)) {
     auto target = humans::check_public_https(base_url);
     if (!target) {
-      spdlog::warn("AI provider {}: base address {} is not a public https host; not called",
-                   label, url->origin);
-      return fail(std::string(label) +
-                  " 的 API Base URL 不是可用的公网 https 地址，已拒绝调用");
+      spdlog::warn("AI provider {}: base address {} is not a public https host; not called", label,
+                   url->origin);
+      return fail(std::string(label) + " 的 API Base URL 不是可用的公网 https 地址，已拒绝调用");
     }
     pinned = std::move(*target);
   }
@@ -177,8 +175,10 @@ std::optional<std::string> base_url_refusal(const Settings& settings, std::strin
       return "API Base URL 需为 https 地址（已配置的服务商地址除外）";
     case humans::TargetRefusal::Malformed:
       return "API Base URL 格式不正确，需以 http:// 或 https:// 开头";
-    case humans::TargetRefusal::Unresolved: return std::nullopt;
-    case humans::TargetRefusal::Internal: break;
+    case humans::TargetRefusal::Unresolved:
+      return std::nullopt;
+    case humans::TargetRefusal::Internal:
+      break;
   }
   return "API Base URL 不能指向本机或内部网络地址";
 }

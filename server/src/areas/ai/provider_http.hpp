@@ -37,8 +37,8 @@ Result<ProviderReply> provider_request(const Settings& settings, Provider provid
 // ("/chat/completions") is appended to it. `label` names the provider in failures. The address
 // must pass `base_url_refusal` at the time of the call, unresolved hosts refused too.
 Result<ProviderReply> request_at(const Settings& settings, const std::string& base_url,
-                                 std::string_view path,
-                                 std::string_view label, const std::string& api_key,
+                                 std::string_view path, std::string_view label,
+                                 const std::string& api_key,
                                  const std::optional<nlohmann::json>& body,
                                  std::chrono::seconds time_limit);
 

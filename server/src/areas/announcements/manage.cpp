@@ -40,8 +40,8 @@ Result<sql::PageOf<json>> list_all(Connection& db, const std::optional<std::stri
                    page.size, page.offset(), record_json, status);
 }
 
-std::expected<std::string, std::string> announcement_order(const std::optional<std::string>& sort,
-                                                           const std::optional<std::string>& order) {
+std::expected<std::string, std::string> announcement_order(
+    const std::optional<std::string>& sort, const std::optional<std::string>& order) {
   static constexpr SortColumn kSortable[] = {
       {"createdAt", "created_at"},
       {"publishedAt", "published_at"},

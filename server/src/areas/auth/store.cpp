@@ -34,8 +34,8 @@ Result<void> revoke_session(Connection& db, std::int64_t session_id, std::int64_
   return {};
 }
 
-Result<void> revoke_sessions(Connection& db, std::int64_t user_id,
-                             std::optional<std::int64_t> keep, std::int64_t now) {
+Result<void> revoke_sessions(Connection& db, std::int64_t user_id, std::optional<std::int64_t> keep,
+                             std::int64_t now) {
   auto ok = sql::exec(db,
                       "UPDATE sessions SET revoked_at = ?1 WHERE user_id = ?2"
                       " AND revoked_at IS NULL AND (?3 IS NULL OR id <> ?3)",
@@ -80,9 +80,8 @@ Result<std::optional<std::int64_t>> user_id_by_phone(Connection& db, const std::
   return sql::value<std::int64_t>(db, "SELECT id FROM users WHERE phone = ?", phone);
 }
 
-Result<void> replace_reset_code(Connection& db, std::int64_t user_id,
-                                const std::string& code_hash, std::int64_t now,
-                                std::int64_t expires) {
+Result<void> replace_reset_code(Connection& db, std::int64_t user_id, const std::string& code_hash,
+                                std::int64_t now, std::int64_t expires) {
   auto tx = Transaction::begin(db);
   if (!tx) return fail(tx.error());
   auto retired = sql::exec(
@@ -173,7 +172,8 @@ Result<ResetOutcome> try_reset(Connection& db, const ResetTry& attempt) {
       sql::exec(db, "UPDATE reset_codes SET used_at = ? WHERE id = ?", attempt.now, (*code)->id);
   if (!taken) return fail(taken.error());
   if (auto ok = store_password(db, (*code)->user_id, attempt.new_password_hash, attempt.now,
-                               PasswordFrom::Holder); !ok) {
+                               PasswordFrom::Holder);
+      !ok) {
     return fail(ok.error());
   }
   if (auto ok = revoke_sessions(db, (*code)->user_id, std::nullopt, attempt.now); !ok) {

@@ -23,8 +23,8 @@ Result<void> create_session(Connection& db, std::int64_t user_id, const std::str
                             std::int64_t now, std::int64_t expires);
 Result<void> revoke_session(Connection& db, std::int64_t session_id, std::int64_t now);
 // Every live session of the user except `keep`.
-Result<void> revoke_sessions(Connection& db, std::int64_t user_id,
-                             std::optional<std::int64_t> keep, std::int64_t now);
+Result<void> revoke_sessions(Connection& db, std::int64_t user_id, std::optional<std::int64_t> keep,
+                             std::int64_t now);
 
 // Who chose a new password: the account's holder, or someone who hands it to them (an
 // initial password, which the holder is reminded to change).
@@ -44,9 +44,8 @@ Result<void> update_profile(Connection& db, std::int64_t user_id, const ProfileC
 
 Result<std::optional<std::int64_t>> user_id_by_phone(Connection& db, const std::string& phone);
 // Retires the user's earlier codes and keeps the new one (its digest only).
-Result<void> replace_reset_code(Connection& db, std::int64_t user_id,
-                                const std::string& code_hash, std::int64_t now,
-                                std::int64_t expires);
+Result<void> replace_reset_code(Connection& db, std::int64_t user_id, const std::string& code_hash,
+                                std::int64_t now, std::int64_t expires);
 
 struct ResetTry {
   std::string phone;

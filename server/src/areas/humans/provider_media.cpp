@@ -344,7 +344,8 @@ Result<Media> generate_video(const ProviderOrigins& origins, const ProviderKey& 
 namespace {
 
 bool same_origin(const std::string& url, const std::string& origin) {
-  return !origin.empty() && url.size() >= origin.size() && url.compare(0, origin.size(), origin) == 0 &&
+  return !origin.empty() && url.size() >= origin.size() &&
+         url.compare(0, origin.size(), origin) == 0 &&
          (url.size() == origin.size() || url[origin.size()] == '/' || url[origin.size()] == '?');
 }
 

@@ -12,14 +12,14 @@ namespace lumora::platform::humans {
 namespace {
 
 bool internal_v4(const unsigned char* b) {
-  return b[0] == 0 || b[0] == 10 || b[0] == 127 ||                   // this host, private, loopback
-         (b[0] == 100 && (b[1] & 0xC0) == 64) ||                      // shared (carrier NAT)
-         (b[0] == 169 && b[1] == 254) ||                               // link-local
-         (b[0] == 172 && (b[1] & 0xF0) == 16) ||                       // private
-         (b[0] == 192 && b[1] == 168) ||                               // private
-         (b[0] == 192 && b[1] == 0 && (b[2] == 0 || b[2] == 2)) ||     // protocol, documentation
-         (b[0] == 198 && (b[1] & 0xFE) == 18) ||                       // benchmarking
-         b[0] >= 224;                                                  // multicast, reserved
+  return b[0] == 0 || b[0] == 10 || b[0] == 127 ||                  // this host, private, loopback
+         (b[0] == 100 && (b[1] & 0xC0) == 64) ||                    // shared (carrier NAT)
+         (b[0] == 169 && b[1] == 254) ||                            // link-local
+         (b[0] == 172 && (b[1] & 0xF0) == 16) ||                    // private
+         (b[0] == 192 && b[1] == 168) ||                            // private
+         (b[0] == 192 && b[1] == 0 && (b[2] == 0 || b[2] == 2)) ||  // protocol, documentation
+         (b[0] == 198 && (b[1] & 0xFE) == 18) ||                    // benchmarking
+         b[0] >= 224;                                               // multicast, reserved
 }
 
 bool internal_v6(const unsigned char* b) {
@@ -32,10 +32,10 @@ bool internal_v6(const unsigned char* b) {
     return internal_v4(b + 12);
   }
   if (b[0] == 0x64 && b[1] == 0xFF && b[2] == 0x9B) return internal_v4(b + 12);  // NAT64
-  return (b[0] & 0xFE) == 0xFC ||                // unique local
-         (b[0] == 0xFE && (b[1] & 0xC0) == 0x80) ||  // link-local
-         b[0] == 0xFF ||                         // multicast
-         (b[0] == 0x20 && b[1] == 0x01 && b[2] == 0x0D && b[3] == 0xB8);  // documentation
+  return (b[0] & 0xFE) == 0xFC ||                                                // unique local
+         (b[0] == 0xFE && (b[1] & 0xC0) == 0x80) ||                              // link-local
+         b[0] == 0xFF ||                                                         // multicast
+         (b[0] == 0x20 && b[1] == 0x01 && b[2] == 0x0D && b[3] == 0xB8);         // documentation
 }
 
 }  // namespace
@@ -77,11 +77,10 @@ std::expected<CheckedTarget, TargetRefusal> check_public_https(const std::string
   std::string chosen;
   for (addrinfo* item = found; item != nullptr; item = item->ai_next) {
     char text[INET6_ADDRSTRLEN] = {};
-    const void* raw = item->ai_family == AF_INET
-                          ? static_cast<const void*>(
-                                &reinterpret_cast<sockaddr_in*>(item->ai_addr)->sin_addr)
-                          : static_cast<const void*>(
-                                &reinterpret_cast<sockaddr_in6*>(item->ai_addr)->sin6_addr);
+    const void* raw =
+        item->ai_family == AF_INET
+            ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(item->ai_addr)->sin_addr)
+            : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(item->ai_addr)->sin6_addr);
     if (inet_ntop(item->ai_family, raw, text, sizeof text) == nullptr) continue;
     // One internal answer is enough to refuse: the name points inside.
     if (is_internal_address(text)) return Refused(TargetRefusal::Internal);
@@ -95,10 +94,14 @@ Result<CheckedTarget> public_https_target(const std::string& url) {
   auto target = check_public_https(url);
   if (target) return *target;
   switch (target.error()) {
-    case TargetRefusal::NotHttps: return fail("结果地址不是 https 地址，已拒绝下载");
-    case TargetRefusal::Malformed: return fail("结果地址无效，已拒绝下载");
-    case TargetRefusal::Unresolved: return fail("无法解析结果地址的主机名");
-    case TargetRefusal::Internal: break;
+    case TargetRefusal::NotHttps:
+      return fail("结果地址不是 https 地址，已拒绝下载");
+    case TargetRefusal::Malformed:
+      return fail("结果地址无效，已拒绝下载");
+    case TargetRefusal::Unresolved:
+      return fail("无法解析结果地址的主机名");
+    case TargetRefusal::Internal:
+      break;
   }
   return fail("结果地址指向内部网络，已拒绝下载");
 }

@@ -119,8 +119,7 @@ Result<std::optional<json>> load_clone(Connection& db, CloneTable table, std::in
 }
 
 Result<std::optional<std::vector<std::string>>> delete_clone(Connection& db, CloneTable table,
-                                                              std::int64_t owner,
-                                                              std::int64_t id) {
+                                                             std::int64_t owner, std::int64_t id) {
   using Files = std::vector<std::string>;
   std::string files = table == CloneTable::Voice
                           ? "SELECT audio_url AS a, sample_url AS b, NULL AS c FROM voice_clones"

@@ -29,8 +29,7 @@ Result<std::optional<json>> load_clone(Connection& db, CloneTable table, std::in
                                        std::int64_t id);
 // The addresses of files the record held, or nothing when the owner has no such record.
 Result<std::optional<std::vector<std::string>>> delete_clone(Connection& db, CloneTable table,
-                                                              std::int64_t owner,
-                                                              std::int64_t id);
+                                                             std::int64_t owner, std::int64_t id);
 // A job no worker will take fails at once rather than wait for ever.
 Result<void> fail_clone(Connection& db, CloneTable table, std::int64_t id, const std::string& why);
 

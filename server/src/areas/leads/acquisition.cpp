@@ -94,7 +94,8 @@ LeadScore rule_score(const NewLead& lead) {
   int score = 30;
   if (valid_phone(lead.phone)) score += 25;
   if (lead.email.find('@') != std::string::npos) score += 15;
-  if (mentions_any(lead.notes, {"价格", "报价", "合作", "代理", "演示", "资料", "套餐"})) score += 20;
+  if (mentions_any(lead.notes, {"价格", "报价", "合作", "代理", "演示", "资料", "套餐"}))
+    score += 20;
   if (mentions_any(lead.source, {"评论", "私信"})) score += 10;
   score = std::min(score, 100);
   return {score, quality_of(score)};
@@ -104,9 +105,10 @@ LeadScore score_lead(const Settings& settings, Connection& db, const NewLead& le
   std::string prompt = "姓名：" + lead.name + "\n手机：" + (lead.phone.empty() ? "无" : "有") +
                        "\n邮箱：" + (lead.email.empty() ? "无" : "有") + "\n来源：" + lead.source +
                        "\n互动：" + lead.notes;
-  auto reply = ask_ai(settings, db, lead.user_id,
-                      "你是销售线索评估助手。根据线索信息评估其购买意向，只回答一个 0 到 100 之间的整数。",
-                      prompt, std::chrono::seconds(10));
+  auto reply =
+      ask_ai(settings, db, lead.user_id,
+             "你是销售线索评估助手。根据线索信息评估其购买意向，只回答一个 0 到 100 之间的整数。",
+             prompt, std::chrono::seconds(10));
   if (reply) {
     if (auto score = score_reply(*reply)) return {*score, quality_of(*score)};
   }
@@ -128,17 +130,18 @@ Result<sql::PageOf<json>> lead_page(Connection& db, std::int64_t user_id, const 
                                     const Page& page) {
   std::optional<std::string> like;
   if (filter.search) like = sql::like_contains(*filter.search);
-  std::string from = std::string(kLeadFrom) +
-                     " AND (?2 IS NULL OR l.name LIKE ?2 ESCAPE '\\' OR l.phone LIKE ?2 ESCAPE '\\')"
-                     " AND (?3 IS NULL OR l.status = ?3)";
+  std::string from =
+      std::string(kLeadFrom) +
+      " AND (?2 IS NULL OR l.name LIKE ?2 ESCAPE '\\' OR l.phone LIKE ?2 ESCAPE '\\')"
+      " AND (?3 IS NULL OR l.status = ?3)";
   return sql::page(db, {kLeadColumns, from, "ORDER BY l.created_at DESC, l.id DESC"}, page.size,
                    page.offset(), read_lead, user_id, like, filter.status);
 }
 
 Result<std::optional<json>> load_lead(Connection& db, std::int64_t user_id, std::int64_t id) {
-  auto lead = sql::one(db,
-                       std::string("SELECT ") + kLeadColumns + " " + kLeadFrom + " AND l.id = ?2",
-                       read_lead, user_id, id);
+  auto lead =
+      sql::one(db, std::string("SELECT ") + kLeadColumns + " " + kLeadFrom + " AND l.id = ?2",
+               read_lead, user_id, id);
   if (!lead || !*lead) return lead;
   auto followups = sql::json_rows(
       db,
@@ -191,7 +194,8 @@ Result<std::optional<std::int64_t>> add_followup(Connection& db, std::int64_t us
 }
 
 Result<sql::PageOf<json>> task_page(Connection& db, std::int64_t user_id, const Page& page) {
-  return sql::page(db, {kTaskColumns, "FROM acquisition_tasks WHERE user_id = ?", "ORDER BY id DESC"},
+  return sql::page(db,
+                   {kTaskColumns, "FROM acquisition_tasks WHERE user_id = ?", "ORDER BY id DESC"},
                    page.size, page.offset(), read_task, user_id);
 }
 
@@ -241,17 +245,17 @@ Result<bool> delete_acquisition_task(Connection& db, std::int64_t user_id, std::
                       user_id);
 }
 
-Result<std::int64_t> collect_due_leads(const Settings& settings, Connection& db,
-                                       std::int64_t now) {
+Result<std::int64_t> collect_due_leads(const Settings& settings, Connection& db, std::int64_t now) {
   auto running = sql::all(
       db,
       "SELECT id, user_id, channel, target_count, actual_count, collected_until"
       " FROM acquisition_tasks WHERE status = 'running' AND " +
           customer_may_use_sql("acquisition_tasks.user_id") + " ORDER BY id",
       [](sql::Row& r) {
-        return RunningTask{r.int64("id"),           r.int64("user_id"),
-                           r.text("channel"),       r.int64("target_count"),
-                           r.int64("actual_count"), r.optional_int64("collected_until").value_or(0)};
+        return RunningTask{
+            r.int64("id"),           r.int64("user_id"),
+            r.text("channel"),       r.int64("target_count"),
+            r.int64("actual_count"), r.optional_int64("collected_until").value_or(0)};
       },
       "leads");
   if (!running) return fail(running.error());
@@ -267,8 +271,8 @@ Result<std::int64_t> collect_due_leads(const Settings& settings, Connection& db,
                                        task.id * 1000003 + task.actual);
       if (!people) return fail(people.error());
       for (auto& p : *people) {
-        NewLead lead{task.user_id, task.id, p.name, p.phone, p.email, p.source, task.channel,
-                     p.notes, "new"};
+        NewLead lead{task.user_id, task.id,      p.name,  p.phone, p.email,
+                     p.source,     task.channel, p.notes, "new"};
         LeadScore score = score_lead(settings, db, lead);
         found.emplace_back(std::move(lead), score);
       }
@@ -308,7 +312,8 @@ Result<json> board(Connection& db, std::int64_t user_id, const std::string& peri
   } else {
     int days = period == "month" ? 30 : 7;
     for (int back = days - 1; back >= 0; --back) {
-      buckets.push_back({workspace::local_midnight(now, back), workspace::local_midnight(now, back - 1)});
+      buckets.push_back(
+          {workspace::local_midnight(now, back), workspace::local_midnight(now, back - 1)});
     }
   }
   std::int64_t since = buckets.front().start;
@@ -333,7 +338,8 @@ Result<json> board(Connection& db, std::int64_t user_id, const std::string& peri
       " AS fresh, COALESCE(SUM(CASE WHEN status = 'converted' THEN 1 ELSE 0 END), 0) AS converted"
       " FROM leads WHERE user_id = ?1",
       [](sql::Row& r) {
-        return std::array<std::int64_t, 3>{r.int64("total"), r.int64("fresh"), r.int64("converted")};
+        return std::array<std::int64_t, 3>{r.int64("total"), r.int64("fresh"),
+                                           r.int64("converted")};
       },
       user_id, since);
   if (!totals || !*totals) return fail(totals ? "no totals" : totals.error());
@@ -345,7 +351,9 @@ Result<json> board(Connection& db, std::int64_t user_id, const std::string& peri
       db,
       "SELECT channel, COUNT(*) AS n FROM leads WHERE user_id = ? GROUP BY channel"
       " ORDER BY n DESC, channel",
-      [](sql::Row& r) { return json{{"channel", r.text("channel")}, {"count", r.int64("n")}}; },
+      [](sql::Row& r) {
+        return json{{"channel", r.text("channel")}, {"count", r.int64("n")}};
+      },
       user_id);
   if (!channels) return fail(channels.error());
   auto dist = sql::one(
@@ -367,9 +375,10 @@ Result<json> board(Connection& db, std::int64_t user_id, const std::string& peri
   for (std::size_t i = 0; i < kRanges.size(); ++i) {
     ranges.push_back({{"range", kRanges[i]}, {"count", (**dist)[i]}});
   }
-  double rate = total > 0 ? std::round(static_cast<double>(converted) * 1000.0 /
-                                       static_cast<double>(total)) / 10.0
-                          : 0.0;
+  double rate =
+      total > 0
+          ? std::round(static_cast<double>(converted) * 1000.0 / static_cast<double>(total)) / 10.0
+          : 0.0;
   return json{{"period", period},
               {"totalLeads", total},
               {"newLeads", fresh},

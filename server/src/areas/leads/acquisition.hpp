@@ -20,9 +20,9 @@
 namespace lumora::platform::leads {
 
 inline constexpr std::array<std::string_view, 5> kLeadStates{"new", "contacted", "qualified",
-                                                            "converted", "invalid"};
-inline constexpr std::array<std::string_view, 6> kChannels{"douyin", "xiaohongshu", "wechat",
-                                                          "kuaishou", "linkedin", "other"};
+                                                             "converted", "invalid"};
+inline constexpr std::array<std::string_view, 6> kChannels{"douyin",   "xiaohongshu", "wechat",
+                                                           "kuaishou", "linkedin",    "other"};
 
 struct NewLead {
   std::int64_t user_id = 0;
@@ -81,8 +81,7 @@ Result<bool> set_task_state(Connection& db, std::int64_t user_id, std::int64_t i
 Result<bool> delete_acquisition_task(Connection& db, std::int64_t user_id, std::int64_t id);
 
 // Collects what every running task is due by `now`; answers the number of new leads.
-Result<std::int64_t> collect_due_leads(const Settings& settings, Connection& db,
-                                       std::int64_t now);
+Result<std::int64_t> collect_due_leads(const Settings& settings, Connection& db, std::int64_t now);
 
 // Board figures for `week`, `month` or `quarter`.
 Result<json> board(Connection& db, std::int64_t user_id, const std::string& period,

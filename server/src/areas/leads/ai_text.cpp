@@ -57,8 +57,8 @@ void note_usage(const Settings& settings, Connection& db, std::int64_t user_id, 
                 std::string_view feature, const nlohmann::json& reply, bool success,
                 std::int64_t latency_ms) {
   ai::TokenCounts tokens = ai::token_counts(reply);
-  ai::UsageRecord record{user_id,         t.provider,        t.model,      feature,
-                         tokens.prompt,   tokens.completion, tokens.total, success};
+  ai::UsageRecord record{user_id,       t.provider,        t.model,      feature,
+                         tokens.prompt, tokens.completion, tokens.total, success};
   record.latency_ms = latency_ms;
   record.cost = ai::usage_cost(settings, t.model, tokens.prompt, tokens.completion, success);
   if (t.registry) {
@@ -102,9 +102,8 @@ std::optional<std::string> ask_ai(const Settings& settings, Connection& db, std:
     if (left < std::chrono::seconds(2)) break;
     nlohmann::json request = {
         {"model", t.model},
-        {"messages",
-         nlohmann::json::array({{{"role", "system"}, {"content", system}},
-                                {{"role", "user"}, {"content", prompt}}})},
+        {"messages", nlohmann::json::array({{{"role", "system"}, {"content", system}},
+                                            {{"role", "user"}, {"content", prompt}}})},
         {"stream", false}};
     auto reply = t.base_url.empty()
                      ? ai::provider_request(settings, t.provider, ai::chat_path(t.provider),

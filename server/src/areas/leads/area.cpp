@@ -1,9 +1,10 @@
 // Lead acquisition: the comment engine with its tasks, leads and acquisition tasks.
+#include "core/area.hpp"
+
 #include "areas/leads/routes.hpp"
 #include "areas/leads/scheduler.hpp"
 #include "areas/leads/schema.hpp"
 #include "areas/leads/seed.hpp"
-#include "core/area.hpp"
 
 namespace lumora::platform::leads {
 namespace {

@@ -97,10 +97,10 @@ Result<SendNext> next_send(const Settings::CommentLimit& limit, Connection& db,
     out.reason = "账号均已触发熔断，待近24h失败率回落后恢复";
   } else {
     out.at = soonest->at;
-    out.reason = soonest->by_day
-                     ? "账号今日发送均已达上限（每个账号每天最多 " + std::to_string(limit.per_day) + " 条）"
-                     : "账号均已达每小时发送上限（每个账号每小时最多 " +
-                           std::to_string(limit.per_hour) + " 条）";
+    out.reason = soonest->by_day ? "账号今日发送均已达上限（每个账号每天最多 " +
+                                       std::to_string(limit.per_day) + " 条）"
+                                 : "账号均已达每小时发送上限（每个账号每小时最多 " +
+                                       std::to_string(limit.per_hour) + " 条）";
   }
   return out;
 }
@@ -142,7 +142,8 @@ Result<std::vector<AccountLoad>> account_loads(const Settings& settings, Connect
             " COALESCE(SUM(CASE WHEN created_at >= ?3 THEN 1 ELSE 0 END), 0) AS today,"
             " COALESCE(SUM(CASE WHEN created_at > ?4 AND status <> 'pending' THEN 1 ELSE 0 END),"
             " 0) AS sends,"
-            " COALESCE(SUM(CASE WHEN created_at > ?4 AND status IN " + kFailureStates +
+            " COALESCE(SUM(CASE WHEN created_at > ?4 AND status IN " +
+            kFailureStates +
             " THEN 1 ELSE 0 END), 0) AS failures"
             " FROM comment_deliveries WHERE account_id = ?1",
         [](sql::Row& r) {
@@ -235,8 +236,8 @@ Result<SendResult> send_comment(const Settings& settings, Connection& db, std::i
   auto loads = account_loads(settings, db, user_id, request.platform, now);
   if (!loads) return fail(loads.error());
   const AccountLoad* chosen = nullptr;
-  std::string limits_text = std::to_string(limit->per_hour) + " 条/小时、" +
-                            std::to_string(limit->per_day) + " 条/天";
+  std::string limits_text =
+      std::to_string(limit->per_hour) + " 条/小时、" + std::to_string(limit->per_day) + " 条/天";
   if (request.account_id) {
     for (const auto& load : *loads) {
       if (load.account.id == *request.account_id) chosen = &load;
@@ -266,16 +267,17 @@ Result<SendResult> send_comment(const Settings& settings, Connection& db, std::i
     // Least used today first, then least used this hour, then the oldest account.
     for (const auto& load : *loads) {
       if (load.account.status != "active" || load.broken || !has_room(load, *limit)) continue;
-      if (!chosen || std::tie(load.today, load.last_hour) < std::tie(chosen->today, chosen->last_hour)) {
+      if (!chosen ||
+          std::tie(load.today, load.last_hour) < std::tie(chosen->today, chosen->last_hour)) {
         chosen = &load;
       }
     }
     if (!chosen) {
-      bool any_active = std::any_of(loads->begin(), loads->end(),
-                                    [](const AccountLoad& l) { return l.account.status == "active"; });
+      bool any_active = std::any_of(loads->begin(), loads->end(), [](const AccountLoad& l) {
+        return l.account.status == "active";
+      });
       if (!any_active) {
-        return refusal(403, "发送被拦截：该平台暂无已授权账号",
-                       "请先到「平台账号授权」页完成授权");
+        return refusal(403, "发送被拦截：该平台暂无已授权账号", "请先到「平台账号授权」页完成授权");
       }
       return refusal(429, "发送被拦截：该平台账号均已达发送上限或已熔断",
                      "平台安全限额 " + limits_text + "，熔断账号需等待失败率回落");
@@ -367,8 +369,7 @@ Result<ReportOutcome> report_delivery(Connection& db, std::int64_t user_id, std:
   if (!current) return fail(current.error());
   if (!*current) return ReportOutcome::Missing;
   if (**current != "success") return ReportOutcome::NotShown;
-  auto done = sql::exec(db,
-                        "UPDATE comment_deliveries SET status = ?, updated_at = ? WHERE id = ?",
+  auto done = sql::exec(db, "UPDATE comment_deliveries SET status = ?, updated_at = ? WHERE id = ?",
                         status, now, id);
   if (!done) return fail(done.error());
   return ReportOutcome::Done;

@@ -54,8 +54,7 @@ Result<SendNext> next_send(const Settings::CommentLimit& limit, Connection& db,
 Result<json> quota(const Settings& settings, Connection& db, std::int64_t user_id,
                    const std::string& platform, std::int64_t now);
 // One risk entry per account.
-Result<json> risk(const Settings& settings, Connection& db, std::int64_t user_id,
-                  std::int64_t now);
+Result<json> risk(const Settings& settings, Connection& db, std::int64_t user_id, std::int64_t now);
 
 struct SendRequest {
   std::string platform;

@@ -66,10 +66,10 @@ Result<std::vector<CommentTask>> list_tasks(Connection& db, std::int64_t user_id
 
 Result<std::optional<CommentTask>> load_task(Connection& db, std::int64_t user_id,
                                              std::int64_t id) {
-  return sql::one(db,
-                  std::string("SELECT ") + kTaskColumns +
-                      " FROM comment_tasks WHERE id = ? AND user_id = ?",
-                  read_task, id, user_id);
+  return sql::one(
+      db,
+      std::string("SELECT ") + kTaskColumns + " FROM comment_tasks WHERE id = ? AND user_id = ?",
+      read_task, id, user_id);
 }
 
 Result<std::int64_t> insert_task(Connection& db, const CommentTask& t, std::int64_t now) {
@@ -111,10 +111,8 @@ Result<json> task_runs(Connection& db, std::int64_t task_id) {
 }
 
 json round_json(const RoundResult& r) {
-  return {{"processed", r.processed},
-          {"sent", r.sent},
-          {"skipped", r.skipped},
-          {"errors", r.errors}};
+  return {
+      {"processed", r.processed}, {"sent", r.sent}, {"skipped", r.skipped}, {"errors", r.errors}};
 }
 
 Result<RoundResult> run_round(const Settings& settings, Connection& db, const CommentTask& task,
@@ -153,15 +151,15 @@ Result<RoundResult> run_round(const Settings& settings, Connection& db, const Co
     SendRequest request{task.platform, target, task.name, std::nullopt, task.id};
     auto sent = send_comment(settings, db, task.user_id, request, now);
     if (!sent) return fail(sent.error());
-    std::string message = sent->sent ? "发送成功"
-                                     : sent->message + (sent->blocked_reason.empty()
-                                                            ? ""
-                                                            : "（" + sent->blocked_reason + "）");
-    auto saved = sql::exec(db,
-                           "UPDATE comment_task_runs SET status = ?, posted = ?, message = ?,"
-                           " delivery_id = ? WHERE id = ?",
-                           sent->sent ? "sent" : "failed", sent->posted, message,
-                           sent->delivery_id, *run);
+    std::string message =
+        sent->sent ? "发送成功"
+                   : sent->message +
+                         (sent->blocked_reason.empty() ? "" : "（" + sent->blocked_reason + "）");
+    auto saved =
+        sql::exec(db,
+                  "UPDATE comment_task_runs SET status = ?, posted = ?, message = ?,"
+                  " delivery_id = ? WHERE id = ?",
+                  sent->sent ? "sent" : "failed", sent->posted, message, sent->delivery_id, *run);
     if (!saved) return fail(saved.error());
     if (sent->posted) ++used;
     if (sent->sent) {
@@ -170,8 +168,8 @@ Result<RoundResult> run_round(const Settings& settings, Connection& db, const Co
       add_error(round, message);
     }
   }
-  auto stamped = sql::exec(db, "UPDATE comment_tasks SET last_run_at = ? WHERE id = ?", now,
-                           task.id);
+  auto stamped =
+      sql::exec(db, "UPDATE comment_tasks SET last_run_at = ? WHERE id = ?", now, task.id);
   if (!stamped) return fail(stamped.error());
   return round;
 }

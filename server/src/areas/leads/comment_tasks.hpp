@@ -28,8 +28,7 @@ struct CommentTask {
 json task_json(const CommentTask& task);
 
 Result<std::vector<CommentTask>> list_tasks(Connection& db, std::int64_t user_id);
-Result<std::optional<CommentTask>> load_task(Connection& db, std::int64_t user_id,
-                                             std::int64_t id);
+Result<std::optional<CommentTask>> load_task(Connection& db, std::int64_t user_id, std::int64_t id);
 Result<std::int64_t> insert_task(Connection& db, const CommentTask& task, std::int64_t now);
 Result<bool> update_task(Connection& db, const CommentTask& task, std::int64_t now);
 Result<bool> delete_task(Connection& db, std::int64_t user_id, std::int64_t id);

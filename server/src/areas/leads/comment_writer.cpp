@@ -12,22 +12,21 @@
 namespace lumora::platform::leads {
 namespace {
 
-constexpr std::array<std::string_view, 12> kDefaultWords{
-    "加微信", "加VX", "私信领取", "免费领取", "稳赚", "保本", "刷单", "代开发票",
-    "赌博", "彩票", "最便宜", "全网第一"};
+constexpr std::array<std::string_view, 12> kDefaultWords{"加微信", "加VX", "私信领取", "免费领取",
+                                                         "稳赚",   "保本", "刷单",     "代开发票",
+                                                         "赌博",   "彩票", "最便宜",   "全网第一"};
 
-constexpr std::array<std::string_view, 8> kOpenings{"说得太好了，", "认真看完了，", "干货满满，",
-                                                    "很有启发，", "收藏了，", "学到了，",
+constexpr std::array<std::string_view, 8> kOpenings{"说得太好了，",   "认真看完了，", "干货满满，",
+                                                    "很有启发，",     "收藏了，",     "学到了，",
                                                     "这期质量很高，", "支持一下，"};
 constexpr std::array<std::string_view, 6> kRemarks{
-    "关于{topic}的思路讲得很清楚", "{topic}这部分正是我最近在琢磨的",
-    "对{topic}的分析很实在",       "{topic}的案例很有参考价值",
-    "把{topic}讲得通俗易懂",       "{topic}这个角度很新颖"};
+    "关于{topic}的思路讲得很清楚", "{topic}这部分正是我最近在琢磨的", "对{topic}的分析很实在",
+    "{topic}的案例很有参考价值",   "把{topic}讲得通俗易懂",           "{topic}这个角度很新颖"};
 constexpr std::array<std::string_view, 6> kClosings{"，期待更新！", "，已转给同事。",
                                                     "，继续加油！", "，求出续集～",
                                                     "，受益匪浅。", "，点赞关注了。"};
-constexpr int kCombinations = static_cast<int>(kOpenings.size() * kRemarks.size() *
-                                               kClosings.size());
+constexpr int kCombinations =
+    static_cast<int>(kOpenings.size() * kRemarks.size() * kClosings.size());
 constexpr int kRewrites = 12;
 
 std::uint32_t hash_of(std::string_view text) {
@@ -46,8 +45,7 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
   return text;
 }
 
-Result<std::set<std::string>> recent_texts(Connection& db, std::int64_t user_id,
-                                           std::int64_t now) {
+Result<std::set<std::string>> recent_texts(Connection& db, std::int64_t user_id, std::int64_t now) {
   auto rows = sql::all(
       db, "SELECT content FROM comment_deliveries WHERE user_id = ? AND created_at > ?",
       [](sql::Row& r) { return r.text("content"); }, user_id, now - kDedupSeconds);
@@ -62,7 +60,8 @@ std::optional<std::string> ai_comment(const Settings& settings, Connection& db,
                        "上的真实用户，为一条内容写一句真诚自然的评论：30字以内，不含联系方式、"
                        "链接和营销敏感词，只输出评论正文。";
   std::string prompt = "主题：" + std::string(topic.empty() ? "这条内容" : topic);
-  if (variant > 0) prompt += "。请换一种和之前完全不同的说法（第" + std::to_string(variant + 1) + "版）";
+  if (variant > 0)
+    prompt += "。请换一种和之前完全不同的说法（第" + std::to_string(variant + 1) + "版）";
   auto text = ask_ai(settings, db, user_id, system, prompt, std::chrono::seconds(12));
   if (!text) return std::nullopt;
   std::string clean = trimmed(*text);

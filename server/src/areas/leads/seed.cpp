@@ -28,15 +28,16 @@ Result<void> seed_demo(Connection& db, const DemoUsers& u) {
   if (!xhs) return fail(xhs.error());
   if (!*douyin || !*xhs) return fail("demo platform accounts missing");
 
-  auto task = sql::insert(db,
-                          "INSERT INTO comment_tasks (user_id, name, platform, target_urls,"
-                          " interval_minutes, daily_limit, active, last_run_at, created_at,"
-                          " updated_at) VALUES (?, 'AI 行业内容跟评', 'douyin', ?, 60, 20, 1, ?, ?, ?)",
-                          u.customer,
-                          json::array({"https://www.douyin.com/video/7301000000000000001",
-                                       "https://www.douyin.com/video/7301000000000000002"})
-                              .dump(),
-                          now - 2 * kDay, now - 6 * kDay, now - 2 * kDay);
+  auto task =
+      sql::insert(db,
+                  "INSERT INTO comment_tasks (user_id, name, platform, target_urls,"
+                  " interval_minutes, daily_limit, active, last_run_at, created_at,"
+                  " updated_at) VALUES (?, 'AI 行业内容跟评', 'douyin', ?, 60, 20, 1, ?, ?, ?)",
+                  u.customer,
+                  json::array({"https://www.douyin.com/video/7301000000000000001",
+                               "https://www.douyin.com/video/7301000000000000002"})
+                      .dump(),
+                  now - 2 * kDay, now - 6 * kDay, now - 2 * kDay);
   if (!task) return fail(task.error());
 
   // Failures lie more than a day back, so the demo accounts start below their breaker.
@@ -52,30 +53,37 @@ Result<void> seed_demo(Connection& db, const DemoUsers& u) {
   const social::Account& d = **douyin;
   const social::Account& x = **xhs;
   const Delivery deliveries[] = {
-      {&d, "https://www.douyin.com/video/7301000000000000001", "干货满满，关于AI 工具的思路讲得很清楚，期待更新！",
-       "success", "评论已发布", now - 2 * kDay, true},
-      {&d, "https://www.douyin.com/video/7301000000000000002", "很有启发，AI 工具这部分正是我最近在琢磨的，已转给同事。",
-       "failed", "平台拒绝了该评论", now - 2 * kDay, true},
-      {&x, "https://www.xiaohongshu.com/explore/64f000000000000000000001", "收藏了，把职场干货讲得通俗易懂，受益匪浅。",
-       "success", "评论已发布", now - 5 * kHour, false},
-      {&x, "https://www.xiaohongshu.com/explore/64f000000000000000000002", "学到了，对效率工具的分析很实在，点赞关注了。",
-       "pending", "", now - 3 * kDay, false},
-      {&d, "https://www.douyin.com/video/7301000000000000003", "支持一下，短视频运营的案例很有参考价值，继续加油！",
-       "deleted", "评论已被平台删除", now - 3 * kDay, false},
-      {&d, "https://www.douyin.com/video/7301000000000000004", "认真看完了，直播带货这个角度很新颖，求出续集～",
-       "limited", "评论已提交，但被平台限流不展示", now - 4 * kDay, false},
-      {&x, "https://www.xiaohongshu.com/explore/64f000000000000000000003", "这期质量很高，关于护肤的思路讲得很清楚，期待更新！",
-       "folded", "评论已发布", now - 4 * kDay, false},
+      {&d, "https://www.douyin.com/video/7301000000000000001",
+       "干货满满，关于AI 工具的思路讲得很清楚，期待更新！", "success", "评论已发布", now - 2 * kDay,
+       true},
+      {&d, "https://www.douyin.com/video/7301000000000000002",
+       "很有启发，AI 工具这部分正是我最近在琢磨的，已转给同事。", "failed", "平台拒绝了该评论",
+       now - 2 * kDay, true},
+      {&x, "https://www.xiaohongshu.com/explore/64f000000000000000000001",
+       "收藏了，把职场干货讲得通俗易懂，受益匪浅。", "success", "评论已发布", now - 5 * kHour,
+       false},
+      {&x, "https://www.xiaohongshu.com/explore/64f000000000000000000002",
+       "学到了，对效率工具的分析很实在，点赞关注了。", "pending", "", now - 3 * kDay, false},
+      {&d, "https://www.douyin.com/video/7301000000000000003",
+       "支持一下，短视频运营的案例很有参考价值，继续加油！", "deleted", "评论已被平台删除",
+       now - 3 * kDay, false},
+      {&d, "https://www.douyin.com/video/7301000000000000004",
+       "认真看完了，直播带货这个角度很新颖，求出续集～", "limited",
+       "评论已提交，但被平台限流不展示", now - 4 * kDay, false},
+      {&x, "https://www.xiaohongshu.com/explore/64f000000000000000000003",
+       "这期质量很高，关于护肤的思路讲得很清楚，期待更新！", "folded", "评论已发布", now - 4 * kDay,
+       false},
   };
   for (const auto& item : deliveries) {
-    auto id = sql::insert(db,
-                          "INSERT INTO comment_deliveries (user_id, account_id, task_id, platform,"
-                          " connector, account_name, target_url, content, status, message,"
-                          " created_at, updated_at) VALUES (?, ?, ?, ?, 'demo', ?, ?, ?, ?, ?, ?, ?)",
-                          u.customer, item.account->id,
-                          item.by_task ? std::optional<std::int64_t>(*task) : std::nullopt,
-                          item.account->platform, item.account->account_name, item.target,
-                          item.content, item.status, item.message, item.at, item.at);
+    auto id =
+        sql::insert(db,
+                    "INSERT INTO comment_deliveries (user_id, account_id, task_id, platform,"
+                    " connector, account_name, target_url, content, status, message,"
+                    " created_at, updated_at) VALUES (?, ?, ?, ?, 'demo', ?, ?, ?, ?, ?, ?, ?)",
+                    u.customer, item.account->id,
+                    item.by_task ? std::optional<std::int64_t>(*task) : std::nullopt,
+                    item.account->platform, item.account->account_name, item.target, item.content,
+                    item.status, item.message, item.at, item.at);
     if (!id) return fail(id.error());
     if (item.by_task) {
       bool sent = std::string_view(item.status) == "success";
@@ -134,10 +142,12 @@ Result<void> seed_demo(Connection& db, const DemoUsers& u) {
       {"刘思琪", "13612345604", "siqi@example.com", "询问能否上门演示", "qualified", 0, 3 * kDay},
       {"陈梓萱", "15012345605", "", "想要一份详细资料", "converted", 1, 6 * kDay},
       {"杨俊杰", "15112345606", "", "私信咨询售后服务", "invalid", 1, 8 * kDay},
-      {"赵雅婷", "15212345607", "yating@example.com", "咨询代理合作方式", "converted", 1, 15 * kDay},
+      {"赵雅婷", "15212345607", "yating@example.com", "咨询代理合作方式", "converted", 1,
+       15 * kDay},
       {"黄明轩", "15312345608", "", "想了解产品价格和套餐", "contacted", 2, 5 * kDay},
       {"周欣怡", "18812345609", "", "关注了账号并点赞多条内容", "new", 2, 20 * kDay},
-      {"吴志强", "18912345610", "zhiqiang@example.com", "询问能否上门演示", "qualified", 1, 40 * kDay},
+      {"吴志强", "18912345610", "zhiqiang@example.com", "询问能否上门演示", "qualified", 1,
+       40 * kDay},
   };
   std::vector<std::int64_t> counts(task_ids.size(), 0);
   std::int64_t first_lead = 0;
@@ -156,7 +166,7 @@ Result<void> seed_demo(Connection& db, const DemoUsers& u) {
     lead.email = l.email;
     lead.notes = l.notes;
     lead.status = l.status;
-    lead.source = lead.channel == "wechat" ? "微信私信"
+    lead.source = lead.channel == "wechat"        ? "微信私信"
                   : lead.channel == "xiaohongshu" ? "小红书评论区"
                                                   : "抖音评论区";
     auto id = insert_lead(db, lead, rule_score(lead), now - l.age);

@@ -6,9 +6,9 @@
 
 namespace lumora::platform::schema {
 
-// Amounts are integer cents; commission rates basis points (0.15 is 1500). A commission entry points at the fee it was earned on.
-// Entries start `pending`; an administrator marks them `paid` (collected and settled offline)
-// or `failed` (never collected).
+// Amounts are integer cents; commission rates basis points (0.15 is 1500). A commission entry
+// points at the fee it was earned on. Entries start `pending`; an administrator marks them `paid`
+// (collected and settled offline) or `failed` (never collected).
 inline constexpr std::string_view kLedger = R"sql(
 CREATE TABLE agent_profiles (
   user_id INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,

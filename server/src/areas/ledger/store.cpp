@@ -88,13 +88,13 @@ Result<std::optional<std::int64_t>> record_customer_fee(Connection& db, const Cu
     if (!terms) return fail(terms.error());
     std::int64_t share = commission_cents(fee.amount_cents, terms->commission_bp);
     if (share > 0) {
-      auto commission = sql::insert(
-          db,
-          "INSERT INTO ledger_entries (agent_id, user_id, type, source, amount_cents,"
-          " description, related_id, recorded_by, created_at)"
-          " VALUES (?, ?, 'commission', ?, ?, ?, ?, ?, ?)",
-          fee.agent_id, fee.customer_id, fee.source, share, fee.description + "（分成）", *id,
-          fee.recorded_by, fee.now);
+      auto commission =
+          sql::insert(db,
+                      "INSERT INTO ledger_entries (agent_id, user_id, type, source, amount_cents,"
+                      " description, related_id, recorded_by, created_at)"
+                      " VALUES (?, ?, 'commission', ?, ?, ?, ?, ?, ?)",
+                      fee.agent_id, fee.customer_id, fee.source, share,
+                      fee.description + "（分成）", *id, fee.recorded_by, fee.now);
       if (!commission) return fail(commission.error());
     }
   }

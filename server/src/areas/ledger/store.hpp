@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <expected>
-#include <string_view>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/http_api.hpp"

@@ -93,8 +93,7 @@ void drain_report(int fd, const RunWatch& watch) {
 Result<ProcessOutcome> run_with_limit(const std::string& program,
                                       const std::vector<std::string>& args,
                                       const std::filesystem::path& scratch,
-                                      std::chrono::milliseconds time_limit,
-                                      const RunWatch* watch) {
+                                      std::chrono::milliseconds time_limit, const RunWatch* watch) {
   auto out_fd = anonymous_file(scratch);
   if (!out_fd) return fail(out_fd.error());
   UniqueFd out(*out_fd);
@@ -122,7 +121,8 @@ Result<ProcessOutcome> run_with_limit(const std::string& program,
   char** env = environ;
   if (report) {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return fail(std::string("无法创建管道: ") + std::strerror(errno));
+    if (pipe2(fds, O_CLOEXEC) != 0)
+      return fail(std::string("无法创建管道: ") + std::strerror(errno));
     report_read = UniqueFd(fds[0]);
     report_write = UniqueFd(fds[1]);
     fcntl(report_read.get(), F_SETFL, O_NONBLOCK);
@@ -164,7 +164,8 @@ Result<ProcessOutcome> run_with_limit(const std::string& program,
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (report) drain_report(report_read.get(), *watch);
-  if (!outcome.timed_out && !outcome.stopped && WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
+  if (!outcome.timed_out && !outcome.stopped && WIFEXITED(status))
+    outcome.exit_code = WEXITSTATUS(status);
   outcome.output = read_from(out.get(), 0);
   off_t size = lseek(err.get(), 0, SEEK_END);
   outcome.errors = read_from(

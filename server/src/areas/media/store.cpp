@@ -15,10 +15,12 @@ Result<std::int64_t> insert_upload(Connection& db, const NewUpload& u, std::int6
       u.user_id, u.url, u.stored_name, u.original_name, u.mime_type, u.size, now);
 }
 
-Result<std::optional<UploadRow>> find_owned(Connection& db, std::int64_t user_id, const std::string& url) {
+Result<std::optional<UploadRow>> find_owned(Connection& db, std::int64_t user_id,
+                                            const std::string& url) {
   return sql::one(
       db,
-      "SELECT id, stored_name, original_name, mime_type, size FROM uploads WHERE url = ? AND user_id = ?",
+      "SELECT id, stored_name, original_name, mime_type, size FROM uploads WHERE url = ? AND "
+      "user_id = ?",
       [](sql::Row& r) {
         return UploadRow{r.int64("id"), r.text("stored_name"), r.text("original_name"),
                          r.text("mime_type"), r.int64("size")};
@@ -31,7 +33,8 @@ Result<std::optional<std::string>> mime_type_of(Connection& db, const std::strin
 }
 
 Result<std::int64_t> used_bytes(Connection& db, std::int64_t user_id) {
-  auto sum = sql::value<std::int64_t>(db, "SELECT SUM(size) FROM uploads WHERE user_id = ?", user_id);
+  auto sum =
+      sql::value<std::int64_t>(db, "SELECT SUM(size) FROM uploads WHERE user_id = ?", user_id);
   if (!sum) return fail(sum.error());
   return sum->value_or(0);
 }
@@ -50,9 +53,9 @@ Result<std::optional<Reservation>> reserve_room(Connection& db, std::int64_t use
   std::int64_t room = quota - taken->value_or(0);
   if (room <= 0 || wanted - slack > room) return std::optional<Reservation>();
   std::int64_t bytes = std::min(wanted, room);
-  auto id = sql::insert(db,
-                        "INSERT INTO upload_reservations (user_id, bytes, created_at) VALUES (?, ?, ?)",
-                        user_id, bytes, now);
+  auto id = sql::insert(
+      db, "INSERT INTO upload_reservations (user_id, bytes, created_at) VALUES (?, ?, ?)", user_id,
+      bytes, now);
   if (!id) return fail(id.error());
   if (auto done = tx->commit(); !done) return fail(done.error());
   return std::optional<Reservation>(Reservation{*id, bytes});

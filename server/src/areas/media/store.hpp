@@ -31,7 +31,8 @@ struct NewUpload {
 Result<std::int64_t> insert_upload(Connection& db, const NewUpload& upload, std::int64_t now);
 
 // The row behind an address ("/uploads/…") when `user_id` owns it.
-Result<std::optional<UploadRow>> find_owned(Connection& db, std::int64_t user_id, const std::string& url);
+Result<std::optional<UploadRow>> find_owned(Connection& db, std::int64_t user_id,
+                                            const std::string& url);
 
 // The type recorded for an address, whoever owns it.
 Result<std::optional<std::string>> mime_type_of(Connection& db, const std::string& url);

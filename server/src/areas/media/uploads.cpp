@@ -41,8 +41,8 @@ Result<StoredUpload> record(const Settings& settings, Connection& db, std::int64
   upload.original_name = std::string(original_name.substr(0, 255));
   upload.mime_type = kind.mime_type;
   upload.size = size;
-  auto id = insert_upload(db, {user_id, upload.url, name, upload.original_name, upload.mime_type, size},
-                          now_seconds());
+  auto id = insert_upload(
+      db, {user_id, upload.url, name, upload.original_name, upload.mime_type, size}, now_seconds());
   if (!id) {
     std::error_code ignored;
     std::filesystem::remove(upload.path, ignored);

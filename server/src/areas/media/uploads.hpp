@@ -49,7 +49,6 @@ Result<StoredUpload> adopt_file(const Settings& settings, Connection& db, std::i
                                 const std::filesystem::path& file, const MediaKind& kind,
                                 std::string_view original_name);
 
-
 // Removes the uploads behind `urls` (the user's own, "/uploads/…") that no record refers to
 // any more: the row and the file. Called after the record that held them was deleted.
 Result<void> release_unreferenced(const Settings& settings, Connection& db, std::int64_t user_id,

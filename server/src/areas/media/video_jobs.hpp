@@ -9,11 +9,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "areas/media/process.hpp"
 #include "core/clock.hpp"
@@ -24,10 +23,10 @@ namespace lumora::platform::media {
 // How a job's work ended.
 struct JobOutcome {
   bool ok = false;
-  nlohmann::json data;   // the answer's data on success (videoUrl, size, duration)
-  std::string message;   // what the user reads
-  std::string log;       // ffmpeg's last error lines, for "详情"
-  int status = 200;      // the synchronous route's HTTP status for the same end
+  nlohmann::json data;  // the answer's data on success (videoUrl, size, duration)
+  std::string message;  // what the user reads
+  std::string log;      // ffmpeg's last error lines, for "详情"
+  int status = 200;     // the synchronous route's HTTP status for the same end
 };
 
 class VideoJobs final : public Service {

@@ -79,15 +79,24 @@ struct ModelDefault {
 
 // Chat models of the common OpenAI-compatible services (native types take the server's own).
 constexpr ModelDefault kChatModels[] = {
-    {"openai", "gpt-4o-mini"},          {"deepseek", "deepseek-chat"},
-    {"zhipu", "glm-4-flash"},           {"moonshot", "moonshot-v1-8k"},
-    {"anthropic", "claude-3-5-haiku-latest"}, {"siliconflow", "deepseek-ai/DeepSeek-V3"},
-    {"openrouter", "openai/gpt-4o-mini"}, {"oneapi", "gpt-4o-mini"},
-    {"newapi", "gpt-4o-mini"},          {"minimax", "abab6.5s-chat"},
-    {"stepfun", "step-1-8k"},           {"yi", "yi-lightning"},
-    {"baichuan", "Baichuan4"},          {"tokenhub", "deepseek-v4-pro-202606"},
-    {"dashscope", "qwen3.7-plus"},      {"qwen", "qwen3.7-plus"},
-    {"doubao", "doubao-seed-2-1-pro-260628"}, {"hunyuan", "hunyuan-turbos-latest"},
+    {"openai", "gpt-4o-mini"},
+    {"deepseek", "deepseek-chat"},
+    {"zhipu", "glm-4-flash"},
+    {"moonshot", "moonshot-v1-8k"},
+    {"anthropic", "claude-3-5-haiku-latest"},
+    {"siliconflow", "deepseek-ai/DeepSeek-V3"},
+    {"openrouter", "openai/gpt-4o-mini"},
+    {"oneapi", "gpt-4o-mini"},
+    {"newapi", "gpt-4o-mini"},
+    {"minimax", "abab6.5s-chat"},
+    {"stepfun", "step-1-8k"},
+    {"yi", "yi-lightning"},
+    {"baichuan", "Baichuan4"},
+    {"tokenhub", "deepseek-v4-pro-202606"},
+    {"dashscope", "qwen3.7-plus"},
+    {"qwen", "qwen3.7-plus"},
+    {"doubao", "doubao-seed-2-1-pro-260628"},
+    {"hunyuan", "hunyuan-turbos-latest"},
 };
 
 constexpr ModelDefault kImageModels[] = {

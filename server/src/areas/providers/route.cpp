@@ -7,8 +7,8 @@
 
 namespace lumora::platform::providers {
 
-Result<PlatformRoute> platform_route(const Settings& settings, Connection& db,
-                                     std::int64_t user_id, Call call) {
+Result<PlatformRoute> platform_route(const Settings& settings, Connection& db, std::int64_t user_id,
+                                     Call call) {
   PlatformRoute route;
   auto keys = ai::provider_keys_of(settings, db, user_id);
   if (!keys) return fail(keys.error());
@@ -16,9 +16,8 @@ Result<PlatformRoute> platform_route(const Settings& settings, Connection& db,
     route.own_keys = std::move(*keys);
     return route;
   }
-  std::vector<std::string> fits = call == Call::Chat
-                                      ? std::vector<std::string>{"llm", "aggregator"}
-                                      : std::vector<std::string>{"image"};
+  std::vector<std::string> fits = call == Call::Chat ? std::vector<std::string>{"llm", "aggregator"}
+                                                     : std::vector<std::string>{"image"};
   auto candidates = enabled_candidates(db, fits);
   if (!candidates) return fail(candidates.error());
   if (candidates->empty()) return route;

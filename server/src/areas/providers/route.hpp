@@ -43,7 +43,7 @@ struct PlatformRoute {
   bool empty() const { return own_keys.empty() && registry.empty(); }
 };
 
-Result<PlatformRoute> platform_route(const Settings& settings, Connection& db,
-                                     std::int64_t user_id, Call call);
+Result<PlatformRoute> platform_route(const Settings& settings, Connection& db, std::int64_t user_id,
+                                     Call call);
 
 }  // namespace lumora::platform::providers

@@ -35,10 +35,10 @@ constexpr DemoProvider kProviders[] = {
      false, false, 100, "测试中"},
     {"可灵 AI", "kling", "https://api.klingai.com", "kling-demo-9e27b4", true, true, true, 10,
      "视频生成"},
-    {"火山引擎语音", "volcengine-tts", "https://openspeech.bytedance.com", "volc-demo-3d61f8",
-     true, true, true, 10, "配音与语音合成"},
-    {"腾讯智影数字人", "tencent-zhiying", "https://zhiying.qq.com", "zy-demo-a42c90", true,
-     false, true, 10, "数字人播报"},
+    {"火山引擎语音", "volcengine-tts", "https://openspeech.bytedance.com", "volc-demo-3d61f8", true,
+     true, true, 10, "配音与语音合成"},
+    {"腾讯智影数字人", "tencent-zhiying", "https://zhiying.qq.com", "zy-demo-a42c90", true, false,
+     true, 10, "数字人播报"},
     {"自定义网关", "custom", "http://127.0.0.1:3000/v1", "", false, false, false, 200,
      "内网 OpenAI 兼容网关"},
 };
@@ -91,9 +91,14 @@ Result<void> seed_demo(Connection& db, const DemoUsers& users) {
       for (int repeat = 0; repeat <= (day + static_cast<int>(i)) % 3; ++repeat, ++n) {
         const DemoCall& c = kCalls[i];
         bool success = n % 11 != 7;
-        ai::UsageRecord record{users.customer, c.provider, c.model, c.feature,
-                               success ? c.prompt : 0, success ? c.completion : 0,
-                               success ? c.prompt + c.completion : 0, success};
+        ai::UsageRecord record{users.customer,
+                               c.provider,
+                               c.model,
+                               c.feature,
+                               success ? c.prompt : 0,
+                               success ? c.completion : 0,
+                               success ? c.prompt + c.completion : 0,
+                               success};
         record.latency_ms = c.latency_ms + (n * 137) % 900;
         record.cost = ai::usage_cost(*users.settings, c.model, record.prompt_tokens,
                                      record.completion_tokens, success);
@@ -104,8 +109,8 @@ Result<void> seed_demo(Connection& db, const DemoUsers& users) {
     }
     // The registry's chat provider served customers without own keys on some days.
     if (deepseek && day % 2 == 0) {
-      ai::UsageRecord record{users.customer, ai::Provider::Tencent, "deepseek-chat",
-                             "chat", 730, 520, 1250, true};
+      ai::UsageRecord record{
+          users.customer, ai::Provider::Tencent, "deepseek-chat", "chat", 730, 520, 1250, true};
       record.latency_ms = 2600 + day * 40;
       record.cost = ai::usage_cost(*users.settings, "deepseek-chat", 730, 520, true);
       record.registry_id = deepseek;
@@ -131,11 +136,11 @@ Result<void> seed_demo(Connection& db, const DemoUsers& users) {
                       });
   if (!old) return fail(old.error());
   for (const auto& row : *old) {
-    double cost = ai::usage_cost(*users.settings, row.model, row.prompt, row.completion,
-                                 row.success);
-    auto ok = sql::exec(db, "UPDATE token_usage SET latency_ms = ?, cost_micros = ? WHERE id = ?",
-                        800 + (row.id * 137) % 2400,
-                        static_cast<std::int64_t>(cost * 1e6 + 0.5), row.id);
+    double cost =
+        ai::usage_cost(*users.settings, row.model, row.prompt, row.completion, row.success);
+    auto ok =
+        sql::exec(db, "UPDATE token_usage SET latency_ms = ?, cost_micros = ? WHERE id = ?",
+                  800 + (row.id * 137) % 2400, static_cast<std::int64_t>(cost * 1e6 + 0.5), row.id);
     if (!ok) return fail(ok.error());
   }
   return {};

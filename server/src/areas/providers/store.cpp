@@ -70,8 +70,7 @@ Result<std::optional<json>> load_provider(Connection& db, std::int64_t id) {
 
 Result<std::int64_t> insert_provider_row(Connection& db, const ai::KeyBox& box,
                                          const ProviderInput& in, std::int64_t now) {
-  std::string sealed =
-      in.api_key && !in.api_key->empty() ? box.seal(*in.api_key) : std::string();
+  std::string sealed = in.api_key && !in.api_key->empty() ? box.seal(*in.api_key) : std::string();
   auto id = sql::insert(
       db,
       "INSERT INTO ai_providers (name, type, category, base_url, model, api_key_sealed,"
@@ -79,8 +78,8 @@ Result<std::int64_t> insert_provider_row(Connection& db, const ai::KeyBox& box,
       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
       in.name.value_or(""), in.type.value_or(""), in.category.value_or("other"),
       in.base_url.value_or(""), in.model.value_or(""), sealed, in.enabled.value_or(true),
-      in.client_visible.value_or(true), in.is_default.value_or(false),
-      in.priority.value_or(100), in.remark.value_or(""), now, now);
+      in.client_visible.value_or(true), in.is_default.value_or(false), in.priority.value_or(100),
+      in.remark.value_or(""), now, now);
   if (!id) return fail(id.error());
   if (in.is_default.value_or(false)) {
     if (auto ok = clear_other_defaults(db, *id); !ok) return fail(ok.error());
@@ -88,8 +87,8 @@ Result<std::int64_t> insert_provider_row(Connection& db, const ai::KeyBox& box,
   return *id;
 }
 
-Result<std::int64_t> insert_provider(Connection& db, const ai::KeyBox& box,
-                                     const ProviderInput& in, std::int64_t now) {
+Result<std::int64_t> insert_provider(Connection& db, const ai::KeyBox& box, const ProviderInput& in,
+                                     std::int64_t now) {
   auto tx = Transaction::begin(db);
   if (!tx) return fail(tx.error());
   auto id = insert_provider_row(db, box, in, now);
@@ -158,16 +157,16 @@ Result<ProviderCounts> provider_counts(Connection& db) {
 Result<std::vector<Candidate>> enabled_candidates(Connection& db,
                                                   const std::vector<std::string>& categories) {
   if (categories.empty()) return std::vector<Candidate>{};
-  return sql::all(db,
-                  "SELECT id, name, type, base_url, model, api_key_sealed FROM ai_providers"
-                  " WHERE enabled = 1 AND api_key_sealed <> '' AND (category = ?1 OR category = ?2)"
-                  " ORDER BY priority, is_default DESC, id",
-                  [](sql::Row& r) {
-                    return Candidate{r.int64("id"),       r.text("name"),
-                                     r.text("type"),      r.text("base_url"),
-                                     r.text("model"),     r.text("api_key_sealed")};
-                  },
-                  categories.front(), categories.back());
+  return sql::all(
+      db,
+      "SELECT id, name, type, base_url, model, api_key_sealed FROM ai_providers"
+      " WHERE enabled = 1 AND api_key_sealed <> '' AND (category = ?1 OR category = ?2)"
+      " ORDER BY priority, is_default DESC, id",
+      [](sql::Row& r) {
+        return Candidate{r.int64("id"),      r.text("name"),  r.text("type"),
+                         r.text("base_url"), r.text("model"), r.text("api_key_sealed")};
+      },
+      categories.front(), categories.back());
 }
 
 Result<json> usage_statistics(Connection& db, std::int64_t now) {
@@ -205,14 +204,14 @@ Result<json> usage_statistics(Connection& db, std::int64_t now) {
   struct DayRow {
     std::int64_t at, tokens, cost;
   };
-  auto rows = sql::all(db,
-                       "SELECT created_at, total_tokens, cost_micros FROM token_usage"
-                       " WHERE created_at >= ?",
-                       [](sql::Row& r) {
-                         return DayRow{r.int64("created_at"), r.int64("total_tokens"),
-                                       r.int64("cost_micros")};
-                       },
-                       since);
+  auto rows = sql::all(
+      db,
+      "SELECT created_at, total_tokens, cost_micros FROM token_usage"
+      " WHERE created_at >= ?",
+      [](sql::Row& r) {
+        return DayRow{r.int64("created_at"), r.int64("total_tokens"), r.int64("cost_micros")};
+      },
+      since);
   if (!rows) return fail(rows.error());
   std::map<std::string, std::int64_t> day_cost;
   for (const auto& row : *rows) {
@@ -240,21 +239,21 @@ Result<json> usage_statistics(Connection& db, std::int64_t now) {
       });
   if (!per_provider) return fail(per_provider.error());
 
-  auto totals = sql::one(db,
-                         "SELECT COUNT(*) AS calls, COALESCE(SUM(success), 0) AS ok,"
-                         " COALESCE(SUM(total_tokens), 0) AS tokens,"
-                         " COALESCE(SUM(cost_micros), 0) AS cost FROM token_usage",
-                         [](sql::Row& r) {
-                           std::int64_t calls = r.int64("calls");
-                           std::int64_t ok = r.int64("ok");
-                           return json{{"totalCalls", calls},
-                                       {"successCalls", ok},
-                                       {"failedCalls", calls - ok},
-                                       {"totalTokens", r.int64("tokens")},
-                                       {"totalCost", yuan(r.int64("cost"))},
-                                       {"avgSuccessRate",
-                                        calls ? std::round(1000.0 * ok / calls) / 10.0 : 0.0}};
-                         });
+  auto totals = sql::one(
+      db,
+      "SELECT COUNT(*) AS calls, COALESCE(SUM(success), 0) AS ok,"
+      " COALESCE(SUM(total_tokens), 0) AS tokens,"
+      " COALESCE(SUM(cost_micros), 0) AS cost FROM token_usage",
+      [](sql::Row& r) {
+        std::int64_t calls = r.int64("calls");
+        std::int64_t ok = r.int64("ok");
+        return json{{"totalCalls", calls},
+                    {"successCalls", ok},
+                    {"failedCalls", calls - ok},
+                    {"totalTokens", r.int64("tokens")},
+                    {"totalCost", yuan(r.int64("cost"))},
+                    {"avgSuccessRate", calls ? std::round(1000.0 * ok / calls) / 10.0 : 0.0}};
+      });
   if (!totals) return fail(totals.error());
   return json{{"usage", std::move(*usage)},
               {"trendData", std::move(trend)},

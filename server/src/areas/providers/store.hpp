@@ -23,8 +23,8 @@ Result<json> list_providers(Connection& db);
 Result<std::optional<json>> load_provider(Connection& db, std::int64_t id);
 
 // `in` is complete (name, type, category). A new default clears the category's other default.
-Result<std::int64_t> insert_provider(Connection& db, const ai::KeyBox& box,
-                                     const ProviderInput& in, std::int64_t now);
+Result<std::int64_t> insert_provider(Connection& db, const ai::KeyBox& box, const ProviderInput& in,
+                                     std::int64_t now);
 // The same inside a transaction the caller holds (demo data).
 Result<std::int64_t> insert_provider_row(Connection& db, const ai::KeyBox& box,
                                          const ProviderInput& in, std::int64_t now);

@@ -1,10 +1,11 @@
 // Recruitment: jobs, the candidate pool with its stages, search configurations with their
 // scheduler, and contact through the job platforms' connectors.
+#include "core/area.hpp"
+
 #include "areas/recruitment/routes.hpp"
 #include "areas/recruitment/scheduler.hpp"
 #include "areas/recruitment/schema.hpp"
 #include "areas/recruitment/seed.hpp"
-#include "core/area.hpp"
 
 namespace lumora::platform::recruitment {
 namespace {

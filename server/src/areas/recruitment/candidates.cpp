@@ -51,9 +51,15 @@ json candidate_row(sql::Row& r) {
 }
 
 PoolEntry entry_row(sql::Row& r) {
-  return PoolEntry{r.int64("id"),       r.int64("user_id"),        r.optional_int64("config_id"),
-                   r.optional_int64("post_id"), r.text("name"), r.text("platform"),
-                   r.text("reference"), r.text("status"), r.optional_int64("contact_account_id")};
+  return PoolEntry{r.int64("id"),
+                   r.int64("user_id"),
+                   r.optional_int64("config_id"),
+                   r.optional_int64("post_id"),
+                   r.text("name"),
+                   r.text("platform"),
+                   r.text("reference"),
+                   r.text("status"),
+                   r.optional_int64("contact_account_id")};
 }
 
 constexpr std::string_view kEntryColumns =
@@ -73,10 +79,10 @@ Result<sql::PageOf<json>> candidate_page(Connection& db, std::int64_t user,
 }
 
 Result<std::optional<json>> candidate_json(Connection& db, std::int64_t user, std::int64_t id) {
-  return sql::one(db,
-                  "SELECT " + std::string(kColumns) + std::string(kFrom) +
-                      " WHERE c.id = ? AND c.user_id = ?",
-                  candidate_row, id, user);
+  return sql::one(
+      db,
+      "SELECT " + std::string(kColumns) + std::string(kFrom) + " WHERE c.id = ? AND c.user_id = ?",
+      candidate_row, id, user);
 }
 
 Result<std::optional<PoolEntry>> load_entry(Connection& db, std::int64_t user, std::int64_t id) {
@@ -96,16 +102,16 @@ Result<bool> move_stage(Connection& db, std::int64_t id, const std::string& from
 
 Result<void> record_contact(Connection& db, std::int64_t id, std::int64_t account_id,
                             std::int64_t now) {
-  auto done = sql::exec(
-      db,
-      "UPDATE recruit_candidates SET last_contacted_at = ?1, updated_at = ?1,"
-      " contact_account_id = ?3,"
-      " contacted_at = CASE WHEN status IN ('screening', 'pending', 'matched') THEN ?1"
-      "   ELSE contacted_at END,"
-      " status = CASE WHEN status IN ('screening', 'pending', 'matched') THEN 'contacted'"
-      "   ELSE status END"
-      " WHERE id = ?2",
-      now, id, account_id);
+  auto done =
+      sql::exec(db,
+                "UPDATE recruit_candidates SET last_contacted_at = ?1, updated_at = ?1,"
+                " contact_account_id = ?3,"
+                " contacted_at = CASE WHEN status IN ('screening', 'pending', 'matched') THEN ?1"
+                "   ELSE contacted_at END,"
+                " status = CASE WHEN status IN ('screening', 'pending', 'matched') THEN 'contacted'"
+                "   ELSE status END"
+                " WHERE id = ?2",
+                now, id, account_id);
   if (!done) return fail(done.error());
   return {};
 }
@@ -129,8 +135,7 @@ Result<std::optional<std::int64_t>> add_found(Connection& db, const FoundCandida
       " skills, resume, source_url, status, match_score, created_at, updated_at)"
       " VALUES (?, ?, ?, ?, ?, 'platform', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
       " ON CONFLICT (user_id, platform, reference) DO NOTHING",
-      f.user_id, f.post_id, f.config_id, f.platform, p.reference, p.name, p.education,
-      p.experience,
+      f.user_id, f.post_id, f.config_id, f.platform, p.reference, p.name, p.education, p.experience,
       p.experience_years ? std::optional<std::int64_t>(*p.experience_years) : std::nullopt,
       p.expected_salary ? std::optional<std::int64_t>(*p.expected_salary) : std::nullopt, p.phone,
       p.email, p.location, p.skills, p.resume, p.source_url, f.status, f.score, now, now);
@@ -174,7 +179,8 @@ Result<json> candidate_figures(Connection& db, std::int64_t user, std::int64_t n
       " COALESCE(SUM(CASE WHEN status = 'hired' THEN 1 ELSE 0 END), 0) AS hired"
       " FROM recruit_candidates WHERE user_id = ?2",
       [](sql::Row& r) {
-        return json{{"total", r.int64("total")}, {"weekNew", r.int64("week_new")},
+        return json{{"total", r.int64("total")},
+                    {"weekNew", r.int64("week_new")},
                     {"hired", r.int64("hired")}};
       },
       now - 7 * 24 * 3600, user);

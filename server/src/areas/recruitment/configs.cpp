@@ -69,8 +69,8 @@ Result<std::int64_t> insert_config(Connection& db, std::int64_t user, const Conf
       user, f.post_id.value, f.platform.value_or(""), f.keywords.value_or(""),
       f.location.value_or(""), f.education.value_or(""), f.experience_min.value,
       f.experience_max.value, f.salary_min.value, f.skills.value_or(""),
-      f.auto_contact.value_or(false), f.contact_template.value_or(""),
-      f.status.value_or("active"), now, now);
+      f.auto_contact.value_or(false), f.contact_template.value_or(""), f.status.value_or("active"),
+      now, now);
 }
 
 Result<bool> update_config(Connection& db, std::int64_t user, std::int64_t id,
@@ -107,9 +107,9 @@ Result<std::optional<SearchConfig>> load_config(Connection& db, std::int64_t use
 }
 
 Result<std::vector<SearchConfig>> list_configs(Connection& db, std::int64_t user) {
-  return sql::all(db,
-                  std::string(kSelect) + " WHERE c.user_id = ? ORDER BY c.created_at DESC, c.id DESC",
-                  config_row, user);
+  return sql::all(
+      db, std::string(kSelect) + " WHERE c.user_id = ? ORDER BY c.created_at DESC, c.id DESC",
+      config_row, user);
 }
 
 Result<std::vector<SearchConfig>> active_configs(Connection& db) {

@@ -17,7 +17,7 @@ namespace lumora::platform::recruitment {
 // Platforms a configuration may name ("" searches every authorised job platform).
 inline constexpr std::array<std::string_view, 7> kConfigPlatforms{
     "", "boss", "bosszhipin", "zhilian", "51job", "liepin", "lagou"};
-inline constexpr std::array<std::string_view, 6> kConfigEducations{"", "不限", "大专",
+inline constexpr std::array<std::string_view, 6> kConfigEducations{"",     "不限", "大专",
                                                                    "本科", "硕士", "博士"};
 
 struct SearchConfig {
@@ -62,8 +62,7 @@ Result<std::int64_t> insert_config(Connection& db, std::int64_t user, const Conf
 Result<bool> update_config(Connection& db, std::int64_t user, std::int64_t id,
                            const ConfigFields& fields, std::int64_t now);
 Result<bool> delete_config(Connection& db, std::int64_t user, std::int64_t id);
-Result<std::optional<SearchConfig>> load_config(Connection& db, std::int64_t user,
-                                                std::int64_t id);
+Result<std::optional<SearchConfig>> load_config(Connection& db, std::int64_t user, std::int64_t id);
 // Newest first.
 Result<std::vector<SearchConfig>> list_configs(Connection& db, std::int64_t user);
 // Every user's active configurations, for the scheduler.

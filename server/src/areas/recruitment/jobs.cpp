@@ -46,18 +46,17 @@ Result<bool> update_job(Connection& db, std::int64_t user, std::int64_t id, cons
                         std::int64_t now) {
   // Members left out keep their value: COALESCE for texts, a flag for the salaries, which
   // may also be cleared.
-  return sql::changed(
-      db,
-      "UPDATE recruit_jobs SET title = COALESCE(?, title),"
-      " salary_min = CASE WHEN ? THEN ? ELSE salary_min END,"
-      " salary_max = CASE WHEN ? THEN ? ELSE salary_max END,"
-      " education = COALESCE(?, education), experience = COALESCE(?, experience),"
-      " job_type = COALESCE(?, job_type), description = COALESCE(?, description),"
-      " requirements = COALESCE(?, requirements), benefits = COALESCE(?, benefits),"
-      " status = COALESCE(?, status), updated_at = ? WHERE id = ? AND user_id = ?",
-      j.title, j.salary_min.given, j.salary_min.value, j.salary_max.given, j.salary_max.value,
-      j.education, j.experience, j.job_type, j.description, j.requirements, j.benefits, j.status,
-      now, id, user);
+  return sql::changed(db,
+                      "UPDATE recruit_jobs SET title = COALESCE(?, title),"
+                      " salary_min = CASE WHEN ? THEN ? ELSE salary_min END,"
+                      " salary_max = CASE WHEN ? THEN ? ELSE salary_max END,"
+                      " education = COALESCE(?, education), experience = COALESCE(?, experience),"
+                      " job_type = COALESCE(?, job_type), description = COALESCE(?, description),"
+                      " requirements = COALESCE(?, requirements), benefits = COALESCE(?, benefits),"
+                      " status = COALESCE(?, status), updated_at = ? WHERE id = ? AND user_id = ?",
+                      j.title, j.salary_min.given, j.salary_min.value, j.salary_max.given,
+                      j.salary_max.value, j.education, j.experience, j.job_type, j.description,
+                      j.requirements, j.benefits, j.status, now, id, user);
 }
 
 Result<bool> delete_job(Connection& db, std::int64_t user, std::int64_t id) {
@@ -74,47 +73,53 @@ Result<std::optional<json>> load_job(Connection& db, std::int64_t user, std::int
 Result<std::optional<Salaries>> job_salaries(Connection& db, std::int64_t user, std::int64_t id) {
   return sql::one(
       db, "SELECT salary_min, salary_max FROM recruit_jobs WHERE id = ? AND user_id = ?",
-      [](sql::Row& r) { return Salaries{r.optional_int64("salary_min"), r.optional_int64("salary_max")}; },
+      [](sql::Row& r) {
+        return Salaries{r.optional_int64("salary_min"), r.optional_int64("salary_max")};
+      },
       id, user);
 }
 
 Result<sql::PageOf<json>> job_page(Connection& db, std::int64_t user,
                                    const std::optional<std::string>& status, const Page& page) {
   std::string columns(kJobColumns);
-  return sql::page(db,
-                   {columns, "FROM recruit_jobs j WHERE j.user_id = ?1 AND (?2 IS NULL OR j.status = ?2)",
-                    "ORDER BY j.created_at DESC, j.id DESC"},
-                   page.size, page.offset(), job_json, user, status);
+  return sql::page(
+      db,
+      {columns, "FROM recruit_jobs j WHERE j.user_id = ?1 AND (?2 IS NULL OR j.status = ?2)",
+       "ORDER BY j.created_at DESC, j.id DESC"},
+      page.size, page.offset(), job_json, user, status);
 }
 
 Result<std::optional<JobAsks>> job_asks(Connection& db, std::int64_t user, std::int64_t id) {
   return sql::one(
       db, "SELECT education, experience FROM recruit_jobs WHERE id = ? AND user_id = ?",
-      [](sql::Row& r) { return JobAsks{r.text("education"), r.text("experience")}; }, id, user);
+      [](sql::Row& r) {
+        return JobAsks{r.text("education"), r.text("experience")};
+      },
+      id, user);
 }
 
 Result<json> pipeline_stats(Connection& db, std::int64_t user, std::int64_t now) {
   auto stats = sql::one(
-             db,
-             "SELECT (SELECT COUNT(*) FROM recruit_jobs WHERE user_id = ?1) AS total_jobs,"
-             " (SELECT COUNT(*) FROM recruit_jobs WHERE user_id = ?1 AND status = 'recruiting')"
-             "   AS active_jobs,"
-             " (SELECT COUNT(*) FROM recruit_candidates WHERE user_id = ?1) AS candidates,"
-             " (SELECT COUNT(*) FROM recruit_candidates WHERE user_id = ?1 AND created_at >= ?2)"
-             "   AS week_new,"
-             " (SELECT COUNT(*) FROM recruit_candidates WHERE user_id = ?1"
-             "   AND status = 'interview_scheduled') AS interviews,"
-             " (SELECT COUNT(*) FROM recruit_candidates WHERE user_id = ?1 AND status = 'hired')"
-             "   AS hired",
-             [](sql::Row& r) {
-               return json{{"totalJobs", r.int64("total_jobs")},
-                           {"activeJobs", r.int64("active_jobs")},
-                           {"totalCandidates", r.int64("candidates")},
-                           {"newCandidatesThisWeek", r.int64("week_new")},
-                           {"scheduledInterviews", r.int64("interviews")},
-                           {"hiredCandidates", r.int64("hired")}};
-             },
-             user, now - 7 * 24 * 3600);
+      db,
+      "SELECT (SELECT COUNT(*) FROM recruit_jobs WHERE user_id = ?1) AS total_jobs,"
+      " (SELECT COUNT(*) FROM recruit_jobs WHERE user_id = ?1 AND status = 'recruiting')"
+      "   AS active_jobs,"
+      " (SELECT COUNT(*) FROM recruit_candidates WHERE user_id = ?1) AS candidates,"
+      " (SELECT COUNT(*) FROM recruit_candidates WHERE user_id = ?1 AND created_at >= ?2)"
+      "   AS week_new,"
+      " (SELECT COUNT(*) FROM recruit_candidates WHERE user_id = ?1"
+      "   AND status = 'interview_scheduled') AS interviews,"
+      " (SELECT COUNT(*) FROM recruit_candidates WHERE user_id = ?1 AND status = 'hired')"
+      "   AS hired",
+      [](sql::Row& r) {
+        return json{{"totalJobs", r.int64("total_jobs")},
+                    {"activeJobs", r.int64("active_jobs")},
+                    {"totalCandidates", r.int64("candidates")},
+                    {"newCandidatesThisWeek", r.int64("week_new")},
+                    {"scheduledInterviews", r.int64("interviews")},
+                    {"hiredCandidates", r.int64("hired")}};
+      },
+      user, now - 7 * 24 * 3600);
   if (!stats) return fail(stats.error());
   return stats->value_or(json::object());
 }

@@ -14,7 +14,8 @@
 namespace lumora::platform::recruitment {
 
 inline constexpr std::array<std::string_view, 3> kJobStates{"recruiting", "paused", "closed"};
-inline constexpr std::array<std::string_view, 5> kEducations{"不限", "大专", "本科", "硕士", "博士"};
+inline constexpr std::array<std::string_view, 5> kEducations{"不限", "大专", "本科", "硕士",
+                                                             "博士"};
 inline constexpr std::array<std::string_view, 5> kExperiences{"不限", "1-3年", "3-5年", "5-10年",
                                                               "10年以上"};
 inline constexpr std::array<std::string_view, 4> kJobTypes{"全职", "兼职", "实习", "远程"};

@@ -21,13 +21,14 @@ int terms_points(const social::Candidate& c, const ConfigAsks& config) {
   std::string text = c.title + " " + c.skills + " " + c.resume;
   auto found = std::count_if(wanted.begin(), wanted.end(),
                              [&](const std::string& t) { return contains_term(text, t); });
-  return static_cast<int>(std::lround(40.0 * static_cast<double>(found) /
-                                      static_cast<double>(wanted.size())));
+  return static_cast<int>(
+      std::lround(40.0 * static_cast<double>(found) / static_cast<double>(wanted.size())));
 }
 
 int education_points(const social::Candidate& c, const std::optional<JobAsks>& job,
                      const ConfigAsks& config) {
-  int required = std::max(job ? education_rank(job->education) : 0, education_rank(config.education));
+  int required =
+      std::max(job ? education_rank(job->education) : 0, education_rank(config.education));
   if (required == 0) return 20;
   int have = education_rank(c.education);
   if (have >= required) return 20;
@@ -65,8 +66,8 @@ int location_points(const social::Candidate& c, const ConfigAsks& config) {
   if (cities.empty()) return 20;
   for (const auto& city : cities) {
     if (city == "全国" || city == "不限") return 20;
-    if (!c.location.empty() &&
-        (city.find(c.location) != std::string::npos || c.location.find(city) != std::string::npos)) {
+    if (!c.location.empty() && (city.find(c.location) != std::string::npos ||
+                                c.location.find(city) != std::string::npos)) {
       return 20;
     }
   }

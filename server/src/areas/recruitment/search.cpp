@@ -101,8 +101,8 @@ Result<RunOutcome> run_search(Connection& db, const SearchConfig& config, std::i
   } else {
     auto platform = job_platform(config.platform);
     if (!platform) {
-      out.refusal = std::string(config_platform_name(config.platform)) +
-                    "暂未接入，请选择BOSS直聘或智联招聘";
+      out.refusal =
+          std::string(config_platform_name(config.platform)) + "暂未接入，请选择BOSS直聘或智联招聘";
       return out;
     }
     auto account = authorised_account(db, config.user_id, *platform);
@@ -123,7 +123,8 @@ Result<RunOutcome> run_search(Connection& db, const SearchConfig& config, std::i
   const ConfigAsks asks = asks_of(config);
   const social::CandidateQuery query = query_of(config, now);
   for (const auto& account : accounts) {
-    auto found = social::connector_for(account.platform).search_candidates(db, account.ref(), query);
+    auto found =
+        social::connector_for(account.platform).search_candidates(db, account.ref(), query);
     if (!found) return fail(found.error());
     for (auto& person : *found) {
       FoundCandidate candidate;
@@ -174,8 +175,8 @@ Result<ContactOutcome> contact_candidate(Connection& db, const PoolEntry& candid
     if (!made) return fail(made.error());
     text = std::move(*made);
   }
-  auto result = social::connector_for(*platform).message_candidate(
-      db, (*account)->ref(), candidate.reference, text, now);
+  auto result = social::connector_for(*platform).message_candidate(db, (*account)->ref(),
+                                                                   candidate.reference, text, now);
   if (!result) return fail(result.error());
   if (result->outcome != social::PostOutcome::Sent) {
     if (auto failed = record_contact_failed(db, candidate.id, now); !failed) {

@@ -22,7 +22,7 @@ inline constexpr int kSearchLimit = 10;
 std::optional<std::string_view> job_platform(std::string_view platform);
 
 struct RunOutcome {
-  std::string refusal;  // set when nothing was searched: why, for the user
+  std::string refusal;      // set when nothing was searched: why, for the user
   std::vector<json> added;  // the candidates new to the pool
   int contacted = 0;
 };

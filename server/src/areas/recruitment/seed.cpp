@@ -32,8 +32,8 @@ constexpr DemoJob kJobs[] = {
      "熟悉React、TypeScript，有中大型项目经验；了解Node.js者优先。",
      "五险一金、年终奖、弹性工作、免费午餐", "recruiting", 12},
     {"数据分析师", 15500, 30000, "本科", "1-3年", "全职",
-     "负责获客与招聘业务数据的分析与报表，支持运营决策。", "熟练使用SQL、Python，具备统计分析能力。",
-     "五险一金、带薪年假、定期团建", "recruiting", 6},
+     "负责获客与招聘业务数据的分析与报表，支持运营决策。",
+     "熟练使用SQL、Python，具备统计分析能力。", "五险一金、带薪年假、定期团建", "recruiting", 6},
     {"新媒体运营实习生", 4000, 6000, "大专", "不限", "实习", "协助短视频内容策划与社群运营。",
      "热爱内容创作，每周到岗4天以上。", "实习证明、转正机会", "paused", 20},
     {"销售经理", 12000, 0, "不限", "5-10年", "全职", "开拓企业客户，完成季度销售目标。",
@@ -48,11 +48,20 @@ struct DemoCandidate {
 };
 
 constexpr DemoCandidate kCandidates[] = {
-    {"screening", 3, 0},          {"matched", 5, 0},          {"matched", 30, 0},
-    {"contacted", 28, 20},        {"contacted", 8, 6},        {"replied", 60, 50},
-    {"interview_scheduled", 90, 80}, {"interview_completed", 140, 130},
-    {"offered", 200, 190},        {"hired", 260, 250},        {"rejected", 100, 0},
-    {"expired", 180, 170},        {"failed", 50, 0},          {"pending", 20, 0},
+    {"screening", 3, 0},
+    {"matched", 5, 0},
+    {"matched", 30, 0},
+    {"contacted", 28, 20},
+    {"contacted", 8, 6},
+    {"replied", 60, 50},
+    {"interview_scheduled", 90, 80},
+    {"interview_completed", 140, 130},
+    {"offered", 200, 190},
+    {"hired", 260, 250},
+    {"rejected", 100, 0},
+    {"expired", 180, 170},
+    {"failed", 50, 0},
+    {"pending", 20, 0},
 };
 
 }  // namespace
@@ -108,7 +117,8 @@ Result<void> seed_demo(Connection& db, const DemoUsers& u) {
   if (!data_config) return fail(data_config.error());
 
   auto account = sql::value<std::int64_t>(
-      db, "SELECT id FROM social_accounts WHERE user_id = ? AND platform = 'bosszhipin'", u.customer);
+      db, "SELECT id FROM social_accounts WHERE user_id = ? AND platform = 'bosszhipin'",
+      u.customer);
   if (!account) return fail(account.error());
 
   // People from well before the last week's arrivals, so that searches find new ones.

@@ -40,7 +40,8 @@ json board_figures(const std::vector<ScanFact>& scans, std::int64_t links, int d
                    std::int64_t now) {
   // Day i starts at starts[i]; the days run oldest first up to today.
   std::vector<std::int64_t> starts;
-  for (int back = days - 1; back >= 0; --back) starts.push_back(workspace::local_midnight(now, back));
+  for (int back = days - 1; back >= 0; --back)
+    starts.push_back(workspace::local_midnight(now, back));
   std::vector<std::int64_t> views(starts.size(), 0);
   std::vector<std::set<std::string>> day_visitors(starts.size());
 

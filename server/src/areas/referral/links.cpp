@@ -42,10 +42,14 @@ std::string share_link_in(std::string_view text) {
   std::size_t end = start;
   while (end < text.size()) {
     auto u = static_cast<unsigned char>(text[end]);
-    if (u <= 0x20 || u >= 0x7f || std::string_view(R"(\"<>`{}|^)").find(text[end]) != std::string_view::npos) break;
+    if (u <= 0x20 || u >= 0x7f ||
+        std::string_view(R"(\"<>`{}|^)").find(text[end]) != std::string_view::npos)
+      break;
     ++end;
   }
-  while (end > start && std::string_view(".,;:!?'\")]}").find(text[end - 1]) != std::string_view::npos) --end;
+  while (end > start &&
+         std::string_view(".,;:!?'\")]}").find(text[end - 1]) != std::string_view::npos)
+    --end;
   std::string link(text.substr(start, end - start));
   // "HTTPS://…" as some keyboards write it: the scheme is the same in lower case.
   auto scheme = link.find(':');
@@ -58,9 +62,8 @@ bool platform_target(std::string_view address, const std::vector<std::string>& h
   auto host = origin_host(address);
   if (!host) return false;
   return std::any_of(hosts.begin(), hosts.end(), [&](const std::string& allowed) {
-    return *host == allowed ||
-           (host->size() > allowed.size() && host->ends_with(allowed) &&
-            (*host)[host->size() - allowed.size() - 1] == '.');
+    return *host == allowed || (host->size() > allowed.size() && host->ends_with(allowed) &&
+                                (*host)[host->size() - allowed.size() - 1] == '.');
   });
 }
 
@@ -110,16 +113,23 @@ namespace {
 std::string notice_page(std::string_view heading, std::string_view text) {
   return "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-         "<title>" + std::string(heading) + "</title></head>"
+         "<title>" +
+         std::string(heading) +
+         "</title></head>"
          "<body style=\"font-family:-apple-system,'PingFang SC','Microsoft YaHei',sans-serif;"
          "text-align:center;padding:64px 16px;color:#1F1B2E\">"
-         "<h1 style=\"font-size:20px\">" + std::string(heading) + "</h1>"
-         "<p style=\"color:#5D5873\">" + std::string(text) + "</p></body></html>";
+         "<h1 style=\"font-size:20px\">" +
+         std::string(heading) +
+         "</h1>"
+         "<p style=\"color:#5D5873\">" +
+         std::string(text) + "</p></body></html>";
 }
 
 }  // namespace
 
-std::string expired_page() { return notice_page("该转发二维码已失效", "请联系分享者获取新的二维码"); }
+std::string expired_page() {
+  return notice_page("该转发二维码已失效", "请联系分享者获取新的二维码");
+}
 
 std::string unavailable_page() {
   return notice_page("该转发二维码暂不可用", "视频地址不在支持的平台范围内，请联系分享者");

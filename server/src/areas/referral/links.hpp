@@ -16,9 +16,10 @@ inline constexpr std::string_view kVisitorCookie = "lumora_visitor";
 // (spaces, control characters, backslashes). A short link redirects to nothing else.
 bool is_web_address(std::string_view address);
 
-// The first http(s) address inside pasted share text ("3.07 复制打开快手看看 https://v.kuaishou.com/x
-// 好看的视频"): from its scheme up to the first space, control or non-ASCII character, without
-// trailing punctuation. The whole text when it holds no such address, so that it is refused as is.
+// The first http(s) address inside pasted share text ("3.07 复制打开快手看看
+// https://v.kuaishou.com/x 好看的视频"): from its scheme up to the first space, control or
+// non-ASCII character, without trailing punctuation. The whole text when it holds no such address,
+// so that it is refused as is.
 std::string share_link_in(std::string_view text);
 
 // Whether a web address's host is one of `hosts` or a subdomain of one: a short link leads only to

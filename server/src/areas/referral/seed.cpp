@@ -1,10 +1,11 @@
 // Demo data: the demo customer's forwarding codes with weeks of scans in every follow-up state,
 // and accounts opened on its recommendation in each referral state.
+#include "areas/referral/seed.hpp"
+
 #include <array>
 #include <string>
 #include <vector>
 
-#include "areas/referral/seed.hpp"
 #include "areas/referral/store.hpp"
 #include "core/area.hpp"
 #include "core/security.hpp"
@@ -22,13 +23,15 @@ struct DemoCode {
 constexpr std::array<DemoCode, 4> kCodes{{
     {"新品发布会精彩回顾-抖音版", "douyin", "https://www.douyin.com/video/7312000000000000001", 6},
     {"门店探访vlog-快手版", "kuaishou", "https://www.kuaishou.com/short-video/3xdemo0000000001", 4},
-    {"秋冬穿搭分享-小红书版", "xiaohongshu", "https://www.xiaohongshu.com/explore/64f000000000000000000001", 3},
-    {"品牌故事短片-视频号版", "video", "https://channels.weixin.qq.com/web/pages/feed?id=demo0001", 2},
+    {"秋冬穿搭分享-小红书版", "xiaohongshu",
+     "https://www.xiaohongshu.com/explore/64f000000000000000000001", 3},
+    {"品牌故事短片-视频号版", "video", "https://channels.weixin.qq.com/web/pages/feed?id=demo0001",
+     2},
 }};
 
 constexpr const char* kDevices[] = {"mobile", "mobile", "mobile", "tablet", "desktop"};
-constexpr const char* kStates[] = {"pending", "pending", "followed", "converted", "pending",
-                                   "invalid", "no_response", "followed"};
+constexpr const char* kStates[] = {"pending", "pending", "followed",    "converted",
+                                   "pending", "invalid", "no_response", "followed"};
 
 struct DemoReferral {
   const char* phone;
@@ -69,8 +72,9 @@ Result<void> seed_demo(Connection& db, const DemoUsers& users) {
     }
   }
   // Follow-up states spread over the records, so the tracking list shows each of them.
-  auto spread = sql::all(db, "SELECT id FROM share_scans WHERE user_id = ? ORDER BY id",
-                         [](sql::Row& r) { return r.int64("id"); }, users.customer);
+  auto spread = sql::all(
+      db, "SELECT id FROM share_scans WHERE user_id = ? ORDER BY id",
+      [](sql::Row& r) { return r.int64("id"); }, users.customer);
   if (!spread) return fail(spread.error());
   for (std::size_t i = 0; i < spread->size(); ++i) {
     const char* state = kStates[i % std::size(kStates)];
@@ -85,12 +89,12 @@ Result<void> seed_demo(Connection& db, const DemoUsers& users) {
   for (std::size_t i = 0; i < kReferrals.size(); ++i) {
     const DemoReferral& r = kReferrals[i];
     std::int64_t opened = users.now - static_cast<std::int64_t>(20 - i * 6) * kDay;
-    auto id = sql::insert(db,
-                          "INSERT INTO users (phone, name, email, company, role, status, agent_id,"
-                          " referrer_id, password_hash, password_changed_at, created_at, updated_at)"
-                          " VALUES (?, ?, '', '', 'customer', ?, ?, ?, '!', ?, ?, ?)",
-                          r.phone, r.name, r.status, users.agent, users.customer, opened, opened,
-                          opened);
+    auto id =
+        sql::insert(db,
+                    "INSERT INTO users (phone, name, email, company, role, status, agent_id,"
+                    " referrer_id, password_hash, password_changed_at, created_at, updated_at)"
+                    " VALUES (?, ?, '', '', 'customer', ?, ?, ?, '!', ?, ?, ?)",
+                    r.phone, r.name, r.status, users.agent, users.customer, opened, opened, opened);
     if (!id) return fail(id.error());
     if (!r.signed_in) continue;
     auto logged = sql::exec(db,

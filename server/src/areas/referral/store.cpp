@@ -17,7 +17,7 @@ constexpr const char* kCodeColumns =
     " FROM share_codes c";
 
 Code code_row(sql::Row& r) {
-  return Code{r.text("id"),   r.text("title"),    r.text("platform"), r.text("video_url"),
+  return Code{r.text("id"),     r.text("title"),     r.text("platform"),   r.text("video_url"),
               r.int64("scans"), r.int64("visitors"), r.int64("created_at")};
 }
 
@@ -32,10 +32,11 @@ Result<Code> insert_code(Connection& db, std::int64_t owner, const CodeInput& in
                          std::int64_t now) {
   // 48 random bits: a link cannot be reached by counting up from another one.
   std::string id = random_hex(6);
-  auto made = sql::exec(db,
-                        "INSERT INTO share_codes (id, user_id, title, platform, video_url, created_at)"
-                        " VALUES (?, ?, ?, ?, ?, ?)",
-                        id, owner, in.title, in.platform, in.video_url, now);
+  auto made =
+      sql::exec(db,
+                "INSERT INTO share_codes (id, user_id, title, platform, video_url, created_at)"
+                " VALUES (?, ?, ?, ?, ?, ?)",
+                id, owner, in.title, in.platform, in.video_url, now);
   if (!made) return fail(made.error());
   return Code{id, in.title, in.platform, in.video_url, 0, 0, now};
 }
@@ -54,10 +55,11 @@ Result<std::optional<Code>> insert_code_within(Connection& db, std::int64_t owne
 }
 
 Result<std::vector<Code>> list_codes(Connection& db, std::int64_t owner) {
-  return sql::all(db,
-                  std::string(kCodeColumns) +
-                      " WHERE c.user_id = ? AND c.deleted_at IS NULL ORDER BY c.created_at DESC, c.rowid DESC",
-                  code_row, owner);
+  return sql::all(
+      db,
+      std::string(kCodeColumns) +
+          " WHERE c.user_id = ? AND c.deleted_at IS NULL ORDER BY c.created_at DESC, c.rowid DESC",
+      code_row, owner);
 }
 
 Result<bool> delete_code(Connection& db, std::int64_t owner, const std::string& id,
@@ -72,8 +74,8 @@ Result<std::optional<LinkTarget>> find_link(Connection& db, const std::string& i
   return sql::one(
       db, "SELECT id, user_id, platform, video_url, deleted_at FROM share_codes WHERE id = ?",
       [](sql::Row& r) {
-        return LinkTarget{r.text("id"), r.int64("user_id"), r.text("platform"),
-                          r.text("video_url"), r.is_null("deleted_at")};
+        return LinkTarget{r.text("id"), r.int64("user_id"), r.text("platform"), r.text("video_url"),
+                          r.is_null("deleted_at")};
       },
       id);
 }
@@ -82,8 +84,8 @@ Result<void> insert_scan(Connection& db, const LinkTarget& target, const Scan& s
   auto made = sql::exec(db,
                         "INSERT INTO share_scans (code_id, user_id, visitor_id, device, platform,"
                         " scanned_at, updated_at, visitor_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                        target.code_id, target.owner, scan.visitor_id, scan.device,
-                        target.platform, scan.at, scan.at,
+                        target.code_id, target.owner, scan.visitor_id, scan.device, target.platform,
+                        scan.at, scan.at,
                         scan.key.empty() ? std::optional<std::string>() : std::optional(scan.key));
   if (!made) return fail(made.error());
   return {};
@@ -136,8 +138,9 @@ Result<json> list_records(Connection& db, std::int64_t owner) {
 
 Result<bool> set_record_status(Connection& db, std::int64_t owner, std::int64_t id,
                                const std::string& status, std::int64_t now) {
-  return sql::changed(db, "UPDATE share_scans SET status = ?, updated_at = ? WHERE id = ? AND user_id = ?",
-                      status, now, id, owner);
+  return sql::changed(
+      db, "UPDATE share_scans SET status = ?, updated_at = ? WHERE id = ? AND user_id = ?", status,
+      now, id, owner);
 }
 
 Result<std::int64_t> count_live_codes(Connection& db, std::int64_t owner) {
@@ -154,8 +157,8 @@ Result<std::vector<ScanFact>> scans_since(Connection& db, std::int64_t owner, st
       " FROM share_scans s JOIN share_codes c ON c.id = s.code_id"
       " WHERE s.user_id = ? AND s.scanned_at >= ? ORDER BY s.scanned_at, s.id",
       [](sql::Row& r) {
-        return ScanFact{r.text("code_id"),  r.text("title"),  r.text("visitor_id"),
-                        r.text("device"),   r.text("status"), r.int64("scanned_at")};
+        return ScanFact{r.text("code_id"), r.text("title"),  r.text("visitor_id"),
+                        r.text("device"),  r.text("status"), r.int64("scanned_at")};
       },
       owner, from);
 }
@@ -186,11 +189,12 @@ Result<json> list_referrals(Connection& db, std::int64_t referrer) {
       " FROM users u WHERE u.referrer_id = ? AND u.id <> ? ORDER BY u.created_at DESC, u.id DESC",
       [](sql::Row& r) {
         std::string phone = r.text("phone");
-        std::string masked = phone.size() == 11 ? phone.substr(0, 3) + "****" + phone.substr(7) : phone;
+        std::string masked =
+            phone.size() == 11 ? phone.substr(0, 3) + "****" + phone.substr(7) : phone;
         std::string name = r.text("name");
         std::string status = r.text("status") != "active" ? "pending"
-                             : r.flag("signed_in")         ? "active"
-                                                           : "registered";
+                             : r.flag("signed_in")        ? "active"
+                                                          : "registered";
         return json{{"id", r.int64("id")},
                     {"referredUser", name.empty() ? masked : name + "（" + masked + "）"},
                     {"phone", masked},

@@ -67,7 +67,8 @@ Result<std::optional<LinkTarget>> find_link(Connection& db, const std::string& i
 Result<void> insert_scan(Connection& db, const LinkTarget& target, const Scan& scan);
 // Records the scan unless the same code was scanned less than `window` seconds before by the
 // same visitor id (also when that scan came without the cookie and handed it out) or, for a scan
-// without the cookie, from the same address; the check and the write are one transaction. True when it was recorded.
+// without the cookie, from the same address; the check and the write are one transaction. True when
+// it was recorded.
 Result<bool> record_scan(Connection& db, const LinkTarget& target, const Scan& scan,
                          std::int64_t window);
 

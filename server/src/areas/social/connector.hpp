@@ -45,9 +45,9 @@ struct AccountRef {
 
 // A search on a job platform. Empty texts and absent numbers leave that criterion open.
 struct CandidateQuery {
-  std::string keywords;   // blank- or comma-separated; any of them
-  std::string location;   // one or more cities ("北京、上海")
-  std::string education;  // the least degree ("本科" also finds 硕士 and 博士)
+  std::string keywords;               // blank- or comma-separated; any of them
+  std::string location;               // one or more cities ("北京、上海")
+  std::string education;              // the least degree ("本科" also finds 硕士 and 博士)
   std::optional<int> experience_min;  // years
   std::optional<int> experience_max;
   std::optional<int> salary_min;  // expected monthly salary, thousands of yuan
@@ -99,8 +99,7 @@ class Connector {
                                                          std::string_view reference,
                                                          std::string_view origin,
                                                          std::int64_t now) = 0;
-  virtual Result<AuthorisationCheck> authorisation_state(Connection& db,
-                                                         std::string_view reference,
+  virtual Result<AuthorisationCheck> authorisation_state(Connection& db, std::string_view reference,
                                                          std::int64_t now) = 0;
   virtual Result<void> cancel_authorisation(Connection& db, std::string_view reference) = 0;
   // Whether the account's sign-in still holds.
@@ -116,10 +115,9 @@ class Connector {
                                                std::string_view candidate_reference,
                                                std::string_view text, std::int64_t now) = 0;
   // The candidate's first answer to this account's messages, if it has come by `now`.
-  virtual Result<std::optional<CandidateReply>> candidate_reply(Connection& db,
-                                                                const AccountRef& account,
-                                                                std::string_view candidate_reference,
-                                                                std::int64_t now) = 0;
+  virtual Result<std::optional<CandidateReply>> candidate_reply(
+      Connection& db, const AccountRef& account, std::string_view candidate_reference,
+      std::int64_t now) = 0;
   // Up to `count` new leads on `channel`; `serial` numbers them so that each call yields
   // different people.
   virtual Result<std::vector<LeadFound>> collect_leads(Connection& db, std::string_view channel,

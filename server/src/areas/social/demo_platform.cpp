@@ -24,15 +24,14 @@ std::uint64_t mix(std::string_view text, std::uint64_t salt) {
   return h;
 }
 
-constexpr std::array<std::string_view, 16> kSurnames{"王", "李", "张", "刘", "陈", "杨",
-                                                     "赵", "黄", "周", "吴", "徐", "孙",
-                                                     "马", "朱", "胡", "林"};
+constexpr std::array<std::string_view, 16> kSurnames{
+    "王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐", "孙", "马", "朱", "胡", "林"};
 constexpr std::array<std::string_view, 16> kGiven{"小雨", "子涵", "浩然", "思琪", "梓萱", "俊杰",
                                                   "雅婷", "明轩", "欣怡", "志强", "晓东", "佳怡",
                                                   "宇航", "诗涵", "建国", "婉清"};
 constexpr std::array<std::string_view, 6> kInterests{
-    "想了解产品价格和套餐", "咨询代理合作方式", "询问能否上门演示", "想要一份详细资料",
-    "关注了账号并点赞多条内容", "私信咨询售后服务"};
+    "想了解产品价格和套餐", "咨询代理合作方式",         "询问能否上门演示",
+    "想要一份详细资料",     "关注了账号并点赞多条内容", "私信咨询售后服务"};
 
 std::string person_name(std::uint64_t n) {
   return std::string(kSurnames[n % kSurnames.size()]) +
@@ -54,22 +53,37 @@ std::string escape_html(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
 }
 
 Reply html_page(Ctx& ctx, int status, std::string_view title, const std::string& body) {
-  std::string page = "<!doctype html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
-                     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-                     "<title>" + escape_html(title) + "</title></head><body>"
-                     "<h1>" + escape_html(title) + "</h1>" + body + "</body></html>";
+  std::string page =
+      "<!doctype html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+      "<title>" +
+      escape_html(title) +
+      "</title></head><body>"
+      "<h1>" +
+      escape_html(title) + "</h1>" + body + "</body></html>";
   ctx.res.status = status;
   ctx.res.set_header("Cache-Control", "no-store");
   ctx.res.set_content(page, "text/html; charset=utf-8");
@@ -85,7 +99,9 @@ struct Pending {
 Result<std::optional<Pending>> load_pending(Connection& db, const std::string& reference) {
   return sql::one(
       db, "SELECT platform, status, expires_at FROM sandbox_authorisations WHERE reference = ?",
-      [](sql::Row& r) { return Pending{r.text("platform"), r.text("status"), r.int64("expires_at")}; },
+      [](sql::Row& r) {
+        return Pending{r.text("platform"), r.text("status"), r.int64("expires_at")};
+      },
       reference);
 }
 
@@ -105,13 +121,14 @@ Reply answer_scan(Ctx& ctx, bool confirm) {
   }
   std::string platform_label(platform_name(p.platform));
   if (!confirm) {
-    auto done = sql::exec(ctx.db(),
-                          "UPDATE sandbox_authorisations SET status = 'declined' WHERE reference = ?"
-                          " AND status = 'waiting'",
-                          reference);
+    auto done =
+        sql::exec(ctx.db(),
+                  "UPDATE sandbox_authorisations SET status = 'declined' WHERE reference = ?"
+                  " AND status = 'waiting'",
+                  reference);
     if (!done) return server_error(done.error());
-    return html_page(ctx, 200, "已拒绝授权", "<p>" + escape_html(platform_label) +
-                                                 "（演示平台）的登录已拒绝。</p>");
+    return html_page(ctx, 200, "已拒绝授权",
+                     "<p>" + escape_html(platform_label) + "（演示平台）的登录已拒绝。</p>");
   }
   std::uint64_t n = mix(reference, 7);
   char digits[8];
@@ -133,14 +150,14 @@ Reply feed(Ctx& ctx) {
     std::string platform, account, target, content;
     std::int64_t at;
   };
-  auto posts = sql::all(
-      ctx.db(),
-      "SELECT platform, account_name, target_url, content, created_at FROM sandbox_feed"
-      " ORDER BY id DESC LIMIT 200",
-      [](sql::Row& r) {
-        return Post{r.text("platform"), r.text("account_name"), r.text("target_url"),
-                    r.text("content"), r.int64("created_at")};
-      });
+  auto posts =
+      sql::all(ctx.db(),
+               "SELECT platform, account_name, target_url, content, created_at FROM sandbox_feed"
+               " ORDER BY id DESC LIMIT 200",
+               [](sql::Row& r) {
+                 return Post{r.text("platform"), r.text("account_name"), r.text("target_url"),
+                             r.text("content"), r.int64("created_at")};
+               });
   if (!posts) return server_error(posts.error());
   std::string body = "<p>演示平台上最近发布的评论（最新在前）。</p>";
   if (posts->empty()) body += "<p>暂无评论</p>";
@@ -207,7 +224,8 @@ Result<AuthorisationCheck> DemoPlatform::authorisation_state(Connection& db,
   if (!row) return fail(row.error());
   if (!*row) return AuthorisationCheck{AuthorisationState::Expired, {}, {}};
   const Row& r = **row;
-  if (r.status == "confirmed") return AuthorisationCheck{AuthorisationState::Confirmed, r.account, r.uid};
+  if (r.status == "confirmed")
+    return AuthorisationCheck{AuthorisationState::Confirmed, r.account, r.uid};
   if (r.status == "declined") return AuthorisationCheck{AuthorisationState::Declined, {}, {}};
   if (r.status == "cancelled") return AuthorisationCheck{AuthorisationState::Cancelled, {}, {}};
   if (now > r.expires_at) return AuthorisationCheck{AuthorisationState::Expired, {}, {}};
@@ -265,16 +283,14 @@ Result<PostResult> DemoPlatform::message_candidate(Connection& db, const Account
   if (!earlier) return fail(earlier.error());
   std::optional<TalentReply> reply;
   if (earlier->value_or(0) == 0) reply = talent_reply(candidate_reference);
-  auto saved = sql::exec(db,
-                         "INSERT INTO sandbox_candidate_messages (platform, account_uid,"
-                         " candidate_reference, content, reply, reply_at, created_at)"
-                         " VALUES (?, ?, ?, ?, ?, ?, ?)",
-                         account.platform, account.account_uid, std::string(candidate_reference),
-                         std::string(text),
-                         reply ? std::optional<std::string>(reply->text) : std::nullopt,
-                         reply ? std::optional<std::int64_t>(now + reply->delay_seconds)
-                               : std::nullopt,
-                         now);
+  auto saved = sql::exec(
+      db,
+      "INSERT INTO sandbox_candidate_messages (platform, account_uid,"
+      " candidate_reference, content, reply, reply_at, created_at)"
+      " VALUES (?, ?, ?, ?, ?, ?, ?)",
+      account.platform, account.account_uid, std::string(candidate_reference), std::string(text),
+      reply ? std::optional<std::string>(reply->text) : std::nullopt,
+      reply ? std::optional<std::int64_t>(now + reply->delay_seconds) : std::nullopt, now);
   if (!saved) return fail(saved.error());
   return PostResult{PostOutcome::Sent, "私信已发送"};
 }
@@ -287,7 +303,9 @@ Result<std::optional<CandidateReply>> DemoPlatform::candidate_reply(
       "SELECT reply, reply_at FROM sandbox_candidate_messages WHERE account_uid = ?"
       " AND candidate_reference = ? AND reply_at IS NOT NULL AND reply_at <= ?"
       " ORDER BY reply_at LIMIT 1",
-      [](sql::Row& r) { return CandidateReply{r.text("reply"), r.int64("reply_at")}; },
+      [](sql::Row& r) {
+        return CandidateReply{r.text("reply"), r.int64("reply_at")};
+      },
       account.account_uid, std::string(candidate_reference), now);
 }
 
@@ -322,7 +340,8 @@ void register_sandbox_routes(Router& router) {
   router.get(R"(/sandbox/authorize/([0-9a-f]{32})/decline)", Access::open(),
              [](Ctx& ctx) { return answer_scan(ctx, false); });
   router.get("/sandbox/feed", Access::open(), feed);
-  router.get(R"(/sandbox/candidates/((?:bosszhipin|zhilian)-\d{1,12}))", Access::open(), talent_page);
+  router.get(R"(/sandbox/candidates/((?:bosszhipin|zhilian)-\d{1,12}))", Access::open(),
+             talent_page);
 }
 
 }  // namespace lumora::platform::social

@@ -42,13 +42,13 @@ class DemoPlatform final : public Connector {
   Result<std::vector<Candidate>> search_candidates(Connection& db, const AccountRef& account,
                                                    const CandidateQuery& query) override;
   Result<PostResult> message_candidate(Connection& db, const AccountRef& account,
-                                       std::string_view candidate_reference,
-                                       std::string_view text, std::int64_t now) override;
+                                       std::string_view candidate_reference, std::string_view text,
+                                       std::int64_t now) override;
   Result<std::optional<CandidateReply>> candidate_reply(Connection& db, const AccountRef& account,
                                                         std::string_view candidate_reference,
                                                         std::int64_t now) override;
-  Result<std::vector<LeadFound>> collect_leads(Connection& db, std::string_view channel,
-                                               int count, std::int64_t serial) override;
+  Result<std::vector<LeadFound>> collect_leads(Connection& db, std::string_view channel, int count,
+                                               std::int64_t serial) override;
 };
 
 // How long a demonstration QR code stays valid.

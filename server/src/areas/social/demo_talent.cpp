@@ -50,7 +50,7 @@ constexpr std::array<std::string_view, 24> kSurnames{
 constexpr std::array<std::string_view, 32> kGiven{
     "子轩", "雨桐", "浩宇", "欣妍", "梓涵", "俊熙", "诗琪", "宇轩", "佳琪", "明哲", "思远",
     "晓彤", "嘉怡", "文博", "一鸣", "若曦", "天佑", "雅静", "泽宇", "可欣", "志远", "梦瑶",
-    "承泽", "书瑶", "家豪", "静怡", "睿", "婷", "磊", "洁", "鹏", "颖"};
+    "承泽", "书瑶", "家豪", "静怡", "睿",   "婷",   "磊",   "洁",   "鹏",   "颖"};
 constexpr std::array<std::string_view, 8> kCities{"北京", "上海", "深圳", "杭州",
                                                   "广州", "成都", "武汉", "南京"};
 constexpr std::array<std::string_view, 6> kReplies{
@@ -71,10 +71,14 @@ std::string_view education_of(std::uint64_t r) {
 
 int education_bonus(std::string_view education) {
   switch (education_rank(education)) {
-    case 1: return -1;
-    case 3: return 4;
-    case 4: return 8;
-    default: return 0;
+    case 1:
+      return -1;
+    case 3:
+      return 4;
+    case 4:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -92,7 +96,8 @@ bool location_matches(std::string_view city, std::string_view wanted) {
   if (list.empty()) return true;
   for (const auto& term : list) {
     if (term == "全国" || term == "不限") return true;
-    if (term.find(city) != std::string::npos || city.find(term) != std::string_view::npos) return true;
+    if (term.find(city) != std::string::npos || city.find(term) != std::string_view::npos)
+      return true;
   }
   return false;
 }
@@ -131,7 +136,8 @@ Candidate talent_profile(std::string_view platform, std::int64_t index) {
   for (std::size_t at; (at = skills_text.find(',')) != std::string::npos;) {
     skills_text.replace(at, 1, "、");
   }
-  c.resume = (years == 0 ? std::string("应届毕业生，") : c.experience + std::string(role.title) + "经验，") +
+  c.resume = (years == 0 ? std::string("应届毕业生，")
+                         : c.experience + std::string(role.title) + "经验，") +
              std::string(education) + "学历，熟悉" + skills_text + "，期望薪资" +
              std::to_string(*c.expected_salary) + "K，现居" + std::string(city) + "。";
   c.source_url = "/sandbox/candidates/" + c.reference;

@@ -26,9 +26,15 @@ Account read_account(sql::Row& r) {
 }
 
 Session read_session(sql::Row& r) {
-  return Session{r.int64("id"),          r.text("platform"),   r.text("connector"),
-                 r.text("reference"),    r.optional_int64("account_id"), r.text("auth_url"),
-                 r.text("status"),       r.text("message"),    r.int64("expires_at")};
+  return Session{r.int64("id"),
+                 r.text("platform"),
+                 r.text("connector"),
+                 r.text("reference"),
+                 r.optional_int64("account_id"),
+                 r.text("auth_url"),
+                 r.text("status"),
+                 r.text("message"),
+                 r.int64("expires_at")};
 }
 
 }  // namespace
@@ -57,8 +63,7 @@ Result<std::vector<Account>> list_accounts(Connection& db, std::int64_t user_id,
                   read_account, user_id, platform);
 }
 
-Result<std::optional<Account>> load_account(Connection& db, std::int64_t user_id,
-                                            std::int64_t id) {
+Result<std::optional<Account>> load_account(Connection& db, std::int64_t user_id, std::int64_t id) {
   return sql::one(db,
                   std::string("SELECT ") + kAccountColumns +
                       " FROM social_accounts WHERE id = ? AND user_id = ?",
@@ -86,15 +91,14 @@ Result<bool> unbind_account(Connection& db, std::int64_t user_id, std::int64_t i
 
 Result<std::int64_t> insert_session(Connection& db, std::int64_t user_id, const NewSession& s,
                                     std::int64_t now) {
-  return sql::insert(db,
-                     "INSERT INTO social_sessions (user_id, platform, connector, reference,"
-                     " account_id, auth_url, expires_at, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                     user_id, s.platform, s.connector, s.reference, s.account_id, s.auth_url,
-                     s.expires_at, now);
+  return sql::insert(
+      db,
+      "INSERT INTO social_sessions (user_id, platform, connector, reference,"
+      " account_id, auth_url, expires_at, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      user_id, s.platform, s.connector, s.reference, s.account_id, s.auth_url, s.expires_at, now);
 }
 
-Result<std::optional<Session>> load_session(Connection& db, std::int64_t user_id,
-                                            std::int64_t id) {
+Result<std::optional<Session>> load_session(Connection& db, std::int64_t user_id, std::int64_t id) {
   return sql::one(db,
                   "SELECT id, platform, connector, reference, account_id, auth_url, status,"
                   " message, expires_at FROM social_sessions WHERE id = ? AND user_id = ?",
@@ -114,8 +118,7 @@ Result<std::int64_t> bind_account(Connection& db, std::int64_t user_id, const Se
   std::optional<std::int64_t> existing = session.account_id;
   if (!existing) {
     auto same = sql::value<std::int64_t>(
-        db,
-        "SELECT id FROM social_accounts WHERE user_id = ? AND platform = ? AND account_uid = ?",
+        db, "SELECT id FROM social_accounts WHERE user_id = ? AND platform = ? AND account_uid = ?",
         user_id, session.platform, check.account_uid);
     if (!same) return fail(same.error());
     existing = *same;

@@ -31,8 +31,7 @@ json account_json(const Account& account);
 // The user's accounts, newest first; only one platform's when `platform` is set.
 Result<std::vector<Account>> list_accounts(Connection& db, std::int64_t user_id,
                                            const std::optional<std::string>& platform);
-Result<std::optional<Account>> load_account(Connection& db, std::int64_t user_id,
-                                            std::int64_t id);
+Result<std::optional<Account>> load_account(Connection& db, std::int64_t user_id, std::int64_t id);
 // `active`, `total`, `expired`, `disabled`.
 Result<json> account_stats(Connection& db, std::int64_t user_id);
 Result<bool> unbind_account(Connection& db, std::int64_t user_id, std::int64_t id);
@@ -59,8 +58,7 @@ struct NewSession {
 };
 Result<std::int64_t> insert_session(Connection& db, std::int64_t user_id, const NewSession& session,
                                     std::int64_t now);
-Result<std::optional<Session>> load_session(Connection& db, std::int64_t user_id,
-                                            std::int64_t id);
+Result<std::optional<Session>> load_session(Connection& db, std::int64_t user_id, std::int64_t id);
 // Ends a waiting session; false when it was no longer waiting.
 Result<bool> finish_session(Connection& db, std::int64_t id, const std::string& status,
                             const std::string& message, std::optional<std::int64_t> account_id);

@@ -85,9 +85,9 @@ Result<sql::PageOf<json>> list_tickets(Connection& db, const AuthUser& me,
                      " ESCAPE '\\' OR u.name LIKE ?8 ESCAPE '\\' OR u.phone LIKE ?8 ESCAPE '\\')";
   std::optional<std::string> keyword;
   if (filter.keyword) keyword = sql::like_contains(*filter.keyword);
-  return sql::page(db, {kColumns, from, filter.order}, page.size,
-                   page.offset(), ticket_json, role_name(me.role), me.id, filter.user_id,
-                   filter.agent_id, filter.states, filter.category, filter.priority, keyword);
+  return sql::page(db, {kColumns, from, filter.order}, page.size, page.offset(), ticket_json,
+                   role_name(me.role), me.id, filter.user_id, filter.agent_id, filter.states,
+                   filter.category, filter.priority, keyword);
 }
 
 Result<std::optional<json>> load_ticket(Connection& db, const AuthUser& me, std::int64_t id) {
