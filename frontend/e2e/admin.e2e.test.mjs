@@ -247,6 +247,7 @@ describe('tickets', () => {
     await page.getByRole('link', { name: '前往处理 →' }).click();
     await page.getByRole('heading', { name: '工单处理' }).waitFor();
     await page.getByText('处理全平台工单：各代理商的客户与平台直客提交的工单').waitFor();
+    assert.match(new URL(page.url()).pathname, /^\/admin\/tickets\/?$/);
     // Every pending ticket of the platform is listed.
     const pending = await api(h, adminToken, 'GET', '/api/tickets?status=pending&page=1&pageSize=100');
     assert.ok(pending.total >= 2);
