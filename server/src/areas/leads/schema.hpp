@@ -98,4 +98,12 @@ CREATE TABLE lead_followups (
 CREATE INDEX lead_followups_by_lead ON lead_followups(lead_id, created_at);
 )sql";
 
+// The acquisition board reads conversions by time and its totals, channels and score ranges
+// in one grouped pass; both read index entries only.
+inline constexpr std::string_view kLeadBoardIndexes = R"sql(
+CREATE INDEX leads_by_user_converted ON leads(user_id, converted_at);
+CREATE INDEX leads_by_user_figures ON leads(user_id, channel, status, ai_score, created_at);
+CREATE INDEX leads_by_user_status ON leads(user_id, status, created_at);
+)sql";
+
 }  // namespace lumora::platform::schema

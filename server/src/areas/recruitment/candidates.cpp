@@ -71,11 +71,10 @@ constexpr std::string_view kEntryColumns =
 
 Result<sql::PageOf<json>> candidate_page(Connection& db, std::int64_t user,
                                          const CandidateFilter& filter, const Page& page) {
-  std::string from = std::string(kFrom) +
-                     " WHERE c.user_id = ?1 AND (?2 IS NULL OR c.status = ?2)"
-                     " AND (?3 IS NULL OR c.post_id = ?3)";
-  return sql::page(db, {kColumns, from, "ORDER BY c.created_at DESC, c.id DESC"}, page.size,
-                   page.offset(), candidate_row, user, filter.status, filter.job_id);
+  sql::Where where(std::string(kFrom) + " WHERE c.user_id = ?", user);
+  where.and_if(filter.status, "c.status = ?").and_if(filter.job_id, "c.post_id = ?");
+  return sql::select_page(db, kColumns, where, "ORDER BY c.created_at DESC, c.id DESC", page.size,
+                          page.offset(), candidate_row);
 }
 
 Result<std::optional<json>> candidate_json(Connection& db, std::int64_t user, std::int64_t id) {

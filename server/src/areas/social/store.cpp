@@ -56,11 +56,9 @@ json account_json(const Account& a) {
 
 Result<std::vector<Account>> list_accounts(Connection& db, std::int64_t user_id,
                                            const std::optional<std::string>& platform) {
-  return sql::all(db,
-                  std::string("SELECT ") + kAccountColumns +
-                      " FROM social_accounts WHERE user_id = ?1 AND (?2 IS NULL OR platform = ?2)"
-                      " ORDER BY id DESC",
-                  read_account, user_id, platform);
+  sql::Where where("FROM social_accounts WHERE user_id = ?", user_id);
+  where.and_if(platform, "platform = ?");
+  return sql::select_rows(db, kAccountColumns, where, "ORDER BY id DESC", read_account);
 }
 
 Result<std::optional<Account>> load_account(Connection& db, std::int64_t user_id, std::int64_t id) {
