@@ -440,7 +440,12 @@ class Grower {
     for (Owner& o : rest_) {
       if (auto ok = fill(o); !ok) return ok;
     }
-    return fill(small_);
+    if (auto ok = fill(small_); !ok) return ok;
+    // The small customer reads every page the demo customer reads; the seed turns one off.
+    LUMORA_TRY(on, prepare(db_, "UPDATE user_features SET enabled = 1 WHERE user_id = ?"));
+    sqlite3_bind_int64(on->get(), 1, small_.self.id);
+    if (sqlite3_step(on->get()) != SQLITE_DONE) return fail(sqlite_error(db_));
+    return {};
   }
 
   Owner& pick_owner() {
