@@ -179,7 +179,8 @@ class Where {
 
   // `from` is the FROM … WHERE … part every query of the list shares, with its values.
   template <class... Values>
-  explicit Where(std::string_view from, const Values&... values) : text_(from) {
+  explicit Where(std::string_view from, const Values&... values)
+      : text_(from), from_size_(from.size()) {
     (values_.push_back(Value(values)), ...);
   }
 
@@ -207,6 +208,15 @@ class Where {
     return *this;
   }
 
+  // The same clauses and values over another FROM … WHERE … part with the same parameters (a
+  // count that needs none of the page's joins).
+  Where over(std::string_view from) const {
+    Where out = *this;
+    out.text_ = std::string(from) + text_.substr(from_size_);
+    out.from_size_ = from.size();
+    return out;
+  }
+
   const std::string& text() const { return text_; }
   // Binds the values from parameter 1 on; answers the next free parameter index.
   int bind(Statement& stmt) const {
@@ -224,6 +234,7 @@ class Where {
 
  private:
   std::string text_;
+  std::size_t from_size_;
   std::vector<Value> values_;
 };
 
@@ -299,13 +310,15 @@ auto page(Connection& db, const PagedQuery& query, std::int64_t limit, std::int6
   return out;
 }
 
-// One page of "SELECT <columns> <where> <order>" and the count of everything `where` matches.
+// One page of "SELECT <columns> <where> <order>" and the count of everything `where` matches
+// (or `count_where`, the same filter without joins that change no count).
 template <class Map>
 auto select_page(Connection& db, std::string_view columns, const Where& where,
-                 std::string_view order, std::int64_t limit, std::int64_t offset, Map&& map)
+                 std::string_view order, std::int64_t limit, std::int64_t offset, Map&& map,
+                 const Where* count_where = nullptr)
     -> Result<PageOf<std::invoke_result_t<Map&, Row&>>> {
   PageOf<std::invoke_result_t<Map&, Row&>> out;
-  auto count = prepare_select(db, "COUNT(*)", where, "");
+  auto count = prepare_select(db, "COUNT(*)", count_where ? *count_where : where, "");
   if (!count) return fail(count.error());
   auto counted = count->step();
   if (!counted) return fail(counted.error());

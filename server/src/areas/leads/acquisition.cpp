@@ -137,8 +137,10 @@ Result<sql::PageOf<json>> lead_page(Connection& db, std::int64_t user_id, const 
       user_id);
   where.and_if_each(like, "(l.name LIKE ? ESCAPE '\\' OR l.phone LIKE ? ESCAPE '\\')", 2)
       .and_if(filter.status, "l.status = ?");
+  // A task joins each lead at most once: the count reads the leads alone.
+  sql::Where count = where.over("FROM leads l WHERE l.user_id = ?");
   return sql::select_page(db, kLeadColumns, where, "ORDER BY l.created_at DESC, l.id DESC",
-                          page.size, page.offset(), read_lead);
+                          page.size, page.offset(), read_lead, &count);
 }
 
 Result<std::optional<json>> load_lead(Connection& db, std::int64_t user_id, std::int64_t id) {

@@ -73,8 +73,10 @@ Result<sql::PageOf<json>> candidate_page(Connection& db, std::int64_t user,
                                          const CandidateFilter& filter, const Page& page) {
   sql::Where where(std::string(kFrom) + " WHERE c.user_id = ?", user);
   where.and_if(filter.status, "c.status = ?").and_if(filter.job_id, "c.post_id = ?");
+  // A job joins each candidate at most once: the count reads the candidates alone.
+  sql::Where count = where.over("FROM recruit_candidates c WHERE c.user_id = ?");
   return sql::select_page(db, kColumns, where, "ORDER BY c.created_at DESC, c.id DESC", page.size,
-                          page.offset(), candidate_row);
+                          page.offset(), candidate_row, &count);
 }
 
 Result<std::optional<json>> candidate_json(Connection& db, std::int64_t user, std::int64_t id) {

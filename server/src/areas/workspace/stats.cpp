@@ -68,7 +68,8 @@ constexpr ActivitySource kActivitySources[] = {
     {"SELECT r.created_at AS created_at, t.title AS title FROM ticket_responses r"
      " JOIN tickets t ON t.id = r.ticket_id"
      " WHERE t.user_id = ?1 AND r.created_at >= ?2 AND r.is_internal = 0"
-     " AND (r.user_id IS NULL OR r.user_id <> ?1) ORDER BY r.created_at DESC LIMIT 20",
+     // Today's answers to the user's few tickets, newest first once read (below).
+     " AND (r.user_id IS NULL OR r.user_id <> ?1)",
      [](sql::Row& r) {
        return Activity{r.int64("created_at"), "ticket",
                        "工单" + quoted(r.text("title")) + "收到新回复"};
@@ -88,6 +89,10 @@ Result<json> today_activities(Connection& db, std::int64_t user_id, std::int64_t
   for (const ActivitySource& source : kActivitySources) {
     auto rows = sql::all(db, source.sql, source.make, user_id, since);
     if (!rows) return fail(rows.error());
+    // Each source gives its newest 20; a source read without an order is put in order here.
+    std::stable_sort(rows->begin(), rows->end(),
+                     [](const Activity& a, const Activity& b) { return a.at > b.at; });
+    if (rows->size() > 20) rows->resize(20);
     all.insert(all.end(), rows->begin(), rows->end());
   }
   std::stable_sort(all.begin(), all.end(),
