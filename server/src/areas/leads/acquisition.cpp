@@ -132,15 +132,17 @@ Result<sql::PageOf<json>> lead_page(Connection& db, std::int64_t user_id, const 
                                     const Page& page) {
   std::optional<std::string> like;
   if (filter.search) like = sql::like_contains(*filter.search);
-  sql::Where where(
-      "FROM leads l LEFT JOIN acquisition_tasks t ON t.id = l.task_id WHERE l.user_id = ?",
-      user_id);
+  sql::Where where("FROM leads l WHERE l.user_id = ?", user_id);
   where.and_if_each(like, "(l.name LIKE ? ESCAPE '\\' OR l.phone LIKE ? ESCAPE '\\')", 2)
       .and_if(filter.status, "l.status = ?");
-  // A task joins each lead at most once: the count reads the leads alone.
-  sql::Where count = where.over("FROM leads l WHERE l.user_id = ?");
-  return sql::select_page(db, kLeadColumns, where, "ORDER BY l.created_at DESC, l.id DESC",
-                          page.size, page.offset(), read_lead, &count);
+  // The page and the count read the customer's leads alone; only the page's leads join their
+  // tasks (a task joins each lead at most once).
+  return sql::select_page_by_ids(db, "l.id", where, "ORDER BY l.created_at DESC, l.id DESC",
+                                 std::string("SELECT ") + kLeadColumns +
+                                     " FROM leads l LEFT JOIN acquisition_tasks t"
+                                     " ON t.id = l.task_id WHERE l.id IN"
+                                     " (SELECT value FROM json_each(?))",
+                                 page.size, page.offset(), read_lead);
 }
 
 Result<std::optional<json>> load_lead(Connection& db, std::int64_t user_id, std::int64_t id) {
