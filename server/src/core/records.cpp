@@ -122,7 +122,7 @@ std::string os_of(const std::string& agent) {
 
 void record_login_event(Connection& db, std::optional<std::int64_t> user_id, const char* action,
                         const char* status, const std::string& user_agent, const std::string& ip,
-                        const std::optional<std::string>& fail_reason) {
+                        const std::optional<std::string>& fail_reason, std::int64_t now) {
   auto stmt = db.prepare(
       "INSERT INTO login_logs (user_id, action, status, device, browser, os, ip, location,"
       " fail_reason, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -137,7 +137,7 @@ void record_login_event(Connection& db, std::optional<std::int64_t> user_id, con
       .bind(7, ip)
       .bind(8, local ? "本地" : "")
       .bind(9, fail_reason)
-      .bind(10, now_seconds());
+      .bind(10, now);
   (void)stmt->run();
 }
 

@@ -131,7 +131,7 @@ Reply upload(Ctx& ctx) {
   auto tx = Transaction::begin(ctx.db());
   if (!tx) return server_error(tx.error());
   auto stored = uploads::adopt_file(settings, ctx.db(), ctx.me().id, part.path, *kind,
-                                    filename.empty() ? "upload" : filename);
+                                    filename.empty() ? "upload" : filename, ctx.now());
   if (!stored) return server_error(stored.error());
   part.path.clear();
   auto released = uploads::release_room(ctx.db(), held.id);
@@ -200,7 +200,7 @@ Reply aigc_badge(Ctx& ctx) {
   std::string stem = std::filesystem::path((*source)->original_name).stem().string();
   auto stored = uploads::adopt_file(ctx.app.settings, ctx.db(), ctx.me().id, output,
                                     uploads::MediaKind{"mp4", "video/mp4"},
-                                    (stem.empty() ? "video" : stem) + "-aigc.mp4");
+                                    (stem.empty() ? "video" : stem) + "-aigc.mp4", ctx.now());
   if (!stored) {
     std::error_code ignored;
     std::filesystem::remove(output, ignored);
