@@ -1,20 +1,13 @@
 #include "core/records.hpp"
 
-#include <ctime>
 #include <system_error>
 
+#include "core/dates.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform {
 
-std::string iso_time(std::int64_t seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  gmtime_r(&t, &parts);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return buffer;
-}
+std::string iso_time(std::int64_t seconds) { return utc_time(seconds, "%Y-%m-%dT%H:%M:%SZ"); }
 
 json iso_time_or_null(std::optional<std::int64_t> seconds) {
   return seconds ? json(iso_time(*seconds)) : json(nullptr);
