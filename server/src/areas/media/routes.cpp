@@ -67,9 +67,8 @@ Reply upload(Ctx& ctx) {
   std::from_chars(length.data(), length.data() + length.size(), declared);
   // The file cannot be longer than the body, so the body's length is room enough; taken in the
   // transaction that checks the quota, parallel uploads cannot pass on the same free space.
-  auto reserved =
-      uploads::reserve_room(ctx.db(), ctx.me().id, settings.user_quota_bytes, declared,
-                            static_cast<std::int64_t>(kMultipartSlack), ctx.app.clock->seconds());
+  auto reserved = uploads::reserve_room(ctx.db(), ctx.me().id, settings.user_quota_bytes, declared,
+                                        static_cast<std::int64_t>(kMultipartSlack), ctx.now());
   if (!reserved) return server_error(reserved.error());
   if (!*reserved) return refuse(413, kQuotaFull);
   HeldRoom held{&ctx.db(), (*reserved)->id};

@@ -192,7 +192,7 @@ Reply open_link(Ctx& ctx) {
     ctx.res.set_header("Set-Cookie", cookie);
   }
   Scan scan{(*target)->code_id, *visitor, device_kind(ctx.req.get_header_value("User-Agent")),
-            ctx.app.clock->seconds(), key};
+            ctx.now(), key};
   // A visitor still reaches the video when the count cannot be written.
   if (auto ok = record_scan(ctx.db(), **target, scan, kScanWindow); !ok) {
     spdlog::error("scan of {} not recorded: {}", scan.code_id, ok.error());
