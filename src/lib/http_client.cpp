@@ -1,3 +1,4 @@
+// HTTP requests over libcurl: verified TLS, a shared connection cache, streamed bodies.
 #include "lib/http_client.hpp"
 
 #include <curl/curl.h>

@@ -1,3 +1,4 @@
+// The host's result types: failures as one message text, and the macro that passes them up.
 #pragma once
 
 #include <expected>

@@ -1,3 +1,4 @@
+// Start-up: state, single instance, window, tray, commands and the update check, then the loop.
 #include "lib/startup.hpp"
 
 #include <gtk/gtk.h>

@@ -1,3 +1,4 @@
+// Decoding the page's compose request member by member, with the texts of bad members.
 #include "video_edit/compose_request.hpp"
 
 #include <algorithm>

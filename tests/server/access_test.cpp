@@ -1,3 +1,4 @@
+// Route access by role, anonymous callers, CORS and the envelope of refused requests.
 #include <sys/wait.h>
 
 #include <cstdlib>

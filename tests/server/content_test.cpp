@@ -1,3 +1,4 @@
+// Announcements, feature switches, the support code, releases and app versions.
 #include <fstream>
 #include <regex>
 #include <set>

@@ -1,3 +1,4 @@
+// Minisign checks against keys and signatures made by the minisign program.
 #include "updater/minisign.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Scratch folders, environment overrides and clips made with lavfi for the video tests.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Event loops, connection phases with their deadlines, and handlers run on workers.
 #include "core/http_server.hpp"
 
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// The Unix-domain socket of the single-instance guard and its hand-over.
 #include "platform/linux/single_instance.hpp"
 
 #include <glib-unix.h>

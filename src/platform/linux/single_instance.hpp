@@ -1,3 +1,4 @@
+// The single-instance guard on Linux: a per-user Unix-domain socket.
 #pragma once
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The org.kde.StatusNotifierItem object, its registration and the move to XEmbed.
 #include "platform/linux/tray_sni.hpp"
 
 #include <unistd.h>

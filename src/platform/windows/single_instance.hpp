@@ -1,3 +1,4 @@
+// The single-instance guard on Windows: a named mutex and a named pipe.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,5 @@
+// An agent's details, figures and customers in a drawer.
+
 import { useEffect, useState } from 'react';
 import { Col, Descriptions, Drawer, Row, Spin, Table } from 'antd';
 import FigureCard from '@/components/admin/common/FigureCard';

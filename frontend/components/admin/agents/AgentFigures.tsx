@@ -1,3 +1,5 @@
+// The figure row above the administrator's agent list.
+
 import { Col, Row } from 'antd';
 import FigureCard from '@/components/admin/common/FigureCard';
 import { sumBy } from '@/lib/admin/rules';

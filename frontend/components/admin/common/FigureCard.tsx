@@ -1,3 +1,5 @@
+// The figure card of the back offices' figure rows.
+
 import type { ReactNode } from 'react';
 import { Card } from 'antd';
 import * as palette from '@/lib/palette';

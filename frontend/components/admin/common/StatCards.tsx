@@ -1,3 +1,5 @@
+// A row of figure cards over an administrator list.
+
 import type { ReactNode } from 'react';
 import { Card, Col, Row } from 'antd';
 import * as palette from '@/lib/palette';

@@ -1,3 +1,5 @@
+// The figure row above the administrator's customer list.
+
 import { Col, Row } from 'antd';
 import FigureCard from '@/components/admin/common/FigureCard';
 import type { PlatformFigures } from '@/lib/endpoints/admin';

@@ -1,3 +1,5 @@
+// The administrator dashboard's four figure cards.
+
 import Link from 'next/link';
 import { Col, Row } from 'antd';
 import { ApiOutlined, FileImageOutlined, SolutionOutlined, TeamOutlined } from '@ant-design/icons';

@@ -1,3 +1,5 @@
+// The figure row above the agent's customer list.
+
 import { Card, Col, Row } from 'antd';
 import type { AgentStatistics } from '@/lib/endpoints/agent';
 import * as palette from '@/lib/palette';

@@ -1,3 +1,5 @@
+// The agent workbench's figure cards and business lines.
+
 import type { ReactNode } from 'react';
 import { Card, Col, Row } from 'antd';
 import { BarChartOutlined, FileImageOutlined, SendOutlined, ShareAltOutlined, SolutionOutlined, StarOutlined, TeamOutlined, ThunderboltOutlined, UserOutlined } from '@ant-design/icons';
