@@ -64,6 +64,7 @@ add_library(lumora_desktop_core STATIC
   ${lumora_src}/platform/windows/installer_launch.cpp
   ${lumora_src}/platform/windows/process.cpp
   ${lumora_src}/platform/windows/single_instance.cpp
+  ${lumora_src}/platform/single_instance.cpp
 )
 target_include_directories(lumora_desktop_core PUBLIC ${lumora_src} ${CMAKE_BINARY_DIR}/generated)
 target_include_directories(lumora_desktop_core SYSTEM PUBLIC ${lumora_win_headers})
