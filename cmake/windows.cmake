@@ -61,6 +61,7 @@ add_library(lumora_desktop_core STATIC
   ${lumora_src}/platform/windows/credential_store_wincred.cpp
   ${lumora_src}/platform/windows/ffmpeg_places.cpp
   ${lumora_src}/platform/windows/http_client_winhttp.cpp
+  ${lumora_src}/lib/http_client_common.cpp
   ${lumora_src}/platform/windows/installer_launch.cpp
   ${lumora_src}/platform/windows/process.cpp
   ${lumora_src}/platform/windows/single_instance.cpp

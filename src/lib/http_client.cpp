@@ -7,6 +7,8 @@
 #include <array>
 #include <mutex>
 
+#include "lib/http_head.hpp"
+
 namespace lumora {
 namespace {
 
@@ -75,16 +77,7 @@ size_t append_header(char* data, size_t size, size_t count, void* user) {
     collector->complete = !collector->interim && !followed;
     return size * count;
   }
-  auto colon = line.find(':');
-  if (colon != std::string_view::npos) {
-    auto trim = [](std::string_view s) {
-      while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-      while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' '))
-        s.remove_suffix(1);
-      return std::string(s);
-    };
-    headers->emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
-  }
+  if (auto field = parse_header_line(line)) headers->push_back(std::move(*field));
   return size * count;
 }
 
@@ -130,13 +123,6 @@ HttpClient::HttpClient(Options options, std::unique_ptr<Shared> shared)
     : options_(options), shared_(std::move(shared)) {}
 
 HttpClient::~HttpClient() = default;
-
-Result<HttpResponse> HttpClient::send(const HttpRequest& request) const {
-  auto receipt = receive(request);
-  if (!receipt) return fail(std::move(receipt.error()));
-  if (receipt->body_error) return fail(std::move(*receipt->body_error));
-  return std::move(receipt->response);
-}
 
 Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
   EasyHandle easy(curl_easy_init());
@@ -205,7 +191,7 @@ Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
     std::string text = curl_easy_strerror(rc);
     if (error[0] != '\0') text += ": " + std::string(error.data());
     if (sink.over || rc == CURLE_FILESIZE_EXCEEDED) {
-      text = "响应超过大小上限 " + std::to_string(request.max_body_bytes) + " 字节";
+      text = body_too_large_text(request.max_body_bytes);
       response.body.clear();
     }
     if (!head.complete) return fail(text);
