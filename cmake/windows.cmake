@@ -97,7 +97,7 @@ add_executable(host_tests
   ${lumora_tests}/windows/single_instance_test.cpp
   ${lumora_tests}/windows/locate_test.cpp
 )
-target_include_directories(host_tests PRIVATE ${lumora_tests}/windows)
+target_include_directories(host_tests PRIVATE ${lumora_tests}/windows ${lumora_tests})
 target_link_libraries(host_tests PRIVATE lumora_desktop_core GTest::gtest_main)
 
 # The child program the tests start (and plant as ffmpeg.exe and where.exe).
