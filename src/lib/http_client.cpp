@@ -138,7 +138,7 @@ Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
     std::string line = name + ": " + value;
     curl_slist* next = curl_slist_append(headers.get(), line.c_str());
     if (!next) return fail("curl_slist_append failed");
-    headers.release();
+    (void)headers.release();  // the old head is part of `next`
     headers.reset(next);
   }
 
@@ -146,7 +146,7 @@ Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
     // No "Expect: 100-continue" round trip before the body.
     curl_slist* next = curl_slist_append(headers.get(), "Expect:");
     if (!next) return fail("curl_slist_append failed");
-    headers.release();
+    (void)headers.release();  // the old head is part of `next`
     headers.reset(next);
   }
 
