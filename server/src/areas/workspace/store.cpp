@@ -1,7 +1,7 @@
 // The workspace's queries: the content library and the notification centre.
 #include "areas/workspace/store.hpp"
 
-#include "areas/workspace/local_time.hpp"
+#include "core/dates.hpp"
 #include "core/json_text.hpp"
 #include "core/records.hpp"
 
