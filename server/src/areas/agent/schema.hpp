@@ -16,7 +16,7 @@ CREATE INDEX users_by_referrer_time ON users(referrer_id, created_at);
 CREATE INDEX token_usage_by_user_tokens
   ON token_usage(user_id, created_at, total_tokens, success, feature);
 CREATE INDEX materials_by_user_type ON materials(user_id, file_type);
-CREATE INDEX tickets_by_user_status ON tickets(user_id, status, created_at);
+CREATE INDEX tickets_by_user_state_time ON tickets(user_id, status, created_at);
 CREATE INDEX recruit_candidates_by_user_contact ON recruit_candidates(user_id, contacted_at);
 CREATE INDEX share_scans_by_user_visitor ON share_scans(user_id, visitor_id, scanned_at);
 )sql";
