@@ -164,32 +164,40 @@ Result<json> settlement_overview(Connection& db, std::optional<std::int64_t> age
                                  std::int64_t now) {
   constexpr std::int64_t kEver = 0;
   constexpr std::int64_t kNever = INT64_MAX;
-  const std::string between = "created_at >= ? AND created_at < ?";
-  // One pass over the scope's earned commissions (failed ones never count): the totals, then
-  // six local months, oldest first. The ranges sit in the sums so the agent's commissions are
-  // read from the index alone.
-  std::string text = "SELECT " + cents_when(between) + ", " + cents_when(between) + ", " +
-                     cents_when(between + " AND status = 'pending'") + ", " +
-                     cents_when(between + " AND status = 'paid'");
-  std::array<std::int64_t, 7> months{};
+  std::array<std::int64_t, 7> months{};  // six local months, oldest first, and the next one
   for (int back = 5; back >= -1; --back) months[5 - back] = local_month_start(now, back);
-  for (int i = 0; i < 6; ++i) text += ", " + cents_when(between);
+  // One pass over the scope's earned commissions (failed ones never count), each figure a sum
+  // over its own range: the ranges sit in the sums, so the agent's are read from the index alone.
+  struct Sum {
+    std::string_view also;
+    std::int64_t from, to;
+  };
+  std::vector<Sum> sums = {{"", kEver, kNever},
+                           {"", months[5], kNever},
+                           {" AND status = 'pending'", kEver, kNever},
+                           {" AND status = 'paid'", kEver, kNever}};
+  for (int i = 0; i < 6; ++i) sums.push_back({"", months[i], months[i + 1]});
+  std::string text = "SELECT ";
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    text += (i ? ", " : "") +
+            cents_when("created_at >= ? AND created_at < ?" + std::string(sums[i].also));
+  }
   text += " FROM ledger_entries WHERE type = 'commission' AND status <> 'failed'" +
           std::string(when_scoped(agent_id, " AND agent_id = ?"));
-  auto sums = for_scope(agent_id, [&](const auto&... agent) -> Result<std::vector<std::int64_t>> {
-    auto stmt =
-        sql::prepare(db, text, kEver, kNever, months[5], kNever, kEver, kNever, kEver, kNever,
-                     months[0], months[1], months[1], months[2], months[2], months[3], months[3],
-                     months[4], months[4], months[5], months[5], months[6], agent...);
-    if (!stmt) return fail(stmt.error());
-    auto found = stmt->step();
-    if (!found) return fail(found.error());
-    std::vector<std::int64_t> out;
-    for (int i = 0; i < 10; ++i) out.push_back(*found ? stmt->int64(i) : 0);
-    return out;
-  });
-  if (!sums) return fail(sums.error());
-  const std::vector<std::int64_t>& cents = *sums;
+  auto stmt = db.prepare(text);
+  if (!stmt) return fail(stmt.error());
+  int index = 0;
+  for (const Sum& sum : sums) {
+    stmt->bind(index + 1, sum.from).bind(index + 2, sum.to);
+    index += 2;
+  }
+  if (agent_id) stmt->bind(index + 1, *agent_id);
+  auto found = stmt->step();
+  if (!found) return fail(found.error());
+  std::vector<std::int64_t> cents;
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    cents.push_back(*found ? stmt->int64(static_cast<int>(i)) : 0);
+  }
 
   json trend = json::array();
   for (int i = 0; i < 6; ++i) {
