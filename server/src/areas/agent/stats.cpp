@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <ctime>
 #include <vector>
 
 #include "areas/ledger/store.hpp"
-#include "areas/workspace/local_time.hpp"
+#include "core/dates.hpp"
 #include "core/scope.hpp"
 
 namespace lumora::platform::agent {
@@ -51,15 +50,9 @@ std::string count_when(std::string_view condition, std::string_view name) {
 
 std::optional<std::int64_t> period_start(const std::string& period, std::int64_t now) {
   if (period == "all") return 0;
-  if (period == "today") return workspace::local_midnight(now, 0);
-  if (period == "month") return ledger::local_month_start(now, 0);
-  if (period == "week") {
-    std::time_t t = static_cast<std::time_t>(now);
-    std::tm parts{};
-    localtime_r(&t, &parts);
-    int since_monday = (parts.tm_wday + 6) % 7;
-    return workspace::local_midnight(now, since_monday);
-  }
+  if (period == "today") return local_midnight(now, 0);
+  if (period == "month") return local_month_start(now, 0);
+  if (period == "week") return local_week_start(now);
   return std::nullopt;
 }
 
@@ -79,7 +72,7 @@ Result<json> agent_statistics(Connection& db, Owner owner, std::int64_t since, s
         return Customers{r.int64("total"), r.int64("active"), r.int64("disabled"),
                          r.int64("period_new"), r.int64("month_new")};
       },
-      since, ledger::local_month_start(now, 0));
+      since, local_month_start(now, 0));
   if (!customers) return fail(customers.error());
   auto tickets = row_of(
       db, owner,
@@ -227,7 +220,7 @@ Result<json> usage_summary(Connection& db, Owner owner, std::int64_t now) {
 
   // Thirty local days, oldest first, every day present; today's bucket takes any later call.
   std::array<std::int64_t, 30> starts{};
-  for (int back = 29; back >= 0; --back) starts[29 - back] = workspace::local_midnight(now, back);
+  for (int back = 29; back >= 0; --back) starts[29 - back] = local_midnight(now, back);
   std::array<std::int64_t, 30> day_tokens{}, day_calls{};
   auto walked = for_scope(owner, [&](const auto&... agent) -> Result<void> {
     auto stmt = sql::prepare(
@@ -246,7 +239,7 @@ Result<json> usage_summary(Connection& db, Owner owner, std::int64_t now) {
   if (!walked) return fail(walked.error());
   json trend = json::array();
   for (int back = 29; back >= 0; --back) {
-    trend.push_back({{"date", workspace::local_date(now, back)},
+    trend.push_back({{"date", local_date(now, back)},
                      {"tokens", day_tokens[29 - back]},
                      {"calls", day_calls[29 - back]}});
   }

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <climits>
-#include <ctime>
 #include <utility>
 
+#include "core/dates.hpp"
 #include "core/records.hpp"
 #include "core/scope.hpp"
 #include "core/sort_order.hpp"
@@ -13,15 +13,6 @@ namespace lumora::platform::ledger {
 namespace {
 
 double yuan(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
-
-std::string month_label(std::int64_t seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  char buffer[16];
-  std::strftime(buffer, sizeof buffer, "%Y-%m", &parts);
-  return buffer;
-}
 
 // Text of a sum of the earned amounts where `condition` holds, 0 over no rows.
 std::string cents_when(std::string_view condition) {
@@ -147,19 +138,6 @@ Result<MarkOutcome> mark_pending_entries(Connection& db, const std::vector<std::
   return out;
 }
 
-std::int64_t local_month_start(std::int64_t now, int months_back) {
-  std::time_t t = static_cast<std::time_t>(now);
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  parts.tm_mday = 1;
-  parts.tm_hour = 0;
-  parts.tm_min = 0;
-  parts.tm_sec = 0;
-  parts.tm_mon -= months_back;
-  parts.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&parts));
-}
-
 Result<json> settlement_overview(Connection& db, std::optional<std::int64_t> agent_id,
                                  std::int64_t now) {
   constexpr std::int64_t kEver = 0;
@@ -201,7 +179,7 @@ Result<json> settlement_overview(Connection& db, std::optional<std::int64_t> age
 
   json trend = json::array();
   for (int i = 0; i < 6; ++i) {
-    trend.push_back({{"month", month_label(months[i])}, {"amount", yuan(cents[4 + i])}});
+    trend.push_back({{"month", local_time(months[i], "%Y-%m")}, {"amount", yuan(cents[4 + i])}});
   }
 
   double rate = 0;
