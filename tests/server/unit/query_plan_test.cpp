@@ -180,7 +180,9 @@ class QueryPlanTest : public ::testing::Test {
     auto res = platform_.client().send(req);
     platform_.app().pool->observe({});
     EXPECT_TRUE(res) << c.path;
-    if (res) EXPECT_EQ(res->status, 200) << c.role << " " << c.path << ": " << res->body;
+    if (res) {
+      EXPECT_EQ(res->status, 200) << c.role << " " << c.path << ": " << res->body;
+    }
     std::lock_guard lock(mutex);
     return seen;
   }
