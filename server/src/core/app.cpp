@@ -100,6 +100,7 @@ Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> 
   if (app->settings.checkpoint_interval.count() > 0) {
     app->services.add(std::make_unique<LogCheckpointer>(
         app->services.clock(), *app->pool, app->settings.database_path(),
+        app->settings.wal_limit_bytes,
         std::chrono::duration_cast<Clock::Duration>(app->settings.checkpoint_interval)));
   }
   for (const Area* area : areas::all()) {

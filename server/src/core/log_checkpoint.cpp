@@ -9,16 +9,18 @@ namespace lumora::platform {
 
 namespace {
 
-// A checkpoint waits this long for readers of older snapshots; writers wait behind it meanwhile,
-// so it gives up early and tries again at the next interval.
+// A checkpoint waits for readers of older snapshots with writers held behind it, so it waits
+// only while the log is over its limit, and then briefly; else it tries once and leaves the
+// rest to the next interval.
 constexpr std::chrono::milliseconds kReaderWait{1000};
 
 }  // namespace
 
 LogCheckpointer::LogCheckpointer(Clock& clock, ConnectionPool& pool, std::filesystem::path database,
-                                 Clock::Duration interval)
+                                 std::int64_t limit_bytes, Clock::Duration interval)
     : pool_(pool),
       log_(database.string() + "-wal"),
+      limit_bytes_(limit_bytes),
       scheduler_(clock, interval, [this] { run_once(); }) {}
 
 void LogCheckpointer::run_once() {
@@ -26,7 +28,8 @@ void LogCheckpointer::run_once() {
   auto size = std::filesystem::file_size(log_, error);
   if (!error && size > 0) {
     auto lease = pool_.acquire();
-    auto done = checkpoint_truncate(*lease, kReaderWait);
+    bool over = limit_bytes_ >= 0 && size > static_cast<std::uintmax_t>(limit_bytes_);
+    auto done = checkpoint_truncate(*lease, over ? kReaderWait : std::chrono::milliseconds(0));
     if (!done) spdlog::warn("写前日志检查点失败: {}", done.error());
   }
   {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 
@@ -13,8 +14,9 @@ namespace lumora::platform {
 
 class LogCheckpointer final : public Service {
  public:
+  // `limit_bytes`: the log's size limit (negative: none).
   LogCheckpointer(Clock& clock, ConnectionPool& pool, std::filesystem::path database,
-                  Clock::Duration interval);
+                  std::int64_t limit_bytes, Clock::Duration interval);
   bool stop() override { return scheduler_.stop(); }
 
   // Runs ended so far, whether they emptied the log, found it empty or found readers in the way.
@@ -27,6 +29,7 @@ class LogCheckpointer final : public Service {
 
   ConnectionPool& pool_;
   std::filesystem::path log_;
+  std::int64_t limit_bytes_;
   mutable std::mutex mutex_;
   std::condition_variable ran_;
   int runs_ = 0;
