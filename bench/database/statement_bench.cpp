@@ -68,7 +68,9 @@ void lookup(benchmark::State& state, std::size_t cache) {
 }
 
 void BM_SessionLookupPreparedEachTime(benchmark::State& state) { lookup(state, 0); }
-void BM_SessionLookupCached(benchmark::State& state) { lookup(state, 128); }
+void BM_SessionLookupCached(benchmark::State& state) {
+  lookup(state, ConnectionOptions{}.statement_cache);
+}
 BENCHMARK(BM_SessionLookupPreparedEachTime)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
