@@ -10,6 +10,8 @@
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
+#include "core/sort_order.hpp"
+#include "core/stored.hpp"
 
 namespace lumora::platform::auth {
 namespace {
@@ -333,6 +335,13 @@ Reply reset_password(Ctx& ctx) {
   return answer(outcome("密码重置成功"), "密码重置成功");
 }
 
+constexpr SortColumn kLoginLogSort[] = {{"createdAt", "created_at"}};
+
+std::optional<std::string> given(const Ctx& ctx, const char* key) {
+  auto value = query(ctx.req, key);
+  return value && !value->empty() ? value : std::nullopt;
+}
+
 Reply list_login_logs(Ctx& ctx) {
   LUMORA_TRY(requested, requested_user(ctx));
   std::int64_t user_id = *requested;
@@ -344,9 +353,18 @@ Reply list_login_logs(Ctx& ctx) {
   if (status && *status != "success" && *status != "failed") {
     return refuse(400, "参数 status 无效（可选 success、failed）");
   }
-  auto logs = auth::login_logs(ctx.db(), user_id, action, status);
+  LUMORA_TRY(page, read_page(ctx.req, 20));
+  LUMORA_TRY(order, bad_request(order_by(given(ctx, "sort"), given(ctx, "order"), kLoginLogSort,
+                                         "ORDER BY created_at DESC", "id DESC")));
+  auth::LoginLogQuery q{action, status, order->ends_with("ASC, id DESC")};
+  auto logs = auth::login_logs(ctx.db(), user_id, q, page->size, page->offset());
   if (!logs) return server_error(logs.error());
-  return answer({{"logs", std::move(*logs)}});
+  // The paged answer with its list under `logs`, the name this list has always had.
+  Answer out = paged(std::move(logs->page.rows), *page, logs->page.total);
+  out.data["logs"] = std::move(out.data["list"]);
+  out.data.erase("list");
+  out.data["suspiciousCount"] = logs->suspicious;
+  return out;
 }
 
 // What the agent and administrator pages show as the password of new and reset accounts.

@@ -188,14 +188,27 @@ Result<ResetOutcome> try_reset(Connection& db, const ResetTry& attempt) {
   return ResetOutcome::Done;
 }
 
-Result<json> login_logs(Connection& db, std::int64_t user_id,
-                        const std::optional<std::string>& action,
-                        const std::optional<std::string>& status) {
+Result<LoginLogPage> login_logs(Connection& db, std::int64_t user_id, const LoginLogQuery& query,
+                                std::int64_t limit, std::int64_t offset) {
+  LoginLogPage out;
   sql::Where where("FROM login_logs WHERE user_id = ?", user_id);
-  where.and_if(action, "action = ?").and_if(status, "status = ?");
-  return sql::select_json(
-      db, "id, action, status, device, browser, os, ip, location, fail_reason, created_at", where,
-      "ORDER BY created_at DESC, id DESC LIMIT 200", [](sql::Row& row) {
+  where.and_if(query.action, "action = ?").and_if(query.status, "status = ?");
+  sql::Where suspicious = where;
+  // The same rule the page states: failed, or a location that is not this machine.
+  suspicious.and_(
+      "(status = 'failed' OR (location <> '' AND instr(location, ?) = 0))", std::string("本地"));
+  auto count = sql::prepare_select(db, "COUNT(*)", suspicious, "");
+  if (!count) return fail(count.error());
+  auto counted = count->step();
+  if (!counted) return fail(counted.error());
+  out.suspicious = *counted ? count->int64(0) : 0;
+  // Equal times keep their order of writing in both directions, each the index's own order.
+  auto page = sql::select_page_by_ids(
+      db, "id", where,
+      query.oldest_first ? "ORDER BY created_at ASC, id ASC" : "ORDER BY created_at DESC, id DESC",
+      "SELECT id, action, status, device, browser, os, ip, location, fail_reason, created_at"
+      " FROM login_logs WHERE id IN (SELECT value FROM json_each(?))",
+      limit, offset, [](sql::Row& row) {
         return json{{"id", row.int64("id")},
                     {"action", row.text("action")},
                     {"status", row.text("status")},
@@ -207,6 +220,9 @@ Result<json> login_logs(Connection& db, std::int64_t user_id,
                     {"failReason", row.text_or_null("fail_reason")},
                     {"createdAt", iso_time(row.int64("created_at"))}};
       });
+  if (!page) return fail(page.error());
+  out.page = std::move(*page);
+  return out;
 }
 
 }  // namespace lumora::platform::auth

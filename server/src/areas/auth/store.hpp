@@ -67,8 +67,19 @@ enum class ResetOutcome { Done, WrongCode, TooManyFailures, AddressBusy };
 // guesses are each counted and one code serves one reset.
 Result<ResetOutcome> try_reset(Connection& db, const ResetTry& attempt);
 
-Result<json> login_logs(Connection& db, std::int64_t user_id,
-                        const std::optional<std::string>& action,
-                        const std::optional<std::string>& status);
+// What the sign-in log asks for: one action, one outcome, and the time's direction.
+struct LoginLogQuery {
+  std::optional<std::string> action;
+  std::optional<std::string> status;
+  bool oldest_first = false;
+};
+// One page of the user's sign-in records, newest first unless asked otherwise, and how many of
+// all that match are suspicious (failed, or from a known place other than this machine).
+struct LoginLogPage {
+  sql::PageOf<json> page;
+  std::int64_t suspicious = 0;
+};
+Result<LoginLogPage> login_logs(Connection& db, std::int64_t user_id, const LoginLogQuery& query,
+                                std::int64_t limit, std::int64_t offset);
 
 }  // namespace lumora::platform::auth

@@ -63,12 +63,29 @@ json code_json(const Ctx& ctx, const Code& c) {
               {"createdAt", iso_time(c.created_at)}};
 }
 
+std::optional<std::string> given(const Ctx& ctx, const char* key) {
+  auto value = query(ctx.req, key);
+  return value && !value->empty() ? value : std::nullopt;
+}
+
+// The code list's sortable columns; the text only selects an entry.
+constexpr SortColumn kCodeSort[] = {
+    {"createdAt", "created"}, {"scans", "scans"}, {"visitors", "visitors"}};
+
 Reply get_codes(Ctx& ctx) {
-  LUMORA_TRY(codes, stored(list_codes(ctx.db(), ctx.me().id)));
+  LUMORA_TRY(page, read_page(ctx.req, 20));
+  LUMORA_TRY(order, bad_request(order_by(given(ctx, "sort"), given(ctx, "order"), kCodeSort,
+                                         "ORDER BY created DESC", "id")));
+  CodeOrder o;
+  o.by = order->starts_with("ORDER BY scans")      ? CodeSort::Scans
+         : order->starts_with("ORDER BY visitors") ? CodeSort::Visitors
+                                                   : CodeSort::Created;
+  o.ascending = order->find(" ASC,") != std::string::npos;
+  LUMORA_TRY(codes,
+             stored(list_codes(ctx.db(), ctx.me().id, o, page->size, page->offset())));
   json list = json::array();
-  for (const Code& c : *codes) list.push_back(code_json(ctx, c));
-  auto total = static_cast<std::int64_t>(list.size());
-  return answer({{"list", std::move(list)}, {"total", total}});
+  for (const Code& c : codes->rows) list.push_back(code_json(ctx, c));
+  return paged(std::move(list), *page, codes->total);
 }
 
 Reply add_code(Ctx& ctx) {
@@ -134,13 +151,9 @@ constexpr SortColumn kRecordSort[] = {{"lastVisit", "s.scanned_at"},
 
 Reply get_records(Ctx& ctx) {
   LUMORA_TRY(page, read_page(ctx.req, 20));
-  auto given = [&](const char* key) {
-    auto value = query(ctx.req, key);
-    return value && !value->empty() ? value : std::nullopt;
-  };
-  LUMORA_TRY(order, bad_request(order_by(given("sort"), given("order"), kRecordSort,
+  LUMORA_TRY(order, bad_request(order_by(given(ctx, "sort"), given(ctx, "order"), kRecordSort,
                                          "ORDER BY s.scanned_at DESC", "s.id DESC")));
-  RecordQuery q{given("search"), given("status"), order->ends_with("ASC, s.id DESC")};
+  RecordQuery q{given(ctx, "search"), given(ctx, "status"), order->ends_with("ASC, s.id DESC")};
   LUMORA_TRY(records, stored(list_records(ctx.db(), ctx.me().id, q, *page)));
   return paged(std::move(records->rows), *page, records->total);
 }

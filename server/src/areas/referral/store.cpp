@@ -56,12 +56,45 @@ Result<std::optional<Code>> insert_code_within(Connection& db, std::int64_t owne
   return std::optional<Code>(std::move(*code));
 }
 
-Result<std::vector<Code>> list_codes(Connection& db, std::int64_t owner) {
-  return sql::all(
-      db,
-      std::string(kCodeColumns) +
-          " WHERE c.user_id = ? AND c.deleted_at IS NULL ORDER BY c.created_at DESC, c.rowid DESC",
-      code_row, owner);
+Result<sql::PageOf<Code>> list_codes(Connection& db, std::int64_t owner, const CodeOrder& order,
+                                     std::int64_t limit, std::int64_t offset) {
+  sql::PageOf<Code> out;
+  sql::Where where("FROM share_codes c WHERE c.user_id = ? AND c.deleted_at IS NULL", owner);
+  auto count = sql::prepare_select(db, "COUNT(*)", where, "");
+  if (!count) return fail(count.error());
+  auto counted = count->step();
+  if (!counted) return fail(counted.error());
+  out.total = *counted ? count->int64(0) : 0;
+  // Equal counts and equal times keep the newest code first, as the list always showed them.
+  const char* dir = order.ascending ? "ASC" : "DESC";
+  std::string by = order.by == CodeSort::Scans
+                       ? "(SELECT COUNT(*) FROM share_scans s WHERE s.code_id = c.id)"
+                   : order.by == CodeSort::Visitors
+                       ? "(SELECT COUNT(DISTINCT s.visitor_id) FROM share_scans s"
+                         " WHERE s.code_id = c.id)"
+                       : "";
+  std::string text = by.empty() ? std::string("ORDER BY c.created_at ") + dir + ", c.rowid " + dir
+                                : "ORDER BY " + by + " " + dir +
+                                      ", c.created_at DESC, c.rowid DESC";
+  auto ids = sql::select_rows(
+      db, "c.id AS id", where, text + " LIMIT ? OFFSET ?", [](sql::Row& r) { return r.text("id"); },
+      limit, offset);
+  if (!ids) return fail(ids.error());
+  if (ids->empty()) return out;
+  json list = json::array();
+  for (const auto& id : *ids) list.push_back(id);
+  // Only the page's codes are counted.
+  auto rows = sql::all(db,
+                       std::string(kCodeColumns) +
+                           " WHERE c.id IN (SELECT value FROM json_each(?2)) AND +c.user_id = ?1",
+                       code_row, owner, list.dump());
+  if (!rows) return fail(rows.error());
+  std::map<std::string, Code> found;
+  for (auto& code : *rows) found.emplace(code.id, std::move(code));
+  for (const auto& id : *ids) {
+    if (auto f = found.find(id); f != found.end()) out.rows.push_back(std::move(f->second));
+  }
+  return out;
 }
 
 Result<bool> delete_code(Connection& db, std::int64_t owner, const std::string& id,

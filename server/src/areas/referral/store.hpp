@@ -57,8 +57,16 @@ Result<Code> insert_code(Connection& db, std::int64_t owner, const CodeInput& in
 // owner already holds `limit` of them.
 Result<std::optional<Code>> insert_code_within(Connection& db, std::int64_t owner,
                                                const CodeInput& in, std::int64_t now, int limit);
-// The owner's live codes, newest first.
-Result<std::vector<Code>> list_codes(Connection& db, std::int64_t owner);
+// How the code list is ordered: by creation time (the index's order), or by a count.
+enum class CodeSort { Created, Scans, Visitors };
+struct CodeOrder {
+  CodeSort by = CodeSort::Created;
+  bool ascending = false;
+};
+// One page of the owner's live codes, newest first unless asked otherwise; counts are read
+// for the page's codes only, except when the list is ordered by one.
+Result<sql::PageOf<Code>> list_codes(Connection& db, std::int64_t owner, const CodeOrder& order,
+                                     std::int64_t limit, std::int64_t offset);
 // False when the owner has no such live code.
 Result<bool> delete_code(Connection& db, std::int64_t owner, const std::string& id,
                          std::int64_t now);

@@ -98,8 +98,22 @@ Reply remove_material(Ctx& ctx) {
 
 // ---- notifications ---------------------------------------------------------
 
+// A page of one tab: `type`, or `unread=1` for the unread ones. `unreadCount` and `allCount`
+// are the caller's whole counts, for the header and the tabs.
 Reply get_notifications(Ctx& ctx) {
-  return answer_stored(list_notifications(ctx.db(), ctx.me().id, query(ctx.req, "type")));
+  LUMORA_TRY(page, read_page(ctx.req, 20));
+  NotificationQuery q;
+  if (auto type = query(ctx.req, "type"); type && !type->empty()) q.type = type;
+  if (auto unread = query(ctx.req, "unread"); unread && !unread->empty()) {
+    if (*unread != "1" && *unread != "0") return refuse(400, "参数 unread 无效（可选 1、0）");
+    q.unread_only = *unread == "1";
+  }
+  LUMORA_TRY(found,
+             stored(list_notifications(ctx.db(), ctx.me().id, q, page->size, page->offset())));
+  Answer out = paged(std::move(found->page.rows), *page, found->page.total);
+  out.data["unreadCount"] = found->unread;
+  out.data["allCount"] = found->all;
+  return out;
 }
 
 Reply read_one(Ctx& ctx) {
@@ -158,7 +172,7 @@ void register_routes(Router& router, App&) {
   router.del(R"(/api/notifications/(\d+))", anyone, remove_notification);
 }
 
-constexpr Migration kSchema[] = {{2, schema::kWorkspace}};
+constexpr Migration kSchema[] = {{2, schema::kWorkspace}, {70, schema::kNotificationTabIndexes}};
 extern const Area kArea{
     .name = "workspace", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
 

@@ -38,4 +38,11 @@ CREATE TABLE notifications (
 CREATE INDEX notifications_by_user ON notifications(user_id, created_at);
 )sql";
 
+// The notification centre's type and unread tabs page from index entries in time order, and
+// the unread count reads entries alone.
+inline constexpr std::string_view kNotificationTabIndexes = R"sql(
+CREATE INDEX notifications_by_user_type ON notifications(user_id, type, created_at);
+CREATE INDEX notifications_by_user_unread ON notifications(user_id, is_read, created_at);
+)sql";
+
 }  // namespace lumora::platform::schema

@@ -1,6 +1,9 @@
 // The workspace's queries: the content library and the notification centre.
 #include "areas/workspace/store.hpp"
 
+#include <tuple>
+#include <utility>
+
 #include "core/dates.hpp"
 #include "core/json_text.hpp"
 #include "core/records.hpp"
@@ -210,32 +213,41 @@ Result<std::optional<std::vector<std::string>>> delete_material(Connection& db, 
   return held;
 }
 
-Result<json> list_notifications(Connection& db, std::int64_t owner,
-                                const std::optional<std::string>& type) {
-  std::int64_t unread = 0;
+Result<NotificationPage> list_notifications(Connection& db, std::int64_t owner,
+                                            const NotificationQuery& query, std::int64_t limit,
+                                            std::int64_t offset) {
+  NotificationPage out;
+  auto counts = sql::one(
+      db,
+      "SELECT COUNT(*) AS all_count, (SELECT COUNT(*) FROM notifications"
+      " WHERE user_id = ?1 AND is_read = 0) AS unread_count FROM notifications WHERE user_id = ?1",
+      [](sql::Row& r) { return std::pair(r.int64("all_count"), r.int64("unread_count")); }, owner);
+  if (!counts) return fail(counts.error());
+  if (*counts) std::tie(out.all, out.unread) = **counts;
   sql::Where where("FROM notifications WHERE user_id = ?", owner);
-  where.and_if(type, "type = ?");
-  auto list = sql::select_json(
-      db, "id, type, title, content, metadata, is_read, created_at", where,
-      "ORDER BY created_at DESC, id DESC LIMIT 500", [&unread](sql::Row& r) -> json {
+  where.and_if(query.type, "type = ?");
+  if (query.unread_only) where.and_("is_read = 0");
+  auto page = sql::select_page_by_ids(
+      db, "id", where, "ORDER BY created_at DESC, id DESC",
+      "SELECT id, type, title, content, metadata, is_read, created_at FROM notifications"
+      " WHERE id IN (SELECT value FROM json_each(?))",
+      limit, offset, [](sql::Row& r) -> json {
         json metadata = nullptr;
         if (auto text = r.optional_text("metadata")) {
           metadata = parse_json(*text);
           if (metadata.is_discarded()) metadata = nullptr;
         }
-        bool read = r.flag("is_read");
-        if (!read) ++unread;
         return {{"id", r.int64("id")},
                 {"type", r.text("type")},
                 {"title", r.text("title")},
                 {"content", r.text("content")},
                 {"metadata", std::move(metadata)},
-                {"isRead", read},
+                {"isRead", r.flag("is_read")},
                 {"createdAt", local_time(r.int64("created_at"), "%Y-%m-%d %H:%M:%S")}};
       });
-  if (!list) return fail(list.error());
-  std::int64_t total = static_cast<std::int64_t>(list->size());
-  return json{{"list", std::move(*list)}, {"total", total}, {"unreadCount", unread}};
+  if (!page) return fail(page.error());
+  out.page = std::move(*page);
+  return out;
 }
 
 Result<bool> mark_notification_read(Connection& db, std::int64_t owner, std::int64_t id) {

@@ -68,10 +68,21 @@ Result<std::int64_t> add_notification(Connection& db, std::int64_t user_id,
                                       const NotificationInput& in, std::int64_t created_at,
                                       bool read = false);
 
-// The owner's newest 500 notifications (of `type` when given) with `list`, `total` and
-// `unreadCount`.
-Result<json> list_notifications(Connection& db, std::int64_t owner,
-                                const std::optional<std::string>& type);
+// What the notification centre's tabs ask for: one type, or only the unread ones.
+struct NotificationQuery {
+  std::optional<std::string> type;
+  bool unread_only = false;
+};
+// One page of the owner's notifications, newest first, and the owner's whole counts that the
+// tabs show whatever page or tab is open.
+struct NotificationPage {
+  sql::PageOf<json> page;
+  std::int64_t all = 0;
+  std::int64_t unread = 0;
+};
+Result<NotificationPage> list_notifications(Connection& db, std::int64_t owner,
+                                            const NotificationQuery& query, std::int64_t limit,
+                                            std::int64_t offset);
 Result<bool> mark_notification_read(Connection& db, std::int64_t owner, std::int64_t id);
 // The number of notifications it marked.
 Result<int> mark_all_notifications_read(Connection& db, std::int64_t owner);
