@@ -106,5 +106,6 @@ export async function startHarness({ providerOrigin, env = {} } = {}) {
     fs.rmSync(dataDir, { recursive: true, force: true });
   }
 
-  return { siteOrigin: site.origin, platformOrigin, newPage, stop, platformLog: () => output };
+  // `dataDir` holds the platform's database, for suites that need rows no request makes.
+  return { siteOrigin: site.origin, platformOrigin, dataDir, newPage, stop, platformLog: () => output };
 }

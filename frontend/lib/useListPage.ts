@@ -122,6 +122,11 @@ export function useListPage<Row, F, K extends string = string>(options: ListOpti
         setRows(answer.rows);
         setTotal(answer.total);
         setFailed(false);
+        // A page left empty by a deletion (or an old address) moves to the last page there is.
+        const asked = queryRef.current;
+        if (answer.rows.length === 0 && answer.total && asked.page > 1) {
+          setPage(Math.max(1, Math.ceil(answer.total / asked.pageSize)));
+        }
       })
       .catch((error: unknown) => {
         if (id !== latest.current) return;
@@ -155,7 +160,11 @@ export function useListPage<Row, F, K extends string = string>(options: ListOpti
     if (p.current && p.current !== page) setPage(p.current);
     if (p.pageSize && p.pageSize !== pageSize) setPageSize(p.pageSize);
     const next: ListSort<K> = s?.order ? { field: s.columnKey as K, order: s.order } : optionsRef.current.sort;
-    if (next.field !== sort.field || next.order !== sort.order) setSort(next);
+    // Another order makes other pages: it starts again at the first, as other filters do.
+    if (next.field !== sort.field || next.order !== sort.order) {
+      setSort(next);
+      setPage(1);
+    }
   };
 
   const view = options.view;

@@ -22,10 +22,12 @@ function DeviceIcon({ device }: { device: string }) {
 interface Props {
   table: TableBinding<LoginLogEntry>;
   onOpen: (entry: LoginLogEntry) => void;
+  /** The last load failed: the table says so rather than that there are no records. */
+  failed?: boolean;
 }
 
-/** The loaded entries, paged and sorted by time in the page. */
-export default function LoginLogTable({ table, onOpen }: Props) {
+/** One page of the sign-in records; the server pages and sorts them by time. */
+export default function LoginLogTable({ table, onOpen, failed = false }: Props) {
   const columns: ColumnsType<LoginLogEntry> = [
     {
       title: '操作',
@@ -67,8 +69,9 @@ export default function LoginLogTable({ table, onOpen }: Props) {
     {
       title: '时间',
       dataIndex: 'createdAt',
+      key: 'createdAt',
       width: 180,
-      sorter: (a, b) => Date.parse(a.createdAt) - Date.parse(b.createdAt),
+      sorter: true,
       defaultSortOrder: 'descend',
       render: fullTime,
     },
@@ -83,5 +86,13 @@ export default function LoginLogTable({ table, onOpen }: Props) {
       ),
     },
   ];
-  return <Table<LoginLogEntry> rowKey="id" columns={columns} {...table} locale={{ emptyText: '暂无登录记录' }} />;
+  return (
+    <Table<LoginLogEntry>
+      rowKey="id"
+      columns={columns}
+      {...table}
+      locale={{ emptyText: failed ? '登录日志未能加载' : '暂无登录记录' }}
+      pagination={{ ...table.pagination, showTotal: (n) => `共 ${n} 条` }}
+    />
+  );
 }

@@ -1,4 +1,4 @@
-// The notification centre's list.
+// The notification centre's list: one page of one tab.
 
 import { Badge, Button, Empty, Space, Spin, Typography } from 'antd';
 import type { NotificationItem } from '@/lib/notifications/rules';
@@ -7,13 +7,15 @@ import { NotificationTypeIcon, NotificationTypeTag } from './NotificationTypeIco
 
 interface Props {
   loading: boolean;
+  /** The last load failed: the list says so rather than that there are none. */
+  failed?: boolean;
   items: NotificationItem[];
   onOpen: (n: NotificationItem) => void;
   onMarkRead: (n: NotificationItem) => void;
   onRemove: (n: NotificationItem) => void;
 }
 
-export default function NotificationList({ loading, items, onOpen, onMarkRead, onRemove }: Props) {
+export default function NotificationList({ loading, failed = false, items, onOpen, onMarkRead, onRemove }: Props) {
   if (loading) {
     return (
       <div style={{ padding: 48, textAlign: 'center' }}>
@@ -21,6 +23,7 @@ export default function NotificationList({ loading, items, onOpen, onMarkRead, o
       </div>
     );
   }
+  if (failed) return <Empty description="通知未能加载" />;
   if (items.length === 0) return <Empty description="暂无通知" />;
   return (
     <div>

@@ -4,7 +4,7 @@ import { Button, Space, Tooltip } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import { CopyOutlined, DeleteOutlined, DownloadOutlined, EyeOutlined, QrcodeOutlined } from '@ant-design/icons';
 import Table from '@/components/LazyTable';
-import { localTime, timeOrder, type CodeRow } from '@/lib/share/rules';
+import { localTime, type CodeRow } from '@/lib/share/rules';
 import type { TableBinding } from '@/lib/useListPage';
 import PlatformTags from './PlatformTags';
 
@@ -14,6 +14,8 @@ interface Props {
   onCopy: (row: CodeRow) => void;
   onDownload: (row: CodeRow) => void;
   onDelete: (row: CodeRow) => void;
+  /** The last load failed: the table says so rather than that there are no codes. */
+  failed?: boolean;
 }
 
 function Action({ label, icon, danger, onClick }: { label: string; icon: React.ReactNode; danger?: boolean; onClick: () => void }) {
@@ -24,8 +26,8 @@ function Action({ label, icon, danger, onClick }: { label: string; icon: React.R
   );
 }
 
-/** The customer's forwarding codes with their actions (QR codes open on demand); sorting is done on the loaded rows. */
-export default function CodeTable({ table, onView, onCopy, onDownload, onDelete }: Props) {
+/** A page of the customer's forwarding codes with their actions (QR codes open on demand); the server sorts. */
+export default function CodeTable({ table, onView, onCopy, onDownload, onDelete, failed = false }: Props) {
   const columns: ColumnsType<CodeRow> = [
     { title: '标题', dataIndex: 'title', key: 'title', ellipsis: true },
     { title: '平台', dataIndex: 'platforms', key: 'platforms', width: 140, render: (p: string[]) => <PlatformTags platforms={p} /> },
@@ -44,14 +46,14 @@ export default function CodeTable({ table, onView, onCopy, onDownload, onDelete 
           '-'
         ),
     },
-    { title: '扫码次数', dataIndex: 'scans', key: 'scans', width: 110, sorter: (a, b) => a.scans - b.scans },
-    { title: '独立访客', dataIndex: 'visitors', key: 'visitors', width: 110, sorter: (a, b) => a.visitors - b.visitors },
+    { title: '扫码次数', dataIndex: 'scans', key: 'scans', width: 110, sorter: true },
+    { title: '独立访客', dataIndex: 'visitors', key: 'visitors', width: 110, sorter: true },
     {
       title: '创建时间',
       dataIndex: 'createdAt',
       key: 'createdAt',
       width: 180,
-      sorter: (a, b) => timeOrder(a.createdAt, b.createdAt),
+      sorter: true,
       defaultSortOrder: 'descend',
       render: (t: string) => localTime(t),
     },
@@ -75,8 +77,8 @@ export default function CodeTable({ table, onView, onCopy, onDownload, onDelete 
       rowKey="id"
       columns={columns}
       {...table}
-      locale={{ emptyText: '暂无转发二维码，点击「创建转发二维码」开始' }}
-      pagination={{ ...table.pagination, showTotal: (n) => `共 ${n} 条` }}
+      locale={{ emptyText: failed ? '转发二维码未能加载' : '暂无转发二维码，点击「创建转发二维码」开始' }}
+      pagination={{ ...table.pagination, showSizeChanger: true, showTotal: (n) => `共 ${n} 条` }}
     />
   );
 }

@@ -86,6 +86,12 @@ export interface RecordQuery extends PageQuery {
   order?: 'ascend' | 'descend';
 }
 
+export interface CodeQuery extends PageQuery {
+  /** `createdAt`, `scans` or `visitors`; none keeps newest first. */
+  sort?: string;
+  order?: 'ascend' | 'descend';
+}
+
 interface ListOf<T> {
   list?: T[];
   total?: number;
@@ -99,7 +105,15 @@ export const shareApi = {
     const answer = await fetchApi.get<FiguresAnswer | null>('/api/share/dashboard', { params: { period } });
     return answer?.data ?? answer ?? {};
   },
-  codes: async (): Promise<ShareCode[]> => (await fetchApi.get<ListOf<ShareCode> | null>('/api/share/codes'))?.list ?? [],
+  /** One page of the live codes, sorted by the server (creation time unless asked otherwise). */
+  codes: async (q: CodeQuery): Promise<Rows<ShareCode>> => {
+    const params: Record<string, unknown> = { page: q.page, pageSize: q.pageSize };
+    if (q.sort) {
+      params.sort = q.sort;
+      params.order = q.order ?? 'descend';
+    }
+    return rowsOf<ShareCode>(await fetchApi.get<unknown>('/api/share/codes', { params }));
+  },
   createCode: (body: NewShareCode) => fetchApi.post<ShareCode>('/api/share/codes', body),
   deleteCode: (id: Id) => fetchApi.delete<null>(`/api/share/codes/${seg(id)}`),
   /** One page of the share records, filtered and sorted by the server. */

@@ -14,14 +14,10 @@ export interface LoginLogEntry {
   createdAt: string;
 }
 
-/** Failed entries, and entries from a known place that is not the local machine. */
+/** Failed entries, and entries from a known place that is not the local machine (the server counts by the same rule). */
 export function isSuspicious(entry: Pick<LoginLogEntry, 'status' | 'location'>): boolean {
   if (entry.status === 'failed') return true;
   return !!entry.location && !entry.location.includes('本地');
-}
-
-export function countSuspicious(entries: LoginLogEntry[]): number {
-  return entries.filter(isSuspicious).length;
 }
 
 export function deviceLabel(device: string): string {

@@ -3,28 +3,17 @@
 import dynamic from 'next/dynamic';
 import { useState } from 'react';
 import { Alert, Button, Card, Select, Space } from 'antd';
+import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
 import LoginLogTable from '@/components/loginLogs/LoginLogTable';
 import { loginLogsApi } from '@/lib/endpoints/workspace';
-import { countSuspicious, LOGIN_ACTIONS, LOGIN_STATES, type LoginLogEntry, type LoginLogFilters } from '@/lib/loginLogs/rules';
+import { LOGIN_ACTIONS, LOGIN_STATES, type LoginLogEntry, type LoginLogFilters } from '@/lib/loginLogs/rules';
 import { getUserInfo } from '@/lib/session';
 import { useListPage } from '@/lib/useListPage';
 import { vocabOptions } from '@/lib/vocabulary';
 
 // Dialogs and drawers open later; they load after the page.
 const LoginLogDetail = dynamic(() => import('@/components/loginLogs/LoginLogDetail'), { ssr: false });
-
-// The filters go to the server when "查询" is pressed; paging and sorting happen on the loaded rows.
-async function loadLogs({ filters }: { filters: LoginLogFilters }) {
-  const user = getUserInfo();
-  if (!user) return { rows: [] };
-  try {
-    const answer = await loginLogsApi.list({ userId: user.id, ...filters });
-    return { rows: Array.isArray(answer?.logs) ? answer.logs : [] };
-  } catch {
-    return { rows: [] };
-  }
-}
 
 const FILTERS = [
   { key: 'action', placeholder: '操作类型', vocabulary: LOGIN_ACTIONS },
@@ -34,13 +23,22 @@ const FILTERS = [
 export default function LoginLogsPage() {
   const [draft, setDraft] = useState<LoginLogFilters>({});
   const [detail, setDetail] = useState<LoginLogEntry | null>(null);
+  // Counted by the server over every record the filters match, not only the page shown.
+  const [suspicious, setSuspicious] = useState(0);
+  // The server pages, filters ("查询") and sorts by time.
   const list = useListPage<LoginLogEntry, LoginLogFilters>({
     filters: {},
     sort: { field: 'createdAt', order: 'descend' },
-    reloadOn: ['filters'],
-    load: loadLogs,
+    pageSize: 10,
+    onRestore: setDraft,
+    load: async ({ filters, page, pageSize, sort }) => {
+      const user = getUserInfo();
+      if (!user) return { rows: [], total: 0 };
+      const answer = await loginLogsApi.list({ userId: user.id, ...filters, page, pageSize, oldestFirst: sort.order === 'ascend' });
+      setSuspicious(answer.suspicious);
+      return { rows: answer.rows, total: answer.total };
+    },
   });
-  const suspicious = countSuspicious(list.rows);
 
   return (
     <PageContainer
@@ -48,7 +46,7 @@ export default function LoginLogsPage() {
       description="查看您的账号登录记录，守护账号安全"
       breadcrumb={[{ title: '首页', href: '/customer/dashboard' }, { title: '登录日志' }]}
     >
-      {suspicious > 0 ? (
+      {suspicious > 0 && !list.failed ? (
         <Alert
           type="warning"
           showIcon
@@ -75,7 +73,8 @@ export default function LoginLogsPage() {
             查询
           </Button>
         </Space>
-        <LoginLogTable table={list.table} onOpen={setDetail} />
+        {list.failed ? <LoadError text="登录日志加载失败" onRetry={list.reload} /> : null}
+        <LoginLogTable table={list.table} failed={list.failed} onOpen={setDetail} />
       </Card>
       <LoginLogDetail entry={detail} onClose={() => setDetail(null)} />
     </PageContainer>

@@ -4,6 +4,7 @@ import dynamic from 'next/dynamic';
 import { useState } from 'react';
 import { Button, Card, Space } from 'antd';
 import { PlusOutlined, ReloadOutlined } from '@ant-design/icons';
+import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
 import CodeTable from '@/components/share/CodeTable';
 import { useCodeActions } from '@/components/share/useCodeActions';
@@ -19,14 +20,16 @@ export default function ShareCodePage() {
   const [creating, setCreating] = useState(false);
   const [viewing, setViewing] = useState<CodeRow | null>(null);
 
-  // The whole list comes at once; sorting happens on the loaded rows, and a failed load keeps
-  // what is shown without a message.
+  // The server pages and sorts (by time or by a count); a failed load says so.
   const list = useListPage<CodeRow, Record<string, never>>({
     filters: {},
     sort: { field: 'createdAt', order: 'descend' },
     pageSize: 10,
-    reloadOn: [],
-    load: async () => ({ rows: (await shareApi.codes()).map(codeView) }),
+    reloadOn: ['page', 'sort'],
+    load: async (q) => {
+      const { rows, total } = await shareApi.codes({ page: q.page, pageSize: q.pageSize, sort: q.sort.field, order: q.sort.order });
+      return { rows: rows.map(codeView), total };
+    },
   });
   const actions = useCodeActions(list.reload);
 
@@ -47,8 +50,10 @@ export default function ShareCodePage() {
       }
     >
       <Card>
+        {list.failed ? <LoadError text="转发二维码加载失败" onRetry={list.reload} /> : null}
         <CodeTable
           table={list.table}
+          failed={list.failed}
           onView={setViewing}
           onCopy={(row) => void actions.copy(row)}
           onDownload={(row) => void actions.download(row)}
