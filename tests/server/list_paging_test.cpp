@@ -90,9 +90,9 @@ TEST_F(ListPagingTest, SignInLogPagesByActionOutcomeAndTimeAndCountsTheSuspiciou
   for (int i = 1; i <= 12; ++i) {
     database().exec(
         "INSERT INTO login_logs (user_id, action, status, ip, location, created_at) VALUES (" +
-        user_ + ", '" + (i % 2 ? "login" : "logout") + "', '" + (i % 5 == 0 ? "failed" : "success") +
-        "', '10.0.0." + std::to_string(i) + "', '" + (i % 4 == 0 ? "上海" : "本地") + "', " +
-        std::to_string(1700000000 + i * 60) + ")");
+        user_ + ", '" + (i % 2 ? "login" : "logout") + "', '" +
+        (i % 5 == 0 ? "failed" : "success") + "', '10.0.0." + std::to_string(i) + "', '" +
+        (i % 4 == 0 ? "上海" : "本地") + "', " + std::to_string(1700000000 + i * 60) + ")");
   }
   struct Case {
     const char* query;
@@ -133,8 +133,9 @@ TEST_F(ListPagingTest, ForwardingCodesPageByTimeAndByTheirCounts) {
     database().exec(
         "INSERT INTO share_codes (id, user_id, title, platform, video_url, created_at, deleted_at)"
         " VALUES ('" +
-        id + "', " + user_ + ", '码" + std::to_string(i) + "', 'douyin', 'https://v.douyin.com/x', " +
-        std::to_string(1700000000 + i * 60) + ", " + (i == 7 ? "1700009999" : "NULL") + ")");
+        id + "', " + user_ + ", '码" + std::to_string(i) +
+        "', 'douyin', 'https://v.douyin.com/x', " + std::to_string(1700000000 + i * 60) + ", " +
+        (i == 7 ? "1700009999" : "NULL") + ")");
     int n = i == 7 ? 4 : scans[i - 1];
     for (int s = 0; s < n; ++s) {
       int visitor = i == 7 ? s : s % visitors[i - 1];

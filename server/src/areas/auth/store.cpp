@@ -195,8 +195,8 @@ Result<LoginLogPage> login_logs(Connection& db, std::int64_t user_id, const Logi
   where.and_if(query.action, "action = ?").and_if(query.status, "status = ?");
   sql::Where suspicious = where;
   // The same rule the page states: failed, or a location that is not this machine.
-  suspicious.and_(
-      "(status = 'failed' OR (location <> '' AND instr(location, ?) = 0))", std::string("本地"));
+  suspicious.and_("(status = 'failed' OR (location <> '' AND instr(location, ?) = 0))",
+                  std::string("本地"));
   auto count = sql::prepare_select(db, "COUNT(*)", suspicious, "");
   if (!count) return fail(count.error());
   auto counted = count->step();

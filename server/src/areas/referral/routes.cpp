@@ -81,8 +81,7 @@ Reply get_codes(Ctx& ctx) {
          : order->starts_with("ORDER BY visitors") ? CodeSort::Visitors
                                                    : CodeSort::Created;
   o.ascending = order->find(" ASC,") != std::string::npos;
-  LUMORA_TRY(codes,
-             stored(list_codes(ctx.db(), ctx.me().id, o, page->size, page->offset())));
+  LUMORA_TRY(codes, stored(list_codes(ctx.db(), ctx.me().id, o, page->size, page->offset())));
   json list = json::array();
   for (const Code& c : codes->rows) list.push_back(code_json(ctx, c));
   return paged(std::move(list), *page, codes->total);

@@ -67,15 +67,14 @@ Result<sql::PageOf<Code>> list_codes(Connection& db, std::int64_t owner, const C
   out.total = *counted ? count->int64(0) : 0;
   // Equal counts and equal times keep the newest code first, as the list always showed them.
   const char* dir = order.ascending ? "ASC" : "DESC";
-  std::string by = order.by == CodeSort::Scans
-                       ? "(SELECT COUNT(*) FROM share_scans s WHERE s.code_id = c.id)"
-                   : order.by == CodeSort::Visitors
-                       ? "(SELECT COUNT(DISTINCT s.visitor_id) FROM share_scans s"
-                         " WHERE s.code_id = c.id)"
-                       : "";
-  std::string text = by.empty() ? std::string("ORDER BY c.created_at ") + dir + ", c.rowid " + dir
-                                : "ORDER BY " + by + " " + dir +
-                                      ", c.created_at DESC, c.rowid DESC";
+  std::string by =
+      order.by == CodeSort::Scans ? "(SELECT COUNT(*) FROM share_scans s WHERE s.code_id = c.id)"
+      : order.by == CodeSort::Visitors ? "(SELECT COUNT(DISTINCT s.visitor_id) FROM share_scans s"
+                                         " WHERE s.code_id = c.id)"
+                                       : "";
+  std::string text = by.empty()
+                         ? std::string("ORDER BY c.created_at ") + dir + ", c.rowid " + dir
+                         : "ORDER BY " + by + " " + dir + ", c.created_at DESC, c.rowid DESC";
   auto ids = sql::select_rows(
       db, "c.id AS id", where, text + " LIMIT ? OFFSET ?", [](sql::Row& r) { return r.text("id"); },
       limit, offset);
