@@ -353,6 +353,9 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   auto threads = env_int("LUMORA_WORKER_THREADS", s.worker_threads, 1, 256);
   if (!threads) return fail(threads.error());
   s.worker_threads = static_cast<int>(*threads);
+  auto lease = env_int("LUMORA_LEASE_SECONDS", s.lease_ttl.count(), 5, 86400);
+  if (!lease) return fail(lease.error());
+  s.lease_ttl = std::chrono::seconds(*lease);
 
   auto quota = env_int("LUMORA_USER_QUOTA_BYTES", s.user_quota_bytes, 1024 * 1024,
                        1024LL * 1024 * 1024 * 1024);

@@ -89,6 +89,9 @@ struct Settings {
   std::optional<std::chrono::milliseconds> clone_poll_interval;
   // Threads that run handlers; a request reaches one only once it has fully arrived.
   int worker_threads = 32;
+  // How long a claim on a unit of background work holds without renewal: after this another
+  // runner on the same database takes over the work of one that died.
+  std::chrono::seconds lease_ttl{300};
   // Limits of the HTTP layer, so that slow or idle connections cannot hold the server.
   struct HttpLimits {
     // From a request's first byte to the end of its headers.
