@@ -108,11 +108,21 @@ bool CloneWorker::shutdown(std::chrono::milliseconds grace) {
   stop_source_.request_stop();
   wake_.notify_all();
   bool done = wake_.wait_for(lock, grace, [this] { return finished_; });
+  std::optional<lease::Unit> in_hand = holding_;
   lock.unlock();
   if (done) {
     thread_.join();
   } else {
     thread_.detach();
+    // The process is about to end with the job in hand: let it go now, so the next start takes
+    // it up at once rather than after the lease has run out. Through a connection of its own,
+    // as the thread still owns the worker's.
+    if (in_hand) {
+      auto db = Connection::open(config_.database);
+      auto ok = db ? lease::release(*db, *in_hand, config_.runner, config_.clock->seconds())
+                   : Result<void>(fail(db.error()));
+      if (!ok) spdlog::error("克隆任务 {} 的领取无法释放: {}", in_hand->key, ok.error());
+    }
   }
   return done;
 }
@@ -153,14 +163,20 @@ void CloneWorker::process(JobKind kind, std::int64_t id) {
   if (!claim) return spdlog::error("克隆任务 {} 无法领取: {}", id, claim.error());
   // Another process has it in hand.
   if (!claim->held) return;
-  holding_ = unit;
+  {
+    std::lock_guard lock(mutex_);
+    holding_ = unit;
+  }
   lost_ = false;
   if (kind == JobKind::Voice) {
     process_voice(id);
   } else {
     process_video(id);
   }
-  holding_.reset();
+  {
+    std::lock_guard lock(mutex_);
+    holding_.reset();
+  }
   // A job cut short by a stop is let go too: the next start takes it up at once.
   if (auto ok = lease::release(db_, unit, config_.runner, config_.clock->seconds()); !ok) {
     spdlog::error("克隆任务 {} 的领取无法释放: {}", id, ok.error());
@@ -168,11 +184,13 @@ void CloneWorker::process(JobKind kind, std::int64_t id) {
 }
 
 bool CloneWorker::may_go_on() {
+  std::optional<lease::Unit> unit;
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return false;
+    unit = holding_;
   }
-  if (holding_ && !lease::still_held(db_, *holding_, config_.runner)) lost_ = true;
+  if (unit && !lease::still_held(db_, *unit, config_.runner)) lost_ = true;
   return !lost_;
 }
 

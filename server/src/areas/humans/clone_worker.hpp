@@ -91,7 +91,7 @@ class CloneWorker final : public Service {
   std::deque<std::pair<JobKind, std::int64_t>> queue_;
   bool stopping_ = false;
   std::stop_source stop_source_;
-  // The lease of the job in hand; set on the worker's thread only.
+  // The lease of the job in hand (under the mutex); let go at a shutdown that cannot wait.
   std::optional<lease::Unit> holding_;
   bool lost_ = false;
   bool finished_ = false;
