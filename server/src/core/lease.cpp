@@ -2,12 +2,11 @@
 #include "core/lease.hpp"
 
 #include <sodium.h>
+#include <spdlog/spdlog.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
-
-#include <spdlog/spdlog.h>
 
 #include "core/query.hpp"
 
@@ -53,10 +52,11 @@ Result<Claim> claim(Connection& db, const Unit& unit, const Runner& runner, std:
     std::optional<std::int64_t> round_at;
   };
   auto before = sql::one(
-      db,
-      "SELECT owner IS NOT NULL AS held, round_at FROM work_leases WHERE kind = ? AND key = ?",
-      [](sql::Row& r) { return Before{r.flag("held"), r.optional_int64("round_at")}; }, unit.kind,
-      unit.key);
+      db, "SELECT owner IS NOT NULL AS held, round_at FROM work_leases WHERE kind = ? AND key = ?",
+      [](sql::Row& r) {
+        return Before{r.flag("held"), r.optional_int64("round_at")};
+      },
+      unit.kind, unit.key);
   if (!before) return fail(before.error());
   auto taken = take(db, unit, runner, now);
   if (!taken) return fail(taken.error());
@@ -79,11 +79,10 @@ Result<Claim> claim_alone(Connection& db, const Unit& unit, const Runner& runner
   return got;
 }
 
-Result<void> stamp_round(Connection& db, const Unit& unit, const Runner& runner,
-                         std::int64_t now) {
-  auto done = sql::exec(
-      db, "UPDATE work_leases SET round_at = ? WHERE kind = ? AND key = ? AND owner = ?", now,
-      unit.kind, unit.key, runner.owner);
+Result<void> stamp_round(Connection& db, const Unit& unit, const Runner& runner, std::int64_t now) {
+  auto done =
+      sql::exec(db, "UPDATE work_leases SET round_at = ? WHERE kind = ? AND key = ? AND owner = ?",
+                now, unit.kind, unit.key, runner.owner);
   if (!done) return fail(done.error());
   return {};
 }
@@ -130,8 +129,8 @@ Result<void> release(Connection& db, const Unit& unit, const Runner& runner, std
 
 std::string unheld_sql(std::string_view kind, std::string_view key_sql, std::string_view now_sql) {
   return "NOT EXISTS (SELECT 1 FROM work_leases wl WHERE wl.kind = '" + std::string(kind) +
-         "' AND wl.key = " + std::string(key_sql) + " AND wl.owner IS NOT NULL AND wl.expires_at > " +
-         std::string(now_sql) + ")";
+         "' AND wl.key = " + std::string(key_sql) +
+         " AND wl.owner IS NOT NULL AND wl.expires_at > " + std::string(now_sql) + ")";
 }
 
 std::string abandoned_sql(std::string_view kind, std::string_view key_sql,

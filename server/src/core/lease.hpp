@@ -57,8 +57,7 @@ struct Claim {
 // transaction, so what the caller checks and stamps next belongs to the same claim.
 Result<Claim> claim(Connection& db, const Unit& unit, const Runner& runner, std::int64_t now);
 // The same in a transaction of its own.
-Result<Claim> claim_alone(Connection& db, const Unit& unit, const Runner& runner,
-                          std::int64_t now);
+Result<Claim> claim_alone(Connection& db, const Unit& unit, const Runner& runner, std::int64_t now);
 
 // A scheduled round: taken when the unit is free and no round of it has begun in this
 // `period` (counted from the epoch), or when the last one was cut short. The round is stamped

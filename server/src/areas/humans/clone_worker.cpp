@@ -78,10 +78,9 @@ Result<std::unique_ptr<CloneWorker>> CloneWorker::start(WorkerConfig config) {
   auto worker = std::make_unique<CloneWorker>(std::move(config), std::move(*connection));
   for (auto [kind, table] :
        {std::pair{JobKind::Voice, "voice_clones"}, std::pair{JobKind::Video, "video_clones"}}) {
-    auto pending = worker->db_.prepare(std::string("SELECT id FROM ") + table +
-                                       " WHERE status = 'processing' AND " +
-                                       lease::unheld_sql(lease_kind(kind), "id", "?") +
-                                       " ORDER BY id");
+    auto pending = worker->db_.prepare(
+        std::string("SELECT id FROM ") + table + " WHERE status = 'processing' AND " +
+        lease::unheld_sql(lease_kind(kind), "id", "?") + " ORDER BY id");
     if (!pending) return fail(pending.error());
     pending->bind(1, worker->config_.clock->seconds());
     auto walked =

@@ -257,9 +257,9 @@ Result<std::int64_t> collect_step(const Settings& settings, Connection& db, cons
   std::int64_t n = std::min(due, std::max<std::int64_t>(0, task.target - task.actual));
   std::vector<std::pair<NewLead, LeadScore>> found;
   if (n > 0) {
-    auto people = social::connector_for(task.channel)
-                      .collect_leads(db, task.channel, static_cast<int>(n),
-                                     task.id * 1000003 + task.actual);
+    auto people =
+        social::connector_for(task.channel)
+            .collect_leads(db, task.channel, static_cast<int>(n), task.id * 1000003 + task.actual);
     if (!people) return fail(people.error());
     for (auto& p : *people) {
       NewLead lead{task.user_id, task.id,      p.name,  p.phone, p.email,

@@ -52,17 +52,17 @@ Result<void> settle_cut_runs(Connection& db, std::int64_t task_id) {
       " WHERE task_id = ? AND status = 'processing'",
       task_id);
   if (!linked) return fail(linked.error());
-  auto settled = sql::exec(
-      db,
-      "UPDATE comment_task_runs SET"
-      " posted = CASE WHEN delivery_id IS NULL THEN 0 ELSE 1 END,"
-      " status = CASE WHEN (SELECT status FROM comment_deliveries WHERE id = delivery_id)"
-      " = 'success' THEN 'sent' ELSE 'failed' END,"
-      " message = CASE WHEN delivery_id IS NULL THEN '执行中断，未发送'"
-      " WHEN (SELECT status FROM comment_deliveries WHERE id = delivery_id) = 'success'"
-      " THEN '发送成功' ELSE '执行中断，发送结果未知' END"
-      " WHERE task_id = ? AND status = 'processing'",
-      task_id);
+  auto settled =
+      sql::exec(db,
+                "UPDATE comment_task_runs SET"
+                " posted = CASE WHEN delivery_id IS NULL THEN 0 ELSE 1 END,"
+                " status = CASE WHEN (SELECT status FROM comment_deliveries WHERE id = delivery_id)"
+                " = 'success' THEN 'sent' ELSE 'failed' END,"
+                " message = CASE WHEN delivery_id IS NULL THEN '执行中断，未发送'"
+                " WHEN (SELECT status FROM comment_deliveries WHERE id = delivery_id) = 'success'"
+                " THEN '发送成功' ELSE '执行中断，发送结果未知' END"
+                " WHERE task_id = ? AND status = 'processing'",
+                task_id);
   if (!settled) return fail(settled.error());
   return {};
 }
@@ -169,8 +169,8 @@ Result<RoundResult> run_round(const Settings& settings, Connection& db, const Co
       continue;
     }
     auto used = sql::value<std::int64_t>(
-        db, std::string("SELECT COUNT(*) FROM comment_task_runs WHERE task_id = ? AND ") +
-                kTakenToday,
+        db,
+        std::string("SELECT COUNT(*) FROM comment_task_runs WHERE task_id = ? AND ") + kTakenToday,
         task.id, midnight);
     if (!used) return fail(used.error());
     if (used->value_or(0) >= task.daily_limit) {

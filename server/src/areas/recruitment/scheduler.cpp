@@ -14,8 +14,8 @@ void search_pass(const lease::Runner& runner, Connection& db, std::int64_t now) 
     return;
   }
   for (const auto& config : *configs) {
-    auto run = run_claimed_search(db, runner, config, now,
-                                  std::chrono::seconds(kSearchInterval).count());
+    auto run =
+        run_claimed_search(db, runner, config, now, std::chrono::seconds(kSearchInterval).count());
     if (!run) {
       spdlog::error("search configuration {} failed: {}", config.id, run.error());
     } else if (*run && !(*run)->refusal.empty()) {
