@@ -8,6 +8,8 @@
 #include <set>
 #include <thread>
 
+#include "areas/humans/clone_worker.hpp"
+#include "areas/humans/humans_sources.hpp"
 #include "areas/leads/acquisition.hpp"
 #include "areas/leads/comment_tasks.hpp"
 #include "areas/leads/scheduler.hpp"
@@ -291,6 +293,63 @@ TEST_F(TwoRunnersTest, WorkLeftByARunnerThatDiedIsTakenOverOnceItsLeaseRunsOut) 
                                              never_begun + " sent 发送成功"}));
   EXPECT_EQ(mine("leads"), 2);
   EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM work_leases WHERE owner IS NOT NULL"), 0);
+}
+
+TEST(CloneWorkerLease, AtStartAWorkerTakesUpOnlyJobsNoLiveLeaseHolds) {
+  UnitApp unit;
+  unit.open("lease-clone");
+  if (::testing::Test::HasFatalFailure()) return;
+  Connection& db = unit.db();
+  ManualClock& clock = unit.clock();
+  const std::int64_t now = clock.seconds();
+  auto user = sql::value<std::int64_t>(db, "SELECT id FROM users WHERE phone = '13800000005'");
+  ASSERT_TRUE(user && *user);
+  // Three jobs left processing: one another process is working on, one whose process died
+  // (its lease ran out), one let go at a shutdown.
+  struct Job {
+    const char* name;
+    std::optional<std::int64_t> expires_at;
+    const char* after;
+  };
+  const Job jobs[] = {{"另一进程处理中", now + 60, "processing"},
+                      {"进程已退出", now - 1, "failed"},
+                      {"已释放", std::nullopt, "failed"}};
+  std::vector<std::int64_t> ids;
+  for (const Job& job : jobs) {
+    auto id = sql::insert(db,
+                          "INSERT INTO voice_clones (user_id, name, gender, language, audio_url,"
+                          " created_at, updated_at) VALUES (?, ?, 'female', 'zh-CN',"
+                          " '/uploads/none.mp3', ?, ?)",
+                          **user, job.name, now, now);
+    ASSERT_TRUE(id) << id.error();
+    ids.push_back(*id);
+    ASSERT_TRUE(sql::exec(db,
+                          "INSERT INTO work_leases (kind, key, owner, claimed_at, expires_at)"
+                          " VALUES ('clone_voice', ?, CASE WHEN ? IS NULL THEN NULL"
+                          " ELSE 'other-process' END, ?, COALESCE(?, ?))",
+                          *id, job.expires_at, now - 300, job.expires_at, now - 300));
+  }
+  // The customer has no provider key: a job taken up fails at once with that reason.
+  humans::WorkerConfig config = humans::worker_config(unit.app().settings, clock);
+  config.runner = unit.app().runner;
+  auto worker = humans::CloneWorker::start(std::move(config));
+  ASSERT_TRUE(worker) << worker.error();
+  auto status = [&](std::int64_t id) {
+    auto s = sql::value<std::string>(db, "SELECT status FROM voice_clones WHERE id = ?", id);
+    return s && *s ? **s : std::string();
+  };
+  // Jobs go in id order: once the last is done, the first was passed over.
+  for (int i = 0; i < 1000 && status(ids.back()) == "processing"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  (*worker)->stop();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(status(ids[i]), jobs[i].after) << jobs[i].name;
+  }
+  auto holder = sql::value<std::string>(
+      db, "SELECT owner FROM work_leases WHERE kind = 'clone_voice' AND key = ?", ids[0]);
+  ASSERT_TRUE(holder && *holder);
+  EXPECT_EQ(**holder, "other-process");
 }
 
 // The manual run answers with a refusal while the scheduler (here: the app's own runner, as if
