@@ -1,3 +1,4 @@
+// Rows read by column name and the paged list's count and page.
 #include "core/query.hpp"
 
 namespace lumora::platform::sql {
@@ -5,7 +6,7 @@ namespace lumora::platform::sql {
 Row::Row(const Statement& stmt) : stmt_(stmt) {
   int count = stmt.column_count();
   names_.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) names_.push_back(stmt.column_name(i));
+  for (int i = 0; i < count; ++i) names_.emplace_back(stmt.column_name(i));
 }
 
 int Row::index(std::string_view column) {
