@@ -1,4 +1,4 @@
-// The registry of running ffmpeg jobs: progress, cancel and forgetting finished ones.
+// Composition jobs: the owner runs ffmpeg and keeps the row fresh; any process answers from it.
 #include "areas/media/video_jobs.hpp"
 
 #include <spdlog/spdlog.h>
