@@ -93,12 +93,13 @@ TEST_F(SharedStateTest, SignInFailuresAndResetSendsAreCountedAcrossProcesses) {
   EXPECT_EQ(later->status, 200) << later->body;
 
   // Entries whose period has passed are pruned, not kept for ever.
+  auto wrong_for = [](const char* phone) {
+    return json{{"phone", phone}, {"password", "wrong"}, {"loginType", "user"}};
+  };
+  ASSERT_EQ(post(second_, "/api/auth/login", wrong_for("13800000004"))->status, 401);
   auto lease = first_.app().pool->acquire();
   advance(std::chrono::seconds(s.login_lock_seconds));
-  ASSERT_EQ(post(first_, "/api/auth/login",
-                 {{"phone", "13800000005"}, {"password", "wrong"}, {"loginType", "user"}})
-                ->status,
-            401);
+  ASSERT_EQ(post(first_, "/api/auth/login", wrong_for("13800000005"))->status, 401);
   auto left = sql::value<std::int64_t>(*lease, "SELECT COUNT(*) FROM login_limits");
   ASSERT_TRUE(left) << left.error();
   EXPECT_EQ(left->value_or(-1), 1) << "only the fresh failure's entry is left";
