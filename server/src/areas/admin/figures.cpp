@@ -73,14 +73,13 @@ Result<json> dashboard_figures(Connection& db, std::int64_t now) {
 
   auto top = sql::json_rows(
       db,
-      "SELECT u.id, u.name, u.phone,"
-      " (SELECT COUNT(*) FROM users c WHERE c.role = 'customer' AND c.agent_id = u.id)"
-      "  AS total_customers,"
-      " (SELECT COALESCE(SUM(e.amount_cents), 0) FROM ledger_entries e"
-      "  WHERE e.type = 'commission' AND e.status <> 'failed' AND e.agent_id = u.id)"
-      "  AS commission_cents"
-      " FROM users u WHERE u.role = 'agent'"
-      " ORDER BY total_customers DESC, commission_cents DESC, u.id LIMIT 5",
+      std::string("SELECT u.id, u.name, u.phone,"
+                  " (SELECT COUNT(*) FROM users c WHERE c.role = 'customer' AND c.agent_id = u.id)"
+                  "  AS total_customers, ") +
+          ledger::kAgentCommissionCents +
+          " AS commission_cents"
+          " FROM users u WHERE u.role = 'agent'"
+          " ORDER BY total_customers DESC, commission_cents DESC, u.id LIMIT 5",
       [](sql::Row& r) -> json {
         std::string name = r.text("name");
         return {{"id", r.int64("id")},

@@ -17,19 +17,19 @@ Result<void> add_record(Connection& db, const Record& r) {
 }
 
 Result<sql::PageOf<json>> list_logs(Connection& db, const LogFilter& filter, const Page& page) {
-  std::optional<std::string> keyword;
-  if (filter.keyword) keyword = sql::like_contains(*filter.keyword);
-  return sql::page(
-      db,
-      {"id, user_id, user_name, user_phone, role, action, target, detail, ip, created_at",
-       " FROM operation_logs WHERE (?1 IS NULL OR user_name LIKE ?1 ESCAPE '\\'"
-       " OR user_phone LIKE ?1 ESCAPE '\\' OR target LIKE ?1 ESCAPE '\\'"
-       " OR detail LIKE ?1 ESCAPE '\\')"
-       " AND (?2 IS NULL OR action = ?2)"
-       " AND (?3 IS NULL OR created_at >= ?3) AND (?4 IS NULL OR created_at < ?4)",
-       filter.order},
-      page.size, page.offset(),
-      [](sql::Row& r) -> json {
+  sql::Where where("FROM operation_logs WHERE 1 = 1");
+  if (filter.keyword) {
+    where.and_if_each(std::optional<std::string>(sql::like_contains(*filter.keyword)),
+                      "(user_name LIKE ? ESCAPE '\\' OR user_phone LIKE ? ESCAPE '\\'"
+                      " OR target LIKE ? ESCAPE '\\' OR detail LIKE ? ESCAPE '\\')",
+                      4);
+  }
+  where.and_if(filter.action, "action = ?");
+  where.and_if(filter.days.from, "created_at >= ?");
+  where.and_if(filter.days.to, "created_at < ?");
+  return sql::select_page(
+      db, "id, user_id, user_name, user_phone, role, action, target, detail, ip, created_at", where,
+      filter.order, page.size, page.offset(), [](sql::Row& r) -> json {
         std::string name = r.text("user_name");
         std::string phone = r.text("user_phone");
         return {{"id", r.int64("id")},
@@ -42,8 +42,7 @@ Result<sql::PageOf<json>> list_logs(Connection& db, const LogFilter& filter, con
                 {"target", r.text("target")},
                 {"detail", r.text("detail")},
                 {"ip", r.text("ip")}};
-      },
-      keyword, filter.action, filter.days.from, filter.days.to);
+      });
 }
 
 Result<json> log_stats(Connection& db, int days, std::int64_t now) {

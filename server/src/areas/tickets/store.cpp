@@ -8,10 +8,19 @@
 namespace lumora::platform::tickets {
 namespace {
 
-// Which tickets the caller sees: its own (customer), its customers' (agent), all (admin).
-// Parameters 1-2: role name, caller id.
-#define LUMORA_TICKET_SCOPE \
-  " (?1 = 'admin' OR (?1 = 'agent' AND t.agent_id = ?2) OR (?1 = 'customer' AND t.user_id = ?2))"
+// Which tickets the caller sees: its own (customer), its customers' (agent), all (admin). One
+// plain equality per role, so each statement reads only the caller's rows through its index.
+sql::Where scoped(std::string from, const AuthUser& me) {
+  switch (me.role) {
+    case Role::Customer:
+      return sql::Where(from + " WHERE t.user_id = ?", me.id);
+    case Role::Agent:
+      return sql::Where(from + " WHERE t.agent_id = ?", me.id);
+    case Role::Admin:
+      break;
+  }
+  return sql::Where(from + " WHERE 1 = 1");
+}
 
 constexpr const char* kColumns =
     "t.id, t.ticket_no, t.title, t.content, t.category, t.priority, t.status, t.user_id,"
@@ -21,7 +30,7 @@ constexpr const char* kColumns =
     " AS agent_name,"
     " (SELECT COUNT(*) FROM ticket_responses r WHERE r.ticket_id = t.id AND r.is_internal = 0)"
     " AS response_count";
-constexpr const char* kFrom = " FROM tickets t JOIN users u ON u.id = t.user_id";
+constexpr const char* kFrom = "FROM tickets t JOIN users u ON u.id = t.user_id";
 
 json ticket_json(sql::Row& r) {
   return {{"id", r.int64("id")},
@@ -76,24 +85,33 @@ std::string ticket_number(std::int64_t created_at, std::int64_t id) {
 
 Result<sql::PageOf<json>> list_tickets(Connection& db, const AuthUser& me,
                                        const TicketFilter& filter, const Page& page) {
-  std::string from = std::string(kFrom) +
-                     " WHERE" LUMORA_TICKET_SCOPE
-                     " AND (?3 IS NULL OR t.user_id = ?3) AND (?4 IS NULL OR t.agent_id = ?4)"
-                     " AND (?5 IS NULL OR t.status IN (SELECT value FROM json_each(?5)))"
-                     " AND (?6 IS NULL OR t.category = ?6) AND (?7 IS NULL OR t.priority = ?7)"
-                     " AND (?8 IS NULL OR t.title LIKE ?8 ESCAPE '\\' OR t.ticket_no LIKE ?8"
-                     " ESCAPE '\\' OR u.name LIKE ?8 ESCAPE '\\' OR u.phone LIKE ?8 ESCAPE '\\')";
-  std::optional<std::string> keyword;
-  if (filter.keyword) keyword = sql::like_contains(*filter.keyword);
-  return sql::page(db, {kColumns, from, filter.order}, page.size, page.offset(), ticket_json,
-                   role_name(me.role), me.id, filter.user_id, filter.agent_id, filter.states,
-                   filter.category, filter.priority, keyword);
+  sql::Where where = scoped(kFrom, me);
+  where.and_if(filter.user_id, "t.user_id = ?");
+  where.and_if(filter.agent_id, "t.agent_id = ?");
+  where.and_if(filter.states, "t.status IN (SELECT value FROM json_each(?))");
+  where.and_if(filter.category, "t.category = ?");
+  where.and_if(filter.priority, "t.priority = ?");
+  if (filter.keyword) {
+    where.and_if_each(std::optional<std::string>(sql::like_contains(*filter.keyword)),
+                      "(t.title LIKE ? ESCAPE '\\' OR t.ticket_no LIKE ? ESCAPE '\\'"
+                      " OR u.name LIKE ? ESCAPE '\\' OR u.phone LIKE ? ESCAPE '\\')",
+                      4);
+  }
+  return sql::select_page(db, kColumns, where, filter.order, page.size, page.offset(), ticket_json);
 }
 
 Result<std::optional<json>> load_ticket(Connection& db, const AuthUser& me, std::int64_t id) {
-  return sql::one(
-      db, std::string("SELECT ") + kColumns + kFrom + " WHERE" LUMORA_TICKET_SCOPE " AND t.id = ?3",
-      ticket_json, role_name(me.role), me.id, id);
+  sql::Where where = scoped(kFrom, me);
+  where.and_("t.id = ?", id);
+  auto stmt = sql::prepare_select(db, kColumns, where, "");
+  if (!stmt) return fail(stmt.error());
+  auto found = stmt->step();
+  if (!found) return fail(found.error());
+  if (!*found) return std::optional<json>();
+  sql::Row row(*stmt);
+  std::optional<json> out(ticket_json(row));
+  if (!row.error().empty()) return fail(row.error());
+  return out;
 }
 
 Result<json> ticket_responses(Connection& db, std::int64_t id, bool with_internal) {
@@ -166,11 +184,10 @@ Result<void> set_status(Connection& db, std::int64_t id, const std::string& stat
 Result<json> count_by_state(Connection& db, const AuthUser& me,
                             std::optional<std::int64_t> agent_id) {
   json counts = json::object();
-  auto stmt = sql::prepare(db,
-                           "SELECT t.status AS status, COUNT(*) AS n FROM tickets t"
-                           " WHERE" LUMORA_TICKET_SCOPE
-                           " AND (?3 IS NULL OR t.agent_id = ?3) GROUP BY t.status",
-                           role_name(me.role), me.id, agent_id);
+  sql::Where where = scoped("FROM tickets t", me);
+  where.and_if(agent_id, "t.agent_id = ?");
+  auto stmt =
+      sql::prepare_select(db, "t.status AS status, COUNT(*) AS n", where, "GROUP BY t.status");
   if (!stmt) return fail(stmt.error());
   auto walked = sql::walk(*stmt, [&](sql::Row& r) { counts[r.text("status")] = r.int64("n"); });
   if (!walked) return fail(walked.error());
