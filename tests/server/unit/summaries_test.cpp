@@ -1,5 +1,6 @@
-// The daily sums beside token usage and the ledger: rebuilt from the rows a database already
-// holds when its schema gains them, and kept equal to the rows by every writer afterwards.
+// The daily sums beside token usage, the ledger and the operation log: rebuilt from the rows a
+// database already holds when its schema gains them, and kept equal to the rows by every writer
+// afterwards.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "areas/ai/store.hpp"
 #include "areas/areas.hpp"
 #include "areas/ledger/store.hpp"
+#include "areas/oplog/store.hpp"
 #include "areas/workspace/local_time.hpp"
 #include "core/query.hpp"
 #include "unit_app.hpp"
@@ -46,6 +48,13 @@ std::vector<std::string> usage_daily(Connection& db) {
 
 // What the rows themselves add up to, in the shape of the sums above.
 void expect_sums_match_rows(Connection& db) {
+  EXPECT_EQ(lines(db,
+                  "SELECT day || '|' || action || '|' || entries AS line FROM operation_log_daily"
+                  " ORDER BY 1"),
+            lines(db, std::string("SELECT ") + kDayOf +
+                          " || '|' || action || '|' || COUNT(*) AS line FROM operation_logs"
+                          " GROUP BY " +
+                          kDayOf + ", action ORDER BY 1"));
   EXPECT_EQ(ledger_daily(db),
             lines(db, std::string("SELECT COALESCE(agent_id, 0) || '|' || ") + kDayOf +
                           " || '|' || type || '|' || source || '|' || status || '|' || COUNT(*)"
@@ -111,6 +120,10 @@ TEST(Summaries, RebuiltFromTheRowsADatabaseAlreadyHolds) {
         "), (3, 'volcano', '火山方舟', 'doubao-pro', 'chat', 40, 1, 700," + " 2000, " +
         std::to_string(noon - 86400) + ")";
     ASSERT_TRUE(db.execute_script(calls));
+    ASSERT_TRUE(
+        db.execute_script("INSERT INTO operation_logs (action, created_at) VALUES ('创建', " +
+                          std::to_string(noon) + "), ('创建', " + std::to_string(noon + 1) +
+                          "), ('冻结', " + std::to_string(noon - 86400) + ")"));
 
     ASSERT_TRUE(migrate(db, all));
     const std::string d = std::to_string(day), y = std::to_string(yesterday);
@@ -131,6 +144,10 @@ TEST(Summaries, RebuiltFromTheRowsADatabaseAlreadyHolds) {
                   y + "|火山方舟|doubao-pro|1|1|40|2000|700|" + std::to_string(noon - 86400),
                   d + "|阿里云百炼|qwen-plus|2|1|100|5000|1200|" + std::to_string(noon + 60),
               }));
+    EXPECT_EQ(lines(db,
+                    "SELECT day || '|' || action || '|' || entries AS line"
+                    " FROM operation_log_daily ORDER BY 1"),
+              (std::vector<std::string>{y + "|冻结|1", d + "|创建|2"}));
     expect_sums_match_rows(db);
   }
   std::filesystem::remove_all(dir);
@@ -179,6 +196,10 @@ TEST(Summaries, EveryWriterKeepsThemEqualToTheRowsInItsTransaction) {
   ASSERT_TRUE(ai::record_usage(db, call, now));
   call.success = false;
   ASSERT_TRUE(ai::record_usage(db, call, now - 86400));
+  for (std::int64_t at : {now, now + 5, now - 86400}) {
+    ASSERT_TRUE(
+        oplog::add_record(db, {std::nullopt, "管理员", "1", "admin", "创建", "客户", "", "", at}));
+  }
   expect_sums_match_rows(db);
 }
 

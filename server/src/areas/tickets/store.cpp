@@ -8,18 +8,23 @@
 namespace lumora::platform::tickets {
 namespace {
 
-// Which tickets the caller sees: its own (customer), its customers' (agent), all (admin). One
-// plain equality per role, so each statement reads only the caller's rows through its index.
-sql::Where scoped(std::string from, const AuthUser& me) {
-  switch (me.role) {
-    case Role::Customer:
-      return sql::Where(from + " WHERE t.user_id = ?", me.id);
-    case Role::Agent:
-      return sql::Where(from + " WHERE t.agent_id = ?", me.id);
-    case Role::Admin:
-      break;
-  }
-  return sql::Where(from + " WHERE 1 = 1");
+// Which tickets the caller sees: its own (customer), its customers' (agent), all (admin), with
+// the list's filters. One plain equality per role, so each statement reads only the caller's
+// rows through its index. A customer's rows are the fewest: where a customer is named (the
+// caller or `userId`), the agent equality is kept off its index (`+`) so the planner takes the
+// customer's.
+sql::Where scoped(const std::string& from, const AuthUser& me, const TicketFilter& filter = {}) {
+  bool by_customer = me.role == Role::Customer || filter.user_id;
+  const char* agent_is = by_customer ? "+t.agent_id = ?" : "t.agent_id = ?";
+  sql::Where where(from + " WHERE 1 = 1");
+  if (me.role == Role::Customer) where.and_("t.user_id = ?", me.id);
+  if (me.role == Role::Agent) where.and_(agent_is, me.id);
+  where.and_if(filter.user_id, "t.user_id = ?");
+  where.and_if(filter.agent_id, agent_is);
+  where.and_if(filter.states, "t.status IN (SELECT value FROM json_each(?))");
+  where.and_if(filter.category, "t.category = ?");
+  where.and_if(filter.priority, "t.priority = ?");
+  return where;
 }
 
 constexpr const char* kColumns =
@@ -85,19 +90,29 @@ std::string ticket_number(std::int64_t created_at, std::int64_t id) {
 
 Result<sql::PageOf<json>> list_tickets(Connection& db, const AuthUser& me,
                                        const TicketFilter& filter, const Page& page) {
-  sql::Where where = scoped(kFrom, me);
-  where.and_if(filter.user_id, "t.user_id = ?");
-  where.and_if(filter.agent_id, "t.agent_id = ?");
-  where.and_if(filter.states, "t.status IN (SELECT value FROM json_each(?))");
-  where.and_if(filter.category, "t.category = ?");
-  where.and_if(filter.priority, "t.priority = ?");
   if (filter.keyword) {
+    sql::Where where = scoped(kFrom, me, filter);
     where.and_if_each(std::optional<std::string>(sql::like_contains(*filter.keyword)),
                       "(t.title LIKE ? ESCAPE '\\' OR t.ticket_no LIKE ? ESCAPE '\\'"
                       " OR u.name LIKE ? ESCAPE '\\' OR u.phone LIKE ? ESCAPE '\\')",
                       4);
+    return sql::select_page(db, kColumns, where, filter.order, page.size, page.offset(),
+                            ticket_json);
   }
-  return sql::select_page(db, kColumns, where, filter.order, page.size, page.offset(), ticket_json);
+  // Every ticket has its customer (the key is enforced), so without a keyword the count needs no
+  // join and reads the index alone.
+  sql::PageOf<json> out;
+  auto count = sql::prepare_select(db, "COUNT(*)", scoped("FROM tickets t", me, filter), "");
+  if (!count) return fail(count.error());
+  auto counted = count->step();
+  if (!counted) return fail(counted.error());
+  out.total = *counted ? count->int64(0) : 0;
+  auto rows =
+      sql::select_rows(db, kColumns, scoped(kFrom, me, filter), filter.order + " LIMIT ? OFFSET ?",
+                       ticket_json, page.size, page.offset());
+  if (!rows) return fail(rows.error());
+  out.rows = std::move(*rows);
+  return out;
 }
 
 Result<std::optional<json>> load_ticket(Connection& db, const AuthUser& me, std::int64_t id) {
@@ -184,8 +199,9 @@ Result<void> set_status(Connection& db, std::int64_t id, const std::string& stat
 Result<json> count_by_state(Connection& db, const AuthUser& me,
                             std::optional<std::int64_t> agent_id) {
   json counts = json::object();
-  sql::Where where = scoped("FROM tickets t", me);
-  where.and_if(agent_id, "t.agent_id = ?");
+  TicketFilter filter;
+  filter.agent_id = agent_id;
+  sql::Where where = scoped("FROM tickets t", me, filter);
   auto stmt =
       sql::prepare_select(db, "t.status AS status, COUNT(*) AS n", where, "GROUP BY t.status");
   if (!stmt) return fail(stmt.error());
