@@ -1,4 +1,4 @@
-// The daily sums beside token usage, the ledger and the operation log: rebuilt from the rows a
+// The sums beside tickets, token usage, the ledger and the operation log: rebuilt from the rows a
 // database already holds when its schema gains them, and kept equal to the rows by every writer
 // afterwards.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "areas/areas.hpp"
 #include "areas/ledger/store.hpp"
 #include "areas/oplog/store.hpp"
+#include "areas/tickets/store.hpp"
 #include "areas/workspace/local_time.hpp"
 #include "core/query.hpp"
 #include "unit_app.hpp"
@@ -48,6 +49,14 @@ std::vector<std::string> usage_daily(Connection& db) {
 
 // What the rows themselves add up to, in the shape of the sums above.
 void expect_sums_match_rows(Connection& db) {
+  EXPECT_EQ(
+      lines(db,
+            "SELECT agent_key || '|' || status || '|' || category || '|' || priority || '|' ||"
+            " tickets AS line FROM ticket_counts WHERE tickets <> 0 ORDER BY 1"),
+      lines(db,
+            "SELECT COALESCE(agent_id, 0) || '|' || status || '|' || category || '|' ||"
+            " priority || '|' || COUNT(*) AS line FROM tickets"
+            " GROUP BY COALESCE(agent_id, 0), status, category, priority ORDER BY 1"));
   EXPECT_EQ(lines(db,
                   "SELECT day || '|' || action || '|' || entries AS line FROM operation_log_daily"
                   " ORDER BY 1"),
@@ -125,7 +134,17 @@ TEST(Summaries, RebuiltFromTheRowsADatabaseAlreadyHolds) {
                           std::to_string(noon) + "), ('创建', " + std::to_string(noon + 1) +
                           "), ('冻结', " + std::to_string(noon - 86400) + ")"));
 
+    ASSERT_TRUE(db.execute_script(
+        "INSERT INTO tickets (user_id, agent_id, title, content, category, priority, status,"
+        " created_at, updated_at) VALUES (2, 1, 't', 'c', 'media', 'high', 'pending', 0, 0),"
+        " (2, 1, 't', 'c', 'media', 'high', 'pending', 0, 0),"
+        " (3, NULL, 't', 'c', 'other', 'low', 'closed', 0, 0)"));
+
     ASSERT_TRUE(migrate(db, all));
+    EXPECT_EQ(lines(db,
+                    "SELECT agent_key || '|' || status || '|' || category || '|' || priority ||"
+                    " '|' || tickets AS line FROM ticket_counts ORDER BY 1"),
+              (std::vector<std::string>{"0|closed|other|low|1", "1|pending|media|high|2"}));
     const std::string d = std::to_string(day), y = std::to_string(yesterday);
     EXPECT_EQ(ledger_daily(db), (std::vector<std::string>{
                                     "0|" + d + "|customer_fee|customer_open|paid|1|9900",
@@ -196,6 +215,11 @@ TEST(Summaries, EveryWriterKeepsThemEqualToTheRowsInItsTransaction) {
   ASSERT_TRUE(ai::record_usage(db, call, now));
   call.success = false;
   ASSERT_TRUE(ai::record_usage(db, call, now - 86400));
+  AuthUser filer{**customer, Role::Customer, "13800000003", "客户", **agent};
+  auto ticket = tickets::create_ticket(db, filer, {"标题", "内容", "media", "high"}, now);
+  ASSERT_TRUE(ticket) << ticket.error();
+  ASSERT_TRUE(tickets::set_status(db, *ticket, "processing", true, 1, "管理员", now + 1));
+  ASSERT_TRUE(tickets::set_status(db, *ticket, "resolved", false, 1, "管理员", now + 2));
   for (std::int64_t at : {now, now + 5, now - 86400}) {
     ASSERT_TRUE(
         oplog::add_record(db, {std::nullopt, "管理员", "1", "admin", "创建", "客户", "", "", at}));

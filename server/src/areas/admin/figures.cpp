@@ -55,7 +55,6 @@ Result<json> dashboard_figures(Connection& db, std::int64_t now) {
       {"disabledCustomers", customers + " AND status <> 'active'"},
       {"newCustomersThisMonth", customers, this_month, next_month},
       {"newCustomersLastMonth", customers, last_month, this_month},
-      {"pendingTickets", "FROM tickets WHERE status IN ('pending', 'processing')"},
       {"totalMaterials", "FROM materials WHERE 1 = 1"},
   };
   json out = json::object();
@@ -64,6 +63,11 @@ Result<json> dashboard_figures(Connection& db, std::int64_t now) {
     if (!n) return fail(std::string(f.name) + ": " + n.error());
     out[f.name] = *n;
   }
+  auto open_tickets = sql::value<std::int64_t>(db,
+                                               "SELECT COALESCE(SUM(tickets), 0) FROM ticket_counts"
+                                               " WHERE status IN ('pending', 'processing')");
+  if (!open_tickets) return fail("pendingTickets: " + open_tickets.error());
+  out["pendingTickets"] = open_tickets->value_or(0);
   // No area keeps publications to outside platforms yet (the agent figures read 0 as well).
   out["totalPublished"] = 0;
   auto providers = providers::provider_counts(db);

@@ -33,8 +33,9 @@ CREATE INDEX token_usage_by_time ON token_usage(created_at);
 )sql";
 
 // Usage sums per local day (its midnight in seconds), provider and model, kept with every call
-// recorded (`ai::sum_usage`) so the platform-wide statistics never read every call. Rebuilt here
-// from the calls already recorded; `latency_ms` is the sum, divided by `calls` when read.
+// recorded (`ai::sum_usage`) so the platform-wide statistics never read every call; `latency_ms`
+// is the sum, divided by `calls` when read. The rebuild from the calls themselves runs with the
+// step and again after rows are written around the writers (the scale data generator).
 inline constexpr std::string_view kUsageDaily = R"sql(
 CREATE TABLE usage_daily (
   day INTEGER NOT NULL,
@@ -49,6 +50,7 @@ CREATE TABLE usage_daily (
   PRIMARY KEY (day, provider_name, model)
 ) WITHOUT ROWID;
 
+DELETE FROM usage_daily;
 INSERT INTO usage_daily (day, provider_name, model, calls, successes, tokens, cost_micros,
                          latency_ms, last_at)
 SELECT CAST(strftime('%s', date(created_at, 'unixepoch', 'localtime'), 'utc') AS INTEGER),
@@ -56,5 +58,7 @@ SELECT CAST(strftime('%s', date(created_at, 'unixepoch', 'localtime'), 'utc') AS
        SUM(latency_ms), MAX(created_at)
 FROM token_usage GROUP BY 1, 2, 3;
 )sql";
+inline constexpr std::string_view kRebuildUsageDaily =
+    kUsageDaily.substr(kUsageDaily.find("DELETE FROM usage_daily;"));
 
 }  // namespace lumora::platform::schema

@@ -27,6 +27,19 @@ sql::Where scoped(const std::string& from, const AuthUser& me, const TicketFilte
   return where;
 }
 
+// The same tickets as counts per agent, state, category and priority, where the filter needs no
+// customer or keyword (a customer's own tickets are few and counted through their index).
+std::optional<sql::Where> counted(const AuthUser& me, const TicketFilter& filter) {
+  if (me.role == Role::Customer || filter.user_id || filter.keyword) return std::nullopt;
+  sql::Where where("FROM ticket_counts c WHERE 1 = 1");
+  if (me.role == Role::Agent) where.and_("c.agent_key = ?", me.id);
+  where.and_if(filter.agent_id, "c.agent_key = ?");
+  where.and_if(filter.states, "c.status IN (SELECT value FROM json_each(?))");
+  where.and_if(filter.category, "c.category = ?");
+  where.and_if(filter.priority, "c.priority = ?");
+  return where;
+}
+
 constexpr const char* kColumns =
     "t.id, t.ticket_no, t.title, t.content, t.category, t.priority, t.status, t.user_id,"
     " t.agent_id, t.assignee_id, t.assignee_name, t.created_at, t.updated_at,"
@@ -102,7 +115,9 @@ Result<sql::PageOf<json>> list_tickets(Connection& db, const AuthUser& me,
   // Every ticket has its customer (the key is enforced), so without a keyword the count needs no
   // join and reads the index alone.
   sql::PageOf<json> out;
-  auto count = sql::prepare_select(db, "COUNT(*)", scoped("FROM tickets t", me, filter), "");
+  auto sums = counted(me, filter);
+  auto count = sums ? sql::prepare_select(db, "COALESCE(SUM(c.tickets), 0)", *sums, "")
+                    : sql::prepare_select(db, "COUNT(*)", scoped("FROM tickets t", me, filter), "");
   if (!count) return fail(count.error());
   auto counted = count->step();
   if (!counted) return fail(counted.error());
@@ -162,6 +177,7 @@ Result<std::int64_t> create_ticket(Connection& db, const AuthUser& me, const New
   auto numbered =
       sql::exec(db, "UPDATE tickets SET ticket_no = ? WHERE id = ?", ticket_number(now, *id), *id);
   if (!numbered) return fail(numbered.error());
+  if (auto ok = count_ticket(db, *id, 1); !ok) return fail(ok.error());
   if (auto ok = tx->commit(); !ok) return fail(ok.error());
   return *id;
 }
@@ -186,6 +202,9 @@ Result<std::int64_t> add_response(Connection& db, const AuthUser& me, const NewR
 Result<void> set_status(Connection& db, std::int64_t id, const std::string& status, bool take,
                         std::int64_t handler_id, const std::string& handler_name,
                         std::int64_t now) {
+  auto tx = begin_unless_open(db);
+  if (!tx) return fail(tx.error());
+  if (auto ok = count_ticket(db, id, -1); !ok) return fail(ok.error());
   auto updated = sql::exec(db,
                            "UPDATE tickets SET status = ?1, updated_at = ?2,"
                            " assignee_id = CASE WHEN ?3 THEN ?4 ELSE assignee_id END,"
@@ -193,6 +212,20 @@ Result<void> set_status(Connection& db, std::int64_t id, const std::string& stat
                            " WHERE id = ?6",
                            status, now, take, handler_id, handler_name, id);
   if (!updated) return fail(updated.error());
+  if (auto ok = count_ticket(db, id, 1); !ok) return fail(ok.error());
+  if (*tx) return (*tx)->commit();
+  return {};
+}
+
+Result<void> count_ticket(Connection& db, std::int64_t ticket_id, int sign) {
+  auto counted = (sql::exec(
+      db,
+      "INSERT INTO ticket_counts (agent_key, status, category, priority, tickets)"
+      " SELECT COALESCE(agent_id, 0), status, category, priority, ?1 FROM tickets WHERE id = ?2"
+      " ON CONFLICT (agent_key, status, category, priority) DO UPDATE SET"
+      " tickets = tickets + excluded.tickets",
+      sign, ticket_id));
+  if (!counted) return fail(counted.error());
   return {};
 }
 
@@ -201,9 +234,11 @@ Result<json> count_by_state(Connection& db, const AuthUser& me,
   json counts = json::object();
   TicketFilter filter;
   filter.agent_id = agent_id;
-  sql::Where where = scoped("FROM tickets t", me, filter);
-  auto stmt =
-      sql::prepare_select(db, "t.status AS status, COUNT(*) AS n", where, "GROUP BY t.status");
+  auto sums = counted(me, filter);
+  auto stmt = sums ? sql::prepare_select(db, "c.status AS status, SUM(c.tickets) AS n", *sums,
+                                         "GROUP BY c.status HAVING SUM(c.tickets) > 0")
+                   : sql::prepare_select(db, "t.status AS status, COUNT(*) AS n",
+                                         scoped("FROM tickets t", me, filter), "GROUP BY t.status");
   if (!stmt) return fail(stmt.error());
   auto walked = sql::walk(*stmt, [&](sql::Row& r) { counts[r.text("status")] = r.int64("n"); });
   if (!walked) return fail(walked.error());
