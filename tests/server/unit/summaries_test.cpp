@@ -227,5 +227,49 @@ TEST(Summaries, EveryWriterKeepsThemEqualToTheRowsInItsTransaction) {
   expect_sums_match_rows(db);
 }
 
+TEST(Summaries, DeepLogPagesSkipWholeDaysAndMatchPlainOffsets) {
+  UnitApp unit;
+  unit.open("lumora-log-pages");
+  Connection& db = unit.db();
+  // Entries over six days, several in one second, two actions; the newest day holds none.
+  const std::int64_t noon = workspace::local_midnight(1798000000, 0) + 12 * 3600;
+  for (int i = 0; i < 90; ++i) {
+    std::int64_t at = noon - (i % 6 + 1) * 86400 + (i % 4) * 600;
+    const char* action = i % 3 == 0 ? "冻结" : "创建";
+    ASSERT_TRUE(
+        oplog::add_record(db, {std::nullopt, "管理员", "1", "admin", action, "", "", "", at}));
+  }
+  struct Case {
+    std::optional<std::string> action;
+    std::optional<std::int64_t> from, to;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, std::nullopt},
+      {"冻结", std::nullopt, std::nullopt},
+      {std::nullopt, workspace::local_midnight(noon, 4), workspace::local_midnight(noon, 1)},
+  };
+  for (const Case& c : cases) {
+    sql::Where where("FROM operation_logs WHERE 1 = 1");
+    where.and_if(c.action, "action = ?");
+    where.and_if(c.from, "created_at >= ?");
+    where.and_if(c.to, "created_at < ?");
+    for (std::int64_t number = 1; number <= 16; ++number) {
+      Page page{number, 7};
+      oplog::LogFilter filter;
+      filter.action = c.action;
+      filter.days = {c.from, c.to};
+      auto listed = oplog::list_logs(db, filter, page);
+      ASSERT_TRUE(listed) << listed.error();
+      std::vector<std::int64_t> ids;
+      for (const json& row : listed->rows) ids.push_back(row["id"].get<std::int64_t>());
+      auto plain = sql::select_rows(
+          db, "id", where, "ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?",
+          [](sql::Row& r) { return r.int64("id"); }, page.size, page.offset());
+      ASSERT_TRUE(plain) << plain.error();
+      EXPECT_EQ(ids, *plain) << "page " << number << " action " << c.action.value_or("-");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumora::platform

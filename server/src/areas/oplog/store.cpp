@@ -81,9 +81,32 @@ Result<sql::PageOf<json>> list_logs(Connection& db, const LogFilter& filter, con
     if (!total) return fail(total.error());
     out.total = *total;
   }
+  std::int64_t offset = page.offset();
+  if (!filter.keyword && filter.order == LogFilter{}.order && offset > 0) {
+    // A deep page of the newest-first log skips whole days by their counts and walks only the
+    // day it starts in, instead of every entry before it.
+    sql::Where days("FROM operation_log_daily WHERE 1 = 1");
+    days.and_if(filter.action, "action = ?");
+    days.and_if(filter.days.from, "day >= ?");
+    days.and_if(filter.days.to, "day < ?");
+    auto counts =
+        sql::select_rows(db, "day, SUM(entries) AS n", days, "GROUP BY day ORDER BY day DESC",
+                         [](sql::Row& r) { return std::pair(r.int64("day"), r.int64("n")); });
+    if (!counts) return fail(counts.error());
+    std::optional<std::int64_t> before;
+    for (const auto& [day, n] : *counts) {
+      if (offset < n) {
+        before = workspace::local_midnight(day, -1);
+        break;
+      }
+      offset -= n;
+    }
+    if (!before) return out;
+    where.and_("created_at < ?", *before);
+  }
   auto rows = sql::select_rows(
       db, "id, user_id, user_name, user_phone, role, action, target, detail, ip, created_at", where,
-      filter.order + " LIMIT ? OFFSET ?", log_json, page.size, page.offset());
+      filter.order + " LIMIT ? OFFSET ?", log_json, page.size, offset);
   if (!rows) return fail(rows.error());
   out.rows = std::move(*rows);
   return out;
