@@ -1,7 +1,6 @@
 #include "core/migrations.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -148,7 +147,8 @@ CREATE TABLE app_versions (
 
 Migration base_schema() { return {1, kInitialSchema}; }
 
-Result<void> migrate(Connection& connection, std::span<const Migration> area_steps) {
+Result<void> migrate(Connection& connection, std::span<const Migration> area_steps,
+                     std::int64_t now) {
   std::vector<Migration> steps(area_steps.begin(), area_steps.end());
   steps.push_back(base_schema());
   std::sort(steps.begin(), steps.end(),
@@ -179,10 +179,7 @@ Result<void> migrate(Connection& connection, std::span<const Migration> area_ste
     auto record =
         connection.prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)");
     if (!record) return fail(record.error());
-    record->bind(1, step.version)
-        .bind(2, static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
-                                               std::chrono::system_clock::now().time_since_epoch())
-                                               .count()));
+    record->bind(1, step.version).bind(2, now);
     if (auto ok = record->run(); !ok) return ok;
     if (auto ok = tx->commit(); !ok) return ok;
   }

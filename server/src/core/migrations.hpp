@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -17,6 +18,8 @@ Migration base_schema();
 
 // Brings the database up to the newest version: the base step and every area's steps in version
 // order, each in its own transaction. Two steps with one version number are refused.
-Result<void> migrate(Connection& connection, std::span<const Migration> area_steps);
+// `now` is kept as the time each step was applied.
+Result<void> migrate(Connection& connection, std::span<const Migration> area_steps,
+                     std::int64_t now);
 
 }  // namespace lumora::platform

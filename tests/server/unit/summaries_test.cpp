@@ -11,7 +11,7 @@
 #include "areas/ledger/store.hpp"
 #include "areas/oplog/store.hpp"
 #include "areas/tickets/store.hpp"
-#include "areas/workspace/local_time.hpp"
+#include "core/dates.hpp"
 #include "core/query.hpp"
 #include "unit_app.hpp"
 
@@ -99,12 +99,12 @@ TEST(Summaries, RebuiltFromTheRowsADatabaseAlreadyHolds) {
         if (step.version < 42) before.push_back(step);
       }
     }
-    ASSERT_TRUE(migrate(db, before));
+    ASSERT_TRUE(migrate(db, before, 0));
 
     // Two days: an agent's fee and commissions (one failed), a direct customer's fee, and calls.
-    const std::int64_t noon = workspace::local_midnight(1798000000, 0) + 12 * 3600;
-    const std::int64_t day = workspace::local_midnight(noon, 0);
-    const std::int64_t yesterday = workspace::local_midnight(noon, 1);
+    const std::int64_t noon = local_midnight(1798000000, 0) + 12 * 3600;
+    const std::int64_t day = local_midnight(noon, 0);
+    const std::int64_t yesterday = local_midnight(noon, 1);
     ASSERT_TRUE(db.execute_script(
         "INSERT INTO users (id, phone, role, agent_id, password_hash, password_changed_at,"
         " created_at, updated_at) VALUES (1, '1', 'agent', NULL, 'x', 0, 0, 0),"
@@ -140,7 +140,7 @@ TEST(Summaries, RebuiltFromTheRowsADatabaseAlreadyHolds) {
         " (2, 1, 't', 'c', 'media', 'high', 'pending', 0, 0),"
         " (3, NULL, 't', 'c', 'other', 'low', 'closed', 0, 0)"));
 
-    ASSERT_TRUE(migrate(db, all));
+    ASSERT_TRUE(migrate(db, all, 0));
     EXPECT_EQ(lines(db,
                     "SELECT agent_key || '|' || status || '|' || category || '|' || priority ||"
                     " '|' || tickets AS line FROM ticket_counts ORDER BY 1"),
@@ -232,7 +232,7 @@ TEST(Summaries, DeepLogPagesSkipWholeDaysAndMatchPlainOffsets) {
   unit.open("lumora-log-pages");
   Connection& db = unit.db();
   // Entries over six days, several in one second, two actions; the newest day holds none.
-  const std::int64_t noon = workspace::local_midnight(1798000000, 0) + 12 * 3600;
+  const std::int64_t noon = local_midnight(1798000000, 0) + 12 * 3600;
   for (int i = 0; i < 90; ++i) {
     std::int64_t at = noon - (i % 6 + 1) * 86400 + (i % 4) * 600;
     const char* action = i % 3 == 0 ? "冻结" : "创建";
@@ -246,7 +246,7 @@ TEST(Summaries, DeepLogPagesSkipWholeDaysAndMatchPlainOffsets) {
   const Case cases[] = {
       {std::nullopt, std::nullopt, std::nullopt},
       {"冻结", std::nullopt, std::nullopt},
-      {std::nullopt, workspace::local_midnight(noon, 4), workspace::local_midnight(noon, 1)},
+      {std::nullopt, local_midnight(noon, 4), local_midnight(noon, 1)},
   };
   for (const Case& c : cases) {
     sql::Where where("FROM operation_logs WHERE 1 = 1");

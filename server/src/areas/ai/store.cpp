@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "areas/workspace/local_time.hpp"
+#include "core/dates.hpp"
 #include "core/query.hpp"
 
 namespace lumora::platform::ai {
@@ -184,8 +184,8 @@ Result<void> sum_usage(Connection& db, const UsageSum& sum) {
       " calls = calls + excluded.calls, successes = successes + excluded.successes,"
       " tokens = tokens + excluded.tokens, cost_micros = cost_micros + excluded.cost_micros,"
       " latency_ms = latency_ms + excluded.latency_ms, last_at = MAX(last_at, excluded.last_at)",
-      workspace::local_midnight(sum.at, 0), sum.provider_name, sum.model, sum.calls, sum.successes,
-      sum.tokens, sum.cost_micros, sum.latency_ms, sum.at));
+      local_midnight(sum.at, 0), sum.provider_name, sum.model, sum.calls, sum.successes, sum.tokens,
+      sum.cost_micros, sum.latency_ms, sum.at));
 }
 
 TokenCounts token_counts(const json& reply) {

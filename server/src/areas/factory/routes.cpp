@@ -49,7 +49,7 @@ Reply add_history(Ctx& ctx) {
   in.config = body->contains("config") ? body->at("config").dump() : "null";
   if (in.config.size() > kMaxConfig) return refuse(400, "配置过长");
 
-  const std::int64_t now = now_seconds();
+  const std::int64_t now = ctx.now();
   auto id = insert_history(ctx.db(), ctx.me().id, in, now);
   if (!id) return server_error(id.error());
   return answer({{"id", *id}, {"createdAt", iso_time(now)}}, "已保存", 201);
@@ -75,7 +75,7 @@ constexpr Migration kSchema[] = {{6, schema::kFactory}};
 // Not a service: the one-time move of inline pictures into files, done before requests come.
 Result<void> move_media_at_start(Services&, App& app) {
   auto db = app.pool->acquire();
-  auto moved = move_inline_media(app.settings, *db);
+  auto moved = move_inline_media(app.settings, *db, app.clock->seconds());
   if (!moved) return fail("内联图片迁移失败: " + moved.error());
   if (moved->files > 0 || moved->materials > 0 || moved->history > 0) {
     spdlog::info("内联图片已迁移为文件: {} 个文件, {} 条素材, {} 条历史", moved->files,
