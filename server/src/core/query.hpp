@@ -38,7 +38,9 @@ class Row {
  private:
   int index(std::string_view column);
   const Statement& stmt_;
-  std::vector<std::string_view> names_;
+  // Copies: SQLite may prepare a statement again at its first step (a LIKE with a bound
+  // pattern), which frees the names it handed out before.
+  std::vector<std::string> names_;
   std::string error_;
 };
 
@@ -83,20 +85,15 @@ Result<std::int64_t> insert(Connection& db, std::string_view text, const Args&..
 }
 
 // Calls `each(row)` for every row; stops at the first failure or unknown column.
-// The row reads its column names after the first step: that step may prepare the statement
-// again (a new value bound to a LIKE pattern does), which ends the names read before it.
 template <class Each>
 Result<void> walk(Statement& stmt, Each&& each) {
-  auto more = stmt.step();
-  if (!more) return fail(more.error());
-  if (!*more) return {};
   Row row(stmt);
   for (;;) {
-    each(row);
-    if (!row.error().empty()) return fail(row.error());
-    more = stmt.step();
+    auto more = stmt.step();
     if (!more) return fail(more.error());
     if (!*more) return {};
+    each(row);
+    if (!row.error().empty()) return fail(row.error());
   }
 }
 

@@ -113,22 +113,6 @@ TEST_F(QueryTest, PageCountsTheWholeFilterAndReturnsOnlyItsSlice) {
   }
 }
 
-TEST_F(QueryTest, RowsReadAfterTheFirstStepPreparedTheStatementAgain) {
-  // A pattern bound to a LIKE on an indexed column makes SQLite prepare the statement again at
-  // its first step; names read before that step no longer hold.
-  ASSERT_TRUE(db().execute_script("CREATE UNIQUE INDEX notes_by_title ON notes(title)"));
-  sql::Where where("FROM notes WHERE owner = ?", 1);
-  where.and_if_each(std::optional<std::string>(sql::like_contains("note")),
-                    "(title LIKE ? ESCAPE '\\' OR body LIKE ? ESCAPE '\\')", 2);
-  auto page = sql::select_page(db(), "id, title, body", where, "ORDER BY id", 2, 1, read_note);
-  ASSERT_TRUE(page) << page.error();
-  EXPECT_EQ(page->total, 5);
-  ASSERT_EQ(page->rows.size(), 2u);
-  EXPECT_EQ(page->rows[0].title, "note 2");
-  EXPECT_EQ(page->rows[1].id, 3);
-  EXPECT_FALSE(page->rows[1].body.has_value());
-}
-
 TEST_F(QueryTest, AnUnknownColumnNameFailsTheQuery) {
   auto misspelt = sql::all(db(), "SELECT id, title FROM notes",
                            [](sql::Row& row) { return row.text("titel"); });
@@ -142,6 +126,19 @@ TEST_F(QueryTest, AnUnknownColumnNameFailsTheQuery) {
 
   auto page = sql::page(db(), {"id, title", "FROM notes", "ORDER BY id"}, 5, 0, read_note);
   EXPECT_FALSE(page);
+}
+
+// A LIKE whose pattern is bound makes SQLite prepare the statement again at its first step
+// (the pattern may open an index range); the rows are still read by their names.
+TEST_F(QueryTest, RowsReadByNameAfterTheFirstStepPreparesAgain) {
+  ASSERT_TRUE(db().execute_script("CREATE INDEX notes_by_title ON notes(title)"));
+  for (const char* pattern : {"note 1%", "%4", "note _"}) {
+    auto rows = sql::all(db(), "SELECT id, title, body FROM notes WHERE title LIKE ? ORDER BY id",
+                         read_note, std::string(pattern));
+    ASSERT_TRUE(rows) << pattern << ": " << rows.error();
+    ASSERT_FALSE(rows->empty()) << pattern;
+    EXPECT_EQ(rows->front().title.rfind("note ", 0), 0u) << pattern;
+  }
 }
 
 TEST_F(QueryTest, AStatementErrorIsAValue) {

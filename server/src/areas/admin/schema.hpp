@@ -6,19 +6,16 @@
 
 namespace lumora::platform::schema {
 
-// Users by role (the lists newest first, the dashboard's counts) and by agent and role (each
-// agent's customer count without row reads); tickets by state (the state filter) and by time
-// (the administrator's newest-first list), a customer's counts under any filter without row reads;
-// the ledger newest first; the operation log by action, and by time with the action for its daily
-// figures (the time index alone keeps ordering by time and id). `ticket_counts` (kept by
-// `tickets::count_ticket`) counts tickets per agent (0: none), state, category and priority;
-// `operation_log_daily` (kept by `oplog::add_record`) entries per day and action. The step ends
-// by rebuilding the sums from the rows themselves; whatever writes rows around the writers runs
-// that part again (`kRebuild…`, the scale data generator). Days are local days, keyed by their
-// midnight in seconds.
+// (Users by role and by agent and role come with the agent back office's step.) Tickets by state
+// (the state filter) and by time (the administrator's newest-first list), a customer's counts under
+// any filter without row reads; the ledger newest first; the operation log by action, and by time
+// with the action for its daily figures (the time index alone keeps ordering by time and id).
+// `ticket_counts` (kept by `tickets::count_ticket`) counts tickets per agent (0: none), state,
+// category and priority; `operation_log_daily` (kept by `oplog::add_record`) entries per day and
+// action. The step ends by rebuilding the sums from the rows themselves; whatever writes rows
+// around the writers runs that part again (`kRebuild…`, the scale data generator). Days are local
+// days, keyed by their midnight in seconds.
 inline constexpr std::string_view kAdminIndexes = R"sql(
-CREATE INDEX users_by_role ON users(role, created_at, status);
-CREATE INDEX users_by_agent_role ON users(agent_id, role, created_at);
 CREATE INDEX tickets_by_status ON tickets(status, created_at);
 CREATE INDEX tickets_by_time ON tickets(created_at);
 CREATE INDEX tickets_by_user_status ON tickets(user_id, status, category, priority, agent_id);

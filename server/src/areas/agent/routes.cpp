@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "areas/agent/requests.hpp"
+#include "areas/agent/schema.hpp"
 #include "areas/agent/seed.hpp"
 #include "areas/agent/stats.hpp"
 #include "areas/agent/store.hpp"
@@ -16,6 +17,7 @@
 #include "core/dates.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
+#include "core/scope.hpp"
 #include "core/security.hpp"
 #include "core/stored.hpp"
 
@@ -81,9 +83,12 @@ ApiResult<std::int64_t> read_referrer(Ctx& ctx, Fields& f) {
   if (f.failed()) return f.refusal();
   const AuthUser& me = ctx.me();
   if (!named || *named == me.id) return me.id;
-  auto found = sql::value<std::int64_t>(
-      ctx.db(), "SELECT 1 FROM users WHERE id = ?1 AND (?2 IS NULL OR agent_id = ?2)", *named,
-      owner_of(me));
+  Owner owner = owner_of(me);
+  std::string text =
+      "SELECT 1 FROM users WHERE id = ?" + std::string(when_scoped(owner, " AND agent_id = ?"));
+  auto found = for_scope(owner, [&](const auto&... agent) {
+    return sql::value<std::int64_t>(ctx.db(), text, *named, agent...);
+  });
   if (!found) return server_error(found.error());
   if (!*found) return refuse(400, "推荐人不存在");
   return *named;
@@ -305,7 +310,8 @@ void register_routes(Router& router, App&) {
 }
 
 // The ledger's tables are shared with the administrator area; this area brings them in.
-constexpr Migration kSchema[] = {{22, schema::kLedger}};
+constexpr Migration kSchema[] = {
+    {22, schema::kLedger}, {45, schema::kLedgerReads}, {46, schema::kAgentReads}};
 
 extern const Area kArea{
     .name = "agent", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
