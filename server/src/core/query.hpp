@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -314,6 +315,41 @@ auto select_page(Connection& db, std::string_view columns, const Where& where,
   if (!stmt) return fail(stmt.error());
   auto walked = walk(*stmt, [&](Row& row) { out.rows.push_back(map(row)); });
   if (!walked) return fail(walked.error());
+  return out;
+}
+
+// One page in two steps: the page's ids and the count from `filter` (the list's own table, no
+// joins), walking index entries in `order`; then the page's records by `rows` (a SELECT whose
+// one parameter is the ids as a JSON array), put back in the page's order by their "id". A deep
+// page then skips index entries, never joined rows.
+template <class Map>
+Result<PageOf<nlohmann::json>> select_page_by_ids(Connection& db, std::string_view id_column,
+                                                  const Where& filter, std::string_view order,
+                                                  std::string_view rows, std::int64_t limit,
+                                                  std::int64_t offset, Map&& map) {
+  PageOf<nlohmann::json> out;
+  auto count = prepare_select(db, "COUNT(*)", filter, "");
+  if (!count) return fail(count.error());
+  auto counted = count->step();
+  if (!counted) return fail(counted.error());
+  out.total = *counted ? count->int64(0) : 0;
+  auto ids = select_rows(
+      db, std::string(id_column) + " AS id", filter, std::string(order) + " LIMIT ? OFFSET ?",
+      [](Row& r) { return r.int64("id"); }, limit, offset);
+  if (!ids) return fail(ids.error());
+  if (ids->empty()) return out;
+  nlohmann::json list = nlohmann::json::array();
+  for (auto id : *ids) list.push_back(id);
+  auto found = all(db, rows, std::forward<Map>(map), list.dump());
+  if (!found) return fail(found.error());
+  std::map<std::int64_t, nlohmann::json> by_id;
+  for (auto& row : *found) {
+    std::int64_t id = row["id"].template get<std::int64_t>();
+    by_id.emplace(id, std::move(row));
+  }
+  for (auto id : *ids) {
+    if (auto f = by_id.find(id); f != by_id.end()) out.rows.push_back(std::move(f->second));
+  }
   return out;
 }
 
