@@ -1,3 +1,4 @@
+// Schema steps and the runner that brings a database up to the newest one.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The AI area's queries: provider key rows, primary and backup keys, token usage.
 #include "areas/ai/store.hpp"
 
 #include <cmath>
