@@ -163,7 +163,8 @@ std::vector<Finding> judge(Connection& db, const std::string& sql, bool tenant_s
       std::string name = line.substr(5, line.find(' ', 5) - 5);
       auto found = aliases.find(name);
       std::string table = found == aliases.end() ? name : found->second;
-      bool in_index_order = line.find(" USING INDEX ") != std::string::npos;
+      bool in_index_order = line.find(" USING INDEX ") != std::string::npos ||
+                            line.find(" USING COVERING INDEX ") != std::string::npos;
       if (kLargeTables.count(table) && !(in_index_order && has_limit && !sorts)) {
         out.push_back({sql, line});
       }
@@ -260,6 +261,7 @@ TEST_F(QueryPlanTest, JudgeNamesScansOfLargeTablesAndTempTrees) {
       {"SELECT id FROM users WHERE id = 3", true, ""},
       {"SELECT id FROM announcements", true, ""},
       {"SELECT u.id FROM users u ORDER BY u.name LIMIT 5", false, "SCAN u"},
+      {"SELECT t.id FROM tickets t ORDER BY t.created_at DESC, t.id DESC LIMIT 5", true, ""},
       {"SELECT u.id FROM users u WHERE u.id > 0 ORDER BY u.name", true, "USE TEMP B-TREE"},
       {"SELECT u.id FROM users u WHERE u.id > 0 ORDER BY u.name", false, ""},
   };

@@ -21,7 +21,18 @@ sql::Where scoped(const std::string& from, const AuthUser& me, const TicketFilte
   if (me.role == Role::Agent) where.and_(agent_is, me.id);
   where.and_if(filter.user_id, "t.user_id = ?");
   where.and_if(filter.agent_id, agent_is);
-  where.and_if(filter.states, "t.status IN (SELECT value FROM json_each(?))");
+  if (filter.states) {
+    // One state across the platform is walked newest first in the state index. Otherwise the
+    // caller's index or the time index gives the order and the states are only checked (`+`):
+    // an index per state would have every match sorted before a page is taken.
+    json states = json::parse(*filter.states, nullptr, false);
+    if (me.role == Role::Admin && !by_customer && !filter.agent_id && states.is_array() &&
+        states.size() == 1 && states[0].is_string()) {
+      where.and_("t.status = ?", states[0].get<std::string>());
+    } else {
+      where.and_("+t.status IN (SELECT value FROM json_each(?))", *filter.states);
+    }
+  }
   where.and_if(filter.category, "t.category = ?");
   where.and_if(filter.priority, "t.priority = ?");
   return where;
@@ -117,11 +128,26 @@ Result<sql::PageOf<json>> list_tickets(Connection& db, const AuthUser& me,
   auto counted = count->step();
   if (!counted) return fail(counted.error());
   out.total = *counted ? count->int64(0) : 0;
-  auto rows =
-      sql::select_rows(db, kColumns, scoped(kFrom, me, filter), filter.order + " LIMIT ? OFFSET ?",
-                       ticket_json, page.size, page.offset());
+  // The page's ids from the tickets' own index entries, then only the page's rows with their
+  // customer, agent and replies: a deep page or a wide filter walks index entries alone.
+  auto ids = sql::select_rows(
+      db, "t.id AS id", scoped("FROM tickets t", me, filter), filter.order + " LIMIT ? OFFSET ?",
+      [](sql::Row& r) { return r.int64("id"); }, page.size, page.offset());
+  if (!ids) return fail(ids.error());
+  if (ids->empty()) return out;
+  json list = json::array();
+  for (std::int64_t id : *ids) list.push_back(id);
+  auto rows = sql::all(db,
+                       std::string("SELECT ") + kColumns + " " + kFrom +
+                           " WHERE t.id IN (SELECT value FROM json_each(?))",
+                       ticket_json, list.dump());
   if (!rows) return fail(rows.error());
-  out.rows = std::move(*rows);
+  std::map<std::int64_t, json> by_id;
+  for (json& row : *rows) by_id.emplace(row["id"].get<std::int64_t>(), std::move(row));
+  for (std::int64_t id : *ids) {
+    if (auto found = by_id.find(id); found != by_id.end())
+      out.rows.push_back(std::move(found->second));
+  }
   return out;
 }
 
