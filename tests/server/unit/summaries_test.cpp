@@ -3,9 +3,12 @@
 // afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "areas/admin/local_days.hpp"
 #include "areas/ai/store.hpp"
 #include "areas/areas.hpp"
 #include "areas/ledger/store.hpp"
@@ -225,6 +228,24 @@ TEST(Summaries, EveryWriterKeepsThemEqualToTheRowsInItsTransaction) {
         oplog::add_record(db, {std::nullopt, "管理员", "1", "admin", "创建", "客户", "", "", at}));
   }
   expect_sums_match_rows(db);
+}
+
+TEST(Summaries, AnotherTimeZoneBuildsTheDailySumsAgain) {
+  ::setenv("TZ", "Asia/Shanghai", 1);
+  ::tzset();
+  UnitApp unit;
+  unit.open("lumora-sums-zone");
+  Connection& db = unit.db();
+  expect_sums_match_rows(db);
+  const std::string shanghai = admin::local_days_zone();
+  // The same rows read eight hours behind: the calls and entries of the early hours move a day.
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  ASSERT_NE(admin::local_days_zone(), shanghai);
+  ASSERT_TRUE(admin::keep_sums_on_local_days(db));
+  expect_sums_match_rows(db);
+  EXPECT_EQ(lines(db, "SELECT value AS line FROM meta WHERE key = 'sums_local_days'"),
+            std::vector<std::string>{admin::local_days_zone()});
 }
 
 TEST(Summaries, DeepLogPagesSkipWholeDaysAndMatchPlainOffsets) {
