@@ -88,13 +88,16 @@ Result<std::int64_t> insert(Connection& db, std::string_view text, const Args&..
 // Calls `each(row)` for every row; stops at the first failure or unknown column.
 template <class Each>
 Result<void> walk(Statement& stmt, Each&& each) {
-  Row row(stmt);
+  // The names are read after the first step: SQLite may prepare the statement again then (a
+  // bound LIKE pattern), which ends the life of names read before.
+  std::optional<Row> row;
   for (;;) {
     auto more = stmt.step();
     if (!more) return fail(more.error());
     if (!*more) return {};
-    each(row);
-    if (!row.error().empty()) return fail(row.error());
+    if (!row) row.emplace(stmt);
+    each(*row);
+    if (!row->error().empty()) return fail(row->error());
   }
 }
 

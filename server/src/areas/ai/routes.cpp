@@ -12,7 +12,7 @@ void register_routes(Router& router, App& app) {
   register_call_routes(router, app);
 }
 
-constexpr Migration kSchema[] = {{3, schema::kAi}};
+constexpr Migration kSchema[] = {{3, schema::kAi}, {52, schema::kTokenUsageCustomerFigures}};
 
 }  // namespace
 

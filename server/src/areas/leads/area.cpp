@@ -14,7 +14,7 @@ void register_routes(Router& router, App&) {
   register_acquisition_routes(router);
 }
 
-constexpr Migration kSchema[] = {{25, schema::kLeads}};
+constexpr Migration kSchema[] = {{25, schema::kLeads}, {50, schema::kLeadIndexes}};
 
 }  // namespace
 

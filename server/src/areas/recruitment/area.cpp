@@ -10,7 +10,7 @@
 namespace lumora::platform::recruitment {
 namespace {
 
-constexpr Migration kSchema[] = {{27, schema::kRecruitment}};
+constexpr Migration kSchema[] = {{27, schema::kRecruitment}, {51, schema::kCandidateIndexes}};
 
 }  // namespace
 

@@ -97,4 +97,10 @@ CREATE INDEX sandbox_candidate_messages_by_candidate
   ON sandbox_candidate_messages(account_uid, candidate_reference);
 )sql";
 
+// Candidates counted per job and listed per job or stage, without reading other customers' rows.
+inline constexpr std::string_view kCandidateIndexes = R"sql(
+CREATE INDEX recruit_candidates_by_post ON recruit_candidates(post_id, user_id, created_at);
+CREATE INDEX recruit_candidates_by_user_status ON recruit_candidates(user_id, status, created_at);
+)sql";
+
 }  // namespace lumora::platform::schema
