@@ -23,14 +23,14 @@ sql::Where scoped(const std::string& from, const AuthUser& me, const TicketFilte
   where.and_if(filter.agent_id, agent_is);
   if (filter.states) {
     // One state across the platform is walked newest first in the state index. Otherwise the
-    // caller's index or the time index gives the order and the states are only checked (`+`):
+    // caller's index or the time index gives the order and the states are only checked (`|| ''`):
     // an index per state would have every match sorted before a page is taken.
     json states = json::parse(*filter.states, nullptr, false);
     if (me.role == Role::Admin && !by_customer && !filter.agent_id && states.is_array() &&
         states.size() == 1 && states[0].is_string()) {
       where.and_("t.status = ?", states[0].get<std::string>());
     } else {
-      where.and_("+t.status IN (SELECT value FROM json_each(?))", *filter.states);
+      where.and_("t.status || '' IN (SELECT value FROM json_each(?))", *filter.states);
     }
   }
   where.and_if(filter.category, "t.category = ?");
