@@ -65,7 +65,7 @@ Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> 
   {
     auto setup = Connection::open(app->settings.database_path());
     if (!setup) return fail(setup.error());
-    std::vector<Migration> steps;
+    std::vector<Migration> steps{{60, lease::kSchema}};
     for (const Area* area : areas::all())
       steps.insert(steps.end(), area->schema.begin(), area->schema.end());
     // Start-up work reads the app's clock once, as handlers do.

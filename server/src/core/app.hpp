@@ -12,6 +12,7 @@
 #include "core/clock.hpp"
 #include "core/database.hpp"
 #include "core/http_api.hpp"
+#include "core/lease.hpp"
 #include "core/security.hpp"
 #include "core/services.hpp"
 #include "core/settings.hpp"
@@ -43,19 +44,18 @@ struct App {
         clock(std::move(c)),
         services(*clock),
         hasher(settings.hash_cost),
-        login_limiter(settings.login_max_failures, settings.login_lock_seconds),
-        reset_gate(settings.reset_code_interval_seconds),
-        body_limits(settings.body_max_bytes) {}
+        body_limits(settings.body_max_bytes),
+        runner{lease::new_owner(), settings.lease_ttl.count(), clock.get()} {}
   Settings settings;
   std::unique_ptr<Clock> clock;
   // Declared after the clock and before the pool, so workers stop before either goes away.
   Services services;
   std::unique_ptr<ConnectionPool> pool;
   PasswordHasher hasher;
-  LoginLimiter login_limiter;
-  IntervalGate reset_gate;
   Outbox outbox;
   BodyLimits body_limits;
+  // This app's name and lease length when it claims background work.
+  lease::Runner runner;
   // The initial password was generated at this start (it is printed once).
   bool initial_password_generated = false;
   // Generated at this start for administrators that still had the initial password; printed

@@ -9,6 +9,8 @@
 #include "areas/admin/customers.hpp"
 #include "areas/admin/earnings.hpp"
 #include "areas/admin/figures.hpp"
+#include "areas/admin/local_days.hpp"
+#include "areas/admin/schema.hpp"
 #include "areas/admin/seed.hpp"
 #include "areas/agent/requests.hpp"
 #include "areas/agent/store.hpp"
@@ -432,6 +434,12 @@ void register_routes(Router& router, App&) {
   router.post("/api/admin/earnings/mark", admin, mark_entries);
 }
 
-extern const Area kArea{.name = "admin", .seed = seed_demo, .routes = register_routes};
+constexpr Migration kSchema[] = {{42, schema::kAdminIndexes}, {44, schema::kLedgerSums}};
+
+extern const Area kArea{.name = "admin",
+                        .schema = kSchema,
+                        .seed = seed_demo,
+                        .routes = register_routes,
+                        .services = check_local_days_at_start};
 
 }  // namespace lumora::platform::admin

@@ -231,7 +231,7 @@ Result<void> start_services(Services& services, App& app) {
   return start_video_jobs(services, app);
 }
 
-constexpr Migration kSchema[] = {{33, schema::kMedia}};
+constexpr Migration kSchema[] = {{33, schema::kMedia}, {66, schema::kVideoJobs}};
 
 }  // namespace
 

@@ -193,7 +193,7 @@ void register_routes(Router& router, App&) {
   router.get(base + "/usage", admin, get_usage);
 }
 
-constexpr Migration kSchema[] = {{28, schema::kProviders}};
+constexpr Migration kSchema[] = {{28, schema::kProviders}, {43, schema::kUsageDaily}};
 
 }  // namespace
 
