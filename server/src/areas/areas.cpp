@@ -75,7 +75,8 @@ extern const Area kArea;
 namespace areas {
 
 std::span<const Area* const> all() {
-  static constexpr std::array<const Area*, 22> kAll{
+  // The array takes its size from the list.
+  static constexpr std::array kAll{
       &auth::kArea,      &features::kArea,    &announcements::kArea, &tickets::kArea,
       &versions::kArea,  &support::kArea,     &desktop::kArea,       &dev::kArea,
       &workspace::kArea, &ai::kArea,          &media::kArea,         &humans::kArea,

@@ -1,5 +1,7 @@
 // The administrator back office: platform figures, every customer, agents with their terms,
 // and earnings from the shared ledger. Every route is for administrators only.
+#include "areas/admin/routes.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,13 +11,11 @@
 #include "areas/admin/customers.hpp"
 #include "areas/admin/earnings.hpp"
 #include "areas/admin/figures.hpp"
-#include "areas/admin/seed.hpp"
 #include "areas/agent/requests.hpp"
 #include "areas/agent/store.hpp"
 #include "areas/ledger/store.hpp"
 #include "areas/oplog/oplog.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -431,7 +431,5 @@ void register_routes(Router& router, App&) {
   router.get("/api/admin/earnings", admin, earnings);
   router.post("/api/admin/earnings/mark", admin, mark_entries);
 }
-
-extern const Area kArea{.name = "admin", .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::admin

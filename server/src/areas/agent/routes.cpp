@@ -1,19 +1,18 @@
 // The agent back office: an agent's own customers (administrators: every customer), their
 // plans and feature switches, figures over them, and the agent's settlement.
+#include "areas/agent/routes.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "areas/agent/requests.hpp"
-#include "areas/agent/seed.hpp"
 #include "areas/agent/stats.hpp"
 #include "areas/agent/store.hpp"
-#include "areas/ledger/schema.hpp"
 #include "areas/ledger/store.hpp"
 #include "areas/oplog/oplog.hpp"
 #include "areas/workspace/local_time.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -305,9 +304,5 @@ void register_routes(Router& router, App&) {
 }
 
 // The ledger's tables are shared with the administrator area; this area brings them in.
-constexpr Migration kSchema[] = {{22, schema::kLedger}};
-
-extern const Area kArea{
-    .name = "agent", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::agent

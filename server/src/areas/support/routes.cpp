@@ -1,4 +1,6 @@
 // The customer-service QR code: administrators upload it, everyone may read it.
+#include "areas/support/routes.hpp"
+
 #include <spdlog/spdlog.h>
 
 #include <fstream>
@@ -7,7 +9,6 @@
 
 #include "areas/support/store.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -105,7 +106,5 @@ void register_routes(Router& router, App&) {
   router.get(R"(/uploads/support/([0-9a-f]{32}\.(?:png|jpg|gif|webp)))", Access::open(),
              serve_upload);
 }
-
-extern const Area kArea{.name = "support", .routes = register_routes};
 
 }  // namespace lumora::platform::support

@@ -1,0 +1,16 @@
+// The ai area's entry in the area list: what it hands the app.
+#include "core/area.hpp"
+
+#include "areas/ai/routes.hpp"
+#include "areas/ai/schema.hpp"
+
+namespace lumora::platform::ai {
+namespace {
+
+constexpr Migration kSchema[] = {{3, schema::kAi}};
+
+}  // namespace
+
+extern const Area kArea{.name = "ai", .schema = kSchema, .routes = register_routes};
+
+}  // namespace lumora::platform::ai

@@ -1,0 +1,35 @@
+// The factory area's entry in the area list: what it hands the app.
+#include "core/area.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include "areas/factory/inline_media.hpp"
+#include "areas/factory/routes.hpp"
+#include "areas/factory/schema.hpp"
+#include "core/app.hpp"
+
+namespace lumora::platform::factory {
+namespace {
+
+constexpr Migration kSchema[] = {{6, schema::kFactory}};
+
+// Not a service: the one-time move of inline pictures into files, done before requests come.
+Result<void> move_media_at_start(Services&, App& app) {
+  auto db = app.pool->acquire();
+  auto moved = move_inline_media(app.settings, *db);
+  if (!moved) return fail("内联图片迁移失败: " + moved.error());
+  if (moved->files > 0 || moved->materials > 0 || moved->history > 0) {
+    spdlog::info("内联图片已迁移为文件: {} 个文件, {} 条素材, {} 条历史", moved->files,
+                 moved->materials, moved->history);
+  }
+  return {};
+}
+
+}  // namespace
+
+extern const Area kArea{.name = "factory",
+                        .schema = kSchema,
+                        .routes = register_routes,
+                        .services = move_media_at_start};
+
+}  // namespace lumora::platform::factory

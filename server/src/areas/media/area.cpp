@@ -1,0 +1,29 @@
+// The media area's entry in the area list: what it hands the app.
+#include "core/area.hpp"
+
+#include "areas/media/routes.hpp"
+#include "areas/media/schema.hpp"
+#include "areas/media/store.hpp"
+#include "areas/media/video_routes.hpp"
+#include "core/app.hpp"
+
+namespace lumora::platform::media {
+namespace {
+
+constexpr Migration kSchema[] = {{33, schema::kMedia}};
+
+// Uploads of an earlier run ended with it; their room is free again.
+Result<void> start_services(Services& services, App& app) {
+  {
+    auto db = app.pool->acquire();
+    if (auto cleared = uploads::clear_reservations(*db); !cleared) return cleared;
+  }
+  return start_video_jobs(services, app);
+}
+
+}  // namespace
+
+extern const Area kArea{
+    .name = "media", .schema = kSchema, .routes = register_routes, .services = start_services};
+
+}  // namespace lumora::platform::media

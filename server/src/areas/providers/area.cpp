@@ -1,0 +1,18 @@
+// The providers area's entry in the area list: what it hands the app.
+#include "core/area.hpp"
+
+#include "areas/providers/routes.hpp"
+#include "areas/providers/schema.hpp"
+#include "areas/providers/seed.hpp"
+
+namespace lumora::platform::providers {
+namespace {
+
+constexpr Migration kSchema[] = {{28, schema::kProviders}};
+
+}  // namespace
+
+extern const Area kArea{
+    .name = "providers", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
+
+}  // namespace lumora::platform::providers

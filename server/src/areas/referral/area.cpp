@@ -1,0 +1,18 @@
+// The referral area's entry in the area list: what it hands the app.
+#include "core/area.hpp"
+
+#include "areas/referral/routes.hpp"
+#include "areas/referral/schema.hpp"
+#include "areas/referral/seed.hpp"
+
+namespace lumora::platform::referral {
+namespace {
+
+constexpr Migration kSchema[] = {{26, schema::kReferral}, {34, schema::kScanKeys}};
+
+}  // namespace
+
+extern const Area kArea{
+    .name = "referral", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
+
+}  // namespace lumora::platform::referral
