@@ -3,16 +3,9 @@
 
 #include "areas/agent/routes.hpp"
 #include "areas/agent/seed.hpp"
-#include "areas/ledger/schema.hpp"
 
 namespace lumora::platform::agent {
-namespace {
 
-constexpr Migration kSchema[] = {{22, schema::kLedger}};
-
-}  // namespace
-
-extern const Area kArea{
-    .name = "agent", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
+extern const Area kArea{.name = "agent", .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::agent

@@ -1,0 +1,16 @@
+// The ledger area's entry in the area list: the agents' profiles and the shared ledger that the
+// agent and administrator areas read and write through its store.
+#include "core/area.hpp"
+
+#include "areas/ledger/schema.hpp"
+
+namespace lumora::platform::ledger {
+namespace {
+
+constexpr Migration kSchema[] = {{22, schema::kLedger}};
+
+}  // namespace
+
+extern const Area kArea{.name = "ledger", .schema = kSchema};
+
+}  // namespace lumora::platform::ledger
