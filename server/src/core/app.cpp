@@ -60,6 +60,9 @@ Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> 
 
   if (!clock) clock = std::make_unique<SystemClock>();
   auto app = std::make_unique<App>(std::move(settings), std::move(clock));
+  auto gates = FeatureGates::of(areas::all());
+  if (!gates) return fail(gates.error());
+  app->gates = std::move(*gates);
   {
     auto setup = Connection::open(app->settings.database_path());
     if (!setup) return fail(setup.error());

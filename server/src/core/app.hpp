@@ -10,6 +10,7 @@
 
 #include "core/clock.hpp"
 #include "core/database.hpp"
+#include "core/feature_gate.hpp"
 #include "core/http_api.hpp"
 #include "core/security.hpp"
 #include "core/services.hpp"
@@ -55,6 +56,8 @@ struct App {
   IntervalGate reset_gate;
   Outbox outbox;
   BodyLimits body_limits;
+  // The areas' gated prefixes, checked before a signed-in route's handler runs.
+  FeatureGates gates;
   // The initial password was generated at this start (it is printed once).
   bool initial_password_generated = false;
   // Generated at this start for administrators that still had the initial password; printed

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/database.hpp"
+#include "core/feature_gate.hpp"
 #include "core/migrations.hpp"
 #include "core/settings.hpp"
 
@@ -36,6 +37,8 @@ struct Area {
   // Demo rows for a new database, written in the seeding transaction.
   Result<void> (*seed)(Connection& db, const DemoUsers& users) = nullptr;
   void (*routes)(Router& router, App& app) = nullptr;
+  // Path prefixes of its routes that a customer reaches only with a feature switched on.
+  std::span<const GatedPrefix> gates = {};
   // Workers and schedulers, handed to the app's services object when the app opens.
   Result<void> (*services)(Services& services, App& app) = nullptr;
 };

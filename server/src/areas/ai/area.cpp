@@ -11,6 +11,7 @@ constexpr Migration kSchema[] = {{3, schema::kAi}};
 
 }  // namespace
 
+// No gate: the chat also serves the business assistant outside the factory.
 extern const Area kArea{.name = "ai", .schema = kSchema, .routes = register_routes};
 
 }  // namespace lumora::platform::ai

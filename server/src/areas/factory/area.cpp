@@ -25,11 +25,16 @@ Result<void> move_media_at_start(Services&, App& app) {
   return {};
 }
 
+// The AI chat (`/api/ai-chat`) also serves the business assistant outside the factory, so it
+// stays open; the factory's own records are guarded.
+constexpr GatedPrefix kGates[] = {{"/api/ai-enhanced", "factory"}};
+
 }  // namespace
 
 extern const Area kArea{.name = "factory",
                         .schema = kSchema,
                         .routes = register_routes,
+                        .gates = kGates,
                         .services = move_media_at_start};
 
 }  // namespace lumora::platform::factory

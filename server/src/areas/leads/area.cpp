@@ -16,12 +16,19 @@ void register_routes(Router& router, App&) {
 
 constexpr Migration kSchema[] = {{25, schema::kLeads}};
 
+constexpr GatedPrefix kGates[] = {
+    {"/api/comment-delivery", "leads"},
+    {"/api/auto-comment", "leads"},
+    {"/api/acquisition", "leads"},
+};
+
 }  // namespace
 
 extern const Area kArea{.name = "leads",
                         .schema = kSchema,
                         .seed = seed_demo,
                         .routes = register_routes,
+                        .gates = kGates,
                         .services = start_services};
 
 }  // namespace lumora::platform::leads

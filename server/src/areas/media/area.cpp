@@ -21,9 +21,19 @@ Result<void> start_services(Services& services, App& app) {
   return start_video_jobs(services, app);
 }
 
+// Video composition and voice-over belong to the AI factory; plain uploads serve every area.
+constexpr GatedPrefix kGates[] = {
+    {"/api/video-edit", "factory"},
+    {"/api/video-voice", "factory"},
+    {"/api/video-jobs", "factory"},
+};
+
 }  // namespace
 
-extern const Area kArea{
-    .name = "media", .schema = kSchema, .routes = register_routes, .services = start_services};
+extern const Area kArea{.name = "media",
+                        .schema = kSchema,
+                        .routes = register_routes,
+                        .gates = kGates,
+                        .services = start_services};
 
 }  // namespace lumora::platform::media

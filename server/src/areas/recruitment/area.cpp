@@ -12,12 +12,15 @@ namespace {
 
 constexpr Migration kSchema[] = {{27, schema::kRecruitment}};
 
+constexpr GatedPrefix kGates[] = {{"/api/recruitment", "recruit"}};
+
 }  // namespace
 
 extern const Area kArea{.name = "recruitment",
                         .schema = kSchema,
                         .seed = seed_demo,
                         .routes = register_routes,
+                        .gates = kGates,
                         .services = start_services};
 
 }  // namespace lumora::platform::recruitment

@@ -10,9 +10,14 @@ namespace {
 
 constexpr Migration kSchema[] = {{26, schema::kReferral}, {34, schema::kScanKeys}};
 
+constexpr GatedPrefix kGates[] = {{"/api/share", "referral"}, {"/api/referral", "referral"}};
+
 }  // namespace
 
-extern const Area kArea{
-    .name = "referral", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
+extern const Area kArea{.name = "referral",
+                        .schema = kSchema,
+                        .seed = seed_demo,
+                        .routes = register_routes,
+                        .gates = kGates};
 
 }  // namespace lumora::platform::referral

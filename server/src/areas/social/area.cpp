@@ -10,9 +10,17 @@ namespace {
 
 constexpr Migration kSchema[] = {{24, schema::kSocial}};
 
+// Platform accounts serve lead acquisition (short-video platforms) and recruitment (job
+// platforms): either feature opens the routes, and the routes check the platform's own feature
+// where an account is authorised.
+constexpr GatedPrefix kGates[] = {{"/api/social", "leads", "recruit"}};
+
 }  // namespace
 
-extern const Area kArea{
-    .name = "social", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
+extern const Area kArea{.name = "social",
+                        .schema = kSchema,
+                        .seed = seed_demo,
+                        .routes = register_routes,
+                        .gates = kGates};
 
 }  // namespace lumora::platform::social
