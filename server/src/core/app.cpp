@@ -66,10 +66,8 @@ Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> 
   {
     auto setup = Connection::open(app->settings.database_path());
     if (!setup) return fail(setup.error());
-    std::vector<Migration> steps;
-    for (const Area* area : areas::all())
-      steps.insert(steps.end(), area->schema.begin(), area->schema.end());
-    if (auto ok = migrate(*setup, steps); !ok) return fail(ok.error());
+    auto plan = schema_plan(areas::all());
+    if (auto ok = migrate(*setup, plan, app->clock->seconds()); !ok) return fail(ok.error());
     if (auto ok = settle_initial_password(*setup, *app); !ok) return fail(ok.error());
     auto seeded = seed_demo_data(*setup, app->hasher, app->settings, areas::all());
     if (!seeded) return fail("写入演示数据失败: " + seeded.error());

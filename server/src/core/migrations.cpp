@@ -1,9 +1,8 @@
 #include "core/migrations.hpp"
 
-#include <algorithm>
-#include <chrono>
+#include <map>
+#include <set>
 #include <string>
-#include <vector>
 
 namespace lumora::platform {
 namespace {
@@ -144,47 +143,114 @@ CREATE TABLE app_versions (
 );
 )sql";
 
-}  // namespace
+constexpr SchemaStep kBaseSteps[] = {{1, kInitialSchema, 1}};
 
-Migration base_schema() { return {1, kInitialSchema}; }
-
-Result<void> migrate(Connection& connection, std::span<const Migration> area_steps) {
-  std::vector<Migration> steps(area_steps.begin(), area_steps.end());
-  steps.push_back(base_schema());
-  std::sort(steps.begin(), steps.end(),
-            [](const Migration& a, const Migration& b) { return a.version < b.version; });
-  for (std::size_t i = 1; i < steps.size(); ++i) {
-    if (steps[i].version == steps[i - 1].version) {
-      return fail("数据库迁移版本重复: " + std::to_string(steps[i].version));
+Result<void> check_plan(std::span<const AreaSchema> plan) {
+  std::set<std::string_view> areas;
+  for (const AreaSchema& area : plan) {
+    if (!areas.insert(area.area).second) {
+      return fail("数据库迁移区域重复: " + std::string(area.area));
+    }
+    for (std::size_t i = 0; i < area.steps.size(); ++i) {
+      int step = area.steps[i].step;
+      if (step == static_cast<int>(i + 1)) continue;
+      if (i > 0 && step == area.steps[i - 1].step) {
+        return fail("数据库迁移步骤重复: " + std::string(area.area) + " " + std::to_string(step));
+      }
+      return fail("数据库迁移步骤须依次编号: " + std::string(area.area) + " " +
+                  std::to_string(step));
     }
   }
-  if (auto ok =
-          connection.execute_script("CREATE TABLE IF NOT EXISTS schema_migrations ("
-                                    " version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
+  return {};
+}
+
+Result<bool> table_exists(Connection& connection, std::string_view name) {
+  auto stmt = connection.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, name);
+  return stmt->step();
+}
+
+// A data folder from before per-area steps records global version numbers in
+// `schema_migrations`. Each number becomes the (area, step) that claims it as `was`, with its
+// time, and the old table goes, all in one transaction: this happens once, and a number no step
+// claims stops the start rather than leave a step run twice or never.
+Result<void> carry_over_versions(Connection& connection, std::span<const AreaSchema> plan) {
+  auto old = table_exists(connection, "schema_migrations");
+  if (!old) return fail(old.error());
+  if (!*old) return {};
+  auto tx = Transaction::begin(connection);
+  if (!tx) return fail(tx.error());
+  auto recorded = connection.prepare("SELECT version, applied_at FROM schema_migrations");
+  if (!recorded) return fail(recorded.error());
+  std::map<int, std::int64_t> versions;
+  if (auto ok = for_each_row(
+          *recorded, [&] { versions[static_cast<int>(recorded->int64(0))] = recorded->int64(1); });
       !ok) {
     return ok;
   }
-  for (const Migration& step : steps) {
-    auto tx = Transaction::begin(connection);
-    if (!tx) return fail(tx.error());
-    auto check = connection.prepare("SELECT 1 FROM schema_migrations WHERE version = ?");
-    if (!check) return fail(check.error());
-    check->bind(1, step.version);
-    auto applied = check->step();
-    if (!applied) return fail(applied.error());
-    if (*applied) continue;
-    if (auto ok = connection.execute_script(step.script); !ok) {
-      return fail("数据库迁移 " + std::to_string(step.version) + " 失败: " + ok.error());
+  std::set<int> claimed;
+  for (const AreaSchema& area : plan) {
+    for (const SchemaStep& step : area.steps) {
+      auto at = versions.find(step.was);
+      if (step.was == 0 || at == versions.end()) continue;
+      claimed.insert(step.was);
+      auto record = connection.prepare(
+          "INSERT INTO schema_steps (area, step, applied_at) VALUES (?, ?, ?)"
+          " ON CONFLICT (area, step) DO NOTHING");
+      if (!record) return fail(record.error());
+      record->bind(1, area.area).bind(2, step.step).bind(3, at->second);
+      if (auto ok = record->run(); !ok) return ok;
     }
-    auto record =
-        connection.prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)");
-    if (!record) return fail(record.error());
-    record->bind(1, step.version)
-        .bind(2, static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
-                                               std::chrono::system_clock::now().time_since_epoch())
-                                               .count()));
-    if (auto ok = record->run(); !ok) return ok;
-    if (auto ok = tx->commit(); !ok) return ok;
+  }
+  for (const auto& [version, at] : versions) {
+    if (!claimed.contains(version)) {
+      return fail("数据库记录了无法识别的迁移版本: " + std::to_string(version));
+    }
+  }
+  if (auto ok = connection.execute_script("DROP TABLE schema_migrations"); !ok) return ok;
+  return tx->commit();
+}
+
+Result<void> take_step(Connection& connection, std::string_view area, const SchemaStep& step,
+                       std::int64_t now) {
+  auto tx = Transaction::begin(connection);
+  if (!tx) return fail(tx.error());
+  auto check = connection.prepare("SELECT 1 FROM schema_steps WHERE area = ? AND step = ?");
+  if (!check) return fail(check.error());
+  check->bind(1, area).bind(2, step.step);
+  auto applied = check->step();
+  if (!applied) return fail(applied.error());
+  if (*applied) return {};
+  if (auto ok = connection.execute_script(step.script); !ok) {
+    return fail("数据库迁移 " + std::string(area) + " " + std::to_string(step.step) +
+                " 失败: " + ok.error());
+  }
+  auto record =
+      connection.prepare("INSERT INTO schema_steps (area, step, applied_at) VALUES (?, ?, ?)");
+  if (!record) return fail(record.error());
+  record->bind(1, area).bind(2, step.step).bind(3, now);
+  if (auto ok = record->run(); !ok) return ok;
+  return tx->commit();
+}
+
+}  // namespace
+
+AreaSchema base_schema() { return {"base", kBaseSteps}; }
+
+Result<void> migrate(Connection& connection, std::span<const AreaSchema> plan, std::int64_t now) {
+  if (auto ok = check_plan(plan); !ok) return ok;
+  if (auto ok = connection.execute_script(
+          "CREATE TABLE IF NOT EXISTS schema_steps (area TEXT NOT NULL, step INTEGER NOT NULL,"
+          " applied_at INTEGER NOT NULL, PRIMARY KEY (area, step))");
+      !ok) {
+    return ok;
+  }
+  if (auto ok = carry_over_versions(connection, plan); !ok) return ok;
+  for (const AreaSchema& area : plan) {
+    for (const SchemaStep& step : area.steps) {
+      if (auto ok = take_step(connection, area.area, step, now); !ok) return ok;
+    }
   }
   return {};
 }

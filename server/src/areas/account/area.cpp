@@ -8,7 +8,9 @@
 namespace lumora::platform::account {
 namespace {
 
-constexpr Migration kSchema[] = {{5, schema::kAccount}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kAccount, .was = 5},
+};
 
 }  // namespace
 

@@ -7,7 +7,9 @@
 namespace lumora::platform::ai {
 namespace {
 
-constexpr Migration kSchema[] = {{3, schema::kAi}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kAi, .was = 3},
+};
 
 }  // namespace
 

@@ -7,10 +7,12 @@
 namespace lumora::platform::auth {
 namespace {
 
-constexpr Migration kSchema[] = {{20, schema::kResetFailures},
-                                 {21, schema::kReferrer},
-                                 {40, schema::kInitialPasswordFlag},
-                                 {41, schema::kAddressWindows}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kResetFailures, .was = 20},
+    {.step = 2, .script = schema::kReferrer, .was = 21},
+    {.step = 3, .script = schema::kInitialPasswordFlag, .was = 40},
+    {.step = 4, .script = schema::kAddressWindows, .was = 41},
+};
 
 }  // namespace
 

@@ -11,7 +11,9 @@
 namespace lumora::platform::factory {
 namespace {
 
-constexpr Migration kSchema[] = {{6, schema::kFactory}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kFactory, .was = 6},
+};
 
 // Not a service: the one-time move of inline pictures into files, done before requests come.
 Result<void> move_media_at_start(Services&, App& app) {

@@ -10,7 +10,9 @@
 namespace lumora::platform::humans {
 namespace {
 
-constexpr Migration kSchema[] = {{4, schema::kHumans}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kHumans, .was = 4},
+};
 
 // The clone worker: one thread taking the jobs in the order they were created.
 Result<void> start_services(Services& services, App& app) {

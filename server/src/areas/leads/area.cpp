@@ -14,7 +14,9 @@ void register_routes(Router& router, App&) {
   register_acquisition_routes(router);
 }
 
-constexpr Migration kSchema[] = {{25, schema::kLeads}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kLeads, .was = 25},
+};
 
 constexpr GatedPrefix kGates[] = {
     {"/api/comment-delivery", "leads"},

@@ -7,7 +7,9 @@
 namespace lumora::platform::ledger {
 namespace {
 
-constexpr Migration kSchema[] = {{22, schema::kLedger}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kLedger, .was = 22},
+};
 
 }  // namespace
 

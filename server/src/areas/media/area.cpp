@@ -10,7 +10,9 @@
 namespace lumora::platform::media {
 namespace {
 
-constexpr Migration kSchema[] = {{33, schema::kMedia}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kMedia, .was = 33},
+};
 
 // Uploads of an earlier run ended with it; their room is free again.
 Result<void> start_services(Services& services, App& app) {

@@ -7,7 +7,9 @@
 namespace lumora::platform::oplog {
 namespace {
 
-constexpr Migration kSchema[] = {{29, schema::kOplog}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kOplog, .was = 29},
+};
 
 }  // namespace
 

@@ -8,7 +8,9 @@
 namespace lumora::platform::providers {
 namespace {
 
-constexpr Migration kSchema[] = {{28, schema::kProviders}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kProviders, .was = 28},
+};
 
 }  // namespace
 

@@ -10,7 +10,9 @@
 namespace lumora::platform::recruitment {
 namespace {
 
-constexpr Migration kSchema[] = {{27, schema::kRecruitment}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kRecruitment, .was = 27},
+};
 
 constexpr GatedPrefix kGates[] = {{"/api/recruitment", "recruit"}};
 

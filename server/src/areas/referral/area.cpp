@@ -8,7 +8,10 @@
 namespace lumora::platform::referral {
 namespace {
 
-constexpr Migration kSchema[] = {{26, schema::kReferral}, {34, schema::kScanKeys}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kReferral, .was = 26},
+    {.step = 2, .script = schema::kScanKeys, .was = 34},
+};
 
 constexpr GatedPrefix kGates[] = {{"/api/share", "referral"}, {"/api/referral", "referral"}};
 

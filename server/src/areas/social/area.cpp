@@ -8,7 +8,9 @@
 namespace lumora::platform::social {
 namespace {
 
-constexpr Migration kSchema[] = {{24, schema::kSocial}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kSocial, .was = 24},
+};
 
 // Platform accounts serve lead acquisition (short-video platforms) and recruitment (job
 // platforms): either feature opens the routes, and the routes check the platform's own feature

@@ -8,7 +8,9 @@
 namespace lumora::platform::workspace {
 namespace {
 
-constexpr Migration kSchema[] = {{2, schema::kWorkspace}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kWorkspace, .was = 2},
+};
 
 }  // namespace
 
