@@ -1,6 +1,6 @@
 #include "areas/humans/humans_sources.hpp"
 
-#include "areas/ai/provider_keys.hpp"
+#include "areas/ai_common/provider_keys.hpp"
 #include "areas/media/uploads.hpp"
 
 namespace lumora::platform::humans {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "areas/ai/provider_http.hpp"
-#include "areas/ai/provider_keys.hpp"
+#include "areas/ai_common/provider_http.hpp"
+#include "areas/ai_common/provider_keys.hpp"
 #include "areas/oplog/oplog.hpp"
 #include "areas/providers/catalog.hpp"
 #include "areas/providers/store.hpp"

@@ -1,6 +1,6 @@
 #include "areas/providers/seed.hpp"
 
-#include "areas/ai/store.hpp"
+#include "areas/ai_common/store.hpp"
 #include "areas/providers/catalog.hpp"
 #include "areas/providers/store.hpp"
 #include "core/query.hpp"

@@ -1,4 +1,4 @@
-#include "areas/ai/store.hpp"
+#include "areas/ai_common/store.hpp"
 
 #include <cmath>
 

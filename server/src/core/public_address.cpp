@@ -1,4 +1,4 @@
-#include "areas/humans/public_address.hpp"
+#include "core/public_address.hpp"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-namespace lumora::platform::humans {
+namespace lumora::platform {
 namespace {
 
 bool internal_v4(const unsigned char* b) {
@@ -106,4 +106,4 @@ Result<CheckedTarget> public_https_target(const std::string& url) {
   return fail("结果地址指向内部网络，已拒绝下载");
 }
 
-}  // namespace lumora::platform::humans
+}  // namespace lumora::platform

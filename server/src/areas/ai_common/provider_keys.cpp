@@ -1,4 +1,4 @@
-#include "areas/ai/provider_keys.hpp"
+#include "areas/ai_common/provider_keys.hpp"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -12,7 +12,7 @@
 #include <map>
 #include <mutex>
 
-#include "areas/ai/store.hpp"
+#include "areas/ai_common/store.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform::ai {
