@@ -56,7 +56,6 @@ Result<void> settle_initial_password(Connection& db, App& app) {
 Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> clock) {
   if (sodium_init() < 0) return fail("无法初始化 libsodium");
   if (auto ok = private_dir(settings.data_dir); !ok) return fail(ok.error());
-  if (auto ok = private_dir(settings.uploads_dir() / "support"); !ok) return fail(ok.error());
 
   if (!clock) clock = std::make_unique<SystemClock>();
   auto app = std::make_unique<App>(std::move(settings), std::move(clock));

@@ -72,74 +72,12 @@ CREATE TABLE features (
   description TEXT NOT NULL DEFAULT '',
   sort_order INTEGER NOT NULL DEFAULT 0
 );
-INSERT INTO features (code, name, description, sort_order) VALUES
-  ('factory', 'AI创作工厂', 'AI图文、图片、视频创作', 1),
-  ('recruit', '智能招聘', '职位发布、简历筛选、面试管理、智能沟通', 2),
-  ('leads', '智能获客', '获客任务、获客看板、数据统计', 3),
-  ('referral', '推荐分享', '推荐奖励、佣金结算', 4);
 
 CREATE TABLE user_features (
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
   code TEXT NOT NULL REFERENCES features(code) ON DELETE CASCADE,
   enabled INTEGER NOT NULL,
   PRIMARY KEY (user_id, code)
-);
-
-CREATE TABLE announcements (
-  id INTEGER PRIMARY KEY,
-  title TEXT NOT NULL,
-  content TEXT NOT NULL,
-  type TEXT NOT NULL CHECK (type IN ('info', 'warning', 'important')),
-  target TEXT NOT NULL CHECK (target IN ('all', 'agent', 'user')),
-  status TEXT NOT NULL CHECK (status IN ('draft', 'published', 'archived')),
-  published_at INTEGER,
-  created_at INTEGER NOT NULL,
-  updated_at INTEGER NOT NULL
-);
-CREATE INDEX announcements_by_status ON announcements(status, published_at);
-
-CREATE TABLE tickets (
-  id INTEGER PRIMARY KEY,
-  ticket_no TEXT UNIQUE,
-  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
-  agent_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
-  title TEXT NOT NULL,
-  content TEXT NOT NULL,
-  category TEXT NOT NULL,
-  priority TEXT NOT NULL,
-  status TEXT NOT NULL,
-  assignee_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
-  assignee_name TEXT,
-  created_at INTEGER NOT NULL,
-  updated_at INTEGER NOT NULL
-);
-CREATE INDEX tickets_by_user ON tickets(user_id, created_at);
-CREATE INDEX tickets_by_agent ON tickets(agent_id, created_at);
-
-CREATE TABLE ticket_responses (
-  id INTEGER PRIMARY KEY,
-  ticket_id INTEGER NOT NULL REFERENCES tickets(id) ON DELETE CASCADE,
-  user_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
-  user_name TEXT NOT NULL,
-  user_role TEXT NOT NULL,
-  content TEXT NOT NULL,
-  is_internal INTEGER NOT NULL DEFAULT 0,
-  created_at INTEGER NOT NULL
-);
-CREATE INDEX ticket_responses_by_ticket ON ticket_responses(ticket_id, created_at);
-
-CREATE TABLE app_versions (
-  id INTEGER PRIMARY KEY,
-  platform TEXT NOT NULL CHECK (platform IN ('android', 'ios')),
-  version_name TEXT NOT NULL,
-  version_code INTEGER NOT NULL,
-  download_url TEXT NOT NULL DEFAULT '',
-  update_content TEXT NOT NULL DEFAULT '',
-  force_update INTEGER NOT NULL DEFAULT 0,
-  status TEXT NOT NULL DEFAULT 'active' CHECK (status IN ('active', 'inactive')),
-  size TEXT NOT NULL DEFAULT '',
-  created_at INTEGER NOT NULL,
-  updated_at INTEGER NOT NULL
 );
 )sql";
 

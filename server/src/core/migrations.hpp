@@ -28,7 +28,8 @@ struct AreaSchema {
   std::span<const SchemaStep> steps;
 };
 
-// The base schema (accounts, sessions and the first areas' tables), released as step 1.
+// The base schema: the meta table, accounts, sessions, reset codes, the sign-in log and the
+// feature switches' tables (each area adds its own switch). Its one step runs first.
 AreaSchema base_schema();
 
 // Brings the database up to date. The order is the plan's: the areas as listed (the base

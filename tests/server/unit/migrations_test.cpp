@@ -249,10 +249,19 @@ TEST(MigrationsUpgrade, AFolderOfTheGlobalNumbersOpensWithoutRunningAStepAgain) 
   ASSERT_TRUE(gone);
   EXPECT_FALSE(*gone);
 
-  // A new folder, whose steps run in the new order, ends with the very same schema.
+  // A new folder, whose steps run in the new order, ends with the very same schema and the
+  // same feature switches (each area now adds its own).
   UnitApp fresh;
   fresh.open("lumora-fresh");
   EXPECT_EQ(schema_of(fresh.db()), released);
+  const char* switches =
+      "SELECT code || ' ' || name || ' ' || description || ' ' || sort_order AS v FROM features"
+      " ORDER BY sort_order";
+  auto before = sql::all(old.db(), switches, [](sql::Row& r) { return r.text("v"); });
+  auto after = sql::all(fresh.db(), switches, [](sql::Row& r) { return r.text("v"); });
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(before->size(), 4u);
+  EXPECT_EQ(*after, *before);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace lumora::platform::factory {
 namespace {
 
 constexpr SchemaStep kSchema[] = {
-    {.step = 1, .script = schema::kFactory, .was = 6},
+    {.step = 1, .script = schema::kFactoryFeature, .was = 1},
+    {.step = 2, .script = schema::kFactory, .was = 6},
 };
 
 // Not a service: the one-time move of inline pictures into files, done before requests come.

@@ -15,7 +15,8 @@ void register_routes(Router& router, App&) {
 }
 
 constexpr SchemaStep kSchema[] = {
-    {.step = 1, .script = schema::kLeads, .was = 25},
+    {.step = 1, .script = schema::kLeadsFeature, .was = 1},
+    {.step = 2, .script = schema::kLeads, .was = 25},
 };
 
 constexpr GatedPrefix kGates[] = {

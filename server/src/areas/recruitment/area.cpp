@@ -11,7 +11,8 @@ namespace lumora::platform::recruitment {
 namespace {
 
 constexpr SchemaStep kSchema[] = {
-    {.step = 1, .script = schema::kRecruitment, .was = 27},
+    {.step = 1, .script = schema::kRecruitFeature, .was = 1},
+    {.step = 2, .script = schema::kRecruitment, .was = 27},
 };
 
 constexpr GatedPrefix kGates[] = {{"/api/recruitment", "recruit"}};

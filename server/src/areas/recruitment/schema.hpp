@@ -97,4 +97,10 @@ CREATE INDEX sandbox_candidate_messages_by_candidate
   ON sandbox_candidate_messages(account_uid, candidate_reference);
 )sql";
 
+// The switch that opens recruitment to a customer.
+inline constexpr std::string_view kRecruitFeature = R"sql(
+INSERT INTO features (code, name, description, sort_order) VALUES
+  ('recruit', '智能招聘', '职位发布、简历筛选、面试管理、智能沟通', 2);
+)sql";
+
 }  // namespace lumora::platform::schema

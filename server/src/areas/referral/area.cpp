@@ -9,8 +9,9 @@ namespace lumora::platform::referral {
 namespace {
 
 constexpr SchemaStep kSchema[] = {
-    {.step = 1, .script = schema::kReferral, .was = 26},
-    {.step = 2, .script = schema::kScanKeys, .was = 34},
+    {.step = 1, .script = schema::kReferralFeature, .was = 1},
+    {.step = 2, .script = schema::kReferral, .was = 26},
+    {.step = 3, .script = schema::kScanKeys, .was = 34},
 };
 
 constexpr GatedPrefix kGates[] = {{"/api/share", "referral"}, {"/api/referral", "referral"}};

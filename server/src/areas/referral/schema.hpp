@@ -44,4 +44,10 @@ ALTER TABLE share_scans ADD COLUMN visitor_key TEXT;
 CREATE INDEX share_scans_by_code_time ON share_scans(code_id, scanned_at);
 )sql";
 
+// The switch that opens referral sharing to a customer.
+inline constexpr std::string_view kReferralFeature = R"sql(
+INSERT INTO features (code, name, description, sort_order) VALUES
+  ('referral', '推荐分享', '推荐奖励、佣金结算', 4);
+)sql";
+
 }  // namespace lumora::platform::schema

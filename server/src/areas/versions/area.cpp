@@ -2,10 +2,18 @@
 #include "core/area.hpp"
 
 #include "areas/versions/routes.hpp"
+#include "areas/versions/schema.hpp"
 #include "areas/versions/seed.hpp"
 
 namespace lumora::platform::versions {
+namespace {
 
-extern const Area kArea{.name = "versions", .seed = seed_demo, .routes = register_routes};
+// Released in the base schema's step, before steps were counted per area.
+constexpr SchemaStep kSchema[] = {{.step = 1, .script = schema::kAppVersions, .was = 1}};
+
+}  // namespace
+
+extern const Area kArea{
+    .name = "versions", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::versions
