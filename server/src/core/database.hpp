@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,11 +28,18 @@ struct StatementFinalizer {
 using ConnectionHandle = std::unique_ptr<sqlite3, ConnectionCloser>;
 using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+class StatementCache;
+
 // A prepared statement. Every value reaches SQLite through a bind call, never
-// through the statement text.
+// through the statement text. One taken from its connection's cache goes back to it, reset and
+// cleared of its values, when this object ends.
 class Statement {
  public:
-  Statement(sqlite3* db, StatementHandle handle) : db_(db), handle_(std::move(handle)) {}
+  Statement(sqlite3* db, StatementHandle handle)
+      : db_(db), owned_(std::move(handle)), stmt_(owned_.get()) {}
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&& other) noexcept;
+  ~Statement();
 
   Statement& bind(int index, std::int64_t value);
   Statement& bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
@@ -61,8 +71,27 @@ class Statement {
   int changes() const { return sqlite3_changes(db_); }
 
  private:
+  friend class StatementCache;
+  Statement(sqlite3* db, sqlite3_stmt* borrowed, StatementCache* cache, void* slot)
+      : db_(db), stmt_(borrowed), cache_(cache), slot_(slot) {}
+  void release();
+
   sqlite3* db_;
-  StatementHandle handle_;
+  StatementHandle owned_;
+  sqlite3_stmt* stmt_ = nullptr;
+  // Set while the statement is borrowed from a connection's cache.
+  StatementCache* cache_ = nullptr;
+  void* slot_ = nullptr;
+};
+
+// Sees the text of every statement prepared on the connections it is attached to, on the
+// preparing thread; for tests that read what a request runs (its query plans).
+using StatementObserver = std::function<void(std::string_view sql)>;
+
+struct ObserverSlot {
+  std::atomic<bool> active{false};
+  std::mutex mutex;
+  StatementObserver observer;
 };
 
 // Calls `each` once per remaining row of `stmt`; a failed step ends the walk with its error.
@@ -76,21 +105,46 @@ Result<void> for_each_row(Statement& stmt, Each&& each) {
   }
 }
 
+struct ConnectionOptions {
+  // Statements each connection keeps prepared, least recently used dropped first; 0 keeps none.
+  std::size_t statement_cache = 128;
+  // Bytes the write-ahead log file is cut back to when it is emptied; negative: no limit.
+  std::int64_t journal_size_limit = -1;
+};
+
 class Connection {
  public:
-  static Result<Connection> open(const std::filesystem::path& path);
+  static Result<Connection> open(const std::filesystem::path& path,
+                                 const ConnectionOptions& options = {});
+  Connection(Connection&&) noexcept;
+  Connection& operator=(Connection&&) noexcept;
+  ~Connection();
 
+  // The connection's prepared statement for this text, or a fresh one while that is in use
+  // (a walk over rows that runs the same statement inside).
   Result<Statement> prepare(std::string_view sql);
   // Runs a fixed script of several statements (schema changes), one prepared statement at a time.
+  // The cached statements are dropped first, so nothing prepared against the old schema stays.
   Result<void> execute_script(std::string_view sql);
   std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_.get()); }
   int changes() const { return sqlite3_changes(db_.get()); }
   sqlite3* raw() const { return db_.get(); }
+  // Statements now kept prepared (for tests and benchmarks).
+  std::size_t cached_statements() const;
+  void observe_with(std::shared_ptr<ObserverSlot> slot) { observer_ = std::move(slot); }
 
  private:
-  explicit Connection(ConnectionHandle db) : db_(std::move(db)) {}
+  Connection(ConnectionHandle db, std::size_t cache_size);
+  Result<Statement> prepare_fresh(std::string_view sql);
   ConnectionHandle db_;
+  // Destroyed before the handle, so its statements are finalised while the connection is open.
+  std::unique_ptr<StatementCache> cache_;
+  std::shared_ptr<ObserverSlot> observer_;
 };
+
+// Copies the write-ahead log into the database and cuts the log file to nothing. Answers false
+// (no failure) when readers of older snapshots or a writer were still there after `wait`.
+Result<bool> checkpoint_truncate(Connection& connection, std::chrono::milliseconds wait);
 
 // A write transaction taken with BEGIN IMMEDIATE so concurrent writers queue on the
 // busy timeout instead of failing on a lock upgrade. Rolls back unless committed.
@@ -127,11 +181,16 @@ class ConnectionPool {
     std::unique_ptr<Connection> connection_;
   };
 
-  static Result<std::unique_ptr<ConnectionPool>> open(const std::filesystem::path& path, int size);
+  static Result<std::unique_ptr<ConnectionPool>> open(const std::filesystem::path& path, int size,
+                                                      const ConnectionOptions& options = {});
   Lease acquire();
+  // Calls `observer` with every statement the pool's connections prepare from now on; an empty
+  // function ends it.
+  void observe(StatementObserver observer);
 
  private:
   void give_back(std::unique_ptr<Connection> connection);
+  std::shared_ptr<ObserverSlot> observer_ = std::make_shared<ObserverSlot>();
   std::mutex mutex_;
   std::condition_variable available_;
   std::vector<std::unique_ptr<Connection>> idle_;
