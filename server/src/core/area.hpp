@@ -1,5 +1,6 @@
-// What a business area hands the app: its schema steps, its demo data, its routes and its
-// background work. Every area folder defines one; areas/areas.cpp lists them all.
+// What a business area hands the app: its schema steps, its demo data, its routes with the
+// prefixes its feature switches guard, and its background work. Every area folder defines one in
+// its area.cpp; areas/areas.cpp lists them all.
 #pragma once
 
 #include <cstdint>

@@ -11,10 +11,12 @@
 namespace lumora::platform {
 
 // One step of an area's schema. Steps are numbered 1, 2, 3… within their area and never
-// renumbered or edited once released; a new change is a new step. `was` is the global version
-// number the step had when one counter served every area (0 for steps added since): a data
-// folder made then records those numbers, and they are carried over once, without running
-// anything again.
+// renumbered or edited once released; a new change is the area's next step. `was` is the global
+// version number the step had when one counter served every area (0 for steps added since): a
+// data folder made then records those numbers, and they are carried over once, without running
+// anything again. A step written in that old form, `{45, schema::kX}`, becomes one line of its
+// area's list, `{.step = N, .script = schema::kX}`, keeping `.was = 45` only if a data folder
+// may already have taken it (it was released).
 struct SchemaStep {
   int step = 0;
   std::string_view script;
