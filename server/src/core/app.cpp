@@ -65,26 +65,28 @@ Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> 
   {
     auto setup = Connection::open(app->settings.database_path());
     if (!setup) return fail(setup.error());
+    // Start-up work reads the app's clock once, as handlers do.
+    const std::int64_t now = app->clock->seconds();
     auto plan = schema_plan(areas::all());
-    if (auto ok = migrate(*setup, plan, app->clock->seconds()); !ok) return fail(ok.error());
+    if (auto ok = migrate(*setup, plan, now); !ok) return fail(ok.error());
     if (auto ok = settle_initial_password(*setup, *app); !ok) return fail(ok.error());
-    auto seeded = seed_demo_data(*setup, app->hasher, app->settings, areas::all());
+    auto seeded = seed_demo_data(*setup, app->hasher, app->settings, areas::all(), now);
     if (!seeded) return fail("写入演示数据失败: " + seeded.error());
     if (*seeded) spdlog::info("新数据库已写入演示数据");
-    auto admins = settle_admin_passwords(*setup, app->hasher, app->settings);
+    auto admins = settle_admin_passwords(*setup, app->hasher, app->settings, now);
     if (!admins) return fail("设置管理员密码失败: " + admins.error());
     app->generated_admin_password = std::move(*admins);
     // Old sessions and codes serve no one; drop them at start.
     auto prune = setup->prepare(
         "DELETE FROM sessions WHERE expires_at < ? OR revoked_at IS NOT NULL AND revoked_at < ?");
     if (prune) {
-      std::int64_t cutoff = now_seconds() - 30 * 86400;
+      std::int64_t cutoff = now - 30 * 86400;
       prune->bind(1, cutoff).bind(2, cutoff);
       (void)prune->run();
     }
     auto codes = setup->prepare("DELETE FROM reset_codes WHERE expires_at < ?");
     if (codes) {
-      codes->bind(1, now_seconds() - 86400);
+      codes->bind(1, now - 86400);
       (void)codes->run();
     }
   }

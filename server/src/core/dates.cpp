@@ -74,11 +74,21 @@ std::optional<std::int64_t> parse_iso_time(const std::string& text) {
 
 namespace {
 
-std::optional<std::int64_t> next_day_start(std::int64_t day_start) {
-  std::time_t t = static_cast<std::time_t>(day_start);
+std::tm local_parts(std::int64_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
   std::tm parts{};
   localtime_r(&t, &parts);
-  parts.tm_mday += 1;
+  return parts;
+}
+
+std::string formatted(const std::tm& parts, const char* pattern) {
+  char buffer[64];
+  std::size_t n = std::strftime(buffer, sizeof buffer, pattern, &parts);
+  return std::string(buffer, n);
+}
+
+// Local midnight of the day `parts` names, days beyond the month's end carried over.
+std::int64_t midnight_of(std::tm parts) {
   parts.tm_hour = 0;
   parts.tm_min = 0;
   parts.tm_sec = 0;
@@ -87,6 +97,58 @@ std::optional<std::int64_t> next_day_start(std::int64_t day_start) {
 }
 
 }  // namespace
+
+std::string local_time(std::int64_t seconds, const char* pattern) {
+  return formatted(local_parts(seconds), pattern);
+}
+
+std::string utc_time(std::int64_t seconds, const char* pattern) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  gmtime_r(&t, &parts);
+  return formatted(parts, pattern);
+}
+
+std::int64_t local_midnight(std::int64_t now, int days_back) {
+  std::tm parts = local_parts(now);
+  parts.tm_mday -= days_back;
+  return midnight_of(parts);
+}
+
+std::string local_date(std::int64_t now, int days_back) {
+  // An hour past midnight stays inside the day across daylight-saving changes.
+  return local_time(local_midnight(now, days_back) + 3600, "%Y-%m-%d");
+}
+
+std::int64_t local_day_number(std::int64_t now) {
+  std::tm parts = local_parts(now);
+  return (parts.tm_year + 1900) * 10000LL + (parts.tm_mon + 1) * 100LL + parts.tm_mday;
+}
+
+std::int64_t local_week_start(std::int64_t now) {
+  int since_monday = (local_parts(now).tm_wday + 6) % 7;
+  return local_midnight(now, since_monday);
+}
+
+std::int64_t local_month_start(std::int64_t now, int months_back) {
+  std::tm parts = local_parts(now);
+  parts.tm_mday = 1;
+  parts.tm_mon -= months_back;
+  return midnight_of(parts);
+}
+
+std::int64_t local_months_later(std::int64_t now, std::int64_t months) {
+  std::tm parts = local_parts(now);
+  int day = parts.tm_mday;
+  parts.tm_mday = 1;
+  parts.tm_mon += static_cast<int>(months);
+  parts.tm_isdst = -1;
+  std::mktime(&parts);
+  int last = days_in_month(parts.tm_year + 1900, parts.tm_mon + 1);
+  parts.tm_mday = day < last ? day : last;
+  parts.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&parts));
+}
 
 ApiResult<DayRange> read_day_range(const httplib::Request& req) {
   DayRange range;
@@ -97,7 +159,7 @@ ApiResult<DayRange> read_day_range(const httplib::Request& req) {
   if (auto end = query(req, "endDate")) {
     auto day = local_day_start(*end);
     if (!day) return refuse(400, "结束日期（endDate）格式应为 YYYY-MM-DD");
-    range.to = next_day_start(*day);
+    range.to = local_midnight(*day, -1);
   }
   if (range.from && range.to && *range.from >= *range.to) {
     return refuse(400, "开始日期不能晚于结束日期");

@@ -43,7 +43,8 @@ bool iequals_prefix(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-std::expected<AuthUser, ApiError> authenticate(const httplib::Request& req, Connection& db) {
+std::expected<AuthUser, ApiError> authenticate(const httplib::Request& req, Connection& db,
+                                               std::int64_t now) {
   std::string header = req.get_header_value("Authorization");
   if (!iequals_prefix(header, "Bearer ")) return refuse(401, "未登录，请先登录");
   std::string token = header.substr(7);
@@ -56,7 +57,7 @@ std::expected<AuthUser, ApiError> authenticate(const httplib::Request& req, Conn
       " FROM sessions s JOIN users u ON u.id = s.user_id"
       " WHERE s.token_hash = ? AND s.revoked_at IS NULL AND s.expires_at > ?");
   if (!stmt) return server_error(stmt.error());
-  stmt->bind(1, digest(token)).bind(2, now_seconds());
+  stmt->bind(1, digest(token)).bind(2, now);
   auto row = stmt->step();
   if (!row) return server_error(row.error());
   if (!*row) return refuse(401, "登录已过期，请重新登录");
@@ -148,6 +149,8 @@ std::int64_t Ctx::id_param(std::size_t index) const {
   if (req.matches.size() <= index) return 0;
   return to_int(req.matches[index].str()).value_or(0);
 }
+
+std::int64_t Ctx::now() const { return app.clock->seconds(); }
 
 ApiResult<Page> read_page(const httplib::Request& req, std::int64_t default_size) {
   Page page;
@@ -401,7 +404,7 @@ void Router::upload(const std::string& pattern, Access access, std::size_t max_b
 
 Reply Router::run(Ctx& ctx, const Access& access, const Handler& handler) {
   if (!access.is_open()) {
-    LUMORA_TRY(user, authenticate(ctx.req, ctx.db()));
+    LUMORA_TRY(user, authenticate(ctx.req, ctx.db(), ctx.now()));
     if (!access.allows(user->role)) return refuse(403, "没有权限访问");
     LUMORA_TRY(gate, ctx.app.gates.check(ctx.db(), *user, ctx.req.path));
     ctx.user = std::move(*user);
@@ -583,7 +586,7 @@ Routes::Screening Routes::screen(const httplib::Request& req) const {
 
 std::optional<httplib::Response> Routes::check_sign_in(const httplib::Request& req) const {
   auto lease = app_.pool->acquire();
-  auto user = authenticate(req, *lease);
+  auto user = authenticate(req, *lease, app_.clock->seconds());
   if (user) return std::nullopt;
   return refusal(user.error().status, user.error().message);
 }

@@ -65,6 +65,9 @@ class Ctx {
   const AuthUser& me() const { return *user; }
   // The numeric id captured by the route pattern.
   std::int64_t id_param(std::size_t index = 1) const;
+  // Whole seconds since the epoch on the app's clock: the one time handlers read, so a test
+  // that moves its clock moves every handler.
+  std::int64_t now() const;
 
  private:
   std::optional<ConnectionPool::Lease> lease_;

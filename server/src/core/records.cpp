@@ -1,20 +1,13 @@
 #include "core/records.hpp"
 
-#include <ctime>
 #include <system_error>
 
+#include "core/dates.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform {
 
-std::string iso_time(std::int64_t seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  gmtime_r(&t, &parts);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return buffer;
-}
+std::string iso_time(std::int64_t seconds) { return utc_time(seconds, "%Y-%m-%dT%H:%M:%SZ"); }
 
 json iso_time_or_null(std::optional<std::int64_t> seconds) {
   return seconds ? json(iso_time(*seconds)) : json(nullptr);
@@ -122,7 +115,7 @@ std::string os_of(const std::string& agent) {
 
 void record_login_event(Connection& db, std::optional<std::int64_t> user_id, const char* action,
                         const char* status, const std::string& user_agent, const std::string& ip,
-                        const std::optional<std::string>& fail_reason) {
+                        const std::optional<std::string>& fail_reason, std::int64_t now) {
   auto stmt = db.prepare(
       "INSERT INTO login_logs (user_id, action, status, device, browser, os, ip, location,"
       " fail_reason, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -137,7 +130,7 @@ void record_login_event(Connection& db, std::optional<std::int64_t> user_id, con
       .bind(7, ip)
       .bind(8, local ? "本地" : "")
       .bind(9, fail_reason)
-      .bind(10, now_seconds());
+      .bind(10, now);
   (void)stmt->run();
 }
 

@@ -47,6 +47,6 @@ bool valid_phone(std::string_view phone);
 // Appends one sign-in log entry; failures here never block a sign-in.
 void record_login_event(Connection& db, std::optional<std::int64_t> user_id, const char* action,
                         const char* status, const std::string& user_agent, const std::string& ip,
-                        const std::optional<std::string>& fail_reason);
+                        const std::optional<std::string>& fail_reason, std::int64_t now);
 
 }  // namespace lumora::platform

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <chrono>
 #include <thread>
 
 namespace lumora::platform {
@@ -194,12 +193,6 @@ bool IntervalGate::try_pass(const std::string& key, std::int64_t now) {
   if (it != last_.end() && now < it->second + interval_) return false;
   last_[key] = now;
   return true;
-}
-
-std::int64_t now_seconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
 }
 
 }  // namespace lumora::platform

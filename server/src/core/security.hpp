@@ -90,6 +90,4 @@ class IntervalGate {
   std::int64_t interval_;
 };
 
-std::int64_t now_seconds();
-
 }  // namespace lumora::platform

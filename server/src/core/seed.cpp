@@ -30,7 +30,7 @@ constexpr std::array<DemoUser, 5> kUsers{{
 }  // namespace
 
 Result<bool> seed_demo_data(Connection& db, PasswordHasher& hasher, const Settings& settings,
-                            std::span<const Area* const> areas) {
+                            std::span<const Area* const> areas, std::int64_t now) {
   auto seeded = sql::value<std::int64_t>(db, "SELECT 1 FROM meta WHERE key = 'seeded'");
   if (!seeded) return fail(seeded.error());
   if (*seeded) return false;
@@ -45,7 +45,6 @@ Result<bool> seed_demo_data(Connection& db, PasswordHasher& hasher, const Settin
 
   auto tx = Transaction::begin(db);
   if (!tx) return fail(tx.error());
-  std::int64_t now = now_seconds();
   std::vector<std::int64_t> ids;
   for (std::size_t i = 0; i < kUsers.size(); ++i) {
     const DemoUser& user = kUsers[i];
@@ -78,7 +77,7 @@ Result<bool> seed_demo_data(Connection& db, PasswordHasher& hasher, const Settin
 }
 
 Result<std::string> settle_admin_passwords(Connection& db, PasswordHasher& hasher,
-                                           const Settings& settings) {
+                                           const Settings& settings, std::int64_t now) {
   auto admins =
       sql::all(db, "SELECT id, password_hash FROM users WHERE role = 'admin'", [](sql::Row& r) {
         return std::pair{r.int64("id"), r.text("password_hash")};
@@ -96,7 +95,6 @@ Result<std::string> settle_admin_passwords(Connection& db, PasswordHasher& hashe
   if (!hash) return fail(hash.error());
   auto tx = Transaction::begin(db);
   if (!tx) return fail(tx.error());
-  std::int64_t now = now_seconds();
   for (std::int64_t id : shared) {
     // Sessions opened with the shared password end with it. A generated password is one to
     // replace; one the operator chose is not.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -16,9 +17,13 @@ namespace lumora::platform {
 
 class InProcessPlatform {
  public:
-  // Starts on a fresh data folder; gtest assertions fail the test on any step that fails.
-  void start(const char* folder_prefix) {
-    unit_.open(folder_prefix, [](Settings& s) { s.port = 0; });
+  // Starts on a fresh data folder; `adjust` changes the test settings first. gtest assertions
+  // fail the test on any step that fails.
+  void start(const char* folder_prefix, const std::function<void(Settings&)>& adjust = {}) {
+    unit_.open(folder_prefix, [&adjust](Settings& s) {
+      s.port = 0;
+      if (adjust) adjust(s);
+    });
     if (::testing::Test::HasFatalFailure()) return;
     routes_.emplace(unit_.app());
     register_routes(*routes_, unit_.app());
@@ -37,10 +42,11 @@ class InProcessPlatform {
   }
 
   // Signs a seeded account in with the initial password and answers its bearer token.
-  std::string sign_in(const std::string& phone) {
+  std::string sign_in(const std::string& phone, const std::string& login_type = "user") {
     auto login = client_->Post(
         "/api/auth/login",
-        nlohmann::json{{"phone", phone}, {"password", kUnitPassword}, {"loginType", "user"}}.dump(),
+        nlohmann::json{{"phone", phone}, {"password", kUnitPassword}, {"loginType", login_type}}
+            .dump(),
         "application/json");
     EXPECT_TRUE(login);
     if (!login) return "";

@@ -7,7 +7,7 @@
 #include "areas/leads/comment_engine.hpp"
 #include "areas/leads/comment_tasks.hpp"
 #include "areas/leads/scheduler.hpp"
-#include "areas/workspace/local_time.hpp"
+#include "core/dates.hpp"
 #include "core/query.hpp"
 #include "core/records.hpp"
 #include "unit_app.hpp"
@@ -21,12 +21,11 @@ class LeadsEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // 09:00 local today, so that the hours the tests move stay inside one local day.
-    std::int64_t nine =
-        workspace::local_midnight(std::chrono::duration_cast<std::chrono::seconds>(
-                                      std::chrono::system_clock::now().time_since_epoch())
-                                      .count(),
-                                  0) +
-        9 * 3600;
+    std::int64_t nine = local_midnight(std::chrono::duration_cast<std::chrono::seconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count(),
+                                       0) +
+                        9 * 3600;
     auto clock = std::make_unique<ManualClock>(Clock::Time(std::chrono::seconds(nine)));
     clock_ = clock.get();
     unit_.open(
@@ -150,7 +149,7 @@ TEST_F(LeadsEngineTest, TheDailyLimitHoldsForAutomaticChoiceAndTheQuotaNamesTheN
   EXPECT_EQ(daily["remaining"], 0);
   EXPECT_EQ(daily["sendable"], false);
   EXPECT_EQ(daily["blockedReason"], "账号今日发送均已达上限（每个账号每天最多 3 条）");
-  EXPECT_EQ(daily["nextSendAt"], iso_time(workspace::local_midnight(now(), 0) + 86400));
+  EXPECT_EQ(daily["nextSendAt"], iso_time(local_midnight(now(), 0) + 86400));
 
   // A second account takes over at once.
   std::int64_t second = add_account("douyin", "抖音二号");

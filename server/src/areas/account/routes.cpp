@@ -23,7 +23,7 @@ std::string account_number(std::int64_t id) {
 
 Reply overview(Ctx& ctx) {
   const AuthUser& me = ctx.me();
-  auto plan = current_plan(ctx.db(), me.id, now_seconds());
+  auto plan = current_plan(ctx.db(), me.id, ctx.now());
   if (!plan) return server_error(plan.error());
   return answer({{"id", me.id},
                  {"accountId", account_number(me.id)},
@@ -36,7 +36,7 @@ Reply overview(Ctx& ctx) {
 Reply usage_stats(Ctx& ctx) { return answer_stored(usage_counters(ctx.db(), ctx.me().id)); }
 
 Reply subscription(Ctx& ctx) {
-  const std::int64_t now = now_seconds();
+  const std::int64_t now = ctx.now();
   auto plan = current_plan(ctx.db(), ctx.me().id, now);
   if (!plan) return server_error(plan.error());
   auto history = subscription_history(ctx.db(), ctx.me().id, now);

@@ -8,6 +8,7 @@
 
 #include "areas/ledger/store.hpp"
 #include "areas/providers/store.hpp"
+#include "core/dates.hpp"
 #include "core/query.hpp"
 #include "core/records.hpp"
 
@@ -32,9 +33,9 @@ std::string province_of(const std::string& region) {
 }  // namespace
 
 Result<json> dashboard_figures(Connection& db, std::int64_t now) {
-  const std::int64_t this_month = ledger::local_month_start(now, 0);
-  const std::int64_t last_month = ledger::local_month_start(now, 1);
-  const std::int64_t next_month = ledger::local_month_start(now, -1);
+  const std::int64_t this_month = local_month_start(now, 0);
+  const std::int64_t last_month = local_month_start(now, 1);
+  const std::int64_t next_month = local_month_start(now, -1);
   constexpr std::int64_t kEver = 0;
   constexpr std::int64_t kNever = INT64_MAX;
   const std::string agents = "FROM users WHERE role = 'agent'";

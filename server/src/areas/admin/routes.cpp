@@ -69,7 +69,7 @@ ApiResult<Page> read_capped_page(const httplib::Request& req, std::int64_t size,
 // --- figures ---------------------------------------------------------------------------
 
 Reply dashboard(Ctx& ctx) {
-  LUMORA_TRY(figures, stored(dashboard_figures(ctx.db(), now_seconds())));
+  LUMORA_TRY(figures, stored(dashboard_figures(ctx.db(), ctx.now())));
   // Without a public origin the QR codes hold this machine's address: the operator is told.
   (*figures)["publicOriginMissing"] = ctx.app.settings.public_origin.empty();
   return answer(std::move(*figures));
@@ -139,7 +139,7 @@ Reply open_customer(Ctx& ctx) {
   std::optional<std::int64_t> referrer = owner->has_value() ? *owner : ctx.me().id;
   agent::NewCustomer c{number,   who,         trimmed(company.value_or("")),
                        *hash,    *fee,        *owner,
-                       referrer, ctx.me().id, now_seconds()};
+                       referrer, ctx.me().id, ctx.now()};
   auto id = agent::open_customer(db, c);
   if (!id) return server_error(id.error());
   if (auto ok = tx->commit(); !ok) return server_error(ok.error());
@@ -160,7 +160,7 @@ Reply customer_status(Ctx& ctx) {
   if (!status || (*status != "active" && *status != "disabled")) {
     return refuse(400, "状态须为 active 或 disabled");
   }
-  auto state = agent::set_customer_status(ctx.db(), std::nullopt, id, *status, now_seconds());
+  auto state = agent::set_customer_status(ctx.db(), std::nullopt, id, *status, ctx.now());
   if (!state) return server_error(state.error());
   if (!*state) return refuse(404, kNoCustomer);
   LUMORA_TRY(record, stored(load_customer(ctx.db(), id)));
@@ -176,7 +176,7 @@ Reply reset_customer_password(Ctx& ctx) {
   const std::string& initial = ctx.app.settings.initial_password;
   auto hash = ctx.app.hasher.hash(initial);
   if (!hash) return server_error(hash.error());
-  auto done = agent::reset_customer_password(ctx.db(), std::nullopt, id, *hash, now_seconds());
+  auto done = agent::reset_customer_password(ctx.db(), std::nullopt, id, *hash, ctx.now());
   if (!done) return server_error(done.error());
   if (!*done) return refuse(404, kNoCustomer);
   LUMORA_TRY(record, stored(load_customer(ctx.db(), id)));
@@ -296,7 +296,7 @@ Reply create_agent(Ctx& ctx) {
   auto taken = agent::phone_taken(db, a.phone);
   if (!taken) return server_error(taken.error());
   if (*taken) return refuse(409, kPhoneTaken);
-  a.now = now_seconds();
+  a.now = ctx.now();
   auto id = open_agent(db, a);
   if (!id) return server_error(id.error());
   if (auto ok = tx->commit(); !ok) return server_error(ok.error());
@@ -318,7 +318,7 @@ Reply agent_status(Ctx& ctx) {
   if (!status || (*status != "active" && *status != "frozen")) {
     return refuse(400, "状态须为 active 或 frozen");
   }
-  auto done = set_agent_status(ctx.db(), id, *status, now_seconds());
+  auto done = set_agent_status(ctx.db(), id, *status, ctx.now());
   if (!done) return server_error(done.error());
   if (!*done) return refuse(404, kNoAgent);
   LUMORA_TRY(record, stored(load_agent(ctx.db(), id, false)));
@@ -391,7 +391,7 @@ Reply mark_entries(Ctx& ctx) {
   Connection& db = ctx.db();
   auto tx = Transaction::begin(db);
   if (!tx) return server_error(tx.error());
-  auto done = ledger::mark_pending_entries(db, ids, *status, now_seconds());
+  auto done = ledger::mark_pending_entries(db, ids, *status, ctx.now());
   if (!done) return server_error(done.error());
   if (done->refused) {
     std::string which = "记录 #" + std::to_string(*done->refused);

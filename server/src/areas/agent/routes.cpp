@@ -11,8 +11,8 @@
 #include "areas/agent/store.hpp"
 #include "areas/ledger/store.hpp"
 #include "areas/oplog/oplog.hpp"
-#include "areas/workspace/local_time.hpp"
 #include "core/app.hpp"
+#include "core/dates.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -139,7 +139,7 @@ Reply create(Ctx& ctx) {
                        *agent,
                        *referrer,
                        ctx.me().id,
-                       now_seconds()};
+                       ctx.now()};
   auto id = open_customer(db, customer);
   if (!id) return server_error(id.error());
   if (auto ok = tx->commit(); !ok) return server_error(ok.error());
@@ -169,7 +169,7 @@ Reply update(Ctx& ctx) {
     if (!taken) return server_error(taken.error());
     if (*taken) return refuse(409, "该手机号已开通账号");
   }
-  auto done = update_customer(db, owner_of(ctx.me()), id, change, now_seconds());
+  auto done = update_customer(db, owner_of(ctx.me()), id, change, ctx.now());
   if (!done) return server_error(done.error());
   if (!*done) return refuse(404, kMissing);
   if (auto ok = tx->commit(); !ok) return server_error(ok.error());
@@ -179,7 +179,7 @@ Reply update(Ctx& ctx) {
 
 Reply toggle_status(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
-  auto state = set_customer_status(ctx.db(), owner_of(ctx.me()), id, std::nullopt, now_seconds());
+  auto state = set_customer_status(ctx.db(), owner_of(ctx.me()), id, std::nullopt, ctx.now());
   if (!state) return server_error(state.error());
   if (!*state) return refuse(404, kMissing);
   bool active = **state == "active";
@@ -194,7 +194,7 @@ Reply reset_password(Ctx& ctx) {
   std::int64_t id = ctx.id_param();
   auto hash = ctx.app.hasher.hash(ctx.app.settings.initial_password);
   if (!hash) return server_error(hash.error());
-  auto done = reset_customer_password(ctx.db(), owner_of(ctx.me()), id, *hash, now_seconds());
+  auto done = reset_customer_password(ctx.db(), owner_of(ctx.me()), id, *hash, ctx.now());
   if (done && *done) note(ctx, oplog::action::kResetPassword, id, "重置为初始密码，登录已结束");
   return answer_if_found(std::move(done), kMissing,
                          answer(json{{"id", id}, {"success", true}}, "密码已重置为初始密码"));
@@ -237,7 +237,7 @@ Reply set_subscription(Ctx& ctx) {
   Connection& db = ctx.db();
   auto tx = Transaction::begin(db);
   if (!tx) return server_error(tx.error());
-  PlanOrder order{trimmed(*plan), *months, *fee, ctx.me().id, now_seconds()};
+  PlanOrder order{trimmed(*plan), *months, *fee, ctx.me().id, ctx.now()};
   auto done = record_plan(db, owner_of(ctx.me()), id, order);
   if (!done) return server_error(done.error());
   if (!*done) return refuse(404, kMissing);
@@ -248,7 +248,7 @@ Reply set_subscription(Ctx& ctx) {
 }
 
 Reply statistics(Ctx& ctx) {
-  std::int64_t now = now_seconds();
+  std::int64_t now = ctx.now();
   std::string period = query(ctx.req, "period").value_or("all");
   auto since = period_start(period, now);
   if (!since) return refuse(400, "统计周期无效");
@@ -262,16 +262,16 @@ Reply lines(Ctx& ctx) {
   std::string period = query(ctx.req, "period").value_or("week");
   int days = period == "week" ? 7 : period == "month" ? 30 : period == "quarter" ? 90 : 0;
   if (days == 0) return refuse(400, "参数 period 无效（可选 week、month、quarter）");
-  std::int64_t since = workspace::local_midnight(now_seconds(), days - 1);
+  std::int64_t since = local_midnight(ctx.now(), days - 1);
   return answer_stored(business_lines(ctx.db(), owner_of(ctx.me()), since));
 }
 
 Reply usage(Ctx& ctx) {
-  return answer_stored(usage_summary(ctx.db(), owner_of(ctx.me()), now_seconds()));
+  return answer_stored(usage_summary(ctx.db(), owner_of(ctx.me()), ctx.now()));
 }
 
 Reply settlement_overview(Ctx& ctx) {
-  return answer_stored(ledger::settlement_overview(ctx.db(), owner_of(ctx.me()), now_seconds()));
+  return answer_stored(ledger::settlement_overview(ctx.db(), owner_of(ctx.me()), ctx.now()));
 }
 
 Reply settlement_records(Ctx& ctx) {

@@ -1,10 +1,9 @@
 #include "areas/agent/stats.hpp"
 
 #include <climits>
-#include <ctime>
 
 #include "areas/ledger/store.hpp"
-#include "areas/workspace/local_time.hpp"
+#include "core/dates.hpp"
 
 namespace lumora::platform::agent {
 namespace {
@@ -28,15 +27,9 @@ json metric(const char* label, std::int64_t value, const char* unit) {
 
 std::optional<std::int64_t> period_start(const std::string& period, std::int64_t now) {
   if (period == "all") return 0;
-  if (period == "today") return workspace::local_midnight(now, 0);
-  if (period == "month") return ledger::local_month_start(now, 0);
-  if (period == "week") {
-    std::time_t t = static_cast<std::time_t>(now);
-    std::tm parts{};
-    localtime_r(&t, &parts);
-    int since_monday = (parts.tm_wday + 6) % 7;
-    return workspace::local_midnight(now, since_monday);
-  }
+  if (period == "today") return local_midnight(now, 0);
+  if (period == "month") return local_month_start(now, 0);
+  if (period == "week") return local_week_start(now);
   return std::nullopt;
 }
 
@@ -72,7 +65,7 @@ Result<json> agent_statistics(Connection& db, Owner owner, std::int64_t since, s
   }
   auto month = count_of(
       db, "SELECT COUNT(*) FROM users WHERE created_at >= ?2 AND id IN " LUMORA_OWNED_USERS, owner,
-      ledger::local_month_start(now, 0));
+      local_month_start(now, 0));
   if (!month) return fail(month.error());
   data["newCustomersThisMonth"] = *month;
   // No area records publications yet.
@@ -171,7 +164,7 @@ Result<json> usage_summary(Connection& db, Owner owner, std::int64_t now) {
   }
 
   // Thirty local days, oldest first, every day present.
-  std::int64_t from = workspace::local_midnight(now, 29);
+  std::int64_t from = local_midnight(now, 29);
   struct Call {
     std::int64_t at, tokens;
   };
@@ -186,8 +179,8 @@ Result<json> usage_summary(Connection& db, Owner owner, std::int64_t now) {
   if (!calls) return fail(calls.error());
   json trend = json::array();
   for (int back = 29; back >= 0; --back) {
-    std::int64_t start = workspace::local_midnight(now, back);
-    std::int64_t end = back == 0 ? INT64_MAX : workspace::local_midnight(now, back - 1);
+    std::int64_t start = local_midnight(now, back);
+    std::int64_t end = back == 0 ? INT64_MAX : local_midnight(now, back - 1);
     std::int64_t tokens = 0, n = 0;
     for (const Call& c : *calls) {
       if (c.at >= start && c.at < end) {
@@ -195,7 +188,7 @@ Result<json> usage_summary(Connection& db, Owner owner, std::int64_t now) {
         ++n;
       }
     }
-    trend.push_back({{"date", workspace::local_date(now, back)}, {"tokens", tokens}, {"calls", n}});
+    trend.push_back({{"date", local_date(now, back)}, {"tokens", tokens}, {"calls", n}});
   }
   data["monthlyTrend"] = std::move(trend);
 

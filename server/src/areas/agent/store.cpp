@@ -1,12 +1,12 @@
 #include "areas/agent/store.hpp"
 
-#include <ctime>
 #include <utility>
 
 #include "areas/account/store.hpp"
 #include "areas/auth/store.hpp"
 #include "areas/features/store.hpp"
 #include "areas/ledger/store.hpp"
+#include "core/dates.hpp"
 #include "core/records.hpp"
 #include "core/sort_order.hpp"
 
@@ -191,22 +191,7 @@ Result<bool> set_customer_features(Connection& db, Owner owner, std::int64_t id,
 }
 
 std::int64_t plan_expiry(std::int64_t now, std::int64_t months) {
-  std::time_t t = static_cast<std::time_t>(now);
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  int day = parts.tm_mday;
-  parts.tm_mday = 1;
-  parts.tm_mon += static_cast<int>(months);
-  parts.tm_isdst = -1;
-  std::mktime(&parts);
-  // The same day of the month, or the month's last day when it is shorter (31 Jan + 1 → 28 Feb).
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int year = parts.tm_year + 1900;
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  int last = kDays[parts.tm_mon] + (parts.tm_mon == 1 && leap ? 1 : 0);
-  parts.tm_mday = day < last ? day : last;
-  parts.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&parts));
+  return local_months_later(now, months);
 }
 
 Result<bool> record_plan(Connection& db, Owner owner, std::int64_t id, const PlanOrder& order) {

@@ -168,7 +168,7 @@ void note_usage(Ctx& ctx, const Attempt& attempt, std::string_view feature, cons
     record.registry_type = attempt.registry->type;
     record.registry_name = attempt.registry->name;
   }
-  if (auto ok = ai::record_usage(ctx.db(), record, now_seconds()); !ok) {
+  if (auto ok = ai::record_usage(ctx.db(), record, ctx.now()); !ok) {
     spdlog::warn("token usage not recorded: {}", ok.error());
   }
 }
@@ -199,7 +199,7 @@ Result<Served> forward(Ctx& ctx, const std::vector<Attempt>& attempts, std::stri
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
     Result<json> value = reply ? extract(*reply) : Result<json>(fail(reply.error()));
     note_usage(ctx, attempt, feature, reply ? *reply : json(), value.has_value(), latency);
-    if (attempt.key_id) ai::note_key_use(ctx.db(), attempt.key_id, value.has_value());
+    if (attempt.key_id) ai::note_key_use(ctx.db(), attempt.key_id, value.has_value(), ctx.now());
     if (value) return Served{std::move(*value), &attempt, i > 0};
     last_error = value.error();
     spdlog::warn("{} via {} failed: {}", feature, attempt.provider_code(), last_error);
@@ -343,7 +343,7 @@ Result<json> image_urls(Ctx& ctx, const json& reply) {
       return fail("图片数据无效");
     }
     auto stored = uploads::store_bytes(ctx.app.settings, ctx.db(), ctx.me().id, bytes, *kind,
-                                       "generated." + std::string(kind->extension));
+                                       "generated." + std::string(kind->extension), ctx.now());
     if (!stored) return fail(stored.error());
     urls.push_back(stored->url);
     return {};

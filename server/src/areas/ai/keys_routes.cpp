@@ -106,7 +106,7 @@ Reply add_key(Ctx& ctx) {
   auto box = ai::key_box(ctx.app.settings);
   if (!box) return server_error(box.error());
   NewKey key{*provider, provider_name, std::move(api_key), std::move(secret_key), secondary};
-  auto id = insert_key(ctx.db(), **box, ctx.me().id, key, now_seconds());
+  auto id = insert_key(ctx.db(), **box, ctx.me().id, key, ctx.now());
   sodium_memzero(key.api_key.data(), key.api_key.size());
   sodium_memzero(key.secret_key.data(), key.secret_key.size());
   if (!id) return server_error(id.error());
@@ -134,7 +134,7 @@ Reply set_key_role(Ctx& ctx, bool primary) {
   if (!primary && key->primary) {
     return refuse(400, "主Key 不能设为备用，请先将其他 Key 设为主Key");
   }
-  if (auto ok = mark_key(ctx.db(), ctx.me().id, key->id, primary, now_seconds()); !ok) {
+  if (auto ok = mark_key(ctx.db(), ctx.me().id, key->id, primary, ctx.now()); !ok) {
     return server_error(ok.error());
   }
   return answer({{"id", key->id}}, primary ? "已设置为主Key" : "已设为备用Key");

@@ -195,8 +195,8 @@ std::optional<ProviderKey> first_key_for(const std::vector<ProviderKey>& keys, P
   return std::nullopt;
 }
 
-void note_key_use(Connection& db, std::int64_t key_id, bool success) {
-  (void)count_key_use(db, key_id, success, now_seconds());
+void note_key_use(Connection& db, std::int64_t key_id, bool success, std::int64_t now) {
+  (void)count_key_use(db, key_id, success, now);
 }
 
 }  // namespace lumora::platform::ai

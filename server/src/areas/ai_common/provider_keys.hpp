@@ -74,6 +74,6 @@ Result<std::vector<ProviderKey>> provider_keys_of(const Settings& settings, Conn
 std::optional<ProviderKey> first_key_for(const std::vector<ProviderKey>& keys, Provider provider);
 
 // Counts a use of a key (usage, failures, last use); errors are ignored.
-void note_key_use(Connection& db, std::int64_t key_id, bool success);
+void note_key_use(Connection& db, std::int64_t key_id, bool success, std::int64_t now);
 
 }  // namespace lumora::platform::ai

@@ -18,8 +18,7 @@ namespace lumora::platform::announcements {
 namespace {
 
 Reply list_visible(Ctx& ctx, std::string_view audience, std::int64_t limit) {
-  return answer_stored(
-      visible_announcements(ctx.db(), ctx.me().role, audience, limit, now_seconds()));
+  return answer_stored(visible_announcements(ctx.db(), ctx.me().role, audience, limit, ctx.now()));
 }
 
 Reply list_announcements(Ctx& ctx) {
@@ -99,7 +98,7 @@ std::string describe(const json& a) {
 Reply manage_create(Ctx& ctx) {
   LUMORA_TRY(body, parse_body(ctx.req));
   LUMORA_TRY(draft, read_draft(*body, true));
-  LUMORA_TRY(id, stored(create(ctx.db(), *draft, now_seconds())));
+  LUMORA_TRY(id, stored(create(ctx.db(), *draft, ctx.now())));
   LUMORA_TRY(record, stored(load(ctx.db(), *id)));
   if (!*record) return server_error("created announcement vanished");
   const json& a = **record;
@@ -115,7 +114,7 @@ Reply manage_update(Ctx& ctx) {
   Connection& db = ctx.db();
   LUMORA_TRY(before, stored(load(db, id)));
   if (!*before) return refuse(404, kMissing);
-  LUMORA_TRY(done, stored(update(db, id, *change, now_seconds())));
+  LUMORA_TRY(done, stored(update(db, id, *change, ctx.now())));
   if (!*done) return refuse(404, kMissing);
   LUMORA_TRY(record, stored(load(db, id)));
   if (!*record) return refuse(404, kMissing);

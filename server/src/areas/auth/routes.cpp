@@ -3,11 +3,10 @@
 
 #include <spdlog/spdlog.h>
 
-#include <ctime>
-
 #include "areas/auth/store.hpp"
 #include "areas/oplog/oplog.hpp"
 #include "core/app.hpp"
+#include "core/dates.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -48,14 +47,6 @@ std::string masked(const std::string& phone) {
   return phone.substr(0, 3) + "****" + phone.substr(phone.size() - 4);
 }
 
-// The local calendar day as YYYYMMDD: reset failures count until the next day begins.
-std::int64_t local_day(std::int64_t now) {
-  std::time_t t = static_cast<std::time_t>(now);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return (tm.tm_year + 1900) * 10000LL + (tm.tm_mon + 1) * 100LL + tm.tm_mday;
-}
-
 // A sign-in try held against the limiter until its password is judged; one that ends
 // before (a server failure) gives its place back.
 class HeldTry {
@@ -94,7 +85,7 @@ Reply login(Ctx& ctx) {
   if (password.empty()) return refuse(400, "请输入密码");
 
   App& app = ctx.app;
-  std::int64_t now = now_seconds();
+  std::int64_t now = ctx.now();
   std::string key = LoginLimiter::key(phone, ctx.req.remote_addr);
   if (std::int64_t wait = app.login_limiter.try_begin(key, now); wait > 0) {
     std::int64_t minutes = (wait + 59) / 60;
@@ -114,7 +105,7 @@ Reply login(Ctx& ctx) {
   if (!app.hasher.verify(account.password_hash, password)) {
     held.failed(now);
     record_login_event(ctx.db(), account.id, "login", "failed", user_agent, ctx.req.remote_addr,
-                       std::string("密码错误"));
+                       std::string("密码错误"), ctx.now());
     return refuse(401, "手机号或密码错误");
   }
   held.passed();
@@ -136,12 +127,12 @@ Reply login(Ctx& ctx) {
   }
   if (parse_role(account.role) != wanted) {
     record_login_event(ctx.db(), account.id, "login", "failed", user_agent, ctx.req.remote_addr,
-                       std::string("账号类型不匹配"));
+                       std::string("账号类型不匹配"), ctx.now());
     return refuse(400, "账号类型不匹配，请选择正确的账号类型后登录");
   }
   if (account.status != "active") {
     record_login_event(ctx.db(), account.id, "login", "failed", user_agent, ctx.req.remote_addr,
-                       std::string("账号已冻结"));
+                       std::string("账号已冻结"), ctx.now());
     return refuse(403, "账号已被冻结，请联系管理员");
   }
 
@@ -151,7 +142,7 @@ Reply login(Ctx& ctx) {
     return server_error(ok.error());
   }
   record_login_event(ctx.db(), account.id, "login", "success", user_agent, ctx.req.remote_addr,
-                     std::nullopt);
+                     std::nullopt, ctx.now());
 
   auto user = load_user(ctx.db(), account.id);
   if (!user || !*user) return server_error(user ? "user vanished" : user.error());
@@ -180,7 +171,7 @@ Reply update_me(Ctx& ctx) {
        email->find_first_of(" \t\r\n") != std::string::npos)) {
     return refuse(400, "邮箱格式不正确");
   }
-  if (auto ok = update_profile(ctx.db(), ctx.me().id, {name, email, company}, now_seconds()); !ok) {
+  if (auto ok = update_profile(ctx.db(), ctx.me().id, {name, email, company}, ctx.now()); !ok) {
     return server_error(ok.error());
   }
   auto user = load_user(ctx.db(), ctx.me().id);
@@ -213,7 +204,7 @@ Reply change_password(Ctx& ctx) {
 
   auto tx = Transaction::begin(ctx.db());
   if (!tx) return server_error(tx.error());
-  std::int64_t now = now_seconds();
+  std::int64_t now = ctx.now();
   if (auto ok = store_password(ctx.db(), ctx.me().id, *new_hash, now, PasswordFrom::Holder); !ok) {
     return server_error(ok.error());
   }
@@ -226,11 +217,12 @@ Reply change_password(Ctx& ctx) {
 }
 
 Reply logout(Ctx& ctx) {
-  if (auto ok = revoke_session(ctx.db(), ctx.me().session_id, now_seconds()); !ok) {
+  if (auto ok = revoke_session(ctx.db(), ctx.me().session_id, ctx.now()); !ok) {
     return server_error(ok.error());
   }
   record_login_event(ctx.db(), ctx.me().id, "logout", "success",
-                     ctx.req.get_header_value("User-Agent"), ctx.req.remote_addr, std::nullopt);
+                     ctx.req.get_header_value("User-Agent"), ctx.req.remote_addr, std::nullopt,
+                     ctx.now());
   oplog::note(ctx, {oplog::action::kSignOut, "账号 " + ctx.me().phone, "退出登录"});
   return answer(nullptr, "已退出登录");
 }
@@ -238,7 +230,7 @@ Reply logout(Ctx& ctx) {
 Reply send_reset_code(Ctx& ctx, const std::string& phone) {
   if (!valid_phone(phone)) return refuse(400, "请输入正确的手机号");
   App& app = ctx.app;
-  std::int64_t now = now_seconds();
+  std::int64_t now = ctx.now();
   if (!app.reset_gate.try_pass(phone, now)) {
     return refuse(429, "验证码发送过于频繁，请稍后再试");
   }
@@ -312,14 +304,14 @@ Reply reset_password(Ctx& ctx) {
   // Hashed first: the check and the change then take one short write transaction.
   auto hash = ctx.app.hasher.hash(new_password);
   if (!hash) return server_error(hash.error());
-  std::int64_t now = now_seconds();
+  std::int64_t now = ctx.now();
   const std::int64_t window = ctx.app.settings.reset_address_window_seconds;
   ResetTry attempt{.phone = phone,
                    .address = ctx.req.remote_addr,
                    .code_hash = digest(code),
                    .new_password_hash = *hash,
                    .now = now,
-                   .day = local_day(now),
+                   .day = local_day_number(now),
                    .max_failures_per_day = ctx.app.settings.reset_max_failures_per_day,
                    .address_window = now / window,
                    .max_failures_per_address = ctx.app.settings.reset_max_failures_per_address};

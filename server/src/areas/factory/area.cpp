@@ -19,7 +19,7 @@ constexpr SchemaStep kSchema[] = {
 // Not a service: the one-time move of inline pictures into files, done before requests come.
 Result<void> move_media_at_start(Services&, App& app) {
   auto db = app.pool->acquire();
-  auto moved = move_inline_media(app.settings, *db);
+  auto moved = move_inline_media(app.settings, *db, app.clock->seconds());
   if (!moved) return fail("内联图片迁移失败: " + moved.error());
   if (moved->files > 0 || moved->materials > 0 || moved->history > 0) {
     spdlog::info("内联图片已迁移为文件: {} 个文件, {} 条素材, {} 条历史", moved->files,

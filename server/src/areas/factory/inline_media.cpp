@@ -63,8 +63,9 @@ std::optional<std::string> decoded(std::string_view address) {
 // Turns inline addresses of one owner into uploads, each address once.
 class Mover {
  public:
-  Mover(const Settings& settings, Connection& db, std::int64_t owner, MovedMedia& moved)
-      : settings_(settings), db_(db), owner_(owner), moved_(moved) {}
+  Mover(const Settings& settings, Connection& db, std::int64_t owner, MovedMedia& moved,
+        std::int64_t now)
+      : settings_(settings), db_(db), owner_(owner), moved_(moved), now_(now) {}
 
   // The upload address, or nothing when the bytes are of no known kind.
   Result<std::optional<std::string>> store(const std::string& address) {
@@ -73,7 +74,7 @@ class Mover {
     if (auto bytes = decoded(address)) {
       if (auto kind = uploads::sniff_media(*bytes)) {
         auto stored = uploads::store_bytes(settings_, db_, owner_, *bytes, *kind,
-                                           std::string("generated.") + kind->extension);
+                                           std::string("generated.") + kind->extension, now_);
         if (!stored) return fail(stored.error());
         url = stored->url;
         ++moved_.files;
@@ -88,6 +89,7 @@ class Mover {
   Connection& db_;
   std::int64_t owner_;
   MovedMedia& moved_;
+  std::int64_t now_;
   std::map<std::string, std::optional<std::string>> done_;
 };
 
@@ -201,14 +203,14 @@ Result<bool> move_material(Mover& mover, Connection& db, MaterialRow& m) {
 
 }  // namespace
 
-Result<MovedMedia> move_inline_media(const Settings& settings, Connection& db) {
+Result<MovedMedia> move_inline_media(const Settings& settings, Connection& db, std::int64_t now) {
   MovedMedia moved;
   auto tx = Transaction::begin(db);
   if (!tx) return fail(tx.error());
   std::map<std::int64_t, std::unique_ptr<Mover>> movers;
   auto mover_for = [&](std::int64_t owner) -> Mover& {
     auto& slot = movers[owner];
-    if (!slot) slot = std::make_unique<Mover>(settings, db, owner, moved);
+    if (!slot) slot = std::make_unique<Mover>(settings, db, owner, moved, now);
     return *slot;
   };
 

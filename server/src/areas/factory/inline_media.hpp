@@ -20,6 +20,6 @@ struct MovedMedia {
 // Idempotent: a second run finds nothing left to move. A picture whose bytes are of no
 // known kind (an SVG, say) stays an inline address in the material's picture list, never
 // in its text; such data in a history text is dropped.
-Result<MovedMedia> move_inline_media(const Settings& settings, Connection& db);
+Result<MovedMedia> move_inline_media(const Settings& settings, Connection& db, std::int64_t now);
 
 }  // namespace lumora::platform::factory

@@ -46,7 +46,7 @@ Reply add_history(Ctx& ctx) {
   in.config = body->contains("config") ? body->at("config").dump() : "null";
   if (in.config.size() > kMaxConfig) return refuse(400, "配置过长");
 
-  const std::int64_t now = now_seconds();
+  const std::int64_t now = ctx.now();
   auto id = insert_history(ctx.db(), ctx.me().id, in, now);
   if (!id) return server_error(id.error());
   return answer({{"id", *id}, {"createdAt", iso_time(now)}}, "已保存", 201);

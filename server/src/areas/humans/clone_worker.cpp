@@ -158,11 +158,13 @@ struct Outcome {
   std::optional<std::string> reason;
 };
 
-// One clone row: its table and the column its result address goes to.
+// One clone row: its table and the column its result address goes to, and the worker's clock
+// its changes are stamped with.
 struct Job {
   const char* table;
   const char* url_column;
   std::int64_t id;
+  const Clock* clock;
 };
 
 // Only a job still processing changes; a deleted row stays deleted.
@@ -178,7 +180,7 @@ void record(Connection& db, const Job& job, const Outcome& outcome) {
       .bind(3, outcome.url)
       .bind(4, outcome.provider)
       .bind(5, outcome.reason)
-      .bind(6, now_seconds())
+      .bind(6, job.clock->seconds())
       .bind(7, id);
   if (auto ok = stmt->run(); !ok) spdlog::error("克隆任务 {} 的结果无法写入: {}", id, ok.error());
 }
@@ -188,7 +190,7 @@ void set_progress(Connection& db, const Job& job, int progress) {
                          " SET progress = MAX(progress, ?1), updated_at = ?2"
                          " WHERE id = ?3 AND status = 'processing'");
   if (!stmt) return;
-  stmt->bind(1, progress).bind(2, now_seconds()).bind(3, job.id);
+  stmt->bind(1, progress).bind(2, job.clock->seconds()).bind(3, job.id);
   (void)stmt->run();
 }
 
@@ -250,7 +252,7 @@ void CloneWorker::process_voice(std::int64_t id) {
       id);
   if (!found || !*found) return;
   auto [user, name, gender, language, sample] = std::move(**found);
-  const Job job{"voice_clones", "sample_url", id};
+  const Job job{"voice_clones", "sample_url", id, config_.clock};
   set_progress(db_, job, 10);
 
   auto keys = owner_keys(config_, db_, user, job);
@@ -300,7 +302,7 @@ void CloneWorker::process_video(std::int64_t id) {
   if (!found || !*found) return;
   auto [user, name, type, description, image_url, video_url, human_name, human_description] =
       std::move(**found);
-  const Job job{"video_clones", "video_url", id};
+  const Job job{"video_clones", "video_url", id, config_.clock};
   set_progress(db_, job, 10);
 
   auto keys = owner_keys(config_, db_, user, job);

@@ -27,17 +27,19 @@ WorkerConfig worker_config(const Settings& settings, Clock& clock) {
     }
     return usable;
   };
-  config.note_use = [](Connection& db, std::int64_t key_id, bool success) {
-    ai::note_key_use(db, key_id, success);
+  // The clock outlives the worker: the app stops its services before it lets the clock go.
+  config.note_use = [&clock](Connection& db, std::int64_t key_id, bool success) {
+    ai::note_key_use(db, key_id, success, clock.seconds());
   };
   config.upload_file = [settings](Connection& db, std::int64_t user, const std::string& url) {
     return upload_file_of(settings, db, user, url);
   };
-  config.store_result = [settings](Connection& db, std::int64_t user, const Media& media,
-                                   const std::string& name) -> Result<std::string> {
+  config.store_result = [settings, &clock](Connection& db, std::int64_t user, const Media& media,
+                                           const std::string& name) -> Result<std::string> {
     auto kind = uploads::sniff_media(media.bytes);
     if (!kind) return fail("服务商返回的文件格式无法识别");
-    auto stored = uploads::store_bytes(settings, db, user, media.bytes, *kind, name);
+    auto stored =
+        uploads::store_bytes(settings, db, user, media.bytes, *kind, name, clock.seconds());
     if (!stored) return fail(stored.error());
     return stored->url;
   };

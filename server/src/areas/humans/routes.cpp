@@ -80,7 +80,7 @@ Reply get_humans(Ctx& ctx) {
 
 Reply create_human(Ctx& ctx) {
   LUMORA_TRY(input, read_human(ctx));
-  auto id = insert_human(ctx.db(), ctx.me().id, *input, now_seconds());
+  auto id = insert_human(ctx.db(), ctx.me().id, *input, ctx.now());
   if (!id) return server_error(id.error());
   auto human = load_human(ctx.db(), ctx.me().id, *id);
   if (!human || !*human) return server_error("new human vanished");
@@ -93,7 +93,7 @@ Reply change_human(Ctx& ctx) {
   if (!existing) return server_error(existing.error());
   if (!*existing) return refuse(404, "数字人不存在");
   LUMORA_TRY(input, read_human(ctx));
-  if (auto ok = update_human(ctx.db(), ctx.me().id, id, *input, now_seconds()); !ok) {
+  if (auto ok = update_human(ctx.db(), ctx.me().id, id, *input, ctx.now()); !ok) {
     return server_error(ok.error());
   }
   auto human = load_human(ctx.db(), ctx.me().id, id);
@@ -144,7 +144,7 @@ Reply create_voice(Ctx& ctx) {
   if (!owns_upload(ctx, audio)) return refuse(400, "声音样本不存在，请重新上传");
 
   VoiceInput in{naming->name, naming->description, *gender, *language, audio};
-  auto id = insert_voice(ctx.db(), ctx.me().id, in, now_seconds());
+  auto id = insert_voice(ctx.db(), ctx.me().id, in, ctx.now());
   if (!id) return server_error(id.error());
   return queued(ctx, CloneTable::Voice, *id, "声音克隆创建成功，处理中...");
 }
@@ -176,7 +176,7 @@ Reply create_video(Ctx& ctx) {
     if (!human) return server_error(human.error());
     if (!*human) return refuse(404, "数字人不存在");
   }
-  auto id = insert_video(ctx.db(), ctx.me().id, in, now_seconds());
+  auto id = insert_video(ctx.db(), ctx.me().id, in, ctx.now());
   if (!id) return server_error(id.error());
   return queued(ctx, CloneTable::Video, *id, "视频克隆任务已创建，处理中...");
 }

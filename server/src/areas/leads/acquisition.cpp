@@ -6,7 +6,7 @@
 
 #include "areas/leads/ai_text.hpp"
 #include "areas/social/connector.hpp"
-#include "areas/workspace/local_time.hpp"
+#include "core/dates.hpp"
 #include "core/feature_gate.hpp"
 #include "core/records.hpp"
 
@@ -101,12 +101,13 @@ LeadScore rule_score(const NewLead& lead) {
   return {score, quality_of(score)};
 }
 
-LeadScore score_lead(const Settings& settings, Connection& db, const NewLead& lead) {
+LeadScore score_lead(const Settings& settings, Connection& db, const NewLead& lead,
+                     std::int64_t now) {
   std::string prompt = "姓名：" + lead.name + "\n手机：" + (lead.phone.empty() ? "无" : "有") +
                        "\n邮箱：" + (lead.email.empty() ? "无" : "有") + "\n来源：" + lead.source +
                        "\n互动：" + lead.notes;
   auto reply =
-      ask_ai(settings, db, lead.user_id,
+      ask_ai(settings, db, lead.user_id, now,
              "你是销售线索评估助手。根据线索信息评估其购买意向，只回答一个 0 到 100 之间的整数。",
              prompt, std::chrono::seconds(10));
   if (reply) {
@@ -273,7 +274,7 @@ Result<std::int64_t> collect_due_leads(const Settings& settings, Connection& db,
       for (auto& p : *people) {
         NewLead lead{task.user_id, task.id,      p.name,  p.phone, p.email,
                      p.source,     task.channel, p.notes, "new"};
-        LeadScore score = score_lead(settings, db, lead);
+        LeadScore score = score_lead(settings, db, lead, now);
         found.emplace_back(std::move(lead), score);
       }
     }
@@ -306,14 +307,12 @@ Result<json> board(Connection& db, std::int64_t user_id, const std::string& peri
   std::vector<Bucket> buckets;
   if (period == "quarter") {
     for (int week = 12; week >= 0; --week) {
-      buckets.push_back({workspace::local_midnight(now, week * 7 + 6),
-                         workspace::local_midnight(now, week * 7 - 1)});
+      buckets.push_back({local_midnight(now, week * 7 + 6), local_midnight(now, week * 7 - 1)});
     }
   } else {
     int days = period == "month" ? 30 : 7;
     for (int back = days - 1; back >= 0; --back) {
-      buckets.push_back(
-          {workspace::local_midnight(now, back), workspace::local_midnight(now, back - 1)});
+      buckets.push_back({local_midnight(now, back), local_midnight(now, back - 1)});
     }
   }
   std::int64_t since = buckets.front().start;
@@ -328,7 +327,7 @@ Result<json> board(Connection& db, std::int64_t user_id, const std::string& peri
         b.start, b.end);
     if (!counts) return fail(counts.error());
     auto [leads, conversions] = counts->value_or(std::pair<std::int64_t, std::int64_t>(0, 0));
-    trend.push_back({{"label", workspace::local_time(b.start + 3600, "%m-%d")},
+    trend.push_back({{"label", local_time(b.start + 3600, "%m-%d")},
                      {"leads", leads},
                      {"conversions", conversions}});
   }

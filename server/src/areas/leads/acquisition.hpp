@@ -38,7 +38,8 @@ struct LeadScore {
 LeadScore rule_score(const NewLead& lead);
 std::string quality_of(int score);
 // The AI's score when the user has a provider that answers with a number, else the rule's.
-LeadScore score_lead(const Settings& settings, Connection& db, const NewLead& lead);
+LeadScore score_lead(const Settings& settings, Connection& db, const NewLead& lead,
+                     std::int64_t now);
 
 Result<std::int64_t> insert_lead(Connection& db, const NewLead& lead, const LeadScore& score,
                                  std::int64_t now);

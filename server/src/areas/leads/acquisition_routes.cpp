@@ -14,14 +14,12 @@ namespace {
 constexpr const char* kNoLead = "潜客不存在";
 constexpr const char* kNoTask = "任务不存在";
 
-std::int64_t now_of(Ctx& ctx) { return ctx.app.clock->seconds(); }
-
 Reply dashboard(Ctx& ctx) {
   std::string period = query(ctx.req, "period").value_or("week");
   if (period != "week" && period != "month" && period != "quarter") {
     return refuse(400, "统计周期无效（可选 week、month、quarter）");
   }
-  return answer_stored(board(ctx.db(), ctx.me().id, period, now_of(ctx)));
+  return answer_stored(board(ctx.db(), ctx.me().id, period, ctx.now()));
 }
 
 Reply list_leads(Ctx& ctx) {
@@ -65,7 +63,7 @@ Reply put_lead(Ctx& ctx) {
   }
   if (c.status && !one_of(kLeadStates, *c.status)) return refuse(400, "潜客状态无效");
   if (c.notes && char_count(*c.notes) > 1000) return refuse(400, "备注不能超过1000个字符");
-  auto changed = update_lead(ctx.db(), ctx.me().id, ctx.id_param(), c, now_of(ctx));
+  auto changed = update_lead(ctx.db(), ctx.me().id, ctx.id_param(), c, ctx.now());
   if (!changed) return server_error(changed.error());
   if (!*changed) return refuse(404, kNoLead);
   return answer_found(load_lead(ctx.db(), ctx.me().id, ctx.id_param()), kNoLead, "潜客更新成功");
@@ -87,7 +85,7 @@ Reply followup(Ctx& ctx) {
   if (next && !next->empty() && !local_day_start(*next) && !parse_iso_time(*next)) {
     return refuse(400, "下次跟进日期（nextDate）格式应为 YYYY-MM-DD");
   }
-  std::int64_t now = now_of(ctx);
+  std::int64_t now = ctx.now();
   auto id = add_followup(ctx.db(), ctx.me().id, ctx.id_param(), content, next, now);
   if (!id) return server_error(id.error());
   if (!*id) return refuse(404, kNoLead);
@@ -138,7 +136,7 @@ Reply post_task(Ctx& ctx) {
   LUMORA_TRY(body, parse_body(ctx.req));
   LUMORA_TRY(t, read_task_fields(*body, true));
   auto id = insert_acquisition_task(ctx.db(), ctx.me().id, *t->title, *t->channel, *t->target_count,
-                                    now_of(ctx));
+                                    ctx.now());
   if (!id) return server_error(id.error());
   return answer_found(load_acquisition_task(ctx.db(), ctx.me().id, *id), kNoTask, "任务创建成功",
                       201);
@@ -147,7 +145,7 @@ Reply post_task(Ctx& ctx) {
 Reply put_task(Ctx& ctx) {
   LUMORA_TRY(body, parse_body(ctx.req));
   LUMORA_TRY(t, read_task_fields(*body, false));
-  auto changed = update_acquisition_task(ctx.db(), ctx.me().id, ctx.id_param(), *t, now_of(ctx));
+  auto changed = update_acquisition_task(ctx.db(), ctx.me().id, ctx.id_param(), *t, ctx.now());
   if (!changed) return server_error(changed.error());
   if (!*changed) return refuse(404, kNoTask);
   return answer_found(load_acquisition_task(ctx.db(), ctx.me().id, ctx.id_param()), kNoTask,
@@ -163,7 +161,7 @@ Reply change_state(Ctx& ctx, const char* status, const char* done) {
       t["actualCount"].get<std::int64_t>() >= t["targetCount"].get<std::int64_t>()) {
     return refuse(400, "任务已达到目标数量，请调高目标数量后再启动");
   }
-  auto changed = set_task_state(ctx.db(), ctx.me().id, ctx.id_param(), status, now_of(ctx));
+  auto changed = set_task_state(ctx.db(), ctx.me().id, ctx.id_param(), status, ctx.now());
   if (!changed) return server_error(changed.error());
   return answer_found(load_acquisition_task(ctx.db(), ctx.me().id, ctx.id_param()), kNoTask, done);
 }

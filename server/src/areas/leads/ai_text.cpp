@@ -55,7 +55,7 @@ struct Try {
 
 void note_usage(const Settings& settings, Connection& db, std::int64_t user_id, const Try& t,
                 std::string_view feature, const nlohmann::json& reply, bool success,
-                std::int64_t latency_ms) {
+                std::int64_t latency_ms, std::int64_t now) {
   ai::TokenCounts tokens = ai::token_counts(reply);
   ai::UsageRecord record{user_id,       t.provider,        t.model,      feature,
                          tokens.prompt, tokens.completion, tokens.total, success};
@@ -66,7 +66,7 @@ void note_usage(const Settings& settings, Connection& db, std::int64_t user_id, 
     record.registry_type = t.registry->type;
     record.registry_name = t.registry->name;
   }
-  if (auto ok = ai::record_usage(db, record, now_seconds()); !ok) {
+  if (auto ok = ai::record_usage(db, record, now); !ok) {
     spdlog::warn("token usage not recorded: {}", ok.error());
   }
 }
@@ -88,8 +88,9 @@ std::vector<Try> tries_of(const providers::PlatformRoute& route) {
 }  // namespace
 
 std::optional<std::string> ask_ai(const Settings& settings, Connection& db, std::int64_t user_id,
-                                  const std::string& system, const std::string& prompt,
-                                  std::chrono::seconds budget, std::string_view feature) {
+                                  std::int64_t now, const std::string& system,
+                                  const std::string& prompt, std::chrono::seconds budget,
+                                  std::string_view feature) {
   auto route = providers::platform_route(settings, db, user_id, providers::Call::Chat);
   if (!route) {
     spdlog::warn("AI providers unreadable: {}", route.error());
@@ -116,8 +117,8 @@ std::optional<std::string> ask_ai(const Settings& settings, Connection& db, std:
     bool ok = reply && reply->ok();
     std::optional<std::string> text = ok ? reply_text(reply->json) : std::nullopt;
     note_usage(settings, db, user_id, t, feature, ok ? reply->json : nlohmann::json(),
-               text.has_value(), latency);
-    if (t.key_id) ai::note_key_use(db, t.key_id, text.has_value());
+               text.has_value(), latency, now);
+    if (t.key_id) ai::note_key_use(db, t.key_id, text.has_value(), now);
     if (text) return text;
     spdlog::warn("AI text via {} failed: {}", t.code,
                  reply ? ai::reply_failure(t.label, *reply) : reply.error());

@@ -16,9 +16,10 @@ namespace lumora::platform::leads {
 // The answer of the first provider that answers, chosen as every platform call chooses (the
 // user's own keys, else the administrators' registry), or nothing when there is none or none
 // answers within `budget` (callers then use their own rule). Every try is recorded in the
-// token usage under `feature`.
+// token usage under `feature`, at `now`.
 std::optional<std::string> ask_ai(const Settings& settings, Connection& db, std::int64_t user_id,
-                                  const std::string& system, const std::string& prompt,
-                                  std::chrono::seconds budget, std::string_view feature = "text");
+                                  std::int64_t now, const std::string& system,
+                                  const std::string& prompt, std::chrono::seconds budget,
+                                  std::string_view feature = "text");
 
 }  // namespace lumora::platform::leads

@@ -7,7 +7,7 @@
 
 #include "areas/social/connector.hpp"
 #include "areas/social/platforms.hpp"
-#include "areas/workspace/local_time.hpp"
+#include "core/dates.hpp"
 #include "core/records.hpp"
 
 namespace lumora::platform::leads {
@@ -57,7 +57,7 @@ Result<AccountNext> account_next(const Settings::CommentLimit& limit, Connection
                                  const AccountLoad& load, std::int64_t now) {
   if (load.broken) return AccountNext{};
   if (load.today >= limit.per_day) {
-    return AccountNext{workspace::local_midnight(now, 0) + 86400, true};
+    return AccountNext{local_midnight(now, 0) + 86400, true};
   }
   if (load.last_hour < limit.per_hour) return AccountNext{now, false};
   // The window counts attempts after now - 3600: the slot frees an hour after the attempt that
@@ -131,7 +131,7 @@ Result<std::vector<AccountLoad>> account_loads(const Settings& settings, Connect
   auto accounts = social::list_accounts(db, user_id, platform);
   if (!accounts) return fail(accounts.error());
   std::vector<AccountLoad> out;
-  std::int64_t midnight = workspace::local_midnight(now, 0);
+  std::int64_t midnight = local_midnight(now, 0);
   for (auto it = accounts->rbegin(); it != accounts->rend(); ++it) {
     AccountLoad load;
     load.account = *it;
@@ -183,7 +183,7 @@ Result<json> quota(const Settings& settings, Connection& db, std::int64_t user_i
       db,
       "SELECT COUNT(*) FROM comment_deliveries WHERE user_id = ? AND platform = ?"
       " AND created_at >= ?",
-      user_id, platform, workspace::local_midnight(now, 0));
+      user_id, platform, local_midnight(now, 0));
   if (!used) return fail(used.error());
   std::int64_t n = used->value_or(0);
   json out{{"platform", platform},

@@ -13,8 +13,6 @@ namespace {
 
 constexpr const char* kNoTask = "任务不存在";
 
-std::int64_t now_of(Ctx& ctx) { return ctx.app.clock->seconds(); }
-
 bool web_address(const std::string& url) {
   return (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) && url.size() > 8 &&
          url.size() <= 1000 && url.find_first_of(" \t\r\n") == std::string::npos;
@@ -41,11 +39,11 @@ Reply limits(Ctx& ctx) { return answer(limits_json(ctx.app.settings)); }
 Reply get_quota(Ctx& ctx) {
   auto platform = query(ctx.req, "platform");
   if (!platform) return answer({{"used", 0}, {"limit", 0}, {"remaining", 0}});
-  return answer_stored(quota(ctx.app.settings, ctx.db(), ctx.me().id, *platform, now_of(ctx)));
+  return answer_stored(quota(ctx.app.settings, ctx.db(), ctx.me().id, *platform, ctx.now()));
 }
 
 Reply get_risk(Ctx& ctx) {
-  return answer_stored(risk(ctx.app.settings, ctx.db(), ctx.me().id, now_of(ctx)));
+  return answer_stored(risk(ctx.app.settings, ctx.db(), ctx.me().id, ctx.now()));
 }
 
 struct CommentInput {
@@ -70,7 +68,7 @@ Reply preview(Ctx& ctx) {
   if (!limits_for(ctx.app.settings, in->platform))
     return refuse(400, "不支持的平台: " + in->platform);
   auto script =
-      write_comment(ctx.app.settings, ctx.db(), ctx.me().id, in->platform, in->topic, now_of(ctx));
+      write_comment(ctx.app.settings, ctx.db(), ctx.me().id, in->platform, in->topic, ctx.now());
   if (!script) return server_error(script.error());
   if (!*script) return refuse(409, "近 7 天内该主题的话术均已发送过，请更换主题词");
   return answer({{"script", (*script)->text},
@@ -94,7 +92,7 @@ Reply send(Ctx& ctx) {
     return refuse(400, "不支持的平台: " + in->platform);
 
   SendRequest request{in->platform, target, in->topic, account_id, std::nullopt};
-  auto result = send_comment(ctx.app.settings, ctx.db(), ctx.me().id, request, now_of(ctx));
+  auto result = send_comment(ctx.app.settings, ctx.db(), ctx.me().id, request, ctx.now());
   if (!result) return server_error(result.error());
   if (result->code == 404) return refuse(404, result->message);
   return answer(send_result_json(*result), result->message);
@@ -118,7 +116,7 @@ Reply report(Ctx& ctx) {
   if (status != "deleted" && status != "limited" && status != "folded") {
     return refuse(400, "反馈状态无效（可选 deleted、limited、folded）");
   }
-  auto done = report_delivery(ctx.db(), ctx.me().id, ctx.id_param(), status, now_of(ctx));
+  auto done = report_delivery(ctx.db(), ctx.me().id, ctx.id_param(), status, ctx.now());
   if (!done) return server_error(done.error());
   if (*done == ReportOutcome::Missing) return refuse(404, "发送记录不存在");
   if (*done == ReportOutcome::NotShown) return refuse(400, "只能反馈已发送成功的评论");
@@ -198,7 +196,7 @@ Reply create_task(Ctx& ctx) {
   blank.platform = "douyin";
   LUMORA_TRY(task, read_task(ctx.app.settings, *body, blank));
   if (!body->contains("platform")) return refuse(400, "请选择目标平台");
-  auto id = insert_task(ctx.db(), *task, now_of(ctx));
+  auto id = insert_task(ctx.db(), *task, ctx.now());
   if (!id) return server_error(id.error());
   auto saved = load_task(ctx.db(), ctx.me().id, *id);
   if (!saved || !*saved) return server_error(saved ? "task vanished" : saved.error());
@@ -211,7 +209,7 @@ Reply update(Ctx& ctx) {
   if (!current) return server_error(current.error());
   if (!*current) return refuse(404, kNoTask);
   LUMORA_TRY(task, read_task(ctx.app.settings, *body, **current));
-  auto saved = update_task(ctx.db(), *task, now_of(ctx));
+  auto saved = update_task(ctx.db(), *task, ctx.now());
   if (!saved) return server_error(saved.error());
   const char* message = body->size() == 1 && body->contains("active")
                             ? (task->active ? "任务已启用" : "任务已暂停")
@@ -228,7 +226,7 @@ Reply run_now(Ctx& ctx) {
   auto task = load_task(ctx.db(), ctx.me().id, ctx.id_param());
   if (!task) return server_error(task.error());
   if (!*task) return refuse(404, kNoTask);
-  auto round = run_round(ctx.app.settings, ctx.db(), **task, now_of(ctx));
+  auto round = run_round(ctx.app.settings, ctx.db(), **task, ctx.now());
   if (!round) return server_error(round.error());
   return answer(round_json(*round), "执行完成");
 }

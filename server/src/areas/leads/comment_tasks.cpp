@@ -2,7 +2,7 @@
 
 #include "areas/leads/comment_engine.hpp"
 #include "areas/social/platforms.hpp"
-#include "areas/workspace/local_time.hpp"
+#include "core/dates.hpp"
 #include "core/feature_gate.hpp"
 #include "core/json_text.hpp"
 #include "core/query.hpp"
@@ -118,7 +118,7 @@ json round_json(const RoundResult& r) {
 Result<RoundResult> run_round(const Settings& settings, Connection& db, const CommentTask& task,
                               std::int64_t now) {
   RoundResult round;
-  std::int64_t midnight = workspace::local_midnight(now, 0);
+  std::int64_t midnight = local_midnight(now, 0);
   auto posted_today = sql::value<std::int64_t>(
       db,
       "SELECT COUNT(*) FROM comment_task_runs WHERE task_id = ? AND posted = 1"

@@ -55,14 +55,14 @@ Result<std::set<std::string>> recent_texts(Connection& db, std::int64_t user_id,
 
 std::optional<std::string> ai_comment(const Settings& settings, Connection& db,
                                       std::int64_t user_id, std::string_view platform_name,
-                                      std::string_view topic, int variant) {
+                                      std::string_view topic, int variant, std::int64_t now) {
   std::string system = "你是" + std::string(platform_name) +
                        "上的真实用户，为一条内容写一句真诚自然的评论：30字以内，不含联系方式、"
                        "链接和营销敏感词，只输出评论正文。";
   std::string prompt = "主题：" + std::string(topic.empty() ? "这条内容" : topic);
   if (variant > 0)
     prompt += "。请换一种和之前完全不同的说法（第" + std::to_string(variant + 1) + "版）";
-  auto text = ask_ai(settings, db, user_id, system, prompt, std::chrono::seconds(12));
+  auto text = ask_ai(settings, db, user_id, now, system, prompt, std::chrono::seconds(12));
   if (!text) return std::nullopt;
   std::string clean = trimmed(*text);
   // Models like to quote their answer.
@@ -139,7 +139,7 @@ Result<std::optional<Script>> write_comment(const Settings& settings, Connection
     std::optional<std::string> text;
     // Two tries with the AI; a model that keeps repeating itself hands over to the templates.
     if (ai_available && variant < 2) {
-      text = ai_comment(settings, db, user_id, name, topic, variant);
+      text = ai_comment(settings, db, user_id, name, topic, variant, now);
       if (!text) ai_available = false;
       script.by_ai = text.has_value();
     }

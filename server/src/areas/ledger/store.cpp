@@ -1,8 +1,8 @@
 #include "areas/ledger/store.hpp"
 
 #include <climits>
-#include <ctime>
 
+#include "core/dates.hpp"
 #include "core/records.hpp"
 #include "core/sort_order.hpp"
 
@@ -10,15 +10,6 @@ namespace lumora::platform::ledger {
 namespace {
 
 double yuan(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
-
-std::string month_label(std::int64_t seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  char buffer[16];
-  std::strftime(buffer, sizeof buffer, "%Y-%m", &parts);
-  return buffer;
-}
 
 // Commissions of the scope that count as earned (failed ones never do).
 constexpr const char* kEarned =
@@ -154,19 +145,6 @@ Result<MarkOutcome> mark_pending_entries(Connection& db, const std::vector<std::
   return out;
 }
 
-std::int64_t local_month_start(std::int64_t now, int months_back) {
-  std::time_t t = static_cast<std::time_t>(now);
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  parts.tm_mday = 1;
-  parts.tm_hour = 0;
-  parts.tm_min = 0;
-  parts.tm_sec = 0;
-  parts.tm_mon -= months_back;
-  parts.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&parts));
-}
-
 Result<json> settlement_overview(Connection& db, std::optional<std::int64_t> agent_id,
                                  std::int64_t now) {
   constexpr std::int64_t kEver = 0;
@@ -187,7 +165,7 @@ Result<json> settlement_overview(Connection& db, std::optional<std::int64_t> age
     std::int64_t to = local_month_start(now, back - 1);
     auto amount = cents_sum(db, between, agent_id, from, to);
     if (!amount) return fail(amount.error());
-    trend.push_back({{"month", month_label(from)}, {"amount", yuan(*amount)}});
+    trend.push_back({{"month", local_time(from, "%Y-%m")}, {"amount", yuan(*amount)}});
   }
 
   double rate = 0;

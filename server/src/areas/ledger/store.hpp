@@ -64,9 +64,6 @@ struct MarkOutcome {
 Result<MarkOutcome> mark_pending_entries(Connection& db, const std::vector<std::int64_t>& ids,
                                          const std::string& status, std::int64_t now);
 
-// Seconds at local midnight of the first day of the month `months_back` months before `now`'s.
-std::int64_t local_month_start(std::int64_t now, int months_back);
-
 // `totalEarnings`, `monthEarnings`, `pendingEarnings`, `balance` (commissions; failed ones
 // never count; the balance is what has been settled), `commissionRate`, `customerCount`,
 // `monthlyTrend` (six local months, oldest first: `month` "YYYY-MM", `amount`).

@@ -67,9 +67,8 @@ Reply upload(Ctx& ctx) {
   std::from_chars(length.data(), length.data() + length.size(), declared);
   // The file cannot be longer than the body, so the body's length is room enough; taken in the
   // transaction that checks the quota, parallel uploads cannot pass on the same free space.
-  auto reserved =
-      uploads::reserve_room(ctx.db(), ctx.me().id, settings.user_quota_bytes, declared,
-                            static_cast<std::int64_t>(kMultipartSlack), ctx.app.clock->seconds());
+  auto reserved = uploads::reserve_room(ctx.db(), ctx.me().id, settings.user_quota_bytes, declared,
+                                        static_cast<std::int64_t>(kMultipartSlack), ctx.now());
   if (!reserved) return server_error(reserved.error());
   if (!*reserved) return refuse(413, kQuotaFull);
   HeldRoom held{&ctx.db(), (*reserved)->id};
@@ -131,7 +130,7 @@ Reply upload(Ctx& ctx) {
   auto tx = Transaction::begin(ctx.db());
   if (!tx) return server_error(tx.error());
   auto stored = uploads::adopt_file(settings, ctx.db(), ctx.me().id, part.path, *kind,
-                                    filename.empty() ? "upload" : filename);
+                                    filename.empty() ? "upload" : filename, ctx.now());
   if (!stored) return server_error(stored.error());
   part.path.clear();
   auto released = uploads::release_room(ctx.db(), held.id);
@@ -200,7 +199,7 @@ Reply aigc_badge(Ctx& ctx) {
   std::string stem = std::filesystem::path((*source)->original_name).stem().string();
   auto stored = uploads::adopt_file(ctx.app.settings, ctx.db(), ctx.me().id, output,
                                     uploads::MediaKind{"mp4", "video/mp4"},
-                                    (stem.empty() ? "video" : stem) + "-aigc.mp4");
+                                    (stem.empty() ? "video" : stem) + "-aigc.mp4", ctx.now());
   if (!stored) {
     std::error_code ignored;
     std::filesystem::remove(output, ignored);

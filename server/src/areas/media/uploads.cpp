@@ -33,7 +33,7 @@ std::optional<std::string> upload_path(std::string_view url) {
 
 Result<StoredUpload> record(const Settings& settings, Connection& db, std::int64_t user_id,
                             const std::string& name, std::int64_t size, const MediaKind& kind,
-                            std::string_view original_name) {
+                            std::string_view original_name, std::int64_t now) {
   StoredUpload upload;
   upload.user_id = user_id;
   upload.url = std::string(kPrefix) + std::to_string(user_id) + "/" + name;
@@ -42,7 +42,7 @@ Result<StoredUpload> record(const Settings& settings, Connection& db, std::int64
   upload.mime_type = kind.mime_type;
   upload.size = size;
   auto id = insert_upload(
-      db, {user_id, upload.url, name, upload.original_name, upload.mime_type, size}, now_seconds());
+      db, {user_id, upload.url, name, upload.original_name, upload.mime_type, size}, now);
   if (!id) {
     std::error_code ignored;
     std::filesystem::remove(upload.path, ignored);
@@ -113,7 +113,7 @@ Result<std::optional<StoredUpload>> owned_upload(const Settings& settings, Conne
 
 Result<StoredUpload> store_bytes(const Settings& settings, Connection& db, std::int64_t user_id,
                                  std::string_view bytes, const MediaKind& kind,
-                                 std::string_view original_name) {
+                                 std::string_view original_name, std::int64_t now) {
   auto dir = user_dir(settings, user_id);
   if (!dir) return fail(dir.error());
   // A generated name: the uploaded name never reaches the file system.
@@ -136,12 +136,12 @@ Result<StoredUpload> store_bytes(const Settings& settings, Connection& db, std::
     return fail("无法保存文件: " + ec.message());
   }
   return record(settings, db, user_id, name, static_cast<std::int64_t>(bytes.size()), kind,
-                original_name);
+                original_name, now);
 }
 
 Result<StoredUpload> adopt_file(const Settings& settings, Connection& db, std::int64_t user_id,
                                 const std::filesystem::path& file, const MediaKind& kind,
-                                std::string_view original_name) {
+                                std::string_view original_name, std::int64_t now) {
   auto dir = user_dir(settings, user_id);
   if (!dir) return fail(dir.error());
   std::error_code ec;
@@ -150,7 +150,8 @@ Result<StoredUpload> adopt_file(const Settings& settings, Connection& db, std::i
   std::string name = random_hex(16) + "." + kind.extension;
   std::filesystem::rename(file, *dir / name, ec);
   if (ec) return fail("无法保存文件: " + ec.message());
-  return record(settings, db, user_id, name, static_cast<std::int64_t>(size), kind, original_name);
+  return record(settings, db, user_id, name, static_cast<std::int64_t>(size), kind, original_name,
+                now);
 }
 
 Result<void> release_unreferenced(const Settings& settings, Connection& db, std::int64_t user_id,

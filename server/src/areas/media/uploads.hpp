@@ -41,13 +41,13 @@ Result<std::optional<StoredUpload>> owned_upload(const Settings& settings, Conne
 // Stores bytes as a new upload of `user_id` under a generated name.
 Result<StoredUpload> store_bytes(const Settings& settings, Connection& db, std::int64_t user_id,
                                  std::string_view bytes, const MediaKind& kind,
-                                 std::string_view original_name);
+                                 std::string_view original_name, std::int64_t now);
 
 // Moves a finished file (on the same file system, e.g. made in uploads_dir()/tmp)
 // in as a new upload of `user_id`.
 Result<StoredUpload> adopt_file(const Settings& settings, Connection& db, std::int64_t user_id,
                                 const std::filesystem::path& file, const MediaKind& kind,
-                                std::string_view original_name);
+                                std::string_view original_name, std::int64_t now);
 
 // Removes the uploads behind `urls` (the user's own, "/uploads/…") that no record refers to
 // any more: the row and the file. Called after the record that held them was deleted.

@@ -147,11 +147,12 @@ std::unexpected<ApiError> run_failure(const media::ProcessOutcome& run, const ch
 
 // Takes the finished file in as a new upload of the user; the answer's data.
 Result<json> store_result(const Settings& settings, Connection& db, std::int64_t user_id,
-                          const std::filesystem::path& output, const std::string& name) {
+                          const std::filesystem::path& output, const std::string& name,
+                          std::int64_t now) {
   auto scratch = output.parent_path();
   auto info = media::probe_media(settings.ffmpeg, output, scratch);
-  auto stored =
-      uploads::adopt_file(settings, db, user_id, output, uploads::MediaKind{"mp4", kMp4}, name);
+  auto stored = uploads::adopt_file(settings, db, user_id, output, uploads::MediaKind{"mp4", kMp4},
+                                    name, now);
   if (!stored) return fail(stored.error());
   json data = {{"videoUrl", stored->url}, {"size", stored->size}};
   if (info && *info && (*info)->duration > 0) data["duration"] = (*info)->duration;
@@ -202,7 +203,7 @@ JobOutcome finish_run(App& app, PreparedRun& run, const media::RunWatch* watch, 
     lease.emplace(app.pool->acquire());
     db = &**lease;
   }
-  auto data = store_result(settings, *db, run.user_id, run.output, run.name);
+  auto data = store_result(settings, *db, run.user_id, run.output, run.name, app.clock->seconds());
   if (!data) {
     spdlog::error("storing a video job's file: {}", data.error());
     return JobOutcome{false, nullptr, kServerErrorText, "", 500};

@@ -16,7 +16,7 @@ void note_as(Ctx& ctx, const AuthUser& actor, const Entry& entry) {
                 std::string(entry.target),
                 std::string(entry.detail),
                 ctx.req.remote_addr,
-                now_seconds()};
+                ctx.now()};
   if (auto ok = add_record(ctx.db(), record); !ok) {
     spdlog::warn("operation log not written: {}", ok.error());
   }

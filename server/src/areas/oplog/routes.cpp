@@ -33,7 +33,7 @@ Reply logs(Ctx& ctx) {
 Reply stats(Ctx& ctx) {
   auto days = query_id(ctx.req, "days");
   if (!days || (*days && (**days < 1 || **days > 90))) return refuse(400, "统计天数须为 1-90");
-  return answer_stored(log_stats(ctx.db(), static_cast<int>(days->value_or(7)), now_seconds()));
+  return answer_stored(log_stats(ctx.db(), static_cast<int>(days->value_or(7)), ctx.now()));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "areas/oplog/store.hpp"
 
-#include "areas/workspace/local_time.hpp"
+#include "core/dates.hpp"
 #include "core/records.hpp"
 #include "core/sort_order.hpp"
 
@@ -56,17 +56,16 @@ Result<json> log_stats(Connection& db, int days, std::int64_t now) {
   };
   auto total = sql::value<std::int64_t>(db, "SELECT COUNT(*) FROM operation_logs");
   if (!total) return fail(total.error());
-  const std::int64_t tomorrow = workspace::local_midnight(now, -1);
-  auto today = count_between(workspace::local_midnight(now, 0), tomorrow);
+  const std::int64_t tomorrow = local_midnight(now, -1);
+  auto today = count_between(local_midnight(now, 0), tomorrow);
   if (!today) return fail(today.error());
   json daily = json::array();
   for (int back = days - 1; back >= 0; --back) {
-    auto n = count_between(workspace::local_midnight(now, back),
-                           workspace::local_midnight(now, back - 1));
+    auto n = count_between(local_midnight(now, back), local_midnight(now, back - 1));
     if (!n) return fail(n.error());
-    daily.push_back({{"date", workspace::local_date(now, back)}, {"count", *n}});
+    daily.push_back({{"date", local_date(now, back)}, {"count", *n}});
   }
-  const std::int64_t since = workspace::local_midnight(now, days - 1);
+  const std::int64_t since = local_midnight(now, days - 1);
   auto period = count_between(since, tomorrow);
   if (!period) return fail(period.error());
   auto by_action = sql::json_rows(

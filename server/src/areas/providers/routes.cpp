@@ -138,7 +138,7 @@ Reply get_providers(Ctx& ctx) { return answer_stored(list_providers(ctx.db())); 
 Reply create_provider(Ctx& ctx) {
   LUMORA_TRY(in, read_body(ctx, true));
   LUMORA_TRY(box, box_of(ctx));
-  LUMORA_TRY(id, stored(insert_provider(ctx.db(), **box, *in, now_seconds())));
+  LUMORA_TRY(id, stored(insert_provider(ctx.db(), **box, *in, ctx.now())));
   LUMORA_TRY(record, stored_provider(ctx, *id));
   bool has_key = in->api_key && !in->api_key->empty();
   oplog::note(ctx, {oplog::action::kCreate, target_of(*in->name),
@@ -149,7 +149,7 @@ Reply create_provider(Ctx& ctx) {
 Reply change_provider(Ctx& ctx) {
   LUMORA_TRY(in, read_body(ctx, false));
   LUMORA_TRY(box, box_of(ctx));
-  LUMORA_TRY(found, stored(update_provider(ctx.db(), **box, ctx.id_param(), *in, now_seconds())));
+  LUMORA_TRY(found, stored(update_provider(ctx.db(), **box, ctx.id_param(), *in, ctx.now())));
   if (!*found) return refuse(404, kMissing);
   LUMORA_TRY(record, stored_provider(ctx, ctx.id_param()));
   oplog::note(ctx, {oplog::action::kUpdate, target_of((*record)["name"].get<std::string>()),
@@ -158,7 +158,7 @@ Reply change_provider(Ctx& ctx) {
 }
 
 Reply toggle(Ctx& ctx) {
-  LUMORA_TRY(state, stored(toggle_provider(ctx.db(), ctx.id_param(), now_seconds())));
+  LUMORA_TRY(state, stored(toggle_provider(ctx.db(), ctx.id_param(), ctx.now())));
   if (!*state) return refuse(404, kMissing);
   LUMORA_TRY(record, stored_provider(ctx, ctx.id_param()));
   std::string name = (*record)["name"].get<std::string>();
@@ -177,7 +177,7 @@ Reply remove_provider(Ctx& ctx) {
   return answer(nullptr, "已删除");
 }
 
-Reply get_usage(Ctx& ctx) { return answer_stored(usage_statistics(ctx.db(), now_seconds())); }
+Reply get_usage(Ctx& ctx) { return answer_stored(usage_statistics(ctx.db(), ctx.now())); }
 
 }  // namespace
 

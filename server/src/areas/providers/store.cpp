@@ -4,7 +4,7 @@
 #include <map>
 
 #include "areas/providers/catalog.hpp"
-#include "areas/workspace/local_time.hpp"
+#include "core/dates.hpp"
 #include "core/query.hpp"
 #include "core/records.hpp"
 
@@ -193,11 +193,11 @@ Result<json> usage_statistics(Connection& db, std::int64_t now) {
   if (!usage) return fail(usage.error());
 
   // Seven local days, oldest first, each present even without calls.
-  std::int64_t since = workspace::local_midnight(now, 6);
+  std::int64_t since = local_midnight(now, 6);
   json trend = json::array();
   std::map<std::string, std::size_t> day_index;
   for (int back = 6; back >= 0; --back) {
-    std::string date = workspace::local_date(now, back);
+    std::string date = local_date(now, back);
     day_index[date] = trend.size();
     trend.push_back({{"date", date}, {"calls", 0}, {"cost", 0.0}, {"tokens", 0}});
   }
@@ -215,7 +215,7 @@ Result<json> usage_statistics(Connection& db, std::int64_t now) {
   if (!rows) return fail(rows.error());
   std::map<std::string, std::int64_t> day_cost;
   for (const auto& row : *rows) {
-    std::string date = workspace::local_time(row.at, "%Y-%m-%d");
+    std::string date = local_time(row.at, "%Y-%m-%d");
     auto at = day_index.find(date);
     if (at == day_index.end()) continue;
     json& day = trend[at->second];

@@ -15,8 +15,6 @@ constexpr const char* kNoJob = "岗位不存在";
 constexpr const char* kNoCandidate = "候选人不存在";
 constexpr const char* kNoConfig = "搜索配置不存在";
 
-std::int64_t now_of(Ctx& ctx) { return ctx.app.clock->seconds(); }
-
 // Where the caller reaches this server, for the source pages of the demonstration platform.
 std::string origin_of(Ctx& ctx) {
   if (!ctx.app.settings.public_origin.empty()) return ctx.app.settings.public_origin;
@@ -130,7 +128,7 @@ Reply post_job(Ctx& ctx) {
       *job->salary_min.value > *job->salary_max.value) {
     return refuse(400, "最低薪资不能高于最高薪资");
   }
-  auto id = insert_job(ctx.db(), ctx.me().id, *job, now_of(ctx));
+  auto id = insert_job(ctx.db(), ctx.me().id, *job, ctx.now());
   if (!id) return server_error(id.error());
   return answer_found(load_job(ctx.db(), ctx.me().id, *id), kNoJob, "岗位发布成功", 201);
 }
@@ -143,7 +141,7 @@ Reply put_job(Ctx& ctx) {
   auto low = job->salary_min.given ? job->salary_min.value : (*now_salaries)->min;
   auto high = job->salary_max.given ? job->salary_max.value : (*now_salaries)->max;
   if (low && high && *low > *high) return refuse(400, "最低薪资不能高于最高薪资");
-  auto changed = update_job(ctx.db(), ctx.me().id, ctx.id_param(), *job, now_of(ctx));
+  auto changed = update_job(ctx.db(), ctx.me().id, ctx.id_param(), *job, ctx.now());
   if (!changed) return server_error(changed.error());
   if (!*changed) return refuse(404, kNoJob);
   bool status_only = body->size() == 1 && job->status;
@@ -156,9 +154,7 @@ Reply del_job(Ctx& ctx) {
                          answer(json{{"id", ctx.id_param()}}, "岗位已删除"));
 }
 
-Reply pipeline(Ctx& ctx) {
-  return answer_stored(pipeline_stats(ctx.db(), ctx.me().id, now_of(ctx)));
-}
+Reply pipeline(Ctx& ctx) { return answer_stored(pipeline_stats(ctx.db(), ctx.me().id, ctx.now())); }
 
 // ---- candidates -------------------------------------------------------------------------
 
@@ -202,7 +198,7 @@ Reply move_candidate(Ctx& ctx) {
   LUMORA_TRY(entry, stored(load_entry(ctx.db(), ctx.me().id, ctx.id_param())));
   if (!*entry) return refuse(404, kNoCandidate);
   if (auto refusal = refuse_move((*entry)->status, *to)) return refuse(409, *refusal);
-  auto moved = move_stage(ctx.db(), (*entry)->id, (*entry)->status, *to, now_of(ctx));
+  auto moved = move_stage(ctx.db(), (*entry)->id, (*entry)->status, *to, ctx.now());
   if (!moved) return server_error(moved.error());
   if (!*moved) return refuse(409, "候选人阶段已变化，请刷新后重试");
   LUMORA_TRY(out, candidate_answer(ctx, (*entry)->id));
@@ -219,7 +215,7 @@ Reply contact(Ctx& ctx) {
   if (auto text = too_long(message, 500, "沟通内容")) return refuse(400, *text);
   LUMORA_TRY(entry, stored(load_entry(ctx.db(), ctx.me().id, ctx.id_param())));
   if (!*entry) return refuse(404, kNoCandidate);
-  LUMORA_TRY(sent, stored(contact_candidate(ctx.db(), **entry, message.value_or(""), now_of(ctx))));
+  LUMORA_TRY(sent, stored(contact_candidate(ctx.db(), **entry, message.value_or(""), ctx.now())));
   LUMORA_TRY(out, candidate_answer(ctx, (*entry)->id));
   return answer(
       {{"success", sent->sent}, {"message", sent->message}, {"candidate", std::move(*out)}},
@@ -288,7 +284,7 @@ Reply post_config(Ctx& ctx) {
   LUMORA_TRY(config, read_config(ctx, *body));
   auto low = config->experience_min.value, high = config->experience_max.value;
   if (low && high && *low > *high) return refuse(400, "最低年限不能高于最高年限");
-  auto id = insert_config(ctx.db(), ctx.me().id, *config, now_of(ctx));
+  auto id = insert_config(ctx.db(), ctx.me().id, *config, ctx.now());
   if (!id) return server_error(id.error());
   return config_answer(ctx, *id, "搜索配置创建成功", 201);
 }
@@ -303,7 +299,7 @@ Reply put_config(Ctx& ctx) {
   auto high =
       config->experience_max.given ? config->experience_max.value : (*current)->experience_max;
   if (low && high && *low > *high) return refuse(400, "最低年限不能高于最高年限");
-  auto changed = update_config(ctx.db(), ctx.me().id, ctx.id_param(), *config, now_of(ctx));
+  auto changed = update_config(ctx.db(), ctx.me().id, ctx.id_param(), *config, ctx.now());
   if (!changed) return server_error(changed.error());
   if (!*changed) return refuse(404, kNoConfig);
   std::string_view message = "配置更新成功";
@@ -321,7 +317,7 @@ Reply del_config(Ctx& ctx) {
 Reply run_config(Ctx& ctx) {
   LUMORA_TRY(config, stored(load_config(ctx.db(), ctx.me().id, ctx.id_param())));
   if (!*config) return refuse(404, kNoConfig);
-  LUMORA_TRY(run, stored(run_search(ctx.db(), **config, now_of(ctx))));
+  LUMORA_TRY(run, stored(run_search(ctx.db(), **config, ctx.now())));
   if (!run->refusal.empty()) return refuse(409, run->refusal);
   std::string origin = origin_of(ctx);
   json found = json::array();

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "areas/workspace/local_time.hpp"
+#include "core/dates.hpp"
 
 namespace lumora::platform::referral {
 namespace {
@@ -32,16 +32,13 @@ std::optional<int> period_days(std::string_view period) {
   return std::nullopt;
 }
 
-std::int64_t period_start(int days, std::int64_t now) {
-  return workspace::local_midnight(now, days - 1);
-}
+std::int64_t period_start(int days, std::int64_t now) { return local_midnight(now, days - 1); }
 
 json board_figures(const std::vector<ScanFact>& scans, std::int64_t links, int days,
                    std::int64_t now) {
   // Day i starts at starts[i]; the days run oldest first up to today.
   std::vector<std::int64_t> starts;
-  for (int back = days - 1; back >= 0; --back)
-    starts.push_back(workspace::local_midnight(now, back));
+  for (int back = days - 1; back >= 0; --back) starts.push_back(local_midnight(now, back));
   std::vector<std::int64_t> views(starts.size(), 0);
   std::vector<std::set<std::string>> day_visitors(starts.size());
 
@@ -72,7 +69,7 @@ json board_figures(const std::vector<ScanFact>& scans, std::int64_t links, int d
   for (std::size_t i = 0; i < starts.size(); ++i) {
     total_views += views[i];
     // An hour past midnight stays inside the day across daylight-saving changes.
-    trend.push_back({{"label", workspace::local_time(starts[i] + 3600, "%m-%d")},
+    trend.push_back({{"label", local_time(starts[i] + 3600, "%m-%d")},
                      {"views", views[i]},
                      {"visitors", static_cast<std::int64_t>(day_visitors[i].size())}});
   }

@@ -99,7 +99,7 @@ Reply add_code(Ctx& ctx) {
   }
 
   const int limit = ctx.app.settings.share_code_limit;
-  LUMORA_TRY(code, stored(insert_code_within(ctx.db(), ctx.me().id, in, now_seconds(), limit)));
+  LUMORA_TRY(code, stored(insert_code_within(ctx.db(), ctx.me().id, in, ctx.now(), limit)));
   if (!*code) {
     return refuse(409, "转发二维码数量已达上限（" + std::to_string(limit) +
                            " 个），请删除不再使用的二维码后再创建");
@@ -121,9 +121,8 @@ Reply code_picture(Ctx& ctx) {
 }
 
 Reply remove_code(Ctx& ctx) {
-  return answer_if_found(
-      delete_code(ctx.db(), ctx.me().id, ctx.req.matches[1].str(), now_seconds()),
-      "转发二维码不存在", answer(nullptr, "已删除"));
+  return answer_if_found(delete_code(ctx.db(), ctx.me().id, ctx.req.matches[1].str(), ctx.now()),
+                         "转发二维码不存在", answer(nullptr, "已删除"));
 }
 
 Reply get_records(Ctx& ctx) {
@@ -141,15 +140,15 @@ Reply change_record(Ctx& ctx) {
     return refuse(400, "跟进状态无效（可选 pending、followed、converted、invalid、no_response）");
   }
   return answer_if_found(
-      set_record_status(ctx.db(), ctx.me().id, ctx.id_param(), status, now_seconds()),
-      "分享记录不存在", answer({{"id", ctx.id_param()}, {"status", status}}, "已更新"));
+      set_record_status(ctx.db(), ctx.me().id, ctx.id_param(), status, ctx.now()), "分享记录不存在",
+      answer({{"id", ctx.id_param()}, {"status", status}}, "已更新"));
 }
 
 Reply get_dashboard(Ctx& ctx) {
   std::string period = query(ctx.req, "period").value_or("week");
   auto days = period_days(period);
   if (!days) return refuse(400, "参数 period 无效（可选 week、month、quarter）");
-  const std::int64_t now = now_seconds();
+  const std::int64_t now = ctx.now();
   LUMORA_TRY(links, stored(count_live_codes(ctx.db(), ctx.me().id)));
   LUMORA_TRY(scans, stored(scans_since(ctx.db(), ctx.me().id, period_start(*days, now))));
   return answer(board_figures(*scans, *links, *days, now));
@@ -191,7 +190,7 @@ Reply open_link(Ctx& ctx) {
     ctx.res.set_header("Set-Cookie", cookie);
   }
   Scan scan{(*target)->code_id, *visitor, device_kind(ctx.req.get_header_value("User-Agent")),
-            ctx.app.clock->seconds(), key};
+            ctx.now(), key};
   // A visitor still reaches the video when the count cannot be written.
   if (auto ok = record_scan(ctx.db(), **target, scan, kScanWindow); !ok) {
     spdlog::error("scan of {} not recorded: {}", scan.code_id, ok.error());

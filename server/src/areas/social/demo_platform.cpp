@@ -112,7 +112,7 @@ Reply answer_scan(Ctx& ctx, bool confirm) {
   if (!pending) return server_error(pending.error());
   if (!*pending) return html_page(ctx, 404, "二维码无效", "<p>该授权二维码不存在。</p>");
   const Pending& p = **pending;
-  std::int64_t now = ctx.app.clock->seconds();
+  std::int64_t now = ctx.now();
   if (p.status != "waiting") {
     return html_page(ctx, 409, "二维码已使用", "<p>该授权二维码已处理，请回到电脑端查看结果。</p>");
   }

@@ -20,8 +20,6 @@ namespace {
 constexpr const char* kNoAccount = "账号不存在";
 constexpr const char* kNoSession = "授权会话不存在";
 
-std::int64_t now_of(Ctx& ctx) { return ctx.app.clock->seconds(); }
-
 // Where a phone on the network reaches this server: the operator's public origin, else the
 // address this request came to.
 std::string public_origin(Ctx& ctx) {
@@ -61,7 +59,7 @@ Reply start_session(Ctx& ctx, const std::string& platform, std::optional<std::in
     return std::unexpected(allowed.error());
   }
   Connector& connector = connector_for(platform);
-  std::int64_t now = now_of(ctx);
+  std::int64_t now = ctx.now();
   std::string reference = random_hex(16);
   auto start =
       connector.start_authorisation(ctx.db(), platform, reference, public_origin(ctx), now);
@@ -167,7 +165,7 @@ Reply status(Ctx& ctx) {
   auto session = load_session(ctx.db(), ctx.me().id, ctx.id_param());
   if (!session) return server_error(session.error());
   if (!*session) return refuse(404, kNoSession);
-  std::int64_t now = now_of(ctx);
+  std::int64_t now = ctx.now();
   auto settled = settle(ctx.db(), ctx.me().id, std::move(**session), now);
   if (!settled) return server_error(settled.error());
   return answer(session_state(*settled, now));
@@ -188,7 +186,7 @@ Reply cancel(Ctx& ctx) {
   }
   auto again = load_session(ctx.db(), ctx.me().id, s.id);
   if (!again || !*again) return server_error(again ? "session vanished" : again.error());
-  return answer(session_state(**again, now_of(ctx)), "授权已取消");
+  return answer(session_state(**again, ctx.now()), "授权已取消");
 }
 
 Reply unbind(Ctx& ctx) {

@@ -76,7 +76,7 @@ Reply upload_code(Ctx& ctx) {
   if (ec) return server_error("cannot store upload: " + ec.message());
 
   auto previous = current_code(ctx.db());
-  std::int64_t now = now_seconds();
+  std::int64_t now = ctx.now();
   if (auto ok = save_code(ctx.db(), {name, now}); !ok) return server_error(ok.error());
   if (previous && *previous && (*previous)->name != name) {
     std::filesystem::remove(*dir / (*previous)->name, ec);

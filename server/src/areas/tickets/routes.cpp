@@ -102,7 +102,7 @@ Reply post_ticket(Ctx& ctx) {
   if (!one_of(kPriorities, in.priority)) return refuse(400, "请选择优先级");
 
   // The ticket belongs to the caller; a `userId` in the body cannot file it for someone else.
-  auto id = create_ticket(ctx.db(), ctx.me(), in, now_seconds());
+  auto id = create_ticket(ctx.db(), ctx.me(), in, ctx.now());
   if (!id) return server_error(id.error());
   auto ticket = load_ticket(ctx.db(), ctx.me(), *id);
   if (!ticket || !*ticket) return server_error(ticket ? "ticket vanished" : ticket.error());
@@ -130,7 +130,7 @@ Reply reply_ticket(Ctx& ctx) {
   if ((**ticket)["status"] == "closed") return refuse(400, "工单已关闭，无法回复");
 
   // Author and role come from the session, not from the body.
-  std::int64_t now = now_seconds();
+  std::int64_t now = ctx.now();
   NewResponse in{id, display_name(me, me.role == Role::Agent ? "代理商" : "用户"),
                  std::string(response_role(me.role)), content, internal};
   auto response_id = add_response(ctx.db(), me, in, now);
@@ -164,7 +164,7 @@ Reply set_ticket_status(Ctx& ctx) {
   // Accepting a ticket makes the caller its handler.
   bool take = status == "processing" && (**ticket)["assigneeId"].is_null();
   std::string name = display_name(me, me.role == Role::Agent ? "代理商" : "管理员");
-  if (auto ok = set_status(ctx.db(), id, status, take, me.id, name, now_seconds()); !ok) {
+  if (auto ok = set_status(ctx.db(), id, status, take, me.id, name, ctx.now()); !ok) {
     return server_error(ok.error());
   }
   auto updated = load_ticket(ctx.db(), me, id);

@@ -1,7 +1,6 @@
 #include "areas/tickets/store.hpp"
 
-#include <ctime>
-
+#include "core/dates.hpp"
 #include "core/records.hpp"
 #include "core/sort_order.hpp"
 
@@ -64,14 +63,9 @@ std::expected<std::string, std::string> ticket_order(const std::optional<std::st
 }
 
 std::string ticket_number(std::int64_t created_at, std::int64_t id) {
-  std::time_t t = static_cast<std::time_t>(created_at);
-  std::tm parts{};
-  gmtime_r(&t, &parts);
-  char date[16];
-  std::strftime(date, sizeof date, "%Y%m%d", &parts);
   std::string digits = std::to_string(id);
   if (digits.size() < 6) digits.insert(0, 6 - digits.size(), '0');
-  return std::string("TK") + date + digits;
+  return "TK" + utc_time(created_at, "%Y%m%d") + digits;
 }
 
 Result<sql::PageOf<json>> list_tickets(Connection& db, const AuthUser& me,

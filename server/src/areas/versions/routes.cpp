@@ -72,14 +72,14 @@ Reply get_versions(Ctx& ctx) {
 
 Reply create_version(Ctx& ctx) {
   LUMORA_TRY(in, read_body(ctx, true));
-  auto id = insert_version(ctx.db(), *in, now_seconds());
+  auto id = insert_version(ctx.db(), *in, ctx.now());
   if (!id) return server_error(id.error());
   return answer_version(ctx, *id, "创建成功", 201);
 }
 
 Reply change_version(Ctx& ctx) {
   LUMORA_TRY(in, read_body(ctx, false));
-  LUMORA_TRY(found, stored(update_version(ctx.db(), ctx.id_param(), *in, now_seconds())));
+  LUMORA_TRY(found, stored(update_version(ctx.db(), ctx.id_param(), *in, ctx.now())));
   if (!*found) return refuse(404, "版本不存在");
   return answer_version(ctx, ctx.id_param(), "更新成功");
 }

@@ -54,7 +54,7 @@ Reply create_material(Ctx& ctx) {
   LUMORA_TRY(body, parse_body(ctx.req));
   LUMORA_TRY(in, bad_request(read_material(*body)));
   // The material belongs to the caller whatever the body says.
-  auto id = insert_material(ctx.db(), ctx.me().id, *in, now_seconds());
+  auto id = insert_material(ctx.db(), ctx.me().id, *in, ctx.now());
   if (!id) return server_error(id.error());
   return answer_material(ctx, *id, "保存成功", 201);
 }
@@ -77,7 +77,7 @@ Reply change_material(Ctx& ctx) {
     if (!change.downloaded_at) return refuse(400, "下载时间（downloadedAt）应为 ISO 时间");
   }
   std::int64_t id = ctx.id_param();
-  LUMORA_TRY(found, stored(update_material(ctx.db(), ctx.me().id, id, change, now_seconds())));
+  LUMORA_TRY(found, stored(update_material(ctx.db(), ctx.me().id, id, change, ctx.now())));
   if (!*found) return refuse(404, "素材不存在");
   return answer_material(ctx, id, "更新成功");
 }
@@ -130,11 +130,11 @@ Reply get_token_daily(Ctx& ctx) {
     }
     days = value;
   }
-  return answer_stored(token_daily(ctx.db(), ctx.me().id, days, now_seconds()));
+  return answer_stored(token_daily(ctx.db(), ctx.me().id, days, ctx.now()));
 }
 
 Reply get_summary(Ctx& ctx) {
-  return answer_stored(customer_summary(ctx.db(), ctx.me().id, now_seconds()));
+  return answer_stored(customer_summary(ctx.db(), ctx.me().id, ctx.now()));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "areas/leads/acquisition.hpp"
 #include "areas/recruitment/candidates.hpp"
 #include "areas/referral/store.hpp"
-#include "areas/workspace/local_time.hpp"
+#include "core/dates.hpp"
 #include "core/query.hpp"
 #include "core/records.hpp"
 

@@ -1,6 +1,6 @@
 #include "areas/workspace/store.hpp"
 
-#include "areas/workspace/local_time.hpp"
+#include "core/dates.hpp"
 #include "core/json_text.hpp"
 #include "core/records.hpp"
 
