@@ -625,5 +625,97 @@ TEST_F(AgentTest, CustomerListSortsByWhitelistedColumns) {
   EXPECT_EQ(by_state.status, 200) << by_state.raw;
 }
 
+// Every order the settlement page offers walks the agent's whole ledger page by page: each
+// entry once, in the order one long page shows, however deep the page (the entries share
+// their seconds, so the id settles ties).
+TEST_F(AgentTest, SettlementRecordsPageThroughEveryEntryInEachOrder) {
+  for (int i = 0; i < 6; ++i) {
+    std::int64_t id = open({{"phone", "1390000016" + std::to_string(i)},
+                            {"name", "分页客户" + std::to_string(i)},
+                            {"openFee", 100 + i}});
+    ASSERT_EQ(api()
+                  .put(customer_path(id, "/subscription"),
+                       {{"plan", "月度会员"}, {"expireMonths", 1}, {"fee", 30 + i % 2}}, agent())
+                  .status,
+              200);
+  }
+  std::string admin = api().login(kAdminPhone, "admin");
+  auto ids = [&](const std::string& query, const std::string& token) {
+    Answer a = api().get("/api/agent/settlement/records?" + query, token);
+    EXPECT_EQ(a.status, 200) << a.raw;
+    std::vector<std::int64_t> out;
+    for (const json& r : a.body["data"]["list"]) out.push_back(r["id"]);
+    return std::pair(out, a.body["data"]["total"].get<std::int64_t>());
+  };
+  for (const std::string& token : {agent(), admin}) {
+    for (const std::string order :
+         {"", "&sort=createdAt&order=descend", "&sort=createdAt&order=ascend",
+          "&sort=amount&order=ascend", "&sort=amount&order=descend", "&sort=paidAt&order=descend",
+          "&sort=status&order=ascend", "&sort=type&order=descend"}) {
+      SCOPED_TRACE((token == admin ? "admin" : "agent") + order);
+      auto [all, total] = ids("page=1&pageSize=100" + order, token);
+      ASSERT_GE(total, 24);
+      ASSERT_EQ(static_cast<std::int64_t>(all.size()), std::min<std::int64_t>(total, 100));
+      std::vector<std::int64_t> walked;
+      for (int page = 1; page <= 15; ++page) {
+        auto [rows, count] = ids("page=" + std::to_string(page) + "&pageSize=7" + order, token);
+        EXPECT_EQ(count, total);
+        walked.insert(walked.end(), rows.begin(), rows.end());
+      }
+      all.resize(std::min<std::size_t>(all.size(), walked.size()));
+      EXPECT_EQ(walked, all);
+      EXPECT_EQ(std::set<std::int64_t>(all.begin(), all.end()).size(), all.size());
+      auto [beyond, count] = ids("page=999&pageSize=7" + order, token);
+      EXPECT_TRUE(beyond.empty());
+      EXPECT_EQ(count, total);
+    }
+  }
+  EXPECT_GT(ids("page=1&pageSize=1", admin).second, ids("page=1&pageSize=1", agent()).second);
+}
+
+// The customer list's state and keyword filters, for the agent (its own customers only) and an
+// administrator (every customer); a keyword's wildcards match only themselves.
+TEST_F(AgentTest, CustomerListFiltersByStateAndKeywordWithinTheCallersScope) {
+  std::string admin = api().login(kAdminPhone, "admin");
+  open({{"phone", "13900000171"}, {"name", "筛选_甲"}});
+  std::int64_t frozen = open({{"phone", "13900000172"}, {"name", "筛选乙"}});
+  ASSERT_EQ(api().post(customer_path(frozen, "/toggle-status"), json::object(), agent()).status,
+            200);
+  Answer other = api().post(
+      "/api/agent/customers",
+      {{"phone", "13900000173"}, {"name", "筛选丙"}, {"openFee", 0}, {"agentId", 6}}, admin);
+  ASSERT_EQ(other.status, 201) << other.raw;
+
+  struct Case {
+    std::string query;
+    std::vector<std::string> agent_sees, admin_sees;  // phones, newest first
+  };
+  const std::vector<Case> cases = {
+      {"keyword=筛选",
+       {"13900000172", "13900000171"},
+       {"13900000173", "13900000172", "13900000171"}},
+      {"keyword=筛选_", {"13900000171"}, {"13900000171"}},
+      {"keyword=%25", {}, {}},
+      {"keyword=9000001",
+       {"13900000172", "13900000171"},
+       {"13900000173", "13900000172", "13900000171"}},
+      {"keyword=筛选&status=active", {"13900000171"}, {"13900000173", "13900000171"}},
+      {"keyword=筛选&status=disabled", {"13900000172"}, {"13900000172"}},
+  };
+  auto phones = [&](const std::string& query, const std::string& token) {
+    Answer a = api().get("/api/agent/customers?" + query, token);
+    EXPECT_EQ(a.status, 200) << a.raw;
+    std::vector<std::string> out;
+    for (const json& c : a.body["data"]["list"]) out.push_back(c["phone"]);
+    EXPECT_EQ(a.body["data"]["total"].get<std::size_t>(), out.size()) << a.raw;
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(phones(c.query, agent()), c.agent_sees);
+    EXPECT_EQ(phones(c.query, admin), c.admin_sees);
+  }
+}
+
 }  // namespace
 }  // namespace lumora::test

@@ -5,7 +5,7 @@ namespace lumora::platform::sql {
 Row::Row(const Statement& stmt) : stmt_(stmt) {
   int count = stmt.column_count();
   names_.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) names_.push_back(stmt.column_name(i));
+  for (int i = 0; i < count; ++i) names_.emplace_back(stmt.column_name(i));
 }
 
 int Row::index(std::string_view column) {

@@ -37,7 +37,9 @@ class Row {
  private:
   int index(std::string_view column);
   const Statement& stmt_;
-  std::vector<std::string_view> names_;
+  // Copies: SQLite may prepare a statement again at its first step (a LIKE with a bound
+  // pattern), which frees the names it handed out before.
+  std::vector<std::string> names_;
   std::string error_;
 };
 

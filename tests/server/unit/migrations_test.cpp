@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -217,11 +219,13 @@ std::vector<std::string> schema_of(Connection& db) {
   return rows ? *rows : std::vector<std::string>{};
 }
 
-// The fixture is the schema of a data folder the server made while steps had global numbers.
+// The fixture is the schema of a data folder the server made while steps had global numbers; the
+// steps added since then run on it at the first start, the others are carried over.
 TEST(MigrationsUpgrade, AFolderOfTheGlobalNumbersOpensWithoutRunningAStepAgain) {
   const std::string fixture = read_file(LUMORA_SERVER_FIXTURES "/global_versions.sql");
   ASSERT_FALSE(fixture.empty());
   std::vector<std::string> released;
+  std::map<int, std::int64_t> taken_then;
   UnitApp old;
   old.open("lumora-upgrade", [&](Settings& s) {
     auto db = Connection::open(s.database_path());
@@ -229,31 +233,52 @@ TEST(MigrationsUpgrade, AFolderOfTheGlobalNumbersOpensWithoutRunningAStepAgain) 
     auto loaded = db->execute_script(fixture);
     ASSERT_TRUE(loaded) << loaded.error();
     released = schema_of(*db);
+    auto versions =
+        sql::all(*db, "SELECT version, applied_at FROM schema_migrations", [](sql::Row& r) {
+          return std::pair{static_cast<int>(r.int64("version")), r.int64("applied_at")};
+        });
+    ASSERT_TRUE(versions) << versions.error();
+    taken_then.insert(versions->begin(), versions->end());
   });
   ASSERT_FALSE(released.empty());
-  // Had a step run again, its CREATE TABLE would have stopped the start; nothing was added.
-  EXPECT_EQ(schema_of(old.db()), released);
-  auto steps =
-      sql::all(old.db(), "SELECT area || ' ' || step AS v FROM schema_steps ORDER BY rowid",
-               [](sql::Row& r) { return r.text("v"); });
+  ASSERT_FALSE(taken_then.empty());
+  // Had a step run again, its CREATE TABLE would have stopped the start. Every step is recorded
+  // once: those of the old numbers with the time they were taken then, the newer ones now.
+  auto steps = sql::all(
+      old.db(),
+      "SELECT area || ' ' || step || ' ' || applied_at AS v FROM schema_steps ORDER BY rowid",
+      [](sql::Row& r) { return r.text("v"); });
   ASSERT_TRUE(steps) << steps.error();
-  std::vector<std::string> expected;
+  std::vector<std::string> carried, added;
   for (const AreaSchema& area : schema_plan(areas::all())) {
     for (const SchemaStep& step : area.steps) {
-      expected.push_back(std::string(area.area) + " " + std::to_string(step.step));
+      std::string name = std::string(area.area) + " " + std::to_string(step.step) + " ";
+      auto then = taken_then.find(step.was);
+      if (step.was != 0 && then != taken_then.end()) {
+        carried.push_back(name + std::to_string(then->second));
+      } else {
+        added.push_back(name + std::to_string(old.clock().seconds()));
+      }
     }
   }
+  std::vector<std::string> expected = carried;
+  expected.insert(expected.end(), added.begin(), added.end());
   EXPECT_EQ(*steps, expected);
   auto gone = sql::value<std::string>(
       old.db(), "SELECT name FROM sqlite_master WHERE name = 'schema_migrations'");
   ASSERT_TRUE(gone);
   EXPECT_FALSE(*gone);
+  // Nothing of the old schema is lost.
+  std::vector<std::string> now = schema_of(old.db());
+  for (const std::string& object : released) {
+    EXPECT_NE(std::find(now.begin(), now.end(), object), now.end()) << object;
+  }
 
   // A new folder, whose steps run in the new order, ends with the very same schema and the
   // same feature switches (each area now adds its own).
   UnitApp fresh;
   fresh.open("lumora-fresh");
-  EXPECT_EQ(schema_of(fresh.db()), released);
+  EXPECT_EQ(schema_of(fresh.db()), now);
   const char* switches =
       "SELECT code || ' ' || name || ' ' || description || ' ' || sort_order AS v FROM features"
       " ORDER BY sort_order";

@@ -128,6 +128,19 @@ TEST_F(QueryTest, AnUnknownColumnNameFailsTheQuery) {
   EXPECT_FALSE(page);
 }
 
+// A LIKE whose pattern is bound makes SQLite prepare the statement again at its first step
+// (the pattern may open an index range); the rows are still read by their names.
+TEST_F(QueryTest, RowsReadByNameAfterTheFirstStepPreparesAgain) {
+  ASSERT_TRUE(db().execute_script("CREATE INDEX notes_by_title ON notes(title)"));
+  for (const char* pattern : {"note 1%", "%4", "note _"}) {
+    auto rows = sql::all(db(), "SELECT id, title, body FROM notes WHERE title LIKE ? ORDER BY id",
+                         read_note, std::string(pattern));
+    ASSERT_TRUE(rows) << pattern << ": " << rows.error();
+    ASSERT_FALSE(rows->empty()) << pattern;
+    EXPECT_EQ(rows->front().title.rfind("note ", 0), 0u) << pattern;
+  }
+}
+
 TEST_F(QueryTest, AStatementErrorIsAValue) {
   auto bad = sql::exec(db(), "INSERT INTO notes (owner) VALUES (?)", 1);
   ASSERT_FALSE(bad);

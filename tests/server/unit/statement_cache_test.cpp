@@ -44,7 +44,9 @@ class StatementCacheTest : public ::testing::Test {
     std::vector<std::int64_t> out;
     auto stmt = sql::prepare(db, kByOwner, owner);
     EXPECT_TRUE(stmt) << stmt.error();
-    if (stmt) EXPECT_TRUE(for_each_row(*stmt, [&] { out.push_back(stmt->int64(0)); }));
+    if (stmt) {
+      EXPECT_TRUE(for_each_row(*stmt, [&] { out.push_back(stmt->int64(0)); }));
+    }
     return out;
   }
 

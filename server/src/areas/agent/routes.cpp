@@ -15,6 +15,7 @@
 #include "core/dates.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
+#include "core/scope.hpp"
 #include "core/security.hpp"
 #include "core/stored.hpp"
 
@@ -80,9 +81,12 @@ ApiResult<std::int64_t> read_referrer(Ctx& ctx, Fields& f) {
   if (f.failed()) return f.refusal();
   const AuthUser& me = ctx.me();
   if (!named || *named == me.id) return me.id;
-  auto found = sql::value<std::int64_t>(
-      ctx.db(), "SELECT 1 FROM users WHERE id = ?1 AND (?2 IS NULL OR agent_id = ?2)", *named,
-      owner_of(me));
+  Owner owner = owner_of(me);
+  std::string text =
+      "SELECT 1 FROM users WHERE id = ?" + std::string(when_scoped(owner, " AND agent_id = ?"));
+  auto found = for_scope(owner, [&](const auto&... agent) {
+    return sql::value<std::int64_t>(ctx.db(), text, *named, agent...);
+  });
   if (!found) return server_error(found.error());
   if (!*found) return refuse(400, "推荐人不存在");
   return *named;

@@ -8,14 +8,18 @@
 #include "areas/ledger/store.hpp"
 #include "core/dates.hpp"
 #include "core/records.hpp"
+#include "core/scope.hpp"
 #include "core/sort_order.hpp"
 
 namespace lumora::platform::agent {
 namespace {
 
-// Parameters 1: owning agent (NULL for every customer), 2: customer id.
-constexpr const char* kOwned =
-    " FROM users u WHERE u.role = 'customer' AND (?1 IS NULL OR u.agent_id = ?1)";
+// The customers an owner may touch, as the FROM of a statement on users `u`. An agent's
+// statement takes the agent as its first value.
+std::string owned_from(Owner owner) {
+  return std::string(" FROM users u WHERE u.role = 'customer'") +
+         std::string(when_scoped(owner, " AND u.agent_id = ?"));
+}
 
 // The newest plan of each customer, running or lapsed (the page shows lapsed ones as expired).
 // `accountCount` and `publishCount` stay 0 until an area keeps platform accounts and
@@ -50,8 +54,10 @@ json customer_json(sql::Row& r) {
 }
 
 Result<bool> owns(Connection& db, Owner owner, std::int64_t id) {
-  auto found =
-      sql::value<std::int64_t>(db, std::string("SELECT 1") + kOwned + " AND u.id = ?2", owner, id);
+  std::string text = "SELECT 1" + owned_from(owner) + " AND u.id = ?";
+  auto found = for_scope(owner, [&](const auto&... agent) {
+    return sql::value<std::int64_t>(db, text, agent..., id);
+  });
   if (!found) return fail(found.error());
   return found->has_value();
 }
@@ -60,15 +66,26 @@ Result<bool> owns(Connection& db, Owner owner, std::int64_t id) {
 
 Result<sql::PageOf<json>> list_customers(Connection& db, Owner owner, const CustomerFilter& filter,
                                          const Page& page) {
+  std::string from = owned_from(owner);
+  if (filter.status == "active") {
+    from += " AND u.status = 'active'";
+  } else if (filter.status == "disabled") {
+    from += " AND u.status <> 'active'";
+  } else if (filter.status) {
+    return sql::PageOf<json>{};  // no other state is kept apart
+  }
   std::optional<std::string> keyword;
-  if (filter.keyword) keyword = sql::like_contains(*filter.keyword);
-  std::string from =
-      std::string(kOwned) +
-      " AND (?2 IS NULL OR (?2 = 'active' AND u.status = 'active')"
-      " OR (?2 = 'disabled' AND u.status <> 'active'))"
-      " AND (?3 IS NULL OR u.name LIKE ?3 ESCAPE '\\' OR u.phone LIKE ?3 ESCAPE '\\')";
-  return sql::page(db, {kColumns, from, filter.order}, page.size, page.offset(), customer_json,
-                   owner, filter.status, keyword);
+  if (filter.keyword) {
+    keyword = sql::like_contains(*filter.keyword);
+    from += " AND (u.name LIKE ? ESCAPE '\\' OR u.phone LIKE ? ESCAPE '\\')";
+  }
+  auto run = [&](const auto&... values) {
+    return sql::page(db, {kColumns, from, filter.order}, page.size, page.offset(), customer_json,
+                     values...);
+  };
+  return for_scope(owner, [&](const auto&... agent) {
+    return keyword ? run(agent..., *keyword, *keyword) : run(agent...);
+  });
 }
 
 std::expected<std::string, std::string> customer_order(const std::optional<std::string>& sort,
@@ -83,8 +100,9 @@ std::expected<std::string, std::string> customer_order(const std::optional<std::
 }
 
 Result<std::optional<json>> load_customer(Connection& db, Owner owner, std::int64_t id) {
-  return sql::one(db, std::string("SELECT ") + kColumns + kOwned + " AND u.id = ?2", customer_json,
-                  owner, id);
+  std::string text = std::string("SELECT ") + kColumns + owned_from(owner) + " AND u.id = ?";
+  return for_scope(
+      owner, [&](const auto&... agent) { return sql::one(db, text, customer_json, agent..., id); });
 }
 
 Result<bool> is_agent(Connection& db, std::int64_t id) {
@@ -96,8 +114,9 @@ Result<bool> is_agent(Connection& db, std::int64_t id) {
 
 Result<bool> phone_taken(Connection& db, const std::string& phone,
                          std::optional<std::int64_t> except) {
-  auto found = sql::value<std::int64_t>(
-      db, "SELECT 1 FROM users WHERE phone = ? AND (? IS NULL OR id <> ?)", phone, except, except);
+  auto found = except ? sql::value<std::int64_t>(
+                            db, "SELECT 1 FROM users WHERE phone = ? AND id <> ?", phone, *except)
+                      : sql::value<std::int64_t>(db, "SELECT 1 FROM users WHERE phone = ?", phone);
   if (!found) return fail(found.error());
   return found->has_value();
 }
@@ -123,18 +142,21 @@ Result<std::int64_t> open_customer(Connection& db, const NewCustomer& c) {
 
 Result<bool> update_customer(Connection& db, Owner owner, std::int64_t id,
                              const CustomerChange& change, std::int64_t now) {
-  return sql::changed(db,
-                      "UPDATE users SET name = COALESCE(?3, name), phone = COALESCE(?4, phone),"
-                      " company = COALESCE(?5, company), updated_at = ?6"
-                      " WHERE role = 'customer' AND (?1 IS NULL OR agent_id = ?1) AND id = ?2",
-                      owner, id, change.name, change.phone, change.company, now);
+  std::string text =
+      "UPDATE users SET name = COALESCE(?, name), phone = COALESCE(?, phone),"
+      " company = COALESCE(?, company), updated_at = ? WHERE role = 'customer' AND id = ?" +
+      std::string(when_scoped(owner, " AND agent_id = ?"));
+  return for_scope(owner, [&](const auto&... agent) {
+    return sql::changed(db, text, change.name, change.phone, change.company, now, id, agent...);
+  });
 }
 
 Result<std::optional<std::string>> set_customer_status(Connection& db, Owner owner, std::int64_t id,
                                                        std::optional<std::string> status,
                                                        std::int64_t now) {
-  auto current = sql::value<std::string>(
-      db, std::string("SELECT u.status") + kOwned + " AND u.id = ?2", owner, id);
+  std::string text = "SELECT u.status" + owned_from(owner) + " AND u.id = ?";
+  auto current = for_scope(
+      owner, [&](const auto&... agent) { return sql::value<std::string>(db, text, agent..., id); });
   if (!current) return fail(current.error());
   if (!*current) return std::optional<std::string>();
   std::string next = status.value_or(**current == "active" ? "disabled" : "active");
@@ -195,13 +217,17 @@ std::int64_t plan_expiry(std::int64_t now, std::int64_t months) {
 }
 
 Result<bool> record_plan(Connection& db, Owner owner, std::int64_t id, const PlanOrder& order) {
-  auto agent = sql::one(
-      db, std::string("SELECT u.agent_id, u.name, u.phone") + kOwned + " AND u.id = ?2",
-      [](sql::Row& r) {
-        std::string name = r.text("name");
-        return std::make_pair(r.optional_int64("agent_id"), name.empty() ? r.text("phone") : name);
-      },
-      owner, id);
+  std::string text = "SELECT u.agent_id, u.name, u.phone" + owned_from(owner) + " AND u.id = ?";
+  auto agent = for_scope(owner, [&](const auto&... scope) {
+    return sql::one(
+        db, text,
+        [](sql::Row& r) {
+          std::string name = r.text("name");
+          return std::make_pair(r.optional_int64("agent_id"),
+                                name.empty() ? r.text("phone") : name);
+        },
+        scope..., id);
+  });
   if (!agent) return fail(agent.error());
   if (!*agent) return false;
   account::NewPlan plan{order.plan, order.fee_cents, order.now,

@@ -9,6 +9,7 @@ namespace {
 
 constexpr SchemaStep kSchema[] = {
     {.step = 1, .script = schema::kLedger, .was = 22},
+    {.step = 2, .script = schema::kLedgerReads, .was = 45},
 };
 
 }  // namespace

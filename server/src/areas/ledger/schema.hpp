@@ -39,4 +39,12 @@ CREATE INDEX ledger_by_agent ON ledger_entries(agent_id, created_at);
 CREATE INDEX ledger_by_user ON ledger_entries(user_id, created_at);
 )sql";
 
+// What the settlement pages read: an agent's commissions summed from the index alone, the whole
+// ledger's (administrators) likewise, and a page sorted by any column from the index alone.
+inline constexpr std::string_view kLedgerReads = R"sql(
+CREATE INDEX ledger_by_agent_kind
+  ON ledger_entries(agent_id, type, status, created_at, amount_cents, paid_at);
+CREATE INDEX ledger_by_kind ON ledger_entries(type, status, created_at, amount_cents, paid_at);
+)sql";
+
 }  // namespace lumora::platform::schema

@@ -1,9 +1,12 @@
 #include "areas/ledger/store.hpp"
 
+#include <array>
 #include <climits>
+#include <utility>
 
 #include "core/dates.hpp"
 #include "core/records.hpp"
+#include "core/scope.hpp"
 #include "core/sort_order.hpp"
 
 namespace lumora::platform::ledger {
@@ -11,19 +14,9 @@ namespace {
 
 double yuan(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
 
-// Commissions of the scope that count as earned (failed ones never do).
-constexpr const char* kEarned =
-    " FROM ledger_entries WHERE type = 'commission' AND status <> 'failed'"
-    " AND (?1 IS NULL OR agent_id = ?1)";
-
-Result<std::int64_t> cents_sum(Connection& db, const std::string& where,
-                               std::optional<std::int64_t> agent_id, std::int64_t from,
-                               std::int64_t to) {
-  auto sum = sql::value<std::int64_t>(
-      db, std::string("SELECT COALESCE(SUM(amount_cents), 0)") + kEarned + where, agent_id, from,
-      to);
-  if (!sum) return fail(sum.error());
-  return sum->value_or(0);
+// Text of a sum of the earned amounts where `condition` holds, 0 over no rows.
+std::string cents_when(std::string_view condition) {
+  return "COALESCE(SUM(CASE WHEN " + std::string(condition) + " THEN amount_cents END), 0)";
 }
 
 }  // namespace
@@ -149,23 +142,44 @@ Result<json> settlement_overview(Connection& db, std::optional<std::int64_t> age
                                  std::int64_t now) {
   constexpr std::int64_t kEver = 0;
   constexpr std::int64_t kNever = INT64_MAX;
-  const std::string between = " AND created_at >= ?2 AND created_at < ?3";
-  auto total = cents_sum(db, between, agent_id, kEver, kNever);
-  if (!total) return fail(total.error());
-  auto month = cents_sum(db, between, agent_id, local_month_start(now, 0), kNever);
-  if (!month) return fail(month.error());
-  auto pending = cents_sum(db, between + " AND status = 'pending'", agent_id, kEver, kNever);
-  if (!pending) return fail(pending.error());
-  auto paid = cents_sum(db, between + " AND status = 'paid'", agent_id, kEver, kNever);
-  if (!paid) return fail(paid.error());
+  std::array<std::int64_t, 7> months{};  // six local months, oldest first, and the next one
+  for (int back = 5; back >= -1; --back) months[5 - back] = local_month_start(now, back);
+  // One pass over the scope's earned commissions (failed ones never count), each figure a sum
+  // over its own range: the ranges sit in the sums, so the agent's are read from the index alone.
+  struct Sum {
+    std::string_view also;
+    std::int64_t from, to;
+  };
+  std::vector<Sum> sums = {{"", kEver, kNever},
+                           {"", months[5], kNever},
+                           {" AND status = 'pending'", kEver, kNever},
+                           {" AND status = 'paid'", kEver, kNever}};
+  for (int i = 0; i < 6; ++i) sums.push_back({"", months[i], months[i + 1]});
+  std::string text = "SELECT ";
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    text += (i ? ", " : "") +
+            cents_when("created_at >= ? AND created_at < ?" + std::string(sums[i].also));
+  }
+  text += " FROM ledger_entries WHERE type = 'commission' AND status <> 'failed'" +
+          std::string(when_scoped(agent_id, " AND agent_id = ?"));
+  auto stmt = db.prepare(text);
+  if (!stmt) return fail(stmt.error());
+  int index = 0;
+  for (const Sum& sum : sums) {
+    stmt->bind(index + 1, sum.from).bind(index + 2, sum.to);
+    index += 2;
+  }
+  if (agent_id) stmt->bind(index + 1, *agent_id);
+  auto found = stmt->step();
+  if (!found) return fail(found.error());
+  std::vector<std::int64_t> cents;
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    cents.push_back(*found ? stmt->int64(static_cast<int>(i)) : 0);
+  }
 
   json trend = json::array();
-  for (int back = 5; back >= 0; --back) {
-    std::int64_t from = local_month_start(now, back);
-    std::int64_t to = local_month_start(now, back - 1);
-    auto amount = cents_sum(db, between, agent_id, from, to);
-    if (!amount) return fail(amount.error());
-    trend.push_back({{"month", local_time(from, "%Y-%m")}, {"amount", yuan(*amount)}});
+  for (int i = 0; i < 6; ++i) {
+    trend.push_back({{"month", local_time(months[i], "%Y-%m")}, {"amount", yuan(cents[4 + i])}});
   }
 
   double rate = 0;
@@ -174,14 +188,17 @@ Result<json> settlement_overview(Connection& db, std::optional<std::int64_t> age
     if (!terms) return fail(terms.error());
     rate = terms->rate();
   }
-  auto customers = sql::value<std::int64_t>(
-      db, "SELECT COUNT(*) FROM users WHERE role = 'customer' AND (?1 IS NULL OR agent_id = ?1)",
-      agent_id);
+  auto customers = for_scope(agent_id, [&](const auto&... agent) {
+    return sql::value<std::int64_t>(db,
+                                    "SELECT COUNT(*) FROM users WHERE role = 'customer'" +
+                                        std::string(when_scoped(agent_id, " AND agent_id = ?")),
+                                    agent...);
+  });
   if (!customers) return fail(customers.error());
-  return json{{"totalEarnings", yuan(*total)},
-              {"monthEarnings", yuan(*month)},
-              {"pendingEarnings", yuan(*pending)},
-              {"balance", yuan(*paid)},
+  return json{{"totalEarnings", yuan(cents[0])},
+              {"monthEarnings", yuan(cents[1])},
+              {"pendingEarnings", yuan(cents[2])},
+              {"balance", yuan(cents[3])},
               {"commissionRate", rate},
               {"customerCount", customers->value_or(0)},
               {"monthlyTrend", std::move(trend)}};
@@ -196,32 +213,84 @@ std::expected<std::string, std::string> settlement_order(const std::optional<std
   return order_by(sort, order, kSortable, "ORDER BY e.created_at DESC, e.id DESC", "e.id DESC");
 }
 
+namespace {
+
+constexpr const char* kNewestFirst = "ORDER BY e.created_at DESC, e.id DESC";
+
+json record_json(sql::Row& r) {
+  return {{"id", r.int64("id")},
+          {"type", r.text("type")},
+          {"source", r.text("source")},
+          {"amount", yuan(r.int64("amount_cents"))},
+          {"status", r.text("status")},
+          {"description", r.text("description")},
+          {"paidAt", iso_time_or_null(r.optional_int64("paid_at"))},
+          {"createdAt", iso_time(r.int64("created_at"))},
+          {"customerId", r.int64_or_null("user_id")},
+          {"customerName", r.text_or_null("customer_name")},
+          {"customerPhone", r.text_or_null("customer_phone")},
+          {"agentId", r.int64_or_null("agent_id")}};
+}
+
+constexpr const char* kRecordColumns =
+    "SELECT e.id, e.type, e.source, e.amount_cents, e.status, e.description, e.paid_at,"
+    " e.created_at, e.user_id, e.agent_id, u.name AS customer_name,"
+    " u.phone AS customer_phone FROM ledger_entries e LEFT JOIN users u ON u.id = e.user_id";
+
+}  // namespace
+
 Result<sql::PageOf<json>> settlement_records(Connection& db, std::optional<std::int64_t> agent_id,
                                              const Page& page, std::string_view order) {
-  return sql::page(
-      db,
-      {"e.id, e.type, e.source, e.amount_cents, e.status, e.description, e.paid_at,"
-       " e.created_at, e.user_id, e.agent_id, u.name AS customer_name,"
-       " u.phone AS customer_phone",
-       " FROM ledger_entries e LEFT JOIN users u ON u.id = e.user_id"
-       " WHERE (?1 IS NULL OR e.agent_id = ?1)",
-       order},
-      page.size, page.offset(),
-      [](sql::Row& r) -> json {
-        return {{"id", r.int64("id")},
-                {"type", r.text("type")},
-                {"source", r.text("source")},
-                {"amount", yuan(r.int64("amount_cents"))},
-                {"status", r.text("status")},
-                {"description", r.text("description")},
-                {"paidAt", iso_time_or_null(r.optional_int64("paid_at"))},
-                {"createdAt", iso_time(r.int64("created_at"))},
-                {"customerId", r.int64_or_null("user_id")},
-                {"customerName", r.text_or_null("customer_name")},
-                {"customerPhone", r.text_or_null("customer_phone")},
-                {"agentId", r.int64_or_null("agent_id")}};
-      },
-      agent_id);
+  sql::PageOf<json> out;
+  const std::string scope(when_scoped(agent_id, " WHERE e.agent_id = ?"));
+  auto total = for_scope(agent_id, [&](const auto&... agent) {
+    return sql::value<std::int64_t>(db, "SELECT COUNT(*) FROM ledger_entries e" + scope, agent...);
+  });
+  if (!total) return fail(total.error());
+  out.total = total->value_or(0);
+  const std::string page_order(order);
+  auto add = [&](sql::Row& r) { out.rows.push_back(record_json(r)); };
+
+  if (order == kNewestFirst) {
+    // Keyset: the page's first (time, id) is found on the index alone, however deep the page;
+    // the page then reads its rows from there.
+    auto first = for_scope(agent_id, [&](const auto&... agent) {
+      return sql::one(
+          db,
+          "SELECT e.created_at, e.id FROM ledger_entries e" + scope + " " + page_order +
+              " LIMIT 1 OFFSET ?",
+          [](sql::Row& r) { return std::pair(r.int64("created_at"), r.int64("id")); }, agent...,
+          page.offset());
+    });
+    if (!first) return fail(first.error());
+    if (!*first) return out;
+    const auto [at, id] = **first;
+    auto walked = for_scope(agent_id, [&](const auto&... agent) -> Result<void> {
+      auto stmt =
+          sql::prepare(db,
+                       std::string(kRecordColumns) + " WHERE (e.created_at, e.id) <= (?, ?)" +
+                           std::string(when_scoped(agent_id, " AND e.agent_id = ?")) + " " +
+                           page_order + " LIMIT ?",
+                       at, id, agent..., page.size);
+      if (!stmt) return fail(stmt.error());
+      return sql::walk(*stmt, add);
+    });
+    if (!walked) return fail(walked.error());
+    return out;
+  }
+
+  // Another order: the page's ids are sorted from the ledger alone, then only they are joined.
+  auto walked = for_scope(agent_id, [&](const auto&... agent) -> Result<void> {
+    auto stmt = sql::prepare(db,
+                             std::string(kRecordColumns) +
+                                 " WHERE e.id IN (SELECT e.id FROM ledger_entries e" + scope + " " +
+                                 page_order + " LIMIT ? OFFSET ?) " + page_order,
+                             agent..., page.size, page.offset());
+    if (!stmt) return fail(stmt.error());
+    return sql::walk(*stmt, add);
+  });
+  if (!walked) return fail(walked.error());
+  return out;
 }
 
 }  // namespace lumora::platform::ledger

@@ -13,6 +13,7 @@ namespace {
 constexpr SchemaStep kSchema[] = {
     {.step = 1, .script = schema::kRecruitFeature, .was = 1},
     {.step = 2, .script = schema::kRecruitment, .was = 27},
+    {.step = 3, .script = schema::kCandidatesByContact, .was = 46},
 };
 
 constexpr GatedPrefix kGates[] = {{"/api/recruitment", "recruit"}};

@@ -103,4 +103,10 @@ INSERT INTO features (code, name, description, sort_order) VALUES
   ('recruit', '智能招聘', '职位发布、简历筛选、面试管理、智能沟通', 2);
 )sql";
 
+// For the agent back office's figures: candidates per customer with their contact. Released in
+// one step with the agent area's indexes.
+inline constexpr std::string_view kCandidatesByContact = R"sql(
+CREATE INDEX recruit_candidates_by_user_contact ON recruit_candidates(user_id, contacted_at);
+)sql";
+
 }  // namespace lumora::platform::schema

@@ -12,6 +12,7 @@ constexpr SchemaStep kSchema[] = {
     {.step = 1, .script = schema::kReferralFeature, .was = 1},
     {.step = 2, .script = schema::kReferral, .was = 26},
     {.step = 3, .script = schema::kScanKeys, .was = 34},
+    {.step = 4, .script = schema::kScansByVisitor, .was = 46},
 };
 
 constexpr GatedPrefix kGates[] = {{"/api/share", "referral"}, {"/api/referral", "referral"}};

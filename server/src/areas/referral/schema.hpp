@@ -50,4 +50,10 @@ INSERT INTO features (code, name, description, sort_order) VALUES
   ('referral', '推荐分享', '推荐奖励、佣金结算', 4);
 )sql";
 
+// For the agent back office's figures: scans per customer and visitor (distinct visitors in index
+// order). Released in one step with the agent area's indexes.
+inline constexpr std::string_view kScansByVisitor = R"sql(
+CREATE INDEX share_scans_by_user_visitor ON share_scans(user_id, visitor_id, scanned_at);
+)sql";
+
 }  // namespace lumora::platform::schema
