@@ -61,9 +61,11 @@ add_library(lumora_desktop_core STATIC
   ${lumora_src}/platform/windows/credential_store_wincred.cpp
   ${lumora_src}/platform/windows/ffmpeg_places.cpp
   ${lumora_src}/platform/windows/http_client_winhttp.cpp
+  ${lumora_src}/lib/http_client_common.cpp
   ${lumora_src}/platform/windows/installer_launch.cpp
   ${lumora_src}/platform/windows/process.cpp
   ${lumora_src}/platform/windows/single_instance.cpp
+  ${lumora_src}/platform/single_instance.cpp
 )
 target_include_directories(lumora_desktop_core PUBLIC ${lumora_src} ${CMAKE_BINARY_DIR}/generated)
 target_include_directories(lumora_desktop_core SYSTEM PUBLIC ${lumora_win_headers})
@@ -95,7 +97,7 @@ add_executable(host_tests
   ${lumora_tests}/windows/single_instance_test.cpp
   ${lumora_tests}/windows/locate_test.cpp
 )
-target_include_directories(host_tests PRIVATE ${lumora_tests}/windows)
+target_include_directories(host_tests PRIVATE ${lumora_tests}/windows ${lumora_tests})
 target_link_libraries(host_tests PRIVATE lumora_desktop_core GTest::gtest_main)
 
 # The child program the tests start (and plant as ffmpeg.exe and where.exe).

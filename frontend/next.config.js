@@ -13,7 +13,7 @@ const nextConfig = {
   images: { unoptimized: true },
   reactStrictMode: true,
   // `next lint` and the build's lint cover every source folder, not only Next's defaults.
-  eslint: { dirs: ['app', 'components', 'lib', 'ai', 'tests', 'scripts'] },
+  eslint: { dirs: ['app', 'components', 'lib', 'ai', 'tests', 'e2e', 'scripts'] },
   env: {
     // Local builds and development talk to the bundled platform server.
     NEXT_PUBLIC_PLATFORM_ORIGIN:

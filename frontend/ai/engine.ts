@@ -1,3 +1,5 @@
+// The page's one pipeline engine and the entry that runs a content type's pipeline.
+
 import { createProviderMedia } from './media';
 import { PipelineEngine, type PhaseListener, type PipelineResult } from './runner';
 

@@ -1,3 +1,5 @@
+// Pictures, speech and video from the providers, with their polling intervals and limits.
+
 import { eitherSignal, runSignal } from './stop';
 import { markImage } from './imageMark';
 import { MINIMAX_DEFAULT_VOICE_ID } from './settings';

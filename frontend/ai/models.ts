@@ -1,3 +1,5 @@
+// The model registry: which models exist, what they cost and what they are for.
+
 import type { ProviderId } from './providers';
 
 export type ModelCost = 'low' | 'medium' | 'high' | 'premium';

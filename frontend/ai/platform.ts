@@ -1,3 +1,5 @@
+// The AI engine's calls through the platform: chat, pictures, picture review, the AI mark, keys.
+
 import { runSignal } from './stop';
 import { createFetchApi, type FetchApi } from '@/lib/fetchApi';
 import { resolveMediaUrl } from '@/lib/config';

@@ -1,3 +1,5 @@
+// The three AI providers and what the pages show of them.
+
 import { ALIBABA_BASE_URL, TENCENT_BASE_URL, VOLCANO_BASE_URL } from './settings';
 
 export type ProviderId = 'tencent' | 'alibaba' | 'volcano';

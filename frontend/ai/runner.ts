@@ -1,3 +1,5 @@
+// The pipeline runner: a template's phases in order, each with its model, retries and output.
+
 import { throwIfStopped } from './stop';
 import { ApiError } from '@/lib/fetchApi';
 import { screenContent } from './contentScreen';

@@ -1,3 +1,5 @@
+// The content types' pipeline templates: phases, prompts and parameters.
+
 import { getModel } from './models';
 import type { ProviderId } from './providers';
 

@@ -1,5 +1,7 @@
 'use client';
 
+// The scrolling line of published announcements in the shells' headers.
+
 import { useEffect, useState } from 'react';
 import { useReducedMotion } from '@/lib/useReducedMotion';
 import apiClient from '@/lib/apiClient';

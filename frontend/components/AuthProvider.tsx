@@ -1,5 +1,7 @@
 'use client';
 
+// The session as React context: the user, sign-in, sign-out and the viewing role.
+
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { usePathname, useRouter } from 'next/navigation';
 import {

@@ -1,5 +1,7 @@
 'use client';
 
+// The "返回" button of pages opened from another page.
+
 import { Button } from 'antd';
 import { ArrowLeftOutlined } from '@ant-design/icons';
 import { useRouter } from 'next/navigation';

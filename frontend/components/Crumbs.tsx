@@ -1,3 +1,5 @@
+// The breadcrumb trail above a page's title, without antd's Breadcrumb.
+
 import { Fragment, type CSSProperties, type ReactNode } from 'react';
 import * as palette from '@/lib/palette';
 

@@ -1,3 +1,5 @@
+// What a switched-off feature's pages show instead of their content.
+
 import { Result } from 'antd';
 
 /** A page of a switched-off feature: the gate's text and nothing to click that would fail. */

@@ -1,5 +1,7 @@
 'use client';
 
+// Focus given back to the opener when a dialog or drawer closes.
+
 import { useEffect } from 'react';
 
 const LAYER = '.ant-modal-wrap, .ant-drawer, .ant-popover';

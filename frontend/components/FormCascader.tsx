@@ -1,5 +1,7 @@
 'use client';
 
+// A Cascader for required form fields with valid ARIA.
+
 import type { ComponentProps } from 'react';
 import { Cascader } from 'antd';
 

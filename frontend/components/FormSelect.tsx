@@ -1,5 +1,7 @@
 'use client';
 
+// A Select for required form fields with valid ARIA.
+
 import { Select, type SelectProps } from 'antd';
 
 /**

@@ -1,5 +1,7 @@
 'use client';
 
+// The spinner shown while a whole page waits for its session.
+
 import { Spin } from 'antd';
 import * as palette from '@/lib/palette';
 

@@ -1,5 +1,7 @@
 'use client';
 
+// antd's Table, loaded with the page's first rows and scrolling sideways in narrow windows.
+
 import dynamic from 'next/dynamic';
 import { Skeleton, type TableProps } from 'antd';
 import type AntTable from 'antd/es/table';

@@ -1,3 +1,5 @@
+// The layout of the legal texts: terms and privacy.
+
 import type { ReactNode } from 'react';
 import * as palette from '@/lib/palette';
 import BackButton from '@/components/BackButton';

@@ -1,3 +1,5 @@
+// The one way a page says that a load failed, with "重试".
+
 import { Alert, Button } from 'antd';
 import { ReloadOutlined } from '@ant-design/icons';
 

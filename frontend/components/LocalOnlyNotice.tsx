@@ -1,3 +1,5 @@
+// The warning beside QR codes that only this computer can open.
+
 import { Alert } from 'antd';
 import { LOCAL_ONLY_QR } from '@/lib/publicOrigin';
 

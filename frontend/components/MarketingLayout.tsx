@@ -1,5 +1,7 @@
 'use client';
 
+// The frame of the public pages: header, navigation and footer.
+
 import type { ReactNode } from 'react';
 import Link from 'next/link';
 import { usePathname, useRouter } from 'next/navigation';

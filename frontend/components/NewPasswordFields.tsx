@@ -1,5 +1,7 @@
 'use client';
 
+// The new-password and confirmation fields every password form shares.
+
 import { Form, Input } from 'antd';
 
 interface Props {

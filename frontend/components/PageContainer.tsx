@@ -1,5 +1,7 @@
 'use client';
 
+// The frame of a signed-in page: trail, title, actions and the skeleton while it loads.
+
 import type { CSSProperties, ReactNode } from 'react';
 import Link from 'next/link';
 import { Card, Empty, Skeleton } from 'antd';

@@ -1,5 +1,7 @@
 'use client';
 
+// The "修改密码" dialog of the shells and its failure texts.
+
 import { useState } from 'react';
 import { Button, Form, Input, Modal } from 'antd';
 import { useAuth } from '@/components/AuthProvider';

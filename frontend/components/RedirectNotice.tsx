@@ -1,5 +1,7 @@
 'use client';
 
+// An area root's page: it moves on to the area's start page.
+
 import { useEffect } from 'react';
 import { useRouter } from 'next/navigation';
 import { Spin } from 'antd';

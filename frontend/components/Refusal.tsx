@@ -1,3 +1,5 @@
+// The "403" page of an area the visitor may not enter.
+
 import { useRouter } from 'next/navigation';
 import { Button, Result } from 'antd';
 

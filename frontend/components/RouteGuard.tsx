@@ -1,5 +1,7 @@
 'use client';
 
+// Sending visitors to sign-in, or to their own area, before a page renders.
+
 import { useEffect, useRef, type ReactNode } from 'react';
 import { usePathname, useRouter } from 'next/navigation';
 import { useAuth } from './AuthProvider';

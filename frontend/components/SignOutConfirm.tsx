@@ -1,5 +1,7 @@
 'use client';
 
+// The sign-out confirmation dialog.
+
 import { Modal } from 'antd';
 import { useEffect, useRef } from 'react';
 import { useAuth } from './AuthProvider';

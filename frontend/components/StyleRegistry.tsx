@@ -1,5 +1,7 @@
 'use client';
 
+// Collecting antd's styles into the exported HTML.
+
 import { createCache, extractStyle, StyleProvider } from '@ant-design/cssinjs';
 import { useServerInsertedHTML } from 'next/navigation';
 import { useState, type ReactNode } from 'react';

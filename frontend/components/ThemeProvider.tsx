@@ -1,5 +1,7 @@
 'use client';
 
+// antd's theme, locale and reduced-motion setting for every page.
+
 import { ConfigProvider } from 'antd';
 import { Provider as MotionProvider } from 'rc-motion';
 import zhCN from 'antd/es/locale/zh_CN';

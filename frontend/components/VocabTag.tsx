@@ -1,3 +1,5 @@
+// A vocabulary's value as a coloured tag.
+
 import type { ReactNode } from 'react';
 import { Tag } from 'antd';
 import { vocabEntry, type Vocabulary, type VocabularyEntry } from '@/lib/vocabulary';

@@ -1,3 +1,5 @@
+// The OK button of form dialogs: check, send, close on success.
+
 import { useState } from 'react';
 import type { FormInstance } from 'antd';
 

@@ -1,5 +1,7 @@
 'use client';
 
+// Asking before sign-out, with the dialog loaded on first use.
+
 import dynamic from 'next/dynamic';
 import { useCallback, useState } from 'react';
 

@@ -313,3 +313,31 @@ describe('API statistics', () => {
     await shot(page, 'admin-api-stats.png');
   });
 });
+
+describe('figure rows', () => {
+  // Figures counted from a list that could not be read would read as zeros: the page says the
+  // list failed and shows no figures, and shows them once the list is read again.
+  const pages = [
+    { path: '/admin/announcement/', heading: '系统公告', list: /\/api\/admin\/announcements/, error: '公告列表加载失败', figure: '公告总数' },
+    { path: '/admin/version/', heading: '版本管理', list: /\/api\/version\/versions/, error: '版本列表加载失败', figure: '版本总数' },
+    { path: '/admin/api-providers/', heading: 'API 服务商', list: /\/api\/admin\/api-providers\/providers/, error: '服务商列表加载失败', figure: '服务商总数' },
+  ];
+  for (const p of pages) {
+    it(`${p.heading}: a failed list shows its error instead of figures`, async (t) => {
+      const session = await h.newPage();
+      t.after(() => session.context.close());
+      const { page } = session;
+      await useSession(h, page, 'admin');
+      const refuse = (route) => route.fulfill({ status: 500, contentType: 'application/json', body: '{}' });
+      await page.route(p.list, refuse);
+      await openPath(h, page, p.path);
+      await page.getByRole('heading', { name: p.heading, exact: true }).waitFor();
+      await page.getByText(p.error).waitFor();
+      assert.equal(await page.getByText(p.figure, { exact: true }).count(), 0, `${p.figure} shown over a failed list`);
+      await page.unroute(p.list, refuse);
+      await page.getByRole('button', { name: '重试' }).click();
+      await page.getByTestId(`figure-${p.figure}`).waitFor();
+      assert.equal(await page.getByText(p.error).count(), 0);
+    });
+  }
+});

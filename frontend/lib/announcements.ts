@@ -1,3 +1,5 @@
+// Announcements as the ticker shows them.
+
 export interface TickerAnnouncement {
   title: string;
   type?: string;

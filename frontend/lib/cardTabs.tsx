@@ -1,5 +1,7 @@
 'use client';
 
+// Card tabs that load when a card first draws them.
+
 import { lazy, Suspense, type ComponentProps } from 'react';
 
 // antd's Card draws tabs only for a `tabList`, which no card here has; the tabs (with the

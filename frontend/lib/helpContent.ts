@@ -1,3 +1,5 @@
+// The help centre's questions and guides.
+
 export interface FaqEntry {
   category: string;
   question: string;

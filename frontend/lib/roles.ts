@@ -1,3 +1,5 @@
+// Roles: where each lands after sign-in, the account types, the phone rule.
+
 import type { Role } from './session';
 
 /** Landing page after sign-in and on the start page's own redirect. */

@@ -1,3 +1,5 @@
+// Which paths are public, and where the guard sends a visitor instead.
+
 import { guardLanding } from './roles';
 import type { UserInfo } from './session';
 

@@ -1,3 +1,5 @@
+// The antd theme: fonts, colours and sizes.
+
 import type { ThemeConfig } from 'antd';
 import * as palette from './palette';
 

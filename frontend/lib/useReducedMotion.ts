@@ -1,5 +1,7 @@
 'use client';
 
+// Whether the system asks for less motion.
+
 import { useSyncExternalStore } from 'react';
 
 const QUERY = '(prefers-reduced-motion: reduce)';

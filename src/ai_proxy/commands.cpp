@@ -1,3 +1,4 @@
+// The two AI commands' bodies: reading their payloads and turning an exchange into a result.
 #include "ai_proxy/commands.hpp"
 
 #include <algorithm>

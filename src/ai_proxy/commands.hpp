@@ -1,3 +1,4 @@
+// The AI commands `ai_chat` and `ai_generate_script`: their payloads and registration.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// One chat exchange with a provider over HTTP: request bytes, headers, the answer read back.
 #include "ai_proxy/exchange.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// A chat request to a provider and the response both AI commands answer with.
 #pragma once
 
 #include <cstdint>

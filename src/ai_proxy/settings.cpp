@@ -1,3 +1,4 @@
+// Provider origins from the build settings or the environment, and which are allowed keys.
 #include "ai_proxy/settings.hpp"
 
 #include <spdlog/spdlog.h>

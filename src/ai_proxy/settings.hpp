@@ -1,3 +1,4 @@
+// Where the three provider services are and how their keys are named in the store.
 #pragma once
 
 #include <optional>

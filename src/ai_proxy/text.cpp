@@ -1,3 +1,4 @@
+// Unicode white-space trimming of UTF-8 text, by code point.
 #include "ai_proxy/text.hpp"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Unicode white-space trimming for the AI commands' texts.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// Content types of the bundle's files by extension, checked against their leading bytes.
 #include <algorithm>
 #include <array>
 #include <string>

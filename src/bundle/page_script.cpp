@@ -1,3 +1,4 @@
+// The script injected into every embedded page: events, the bridge and window.__LUMORA__.
 #include "bundle/page_script.hpp"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// The script every embedded page runs first, filled with this run's values.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Resolving a request path to an embedded file, as every platform's scheme handler does.
 #pragma once
 
 #include <array>

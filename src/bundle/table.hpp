@@ -1,3 +1,4 @@
+// The embedded web client's table: one Brotli stream per file, looked up by key.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The per-user folders the application's identity leads to.
 #include "lib/app_config.hpp"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The application's identity, window and folders, compiled in.
 #pragma once
 
 #include <filesystem>

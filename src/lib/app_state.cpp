@@ -1,3 +1,4 @@
+// Building the run's AppState from the environment and the build settings.
 #include "lib/app_state.hpp"
 
 #include <cstdlib>

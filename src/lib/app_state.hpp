@@ -1,3 +1,4 @@
+// The host's record for the whole run and how it is read from the environment.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// The credential cache: reads remembered by (service, account), writes passed through.
 #include "lib/cached_credential_store.hpp"
 
 namespace lumora {

@@ -1,3 +1,4 @@
+// A credential store that asks the operating system once per secret and run.
 #pragma once
 
 #include <map>

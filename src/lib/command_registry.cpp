@@ -1,3 +1,4 @@
+// Running a command on its own thread and answering the page once.
 #include "lib/command_registry.hpp"
 
 #include <exception>

@@ -1,3 +1,4 @@
+// The registry of native commands the page invokes by name, with their calls and results.
 #pragma once
 
 #include <functional>

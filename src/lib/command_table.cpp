@@ -1,3 +1,4 @@
+// The host's commands registered in one place.
 #include "lib/command_table.hpp"
 
 #include "ai_proxy/commands.hpp"

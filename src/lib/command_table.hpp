@@ -1,3 +1,4 @@
+// Registration of every native command of the host.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,4 @@
+// HTTP requests over libcurl: verified TLS, a shared connection cache, streamed bodies.
 #include "lib/http_client.hpp"
 
 #include <curl/curl.h>
@@ -5,6 +6,8 @@
 
 #include <array>
 #include <mutex>
+
+#include "lib/http_head.hpp"
 
 namespace lumora {
 namespace {
@@ -74,16 +77,7 @@ size_t append_header(char* data, size_t size, size_t count, void* user) {
     collector->complete = !collector->interim && !followed;
     return size * count;
   }
-  auto colon = line.find(':');
-  if (colon != std::string_view::npos) {
-    auto trim = [](std::string_view s) {
-      while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-      while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' '))
-        s.remove_suffix(1);
-      return std::string(s);
-    };
-    headers->emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
-  }
+  if (auto field = parse_header_line(line)) headers->push_back(std::move(*field));
   return size * count;
 }
 
@@ -130,13 +124,6 @@ HttpClient::HttpClient(Options options, std::unique_ptr<Shared> shared)
 
 HttpClient::~HttpClient() = default;
 
-Result<HttpResponse> HttpClient::send(const HttpRequest& request) const {
-  auto receipt = receive(request);
-  if (!receipt) return fail(std::move(receipt.error()));
-  if (receipt->body_error) return fail(std::move(*receipt->body_error));
-  return std::move(receipt->response);
-}
-
 Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
   EasyHandle easy(curl_easy_init());
   if (!easy) return fail("curl_easy_init failed");
@@ -151,7 +138,7 @@ Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
     std::string line = name + ": " + value;
     curl_slist* next = curl_slist_append(headers.get(), line.c_str());
     if (!next) return fail("curl_slist_append failed");
-    headers.release();
+    (void)headers.release();  // the old head is part of `next`
     headers.reset(next);
   }
 
@@ -159,7 +146,7 @@ Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
     // No "Expect: 100-continue" round trip before the body.
     curl_slist* next = curl_slist_append(headers.get(), "Expect:");
     if (!next) return fail("curl_slist_append failed");
-    headers.release();
+    (void)headers.release();  // the old head is part of `next`
     headers.reset(next);
   }
 
@@ -204,7 +191,7 @@ Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
     std::string text = curl_easy_strerror(rc);
     if (error[0] != '\0') text += ": " + std::string(error.data());
     if (sink.over || rc == CURLE_FILESIZE_EXCEEDED) {
-      text = "响应超过大小上限 " + std::to_string(request.max_body_bytes) + " 字节";
+      text = body_too_large_text(request.max_body_bytes);
       response.body.clear();
     }
     if (!head.complete) return fail(text);

@@ -1,3 +1,4 @@
+// The host's HTTP client: requests, responses and body streaming for every outside call.
 #pragma once
 
 #include <chrono>

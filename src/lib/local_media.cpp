@@ -1,3 +1,4 @@
+// The set of local media files a page may play, keyed by their canonical path.
 #include "lib/local_media.hpp"
 
 #include "bundle/serve.hpp"

@@ -1,3 +1,4 @@
+// Which local video files the page may play, and the file an address path names.
 #pragma once
 
 #include <filesystem>

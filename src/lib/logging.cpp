@@ -1,3 +1,4 @@
+// The process's spdlog setup from LUMORA_LOG and LUMORA_LOG_STYLE.
 #include "lib/logging.hpp"
 
 #include <spdlog/cfg/helpers.h>

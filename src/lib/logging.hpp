@@ -1,3 +1,4 @@
+// The process's log setup: filter and colour from the environment.
 #pragma once
 
 #include <optional>

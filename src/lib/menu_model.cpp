@@ -1,3 +1,4 @@
+// The page menus' records and their operations, kept apart from drawing them.
 #include "lib/menu_model.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Decoding bridge messages, routing them to commands or services, and answering each once.
 #include "lib/page_bridge.hpp"
 
 #include <sodium.h>

@@ -1,3 +1,4 @@
+// The UI-thread end of the page bridge: messages in, one answer each out.
 #pragma once
 
 #include <functional>

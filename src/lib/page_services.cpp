@@ -1,3 +1,4 @@
+// The table of page services and operations the main window is granted.
 #include "lib/page_services.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What the window's pages may reach besides the host's commands.
 #pragma once
 
 #include <string>

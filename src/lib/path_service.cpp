@@ -1,3 +1,4 @@
+// The page's path operations: folder lookups and lexical path work on text alone.
 #include "lib/path_service.hpp"
 
 #include <array>

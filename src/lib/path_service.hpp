@@ -1,3 +1,4 @@
+// The page's path service: known folders and lexical path operations.
 #pragma once
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Start-up: state, single instance, window, tray, commands and the update check, then the loop.
 #include "lib/startup.hpp"
 
 #include <gtk/gtk.h>
@@ -25,9 +26,9 @@
 #include "platform/linux/host_without_gl.hpp"
 #include "platform/linux/media_server.hpp"
 #include "platform/linux/page_services_gtk.hpp"
-#include "platform/linux/single_instance.hpp"
 #include "platform/linux/tray_icon.hpp"
 #include "platform/linux/ui_thread.hpp"
+#include "platform/single_instance.hpp"
 #include "tray/app_exit_flag.hpp"
 #include "tray/handlers.hpp"
 #include "updater/page_updater.hpp"

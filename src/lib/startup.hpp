@@ -1,3 +1,4 @@
+// The desktop program's entry.
 #pragma once
 
 namespace lumora {

@@ -1,3 +1,4 @@
+// Telling loopback addresses and allowed outside origins apart.
 #include "lib/url_policy.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Which addresses outside services may be reached at.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// UTF-8 checking and lossy decoding by the standard's maximal-subpart rule.
 #include "lib/utf8.hpp"
 
 #include <cstdint>

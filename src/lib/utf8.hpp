@@ -1,3 +1,4 @@
+// UTF-8 validation and lossy conversion for text from outside.
 #pragma once
 
 #include <string>

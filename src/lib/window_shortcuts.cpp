@@ -1,3 +1,4 @@
+// The window's key bindings and zoom steps, without any toolkit.
 #include "lib/window_shortcuts.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The window's own keys: quit and zoom.
 #pragma once
 
 #include <span>

@@ -1,3 +1,4 @@
+// The credential store seam each platform implements.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Where each platform looks for FFmpeg before the PATH search.
 #pragma once
 
 #include <cstdint>

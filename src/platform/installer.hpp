@@ -1,3 +1,4 @@
+// Handing a verified installer to the platform: a private folder and the installer's start.
 #pragma once
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The child-process seam: started without a shell, output captured, stoppable.
 #pragma once
 
 #include <cstdint>

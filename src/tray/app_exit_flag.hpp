@@ -1,3 +1,4 @@
+// The flag that lets the one close request after "退出" quit instead of hiding.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The tray's clicks and menu items turned into window and exit actions.
 #include "tray/handlers.hpp"
 
 namespace lumora::tray {

@@ -1,3 +1,4 @@
+// What the tray's clicks and menu do to the application, apart from any toolkit.
 #pragma once
 
 #include <string_view>

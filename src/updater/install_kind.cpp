@@ -1,3 +1,4 @@
+// Telling our installer's copy from the Debian package's by the marker file.
 #include "updater/install_kind.hpp"
 
 #include <fstream>

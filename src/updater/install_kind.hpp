@@ -1,3 +1,4 @@
+// How this copy was installed, which decides what installs its update.
 #pragma once
 
 #include <filesystem>

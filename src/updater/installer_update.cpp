@@ -1,3 +1,4 @@
+// Downloading the release, verifying its signature and handing it to the installer.
 #include "updater/installer_update.hpp"
 
 #include <algorithm>

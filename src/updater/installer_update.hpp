@@ -1,3 +1,4 @@
+// The verified update path: download, signature check and installer start.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Reading the release manifest: the remote version and the release for this target.
 #include "updater/manifest.hpp"
 
 namespace lumora::updater {

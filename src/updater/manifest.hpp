@@ -1,3 +1,4 @@
+// The release manifest the updater reads.
 #pragma once
 
 #include <nlohmann/json.hpp>

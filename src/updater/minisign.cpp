@@ -1,3 +1,4 @@
+// Minisign keys and signatures parsed and checked with libsodium.
 #include "updater/minisign.hpp"
 
 #include <sodium.h>

@@ -1,3 +1,4 @@
+// Minisign public keys and signatures, and the check of a file against them.
 #pragma once
 
 #include <array>

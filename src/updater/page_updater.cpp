@@ -1,3 +1,4 @@
+// The page updater's state: the release found by check, download progress and install.
 #include "updater/page_updater.hpp"
 
 #include <mutex>

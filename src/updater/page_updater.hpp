@@ -1,3 +1,4 @@
+// The updater the page drives: check, download and install.
 #pragma once
 
 #include <functional>

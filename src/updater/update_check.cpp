@@ -1,3 +1,4 @@
+// The start-up update check: settings, version compare and the log lines to the page.
 #include "updater/update_check.hpp"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// The start-up update check and the log lines it sends to the page.
 #pragma once
 
 #include <cstddef>

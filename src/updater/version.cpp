@@ -1,3 +1,4 @@
+// Semantic version parsing and comparison.
 #include "updater/version.hpp"
 
 #include <charconv>

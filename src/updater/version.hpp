@@ -1,3 +1,4 @@
+// Versions as the updater compares them.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Checking a colour filter chain against the offered filters and their options.
 #include "video_edit/color_filter.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The colour filters a composition may use.
 #pragma once
 
 #include <string_view>

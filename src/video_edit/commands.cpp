@@ -1,3 +1,4 @@
+// The compose and stop commands, and progress events at most a few a second.
 #include "video_edit/commands.hpp"
 
 #include <chrono>

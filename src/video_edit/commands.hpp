@@ -1,3 +1,4 @@
+// The video commands and what they report to the page.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Running one composition: probe, graph, FFmpeg with its report watched, cleanup.
 #include "video_edit/compose_job.hpp"
 
 #include <charconv>

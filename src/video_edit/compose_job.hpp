@@ -1,3 +1,4 @@
+// One composition run from request to finished file.
 #pragma once
 
 #include <expected>

@@ -1,3 +1,4 @@
+// Decoding the page's compose request member by member, with the texts of bad members.
 #include "video_edit/compose_request.hpp"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ Result<ComposePayload> decode_members(const std::array<const json*, 10>& m) {
   do {                                      \
     auto taken = (expr);                    \
     if (!taken) return fail(taken.error()); \
-    target = std::move(*taken);             \
+    (target) = std::move(*taken);           \
   } while (false)
   LUMORA_TAKE(p.input_files, text_list(kKeys[0], m[0]));
   LUMORA_TAKE(p.target_duration, optional_number(kKeys[1], m[1]));

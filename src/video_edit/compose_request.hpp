@@ -1,3 +1,4 @@
+// The compose request as the page sends it.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Writing the picture and sound filter graphs as FFmpeg's text.
 #include "video_edit/filter_graph.hpp"
 
 #include <charconv>

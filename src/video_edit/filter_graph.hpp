@@ -1,3 +1,4 @@
+// The filter graphs of one composition.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Finding FFmpeg: fixed places first, then the PATH search.
 #include "video_edit/locate.hpp"
 
 #include <filesystem>

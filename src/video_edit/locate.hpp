@@ -1,3 +1,4 @@
+// Locating FFmpeg and checking the files a composition reads.
 #pragma once
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Reading FFmpeg's status lines into progress.
 #include "video_edit/progress.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Composition progress read from FFmpeg's log.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The running-compositions registry: entries begun, stopped and removed.
 #include "video_edit/running.hpp"
 
 namespace lumora::video_edit {

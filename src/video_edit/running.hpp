@@ -1,3 +1,4 @@
+// The compositions running now, by output path.
 #pragma once
 
 #include <chrono>

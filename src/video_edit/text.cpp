@@ -1,3 +1,4 @@
+// Unicode white-space trimming and first-line cuts for composition texts.
 #include "video_edit/text.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Text helpers for the composition's captions and names.
 #pragma once
 
 #include <string_view>

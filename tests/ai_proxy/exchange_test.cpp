@@ -1,3 +1,4 @@
+// The chat exchange against a loopback stand-in: request bytes, answers, broken bodies.
 #include "ai_proxy/exchange.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Decoding the AI commands' payloads: both message forms, nulls, and refused shapes.
 #include <gtest/gtest.h>
 
 #include "ai_proxy/commands.hpp"

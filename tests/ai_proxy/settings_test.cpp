@@ -1,3 +1,4 @@
+// Provider and model names, provider origins and their overrides, white-space trimming.
 #include "ai_proxy/settings.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The AI commands without a reachable Secret Service.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// AppState from the environment, the shared HTTP client and UTF-8 handling.
 #include "lib/app_state.hpp"
 
 #include <gtest/gtest.h>

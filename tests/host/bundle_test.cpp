@@ -1,3 +1,4 @@
+// Serving the embedded table: path resolution, original bytes, corrupt streams.
 #include <gtest/gtest.h>
 
 #include "bundle/serve.hpp"

@@ -1,3 +1,4 @@
+// The credential cache: one read per secret, writes only on change, failures not kept.
 #include "lib/cached_credential_store.hpp"
 
 #include <gtest/gtest.h>

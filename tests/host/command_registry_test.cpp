@@ -1,3 +1,4 @@
+// The command registry: dispatch, one answer per call, refused arguments and threads.
 #include "lib/command_registry.hpp"
 
 #include <gtest/gtest.h>

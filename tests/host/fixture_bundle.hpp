@@ -1,3 +1,4 @@
+// A small packed site for the bundle and bridge tests.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The page menus' records and operations.
 #include "lib/menu_model.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The bundle packer: a tree packed and read back byte for byte.
 #include "packer.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The page bridge's envelopes: values, refusals and their codes.
 #include "lib/page_bridge.hpp"
 
 #include <gtest/gtest.h>

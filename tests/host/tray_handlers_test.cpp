@@ -1,3 +1,4 @@
+// The tray's clicks and menu items against a recording application.
 #include <gtest/gtest.h>
 
 #include <string>

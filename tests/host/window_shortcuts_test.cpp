@@ -1,3 +1,4 @@
+// The window's quit and zoom keys.
 #include "lib/window_shortcuts.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Route access by role, anonymous callers, CORS and the envelope of refused requests.
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -201,7 +202,7 @@ TEST(PlatformCommandLine, BadSettingsStopTheStartWithExitCode2) {
   const std::string binary = LUMORA_PLATFORM_BINARY;
   TempDir tmp;
   const std::string data = " --data-dir '" + tmp.path().string() + "' 2>/dev/null";
-  for (std::string command :
+  for (const std::string& command :
        {binary + " --listen nonsense" + data, binary + " --listen 127.0.0.1:70000" + data,
         binary + " --unknown" + data,
         "LUMORA_PWHASH=weak " + binary + " --listen 127.0.0.1:0" + data,

@@ -1,3 +1,4 @@
+// The customer's own account pages: plan, usage and staff.
 #include "fixture.hpp"
 
 namespace lumora::test {

@@ -215,7 +215,7 @@ TEST_F(AiChatTest, ImageAnswersAddressesAndStoresInlinePictures) {
 
 TEST_F(AiChatTest, VisionReviewSendsOwnUploadsInlineAndReportsTheCount) {
   add("dashscope", "sk-alibaba-00000001");
-  std::string png("\x89PNG\r\n\x1a\n-pixels-", 17);
+  std::string png("\x89PNG\r\n\x1a\n-pixels-");
   auto res = api().raw().Post("/api/upload", bearer(token),
                               httplib::MultipartFormDataItems{{"file", png, "a.png", "image/png"}});
   ASSERT_TRUE(res);

@@ -1,3 +1,4 @@
+// Sign-in, sessions, password changes, locks and reset codes over HTTP.
 #include <future>
 #include <regex>
 #include <thread>

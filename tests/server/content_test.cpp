@@ -1,3 +1,4 @@
+// Announcements, feature switches, the support code, releases and app versions.
 #include <fstream>
 #include <regex>
 #include <set>
@@ -162,13 +163,13 @@ TEST_F(ContentTest, AdministratorManagesAppVersions) {
   EXPECT_EQ(listed.body["data"]["data"], listed.body["data"]["list"]);
   EXPECT_EQ(listed.body["data"]["total"], 1);
 
-  for (json bad : {json{{"platform", "windows"}, {"versionName", "1"}, {"versionCode", 1}},
-                   json{{"platform", "ios"}, {"versionName", "1"}, {"versionCode", "abc"}},
-                   json{{"platform", "ios"},
-                        {"versionName", "1"},
-                        {"versionCode", 1},
-                        {"downloadUrl", "javascript:alert(1)"}},
-                   json{{"platform", "ios"}, {"versionCode", 1}}}) {
+  for (const json& bad : {json{{"platform", "windows"}, {"versionName", "1"}, {"versionCode", 1}},
+                          json{{"platform", "ios"}, {"versionName", "1"}, {"versionCode", "abc"}},
+                          json{{"platform", "ios"},
+                               {"versionName", "1"},
+                               {"versionCode", 1},
+                               {"downloadUrl", "javascript:alert(1)"}},
+                          json{{"platform", "ios"}, {"versionCode", 1}}}) {
     SCOPED_TRACE(bad.dump());
     expect_error(api().post("/api/version/versions", bad, admin), 400);
   }

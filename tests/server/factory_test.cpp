@@ -1,3 +1,4 @@
+// The content factory's history over HTTP.
 #include "fixture.hpp"
 
 namespace lumora::test {

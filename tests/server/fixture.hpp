@@ -1,3 +1,4 @@
+// The server test fixture: a fresh server and data folder for every test.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Starting lumora_platform on port 0 and talking to it over loopback HTTP.
 #include "platform_process.hpp"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// The real server as tests run it: a child process, its data folder and an HTTP client.
 #pragma once
 
 #include <httplib.h>

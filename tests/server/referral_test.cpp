@@ -438,7 +438,7 @@ TEST_F(ReferralTest, ListsCarryPictureAddressesAndAPictureIsDrawnWhenAskedFor) {
   EXPECT_EQ(picture->status, 200);
   std::filesystem::path png = data_dir() / "listed.png";
   std::ofstream(png, std::ios::binary) << picture->body;
-  EXPECT_EQ(decode_qr(png), listed[0]["qrContent"]);
+  EXPECT_EQ(decode_qr(png), listed[0]["qrContent"].get<std::string>());
   // A deleted or unknown code has no picture.
   ASSERT_EQ(api().del("/api/share/codes/" + id, api().login(kSecondCustomerPhone, "user")).status,
             200);

@@ -1,3 +1,4 @@
+// Tickets across customer, agent and administrator, internal notes included.
 #include <algorithm>
 #include <set>
 #include <thread>

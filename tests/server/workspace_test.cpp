@@ -71,7 +71,7 @@ TEST_F(WorkspaceTest, MaterialsAreTheOwnersAlone) {
 // A deleted material's upload goes once no other material holds it.
 TEST_F(WorkspaceTest, DeletingMaterialsReleasesUploadsNothingElseHolds) {
   std::string owner = api().login(kCustomerPhone, "user");
-  std::string png("\x89PNG\r\n\x1a\n-pixels-", 17);
+  std::string png("\x89PNG\r\n\x1a\n-pixels-");
   auto uploaded =
       api().raw().Post("/api/upload", bearer(owner),
                        httplib::MultipartFormDataItems{{"file", png, "a.png", "image/png"}});

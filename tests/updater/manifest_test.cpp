@@ -1,3 +1,4 @@
+// Reading the remote version and the release manifest.
 #include "updater/manifest.hpp"
 
 #include <gtest/gtest.h>

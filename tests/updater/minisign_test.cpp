@@ -1,3 +1,4 @@
+// Minisign checks against keys and signatures made by the minisign program.
 #include "updater/minisign.hpp"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,7 @@ TEST_F(MinisignTest, PublicKeySettingForms) {
   // minisign names the key by the id it prints in the comment line.
   EXPECT_NE(text.find(key_id_text(from_setting->key_id)), std::string::npos) << text;
 
-  for (std::string bad :
+  for (const std::string& bad :
        {std::string(), std::string("not base64!"), encode_base64("hello\nworld\n"),
         encode_base64(text.substr(0, text.size() - 10))}) {
     EXPECT_FALSE(decode_public_key_setting(bad)) << bad;
@@ -112,8 +113,8 @@ TEST_F(MinisignTest, PublicKeySettingForms) {
 }
 
 TEST(Base64, RoundTripsAndRejectsGarbage) {
-  for (std::string bytes : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
-                            std::string("\0\xff\x10", 3)}) {
+  for (const std::string& bytes : {std::string(), std::string("a"), std::string("ab"),
+                                   std::string("abc"), std::string("\0\xff\x10", 3)}) {
     auto back = decode_base64(encode_base64(bytes));
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, bytes);

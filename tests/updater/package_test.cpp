@@ -1,3 +1,4 @@
+// The built package and its installer: install, update in place and removal.
 #include <gtest/gtest.h>
 #include <httplib.h>
 

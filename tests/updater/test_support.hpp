@@ -1,3 +1,4 @@
+// Scratch folders, files and environment helpers of the updater tests.
 #pragma once
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The update flow against a loopback release server: outcomes, failures, the installer.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/stat.h>

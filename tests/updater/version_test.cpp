@@ -1,3 +1,4 @@
+// Version parsing and comparison.
 #include "updater/version.hpp"
 
 #include <gtest/gtest.h>

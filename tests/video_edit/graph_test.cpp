@@ -33,12 +33,12 @@ TEST(ComposeArgs, OneClipWithDefaults) {
   Args args = build_compose_args({"/clips/a.mp4"}, s, "/out/result.mp4");
   Args want = with_tail(
       {"-y", "-hide_banner", "-loglevel", "error", "-i", "/clips/a.mp4", "-filter_complex",
-       "[0:v:0]trim=start=0,setpts=PTS-STARTPTS,scale=1080:1920:force_original_aspect_ratio="
-       "decrease,pad=1080:1920:(ow-iw)/2:(oh-ih)/2,fps=30,setsar=1[v0];"
-       "[v0]concat=n=1:v=1:a=0[vcat]",
+       ("[0:v:0]trim=start=0,setpts=PTS-STARTPTS,scale=1080:1920:force_original_aspect_ratio="
+        "decrease,pad=1080:1920:(ow-iw)/2:(oh-ih)/2,fps=30,setsar=1[v0];"
+        "[v0]concat=n=1:v=1:a=0[vcat]"),
        "-filter_complex",
-       "[0:a:0]atrim=start=0,asetpts=PTS-STARTPTS,aresample=44100[a0];"
-       "[a0]concat=n=1:v=0:a=1,apad[aout]",
+       ("[0:a:0]atrim=start=0,asetpts=PTS-STARTPTS,aresample=44100[a0];"
+        "[a0]concat=n=1:v=0:a=1,apad[aout]"),
        "-map", "[vcat]", "-map", "[aout]"},
       "/out/result.mp4");
   EXPECT_EQ(args, want);

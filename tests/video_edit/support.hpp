@@ -1,3 +1,4 @@
+// Scratch folders, environment overrides and clips made with lavfi for the video tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "lib/command_registry.hpp"
 #include "platform/process.hpp"
+#include "support/scoped_cwd.hpp"
 #include "video_edit/commands.hpp"
 
 namespace video_edit_test {
@@ -71,19 +73,7 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-class ScopedCwd {
- public:
-  explicit ScopedCwd(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
-  ~ScopedCwd() {
-    std::error_code ec;
-    fs::current_path(old_, ec);
-  }
-  ScopedCwd(const ScopedCwd&) = delete;
-  ScopedCwd& operator=(const ScopedCwd&) = delete;
-
- private:
-  fs::path old_;
-};
+using lumora::testing::ScopedCwd;
 
 inline void write_file(const std::string& path, const std::string& content,
                        bool executable = false) {

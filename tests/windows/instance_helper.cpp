@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/windows/single_instance.hpp"
+#include "platform/single_instance.hpp"
 
 namespace {
 

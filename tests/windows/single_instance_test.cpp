@@ -1,7 +1,7 @@
 // The single-instance guard with Wine's real named mutexes and pipes: later starts are
 // real processes that hand over their arguments and end with 0 (their console output
 // ends its lines with CRLF).
-#include "platform/windows/single_instance.hpp"
+#include "platform/single_instance.hpp"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -14,11 +14,13 @@
 
 #include "lib/app_config.hpp"
 #include "platform/process.hpp"
+#include "platform/windows/instance_key.hpp"
 #include "windows_support.hpp"
 
 namespace {
 
 using lumora::desktop::SecondStart;
+using lumora::desktop::single_instance_key;
 using lumora::desktop::SingleInstance;
 using lumora::platform::run_process;
 using namespace windows_test;
@@ -111,7 +113,7 @@ TEST(WindowsSingleInstance, TheKeyIsFreeOnceItsHolderIsGone) {
 TEST(WindowsSingleInstance, AnUnreachableHolderLetsTheStartGoOn) {
   // The key is held by an instance that never answers: no pipe at all.
   const std::string id = unique_identifier();
-  auto key = SingleInstance::key_name(id);
+  auto key = single_instance_key(id);
   ASSERT_TRUE(key) << key.error();
   HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + *key).c_str());
   ASSERT_NE(mutex, nullptr);
@@ -123,7 +125,7 @@ TEST(WindowsSingleInstance, AnUnreachableHolderLetsTheStartGoOn) {
 }
 
 TEST(WindowsSingleInstance, TheKeyIsTheApplicationIdentifier) {
-  auto key = SingleInstance::key_name(std::string(lumora::app_config::kIdentifier));
+  auto key = single_instance_key(std::string(lumora::app_config::kIdentifier));
   ASSERT_TRUE(key) << key.error();
   EXPECT_TRUE(key->starts_with(L"com.lumora.desktop-S-1-5-")) << utf8(*key);
 }

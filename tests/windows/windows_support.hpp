@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+#include "support/scoped_cwd.hpp"
+
 namespace windows_test {
 
 namespace fs = std::filesystem;
@@ -94,18 +96,6 @@ class ScopedEnv {
   std::optional<std::wstring> old_;
 };
 
-class ScopedCwd {
- public:
-  explicit ScopedCwd(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
-  ~ScopedCwd() {
-    std::error_code ec;
-    fs::current_path(old_, ec);
-  }
-  ScopedCwd(const ScopedCwd&) = delete;
-  ScopedCwd& operator=(const ScopedCwd&) = delete;
-
- private:
-  fs::path old_;
-};
+using lumora::testing::ScopedCwd;
 
 }  // namespace windows_test

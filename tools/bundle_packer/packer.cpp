@@ -1,3 +1,4 @@
+// Reading the web client's tree, compressing each file and writing the table's source.
 #include "packer.hpp"
 
 #include <brotli/encode.h>

@@ -1,3 +1,4 @@
+// The build-time bundle packer: the web client's files as a Brotli table in C++ source.
 #pragma once
 
 #include <cstdint>

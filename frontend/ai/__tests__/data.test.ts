@@ -1,3 +1,5 @@
+// The provider and model registries, the templates and the content screen, as tables.
+
 import { describe, expect, it } from 'vitest';
 import { MODEL_LIST, getAdditionalFallbacks, getModel } from '../models';
 import { PROVIDERS, getProvider, resolveProviderAlias } from '../providers';

@@ -1,3 +1,5 @@
+// The pipeline engine against one loopback stand-in for the platform and the providers.
+
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { createProviderMedia, defaultMediaSettings } from '../media';
 import { PipelineEngine } from '../runner';

@@ -1,3 +1,5 @@
+// Reading image addresses, narration and picture text out of model answers.
+
 import { describe, expect, it } from 'vitest';
 import { musicMood, ruleMusicPlan } from '../prompts';
 import { extractImageUrls, extractNarration, extractPictureText, extractVideoPromptBase } from '../textExtract';

@@ -1,3 +1,5 @@
+// Provider media work (pictures, speech, video) against a loopback stand-in.
+
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import {
   alibabaResolution,

@@ -1,3 +1,5 @@
+// The pipeline runner end to end: phases, personas, failures and partial output.
+
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { PipelineEngine, TEXT_ONLY_MEDIA, type MediaCalls } from '../runner';
 import { StandIn, reply, type Seen } from './standIn';

@@ -1,3 +1,5 @@
+// A real HTTP server on 127.0.0.1 that the AI tests program with answers and read back.
+
 import http from 'node:http';
 import type { AddressInfo } from 'node:net';
 

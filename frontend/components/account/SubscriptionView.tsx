@@ -1,3 +1,5 @@
+// The customer's plan and its subscription history.
+
 import { Card, Descriptions, Table, Tag } from 'antd';
 import * as palette from '@/lib/palette';
 

@@ -1,3 +1,5 @@
+// The platform figures the administrator's dashboard and lists share.
+
 import { useCallback, useEffect, useState } from 'react';
 import { normaliseFigures, ZERO_FIGURES } from '@/lib/admin/rules';
 import { adminApi, type PlatformFigures } from '@/lib/endpoints/admin';

@@ -1,3 +1,5 @@
+// The agent's figures without a period.
+
 import { useCallback, useEffect, useState } from 'react';
 import { normaliseStatistics, ZERO_STATISTICS } from '@/lib/agent/rules';
 import { agentApi, type AgentStatistics } from '@/lib/endpoints/agent';

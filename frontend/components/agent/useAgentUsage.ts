@@ -1,3 +1,5 @@
+// AI usage over the agent's customers.
+
 import { useCallback, useEffect, useState } from 'react';
 import { agentApi, type AgentUsage } from '@/lib/endpoints/agent';
 

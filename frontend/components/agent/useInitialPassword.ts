@@ -1,3 +1,5 @@
+// The platform's initial password for the account dialogs.
+
 import { useEffect, useState } from 'react';
 import { initialPasswordApi } from '@/lib/endpoints/auth';
 

@@ -1,5 +1,7 @@
 'use client';
 
+// Adding a provider key.
+
 import { Form, Input, Modal } from 'antd';
 import { aiKeysApi } from '@/lib/endpoints/aiKeys';
 import { addFailure, addKeyBody, PROVIDERS, transportFailure } from '@/lib/apiKeys/rules';

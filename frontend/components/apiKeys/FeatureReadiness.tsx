@@ -1,3 +1,5 @@
+// Which AI features the customer's keys make ready.
+
 import { Space, Tag } from 'antd';
 import { featureTags } from '@/lib/apiKeys/rules';
 import * as palette from '@/lib/palette';

@@ -1,3 +1,5 @@
+// The keys page's figures.
+
 import { Card, Col, Row, Statistic } from 'antd';
 import type { KeyFigures as Figures } from '@/lib/apiKeys/rules';
 import * as palette from '@/lib/palette';

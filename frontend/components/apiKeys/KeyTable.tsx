@@ -1,3 +1,5 @@
+// The customer's provider keys with their tests and choices.
+
 import { Button, Popconfirm, Space, Tag, Typography } from 'antd';
 import Table from '@/components/LazyTable';
 import type { ColumnsType } from 'antd/es/table';

@@ -1,3 +1,5 @@
+// The keys page's "配置说明" box.
+
 import { useState } from 'react';
 import { Alert, Card, Col, Row } from 'antd';
 import { PROVIDERS } from '@/lib/apiKeys/rules';

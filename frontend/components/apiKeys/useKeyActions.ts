@@ -1,3 +1,5 @@
+// Choosing, testing and removing provider keys.
+
 import { useState } from 'react';
 import { aiKeysApi } from '@/lib/endpoints/aiKeys';
 import { choiceFailure, testOutcome, testTransportFailure, transportFailure, type KeyEntry } from '@/lib/apiKeys/rules';

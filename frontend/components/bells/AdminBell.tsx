@@ -1,5 +1,7 @@
 'use client';
 
+// The administrator's header bell.
+
 import { useEffect, useState } from 'react';
 import { Empty } from 'antd';
 import VocabTag from '@/components/VocabTag';

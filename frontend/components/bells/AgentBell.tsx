@@ -1,5 +1,7 @@
 'use client';
 
+// The agent's header bell.
+
 import { useCallback, useEffect, useState } from 'react';
 import { useRouter } from 'next/navigation';
 import { Badge, Empty, Tabs, Tag } from 'antd';

@@ -1,3 +1,5 @@
+// The header bell every shell shares.
+
 import type { CSSProperties, HTMLAttributes, ReactNode } from 'react';
 import { Badge, Button, Popover, type BadgeProps } from 'antd';
 import { BellOutlined } from '@ant-design/icons';

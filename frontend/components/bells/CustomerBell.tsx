@@ -1,5 +1,7 @@
 'use client';
 
+// The customer's header bell.
+
 import { useCallback, useEffect, useState } from 'react';
 import Link from 'next/link';
 import * as palette from '@/lib/palette';

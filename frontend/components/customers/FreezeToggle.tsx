@@ -1,3 +1,5 @@
+// The freeze and unfreeze link of the customer lists.
+
 import { Button, Popconfirm } from 'antd';
 
 interface Props {

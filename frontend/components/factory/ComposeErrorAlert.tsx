@@ -1,3 +1,5 @@
+// A composition FFmpeg could not finish.
+
 import { Alert, Collapse } from 'antd';
 import type { ComposeFailure } from '@/lib/factory/composeView';
 

@@ -1,3 +1,5 @@
+// A running composition's progress and stop button.
+
 import { Button, Progress, Space, Typography } from 'antd';
 import { composeLine, composePercent, type ComposeState } from '@/lib/factory/composeView';
 

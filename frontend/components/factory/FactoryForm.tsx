@@ -1,5 +1,7 @@
 'use client';
 
+// The content factory's form for one content type.
+
 import { useEffect, useState } from 'react';
 import { Button, Card, Divider, Form, Input, InputNumber, Radio, Select, Tag, Tooltip, Typography } from 'antd';
 import type { FormInstance } from 'antd';

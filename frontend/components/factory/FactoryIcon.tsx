@@ -1,5 +1,7 @@
 'use client';
 
+// A content type's icon tile.
+
 import {
   BankOutlined,
   BookOutlined,

@@ -1,3 +1,5 @@
+// A running generation's progress.
+
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { reveal } from '@/lib/factory/reveal';
 import { Button, Card, Progress, Space, Typography } from 'antd';

@@ -1,5 +1,7 @@
 'use client';
 
+// The content factory's earlier runs.
+
 import { Button, Drawer, Empty, List, Space, Tag, Typography } from 'antd';
 import { contentType, typeLabel } from '@/lib/factory/contentTypes';
 import type { HistoryEntry } from '@/lib/factory/history';

@@ -1,5 +1,7 @@
 'use client';
 
+// The content factory's grid of content types.
+
 import { Card, Tag, Typography } from 'antd';
 import { COMING_SOON_MESSAGE, LANDING_CARDS, type ContentCategory } from '@/lib/factory/contentTypes';
 import { toast } from '@/lib/toast';

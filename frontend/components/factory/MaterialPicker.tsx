@@ -1,5 +1,7 @@
 'use client';
 
+// Materials for a run: local files or platform uploads.
+
 import { useState } from 'react';
 import { Button, Space, Tag, Typography, Upload } from 'antd';
 import type { UploadFile } from 'antd';

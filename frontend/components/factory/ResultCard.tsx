@@ -1,5 +1,7 @@
 'use client';
 
+// A finished run's result, to copy, save or compose.
+
 import { useEffect, useRef, useState } from 'react';
 import { reveal } from '@/lib/factory/reveal';
 import { Button, Card, Image, Space, Tag, Typography } from 'antd';

@@ -1,5 +1,7 @@
 'use client';
 
+// The viral genes of a content type.
+
 import { Card, Space, Tag, Tooltip, Typography } from 'antd';
 import { VIRAL_INJECTED_TOOLTIP, ratingColor, type ViralGene } from '@/lib/factory/viral';
 

@@ -1,3 +1,5 @@
+// The content factory's history, loaded with the AI engine.
+
 import { useEffect, useState } from 'react';
 import {
   addHistoryEntry,

@@ -1,3 +1,5 @@
+// One content factory run: phases, progress, stop and the result.
+
 import { useCallback, useRef, useState } from 'react';
 import type { RunResult } from '@/lib/factory/run';
 import type { ContentCategory, FactoryValues } from '@/lib/factory/contentTypes';

@@ -1,5 +1,7 @@
 'use client';
 
+// The help centre's contact lines and message form.
+
 import { useState } from 'react';
 import { useRouter } from 'next/navigation';
 import { Button, Card, Form, Input } from 'antd';

@@ -1,3 +1,5 @@
+// The help centre's guides.
+
 import { Card, Steps, Typography } from 'antd';
 import { GUIDES } from '@/lib/helpContent';
 

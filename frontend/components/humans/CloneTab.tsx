@@ -1,3 +1,5 @@
+// The frame of a clone tab.
+
 import type { ReactNode } from 'react';
 import { Alert, Button, Card } from 'antd';
 import { PlusOutlined } from '@ant-design/icons';

@@ -1,3 +1,5 @@
+// Deleting a clone after a confirmation.
+
 import { Button, Popconfirm } from 'antd';
 
 /** A clone's "删除" link with the confirmation every clone deletion asks for. */

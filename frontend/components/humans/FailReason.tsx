@@ -1,3 +1,5 @@
+// Why a clone failed.
+
 import { Typography } from 'antd';
 
 export default function FailReason({ text }: { text?: string | null }) {

@@ -1,5 +1,7 @@
 'use client';
 
+// The digital human editor.
+
 import { Form, Input, Modal, Radio, Select } from 'antd';
 import { ManOutlined, WomanOutlined } from '@ant-design/icons';
 import { digitalHumansApi, type HumanInput } from '@/lib/endpoints/digitalHumans';

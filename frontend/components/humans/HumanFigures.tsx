@@ -1,3 +1,5 @@
+// The digital-human page's figures.
+
 import { Card, Col, Row, Statistic } from 'antd';
 import type { DigitalHuman, VideoClone, VoiceClone } from '@/lib/humans/labels';
 import * as palette from '@/lib/palette';

@@ -1,3 +1,5 @@
+// The customer's digital humans.
+
 import { Avatar, Button, Space } from 'antd';
 import Table from '@/components/LazyTable';
 import type { ColumnsType } from 'antd/es/table';

@@ -1,3 +1,5 @@
+// Playing a voice sample or a finished video.
+
 import { Modal } from 'antd';
 
 export type Playing = { kind: 'audio' | 'video'; title: string; url: string } | null;

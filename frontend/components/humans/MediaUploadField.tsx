@@ -1,5 +1,7 @@
 'use client';
 
+// A form field that uploads one audio or video file.
+
 import { useState } from 'react';
 import { Button, Upload } from 'antd';
 import type { UploadFile } from 'antd';

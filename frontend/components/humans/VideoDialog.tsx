@@ -1,5 +1,7 @@
 'use client';
 
+// Starting a video clone.
+
 import { Alert, Form, Input, Modal } from 'antd';
 import { digitalHumansApi } from '@/lib/endpoints/digitalHumans';
 import { VIDEO_TYPE_OPTIONS, videoRequest, type DigitalHuman } from '@/lib/humans/labels';

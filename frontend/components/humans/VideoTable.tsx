@@ -1,3 +1,5 @@
+// The customer's video clones.
+
 import { Button, Progress, Space, Typography } from 'antd';
 import Table from '@/components/LazyTable';
 import type { ColumnsType } from 'antd/es/table';

@@ -1,5 +1,7 @@
 'use client';
 
+// Starting a voice clone.
+
 import { Alert, Form, Input, Modal, Radio, Select } from 'antd';
 import { digitalHumansApi, type VoiceInput } from '@/lib/endpoints/digitalHumans';
 import { toast } from '@/lib/toast';

@@ -1,3 +1,5 @@
+// The customer's voice clones.
+
 import { Button, Space, Typography } from 'antd';
 import Table from '@/components/LazyTable';
 import type { ColumnsType } from 'antd/es/table';

@@ -1,5 +1,7 @@
 'use client';
 
+// The acquisition task editor.
+
 import { useEffect } from 'react';
 import { Form, Input, InputNumber, Modal } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';

@@ -1,3 +1,5 @@
+// The customer's acquisition tasks.
+
 import { Button, Progress, Space } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';

@@ -1,5 +1,7 @@
 'use client';
 
+// The automatic comment task editor.
+
 import { useEffect } from 'react';
 import { Form, Input, InputNumber, Modal, Switch } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';

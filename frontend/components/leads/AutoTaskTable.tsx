@@ -1,3 +1,5 @@
+// The customer's automatic comment tasks.
+
 import { useState } from 'react';
 import { Button, Popconfirm, Space, Switch, Tag } from 'antd';
 import type { ColumnsType } from 'antd/es/table';

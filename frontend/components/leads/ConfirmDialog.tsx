@@ -1,5 +1,7 @@
 'use client';
 
+// A danger confirmation for the lead pages.
+
 import { useState, type ReactNode } from 'react';
 import { Modal } from 'antd';
 import { ExclamationCircleFilled } from '@ant-design/icons';

@@ -1,3 +1,5 @@
+// The comment delivery records.
+
 import { Button, Dropdown, Space, Tag } from 'antd';
 import { DownOutlined } from '@ant-design/icons';
 import type { ColumnsType } from 'antd/es/table';

@@ -1,3 +1,5 @@
+// The customer's leads.
+
 import { Button, Space, Tag } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';

@@ -1,3 +1,5 @@
+// The comment centre's quota and risk cards.
+
 import { Alert, Card, Progress } from 'antd';
 import type { PlatformLimit, Quota, RiskEntry } from '@/lib/endpoints/commentDelivery';
 import { limitText, quotaBlockedText, quotaLook, riskSummary, SHORT_VIDEO_PLATFORMS } from '@/lib/leads/rules';

@@ -1,5 +1,7 @@
 'use client';
 
+// Sending one comment by hand ("发送跟评").
+
 import { useState } from 'react';
 import { Alert, Button, Card, Form, Input, Select, Space } from 'antd';
 import { EyeOutlined, SendOutlined } from '@ant-design/icons';

@@ -1,5 +1,7 @@
 'use client';
 
+// An automatic comment task's run records.
+
 import { useEffect, useState } from 'react';
 import { Modal, Table } from 'antd';
 import VocabTag from '@/components/VocabTag';

@@ -1,5 +1,7 @@
 'use client';
 
+// The lead board's figures for a period.
+
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { acquisitionApi, type Board, type Period } from '@/lib/endpoints/acquisition';
 

@@ -1,5 +1,7 @@
 'use client';
 
+// The sign-in form.
+
 import { useState, type FormEvent, type ReactNode } from 'react';
 // Direct module paths: the sign-in page is the first one loaded and carries nothing it does not show.
 import Button from 'antd/es/button';

@@ -1,3 +1,5 @@
+// One sign-in record in full.
+
 import { Descriptions, Modal } from 'antd';
 import { deviceLabel, loginActionLabel, loginStateLabel, type LoginLogEntry } from '@/lib/loginLogs/rules';
 import { fullTime } from './LoginLogTable';

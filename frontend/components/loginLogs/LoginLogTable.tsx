@@ -1,3 +1,5 @@
+// The sign-in records.
+
 import dayjs from 'dayjs';
 import { Button, Space } from 'antd';
 import Table from '@/components/LazyTable';

@@ -1,3 +1,5 @@
+// The material library's delete confirmation.
+
 import type { ReactNode } from 'react';
 import { Popconfirm } from 'antd';
 

@@ -1,3 +1,5 @@
+// The material library's filters and layout switch.
+
 import { Card, Select, Space } from 'antd';
 // The search box alone, not the whole input family (text area, password, one-time code).
 import Search from 'antd/es/input/Search';

@@ -1,3 +1,5 @@
+// The material library as cards.
+
 import { Card, Tooltip } from 'antd';
 import { CopyOutlined, DeleteOutlined, EyeOutlined } from '@ant-design/icons';
 import CategoryIcon from '@/components/workspace/CategoryIcon';

@@ -1,3 +1,5 @@
+// One material in full.
+
 import { Button, Image, Modal, Space, Tag } from 'antd';
 import { CopyOutlined, DownloadOutlined } from '@ant-design/icons';
 import { resolveMediaUrl } from '@/lib/config';

@@ -1,3 +1,5 @@
+// The material library as a table.
+
 import { Button, Image, Space, Tag, Typography } from 'antd';
 import Table from '@/components/LazyTable';
 import type { ColumnsType } from 'antd/es/table';

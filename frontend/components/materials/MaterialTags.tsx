@@ -1,3 +1,5 @@
+// A material's category and download tags.
+
 import VocabTag from '@/components/VocabTag';
 import { DOWNLOAD_STATES, downloadState, MATERIAL_CATEGORIES, type MaterialView } from '@/lib/materials/rules';
 

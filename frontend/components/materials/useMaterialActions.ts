@@ -1,3 +1,5 @@
+// Downloading, copying and deleting materials.
+
 import type { Dispatch, SetStateAction } from 'react';
 import { materialsApi } from '@/lib/endpoints/materials';
 import { runDownload } from '@/lib/materials/download';

@@ -1,3 +1,5 @@
+// One notification in full.
+
 import { Button, Descriptions, Modal, Space } from 'antd';
 import { metadataText, type NotificationItem } from '@/lib/notifications/rules';
 import * as palette from '@/lib/palette';

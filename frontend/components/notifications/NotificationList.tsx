@@ -1,3 +1,5 @@
+// The notification centre's list.
+
 import { Badge, Button, Empty, Space, Spin, Typography } from 'antd';
 import type { NotificationItem } from '@/lib/notifications/rules';
 import * as palette from '@/lib/palette';

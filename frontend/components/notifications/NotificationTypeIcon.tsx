@@ -1,3 +1,5 @@
+// A notification's type as an icon and a tag.
+
 import {
   BellOutlined,
   CommentOutlined,

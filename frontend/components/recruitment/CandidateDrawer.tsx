@@ -1,5 +1,7 @@
 'use client';
 
+// One candidate in full.
+
 import Link from 'next/link';
 import { Button, Descriptions, Drawer, Space } from 'antd';
 import VocabTag from '@/components/VocabTag';

@@ -1,3 +1,5 @@
+// The candidate pool with contact and stage moves.
+
 import { Button, Popconfirm, Select, Space } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';

@@ -1,3 +1,5 @@
+// The recruitment board's ways into the other pages.
+
 import Link from 'next/link';
 import { Card, Col, Row } from 'antd';
 import { RobotOutlined, SendOutlined, TeamOutlined } from '@ant-design/icons';

@@ -1,3 +1,5 @@
+// The recruitment pages' figure cards.
+
 import type { ReactNode } from 'react';
 import { Card, Col, Row, Statistic } from 'antd';
 

@@ -1,5 +1,7 @@
 'use client';
 
+// A job in full.
+
 import { useEffect, useState } from 'react';
 import { Descriptions, Modal, Skeleton } from 'antd';
 import VocabTag from '@/components/VocabTag';

@@ -1,5 +1,7 @@
 'use client';
 
+// The job editor.
+
 import { useEffect } from 'react';
 import { Col, Form, Input, InputNumber, Modal, Row, Select } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';

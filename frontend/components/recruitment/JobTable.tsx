@@ -1,3 +1,5 @@
+// The recruitment board's job list.
+
 import Link from 'next/link';
 import { Button, Popconfirm, Space } from 'antd';
 import type { ColumnsType } from 'antd/es/table';

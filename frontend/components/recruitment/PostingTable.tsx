@@ -1,3 +1,5 @@
+// The postings page's jobs with their state changes.
+
 import { Button, Popconfirm, Space } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';

@@ -1,5 +1,7 @@
 'use client';
 
+// The search configuration editor.
+
 import { useEffect } from 'react';
 import { Col, Form, Input, InputNumber, Modal, Row, Select, Switch } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';

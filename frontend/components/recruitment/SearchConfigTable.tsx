@@ -1,3 +1,5 @@
+// The search configurations with their runs.
+
 import { Button, Popconfirm, Space, Tag } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';

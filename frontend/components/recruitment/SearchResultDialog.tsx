@@ -1,5 +1,7 @@
 'use client';
 
+// The candidates one search found.
+
 import { List, Modal } from 'antd';
 import type { SearchResult } from '@/lib/endpoints/recruitment';
 import * as palette from '@/lib/palette';

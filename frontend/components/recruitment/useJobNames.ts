@@ -1,5 +1,7 @@
 'use client';
 
+// The customer's jobs for a selector.
+
 import { useEffect, useState } from 'react';
 import { recruitmentApi, type Job } from '@/lib/endpoints/recruitment';
 

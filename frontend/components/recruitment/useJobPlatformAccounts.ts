@@ -1,5 +1,7 @@
 'use client';
 
+// How many job-platform accounts are authorised.
+
 import { useEffect, useState } from 'react';
 import { useAuth } from '@/components/AuthProvider';
 import { socialAccountsApi } from '@/lib/endpoints/socialAccounts';

@@ -1,5 +1,7 @@
 'use client';
 
+// The recruitment board's pipeline figures.
+
 import { useCallback, useEffect, useState } from 'react';
 import { recruitmentApi, type PipelineStats } from '@/lib/endpoints/recruitment';
 

@@ -1,5 +1,7 @@
 'use client';
 
+// The automatic search page's configurations and actions.
+
 import { useCallback, useEffect, useState } from 'react';
 import type { Id } from '@/lib/endpoints/page';
 import { recruitmentApi, type SearchConfig, type SearchResult } from '@/lib/endpoints/recruitment';

@@ -1,3 +1,5 @@
+// The share board's daily views and visitors.
+
 import { Card, Empty, Tooltip } from 'antd';
 import * as palette from '@/lib/palette';
 import { CHART_HEIGHT, LINK_BAR_MIN_PX, deviceBars, formatCount, linkBars, trendBars, type BoardView } from '@/lib/share/rules';

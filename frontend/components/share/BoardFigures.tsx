@@ -1,3 +1,5 @@
+// The share board's headline figures.
+
 import { Card, Col, Row, Statistic } from 'antd';
 import { FIGURE_COLORS, formatCount, type BoardView } from '@/lib/share/rules';
 import { readable } from '@/lib/contrast';

@@ -1,3 +1,5 @@
+// A forwarding code's QR picture.
+
 import { useState } from 'react';
 import { Button, QRCode, Spin } from 'antd';
 import { ReloadOutlined } from '@ant-design/icons';

@@ -1,3 +1,5 @@
+// The customer's forwarding codes.
+
 import { Button, Space, Tooltip } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import { CopyOutlined, DeleteOutlined, DownloadOutlined, EyeOutlined, QrcodeOutlined } from '@ant-design/icons';

@@ -1,3 +1,5 @@
+// A forwarding code at full size with its short link.
+
 import { Button, Modal, Space } from 'antd';
 import { CopyOutlined, DownloadOutlined } from '@ant-design/icons';
 import LocalOnlyNotice from '@/components/LocalOnlyNotice';

@@ -1,3 +1,5 @@
+// Making a forwarding code.
+
 import { Button, Form, Input, Modal } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';
 import { shareApi } from '@/lib/endpoints/share';

@@ -1,3 +1,5 @@
+// A code's platforms as tags.
+
 import { Tag } from 'antd';
 import { platformEntry } from '@/lib/share/rules';
 import { readable } from '@/lib/contrast';

@@ -1,3 +1,5 @@
+// Visitors reached through the customer's codes.
+
 import { Select } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';

@@ -1,3 +1,5 @@
+// The users the customer referred.
+
 import { Tag } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import { CheckCircleOutlined, ClockCircleOutlined, UserAddOutlined } from '@ant-design/icons';

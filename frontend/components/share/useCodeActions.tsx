@@ -1,5 +1,7 @@
 'use client';
 
+// Copying, downloading and deleting forwarding codes.
+
 import { Modal } from 'antd';
 import { useCallback } from 'react';
 import { resolveMediaUrl } from '@/lib/config';

@@ -1,5 +1,7 @@
 'use client';
 
+// The share board's figures for a period.
+
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { shareApi, type SharePeriod } from '@/lib/endpoints/share';
 import { featureOffText } from '@/lib/featureGate';

@@ -1,5 +1,7 @@
 'use client';
 
+// The customer's account menu in the shell's header.
+
 import Link from 'next/link';
 import { Button, Dropdown, type MenuProps } from 'antd';
 import { UserOutlined } from '@ant-design/icons';

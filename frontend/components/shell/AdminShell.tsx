@@ -1,5 +1,7 @@
 'use client';
 
+// The administrator's shell.
+
 import type { ReactNode } from 'react';
 import dynamic from 'next/dynamic';
 import AppShell from './AppShell';

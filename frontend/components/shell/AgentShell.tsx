@@ -1,5 +1,7 @@
 'use client';
 
+// The agent's shell.
+
 import { useState, type ReactNode } from 'react';
 import dynamic from 'next/dynamic';
 import AppShell from './AppShell';

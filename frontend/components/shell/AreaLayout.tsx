@@ -1,5 +1,7 @@
 'use client';
 
+// An area's layout: its guard, its refusal and its shell.
+
 import { useEffect, type ReactNode } from 'react';
 import dynamic from 'next/dynamic';
 import { useRouter } from 'next/navigation';

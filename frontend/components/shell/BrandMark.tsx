@@ -1,3 +1,5 @@
+// The product's logo and name.
+
 import { useState } from 'react';
 import { StarFilled } from '@ant-design/icons';
 import * as palette from '@/lib/palette';

@@ -1,5 +1,7 @@
 'use client';
 
+// The customer's shell with the menu of their opened features.
+
 import { useEffect, useState, type ReactNode } from 'react';
 import dynamic from 'next/dynamic';
 import { useAuth } from '@/components/AuthProvider';

@@ -1,5 +1,7 @@
 'use client';
 
+// The side bar's menu.
+
 import { useMemo } from 'react';
 import { Menu, type MenuProps } from 'antd';
 import type { MenuEntry } from '@/lib/shellMenus';

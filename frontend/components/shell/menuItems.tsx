@@ -1,3 +1,5 @@
+// Menu tables turned into antd menu items.
+
 import type { ReactNode } from 'react';
 import { Tag, type MenuProps } from 'antd';
 import type { MenuEntry } from '@/lib/shellMenus';

@@ -1,3 +1,5 @@
+// The bound platform accounts.
+
 import { Avatar, Button, Space, Tag } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';

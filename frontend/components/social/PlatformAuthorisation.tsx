@@ -1,5 +1,7 @@
 'use client';
 
+// Binding platform accounts: the cards, the list and the QR dialog.
+
 import dynamic from 'next/dynamic';
 import { useMemo, type ReactNode } from 'react';
 import { Card, Modal } from 'antd';

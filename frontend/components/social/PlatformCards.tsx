@@ -1,3 +1,5 @@
+// One card per platform with its accounts and buttons.
+
 import { Avatar, Button, Card, Col, Row, Skeleton, Space, Tag } from 'antd';
 import { PlusOutlined, QrcodeOutlined, ReloadOutlined } from '@ant-design/icons';
 import type { SocialAccount } from '@/lib/endpoints/socialAccounts';

@@ -1,5 +1,7 @@
 'use client';
 
+// The QR authorisation dialog.
+
 import { Button, Modal, Space, Spin, Tag } from 'antd';
 import { DEMO_TAG, qrImageSrc, sessionLifetimeText } from '@/lib/leads/rules';
 import LocalOnlyNotice from '@/components/LocalOnlyNotice';

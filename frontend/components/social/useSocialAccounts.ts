@@ -1,5 +1,7 @@
 'use client';
 
+// The bound accounts and their statistics.
+
 import { useCallback, useEffect, useState } from 'react';
 import type { Id } from '@/lib/endpoints/page';
 import { socialAccountsApi, type SocialAccount, type SocialStats } from '@/lib/endpoints/socialAccounts';

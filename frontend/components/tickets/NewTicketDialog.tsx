@@ -1,3 +1,5 @@
+// Filing a ticket.
+
 import { Button, Form, Input, Modal } from 'antd';
 import { useState } from 'react';
 import { REQUEST_CATEGORIES, TICKET_PRIORITIES, ticketsApi } from '@/lib/endpoints/tickets';

@@ -1,3 +1,5 @@
+// Tickets per state.
+
 import { Card, Col, Row } from 'antd';
 import { countByState, type TicketRow } from '@/lib/tickets/rules';
 import * as palette from '@/lib/palette';

@@ -1,3 +1,5 @@
+// One of the customer's tickets in full.
+
 import { useEffect, useState } from 'react';
 import { Button, Drawer, Input, Space, Tag, Typography } from 'antd';
 import { ticketsApi } from '@/lib/endpoints/tickets';

@@ -1,3 +1,5 @@
+// The customer's tickets.
+
 import { Button, Space, Tag, Tooltip } from 'antd';
 import Table from '@/components/LazyTable';
 import type { ColumnsType } from 'antd/es/table';

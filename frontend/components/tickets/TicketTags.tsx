@@ -1,3 +1,5 @@
+// A ticket's priority and state as tags.
+
 import VocabTag from '@/components/VocabTag';
 import { TICKET_PRIORITIES, TICKET_STATES } from '@/lib/endpoints/tickets';
 

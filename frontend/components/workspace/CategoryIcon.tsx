@@ -1,5 +1,7 @@
 'use client';
 
+// A material's kind as an icon.
+
 import { AppstoreOutlined, FileTextOutlined, PictureOutlined, VideoCameraOutlined } from '@ant-design/icons';
 import type { CSSProperties } from 'react';
 import { categoryOf, kindOf } from '@/lib/materials/rules';

@@ -1,5 +1,7 @@
 'use client';
 
+// New materials per day as a chart.
+
 import { CartesianGrid, Line, LineChart, ResponsiveContainer, Tooltip, XAxis, YAxis } from 'recharts';
 import type { TrendPoint } from '@/lib/workspace/dashboard';
 import * as palette from '@/lib/palette';

@@ -1,3 +1,5 @@
+// The agent's customer endpoints and their records.
+
 import { fetchApi } from '../fetchApi';
 import { seg, type Id, type Page, type PageQuery } from './page';
 

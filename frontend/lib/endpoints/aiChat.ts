@@ -1,3 +1,5 @@
+// The AI chat endpoint.
+
 import { resolveMediaUrl } from '../config';
 import { getAuthToken } from '../session';
 

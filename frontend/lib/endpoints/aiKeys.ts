@@ -1,3 +1,5 @@
+// The provider key endpoints.
+
 import { resolveMediaUrl } from '../config';
 import type { KeyAnswer } from '../apiKeys/rules';
 import { send } from '../transport';

@@ -1,3 +1,5 @@
+// The sign-in, sign-out, profile and password endpoints.
+
 import { createFetchApi, fetchApi } from '../fetchApi';
 
 const signOutApi = createFetchApi(8000);

@@ -1,3 +1,5 @@
+// The digital human and clone endpoints.
+
 import fetchApi from '../fetchApi';
 import {
   pickHumans,

@@ -1,3 +1,5 @@
+// The material library endpoints.
+
 import { fetchApi } from '../fetchApi';
 import type { MaterialRecord } from '../materials/rules';
 import { seg, type Id, type Page } from './page';

@@ -1,3 +1,5 @@
+// The platform's upload endpoint.
+
 import { resolveMediaUrl } from '../config';
 import { send } from '../transport';
 

@@ -1,3 +1,5 @@
+// The platform account and authorisation endpoints.
+
 import { fetchApi } from '../fetchApi';
 import { listOf } from '../lists';
 import { seg, type Id } from './page';

@@ -1,3 +1,5 @@
+// The ticket endpoints and their records.
+
 import { fetchApi } from '../fetchApi';
 import type { VocabularyEntry } from '../vocabulary';
 import { seg, type Id, type Page, type PageQuery } from './page';

@@ -1,3 +1,5 @@
+// The announcement, app version and release endpoints.
+
 import { fetchApi } from '../fetchApi';
 import { seg, type Id, type Page, type PageQuery } from './page';
 

@@ -1,3 +1,5 @@
+// The workspace dashboard endpoints.
+
 import { fetchApi } from '../fetchApi';
 import type { AppVersion } from '../workspace/appVersion';
 import type { CustomerSummary, ProviderFigure } from '../workspace/dashboard';

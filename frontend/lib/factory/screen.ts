@@ -1,3 +1,5 @@
+// Screening a factory topic before anything is sent.
+
 import { CONTENT_SCREEN } from '@/ai/contentScreen';
 import type { FactoryValues } from './contentTypes';
 

@@ -1,3 +1,5 @@
+// Saving a finished video clone.
+
 import { resolveMediaUrl } from '../config';
 import type { VideoClone } from './labels';
 

@@ -1,3 +1,5 @@
+// Times as the lead pages show them.
+
 import dayjs from 'dayjs';
 
 /** A server time in local time, or "—" when there is none. */

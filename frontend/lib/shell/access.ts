@@ -1,3 +1,5 @@
+// Which area a visitor may enter, and the texts of a refusal.
+
 import type { Role } from '../session';
 
 export type Area = 'customer' | 'agent' | 'admin';

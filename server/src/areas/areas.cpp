@@ -1,3 +1,4 @@
+// The area list in registration order, and what the app asks of every area.
 #include "areas/areas.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Opening the app: settings, database, migrations, demo data, services and the routes.
 #include "core/app.hpp"
 
 #include <sodium.h>

@@ -1,3 +1,4 @@
+// The app every handler reaches: settings, database, clock, services and the SMS outbox.
 #pragma once
 
 #include <httplib.h>

@@ -1,3 +1,4 @@
+// The system clock and the manual clock tests move by hand.
 #include "core/clock.hpp"
 
 namespace lumora::platform {

@@ -1,3 +1,4 @@
+// SQLite through its C API: connections, prepared statements, binds and transactions.
 #include "core/database.hpp"
 
 #include <list>

@@ -1,3 +1,4 @@
+// The database seam: a SQLite connection, prepared statements and transactions.
 #pragma once
 
 #include <sqlite3.h>

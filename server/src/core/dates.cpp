@@ -1,3 +1,4 @@
+// Parsing the pages' calendar days and ISO times into local-midnight seconds.
 #include "core/dates.hpp"
 
 #include <ctime>

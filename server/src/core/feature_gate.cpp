@@ -1,3 +1,4 @@
+// Which feature a path belongs to, and the refusal when that feature is off for the customer.
 #include "core/feature_gate.hpp"
 
 #include "core/area.hpp"

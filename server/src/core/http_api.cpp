@@ -1,3 +1,4 @@
+// The router and the envelope: authentication, access checks, body and paging decoding.
 #include "core/http_api.hpp"
 
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// The HTTP API every area writes against: callers and roles, Ctx, answers, errors, the router.
 #pragma once
 
 #include <httplib.h>

@@ -1,3 +1,4 @@
+// Event loops, connection phases with their deadlines, and handlers run on workers.
 #include "core/http_server.hpp"
 
 #include <spdlog/spdlog.h>
@@ -706,7 +707,9 @@ void HttpServer::Impl::accept() {
 HttpServer::HttpServer(const Settings& settings, const Routes& routes)
     : impl_(std::make_unique<Impl>(settings, routes)) {}
 
-HttpServer::~HttpServer() { stop(); }
+// Should stopping throw (no memory, a failed join), threads would outlive the server: ending the
+// process then is the right outcome, so nothing is caught.
+HttpServer::~HttpServer() { stop(); }  // NOLINT(bugprone-exception-escape)
 
 Result<int> HttpServer::bind() {
   auto& s = impl_->settings;

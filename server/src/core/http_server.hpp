@@ -1,3 +1,4 @@
+// The server's HTTP/1.1 front and how it is started and stopped.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Parsing outside JSON with a nesting limit checked before the parser sees it.
 #include "core/json_text.hpp"
 
 namespace lumora::platform {

@@ -1,3 +1,4 @@
+// The base schema and the migration runner: one transaction per step, in version order.
 #include "core/migrations.hpp"
 
 #include <map>

@@ -1,3 +1,4 @@
+// A streaming multipart/form-data reader, so large uploads never sit in memory.
 #pragma once
 
 #include <httplib.h>

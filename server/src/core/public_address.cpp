@@ -1,3 +1,4 @@
+// Refusing addresses that resolve inside: loopback, private and link-local ranges.
 #include "core/public_address.hpp"
 
 #include <arpa/inet.h>

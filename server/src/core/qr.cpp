@@ -1,3 +1,4 @@
+// Encoding text with libqrencode and writing the modules as a PNG.
 #include "core/qr.hpp"
 
 #include <qrencode.h>

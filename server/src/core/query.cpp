@@ -1,3 +1,4 @@
+// Rows read by column name and the paged list's count and page.
 #include "core/query.hpp"
 
 namespace lumora::platform::sql {

@@ -1,3 +1,4 @@
+// Shared record shapes: ISO times and the public form of a user.
 #include "core/records.hpp"
 
 #include <system_error>

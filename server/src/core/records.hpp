@@ -1,3 +1,4 @@
+// Record shapes several areas answer with: ISO times and the public user.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// Password hashing, tokens, codes and the sign-in limiter, on libsodium.
 #include "core/security.hpp"
 
 #include <sodium.h>

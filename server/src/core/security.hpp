@@ -1,3 +1,4 @@
+// Password hashing, bearer tokens, reset codes and the sign-in limiter.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Seeding a new database: demo accounts first, then each area's demo rows, in one transaction.
 #include "core/seed.hpp"
 
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// Demo data for a new database and the initial administrator password.
 #pragma once
 
 #include <span>

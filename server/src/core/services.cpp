@@ -1,3 +1,4 @@
+// Schedulers on a clock, and the services object that starts and stops background work.
 #include "core/services.hpp"
 
 namespace lumora::platform {

@@ -1,3 +1,4 @@
+// Reading the server's settings from the environment, with defaults and checks.
 #include "core/settings.hpp"
 
 #include <algorithm>

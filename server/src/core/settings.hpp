@@ -1,3 +1,4 @@
+// The server's settings: listen address, data folder, limits, origins, passwords.
 #pragma once
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The GTK window with its WebKit view: the lumora:// scheme, the bridge, drags and closing.
 #include "platform/linux/desktop_window.hpp"
 
 #include <libsoup/soup.h>

@@ -1,3 +1,4 @@
+// The desktop window on Linux: GTK 3 and WebKitGTK, with the handlers it calls back.
 #pragma once
 
 #include <gtk/gtk.h>

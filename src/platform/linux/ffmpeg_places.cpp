@@ -1,3 +1,4 @@
+// Linux places of FFmpeg and the PATH search.
 #include "platform/ffmpeg_places.hpp"
 
 #include <sys/stat.h>

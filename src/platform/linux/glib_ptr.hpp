@@ -1,3 +1,4 @@
+// unique_ptr deleters for GLib and GObject handles.
 #pragma once
 
 #include <glib-object.h>

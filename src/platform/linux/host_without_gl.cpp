@@ -1,3 +1,4 @@
+// Switching OpenGL off for GTK and WebKit in this process.
 #include "platform/linux/host_without_gl.hpp"
 
 #include <cstdlib>

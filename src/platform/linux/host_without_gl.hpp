@@ -1,3 +1,4 @@
+// Keeping the host process free of OpenGL while the window lives.
 #pragma once
 
 #include <optional>

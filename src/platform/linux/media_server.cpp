@@ -1,3 +1,4 @@
+// The loopback HTTP server for local videos: secret path, byte ranges, reads not mappings.
 #include "platform/linux/media_server.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Serving the page's local videos over loopback HTTP, which the media player can read.
 #pragma once
 
 #include <filesystem>

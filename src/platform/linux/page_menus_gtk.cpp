@@ -1,3 +1,4 @@
+// Drawing the page's menus as GTK menus with accelerators and predefined items.
 #include "platform/linux/page_menus_gtk.hpp"
 
 #include <webkit2/webkit2.h>

@@ -1,3 +1,4 @@
+// The page's menus shown with GTK.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -1,3 +1,4 @@
+// Window control, dialogs and the opener as GTK and GIO calls.
 #include "platform/linux/page_services_gtk.hpp"
 
 #include <filesystem>

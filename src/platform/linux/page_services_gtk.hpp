@@ -1,3 +1,4 @@
+// The page services on Linux: window, dialogs and opener through GTK.
 #pragma once
 
 #include <cstdint>

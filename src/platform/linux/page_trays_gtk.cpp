@@ -1,3 +1,4 @@
+// Page-made tray icons with GTK: creation, updates and their click events.
 #include "platform/linux/page_trays_gtk.hpp"
 
 #include "tray/handlers.hpp"

@@ -1,3 +1,4 @@
+// Tray icons that pages make, beside the application's own.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Decoding embedded PNG bytes with GdkPixbuf.
 #include "platform/linux/png_image.hpp"
 
 #include <gio/gio.h>

@@ -1,3 +1,4 @@
+// Embedded PNG bytes as a GdkPixbuf.
 #pragma once
 
 #include <gdk-pixbuf/gdk-pixbuf.h>

@@ -1,3 +1,4 @@
+// Child processes with posix_spawn: no shell, pipes drained, exit status read.
 #include "platform/process.hpp"
 
 #include <fcntl.h>

@@ -1,4 +1,5 @@
-#include "platform/linux/single_instance.hpp"
+// The Unix-domain socket of the single-instance guard and its hand-over.
+#include "platform/single_instance.hpp"
 
 #include <glib-unix.h>
 #include <sys/socket.h>
@@ -8,7 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <nlohmann/json.hpp>
+#include <filesystem>
 
 namespace lumora::desktop {
 namespace {
@@ -74,15 +75,11 @@ Handover forward(const sockaddr_un& addr, const SecondStart& self) {
     return errno == ECONNREFUSED || errno == ENOENT ? Handover::nobody_listens
                                                     : Handover::no_answer;
   }
-  nlohmann::json message = {{"args", self.args}, {"cwd", self.cwd}};
-  bool sent = write_all(
-      fd.get(), message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  bool sent = write_all(fd.get(), second_start_line(self));
   return sent && read_line(fd.get(), 16) == "ok" ? Handover::taken : Handover::no_answer;
 }
 
-}  // namespace
-
-std::filesystem::path SingleInstance::socket_path(const std::string& identifier) {
+std::filesystem::path socket_path(const std::string& identifier) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::filesystem::path dir = runtime && *runtime == '/'
                                   ? std::filesystem::path(runtime) / identifier
@@ -90,6 +87,15 @@ std::filesystem::path SingleInstance::socket_path(const std::string& identifier)
                                         (identifier + "-" + std::to_string(::getuid()));
   return dir / "instance.sock";
 }
+
+}  // namespace
+
+struct SingleInstance::State {
+  int fd;
+  std::filesystem::path path;
+  unsigned source = 0;
+  std::function<void(const SecondStart&)> on_second_start;
+};
 
 Result<std::variant<std::unique_ptr<SingleInstance>, SingleInstance::Forwarded>>
 SingleInstance::acquire(const std::string& identifier, const SecondStart& self) {
@@ -115,7 +121,8 @@ SingleInstance::acquire(const std::string& identifier, const SecondStart& self) 
     if (fd.get() < 0) return fail(system_error("创建单实例套接字失败"));
     if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) == 0) {
       if (::listen(fd.get(), 8) != 0) return fail(system_error("单实例监听失败"));
-      return std::make_unique<SingleInstance>(fd.release(), path);
+      return std::make_unique<SingleInstance>(
+          std::make_unique<State>(State{.fd = fd.release(), .path = path}));
     }
     if (errno != EADDRINUSE) return fail(system_error("单实例绑定失败"));
     // Nobody answered on an existing socket: its owner is gone. Take the key over; if
@@ -125,40 +132,29 @@ SingleInstance::acquire(const std::string& identifier, const SecondStart& self) 
   return fail("无法获取单实例锁");
 }
 
-SingleInstance::SingleInstance(int fd, std::filesystem::path path)
-    : fd_(fd), path_(std::move(path)) {}
+SingleInstance::SingleInstance(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 SingleInstance::~SingleInstance() {
-  if (source_) g_source_remove(source_);
-  ::close(fd_);
-  ::unlink(path_.c_str());
+  if (state_->source) g_source_remove(state_->source);
+  ::close(state_->fd);
+  ::unlink(state_->path.c_str());
 }
 
 void SingleInstance::listen(std::function<void(const SecondStart&)> on_second_start) {
-  on_second_start_ = std::move(on_second_start);
-  source_ = g_unix_fd_add(
-      fd_, G_IO_IN,
+  state_->on_second_start = std::move(on_second_start);
+  state_->source = g_unix_fd_add(
+      state_->fd, G_IO_IN,
       [](gint fd, GIOCondition, gpointer data) -> gboolean {
-        auto* self = static_cast<SingleInstance*>(data);
+        auto* state = static_cast<State*>(data);
         Fd client(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC));
         if (client.get() < 0) return G_SOURCE_CONTINUE;
         set_timeouts(client.get(), 2);
-        auto message = nlohmann::json::parse(read_line(client.get(), 1 << 20), nullptr, false);
+        std::string line = read_line(client.get(), 1 << 20);
         write_all(client.get(), "ok\n");
-        SecondStart start;
-        if (message.is_object()) {
-          if (auto it = message.find("cwd"); it != message.end() && it->is_string())
-            start.cwd = *it;
-          if (auto it = message.find("args"); it != message.end() && it->is_array()) {
-            for (const auto& a : *it) {
-              if (a.is_string()) start.args.push_back(a);
-            }
-          }
-        }
-        if (self->on_second_start_) self->on_second_start_(start);
+        if (state->on_second_start) state->on_second_start(parse_second_start(line));
         return G_SOURCE_CONTINUE;
       },
-      this);
+      state_.get());
 }
 
 }  // namespace lumora::desktop

@@ -1,3 +1,4 @@
+// The com.canonical.dbusmenu object: layout, properties and clicks over GDBus.
 #include "platform/linux/tray_dbusmenu.hpp"
 
 #include <algorithm>

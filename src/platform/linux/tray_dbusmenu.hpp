@@ -1,3 +1,4 @@
+// The tray's menu exported over D-Bus for a StatusNotifier host.
 #pragma once
 
 #include <gio/gio.h>

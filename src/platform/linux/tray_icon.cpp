@@ -1,3 +1,4 @@
+// Choosing the tray: a StatusNotifier item where a host exists, else XEmbed.
 #include "platform/linux/tray_icon.hpp"
 
 #include "platform/linux/png_image.hpp"

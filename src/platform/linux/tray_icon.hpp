@@ -1,3 +1,4 @@
+// The application's tray icon on Linux: settings, menu items and handlers.
 #pragma once
 
 #include <gdk-pixbuf/gdk-pixbuf.h>

@@ -1,3 +1,4 @@
+// The org.kde.StatusNotifierItem object, its registration and the move to XEmbed.
 #include "platform/linux/tray_sni.hpp"
 
 #include <unistd.h>
@@ -156,7 +157,7 @@ Result<void> SniTrayIcon::take_icon() {
     const int stride = gdk_pixbuf_get_rowstride(image);
     const bool alpha = gdk_pixbuf_get_has_alpha(image);
     const guchar* pixels = gdk_pixbuf_read_pixels(image);
-    icon_argb_.reserve(static_cast<std::size_t>(icon_width_ * icon_height_ * 4));
+    icon_argb_.reserve(static_cast<std::size_t>(icon_width_) * icon_height_ * 4);
     for (int y = 0; y < icon_height_; ++y) {
       for (int x = 0; x < icon_width_; ++x) {
         const guchar* p = pixels + y * stride + x * channels;

@@ -1,3 +1,4 @@
+// The tray icon as a StatusNotifier item on the session bus.
 #pragma once
 
 #include <gio/gio.h>

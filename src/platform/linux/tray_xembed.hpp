@@ -1,3 +1,4 @@
+// The tray icon in an XEmbed tray.
 #pragma once
 
 #include <gtk/gtk.h>

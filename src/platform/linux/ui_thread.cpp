@@ -1,3 +1,4 @@
+// Posting work to the GTK main loop through idle sources.
 #include "platform/linux/ui_thread.hpp"
 
 #include <glib.h>

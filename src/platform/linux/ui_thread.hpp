@@ -1,3 +1,4 @@
+// Posting work from any thread to the UI thread.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// UTF-8 and UTF-16 conversion and Windows command-line quoting.
 #pragma once
 
 #include <string>

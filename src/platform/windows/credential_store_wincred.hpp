@@ -1,3 +1,4 @@
+// The credential store on Windows: the Credential Manager.
 #pragma once
 
 #include <string>

@@ -13,6 +13,7 @@
 #include <cwctype>
 #include <memory>
 
+#include "lib/http_head.hpp"
 #include "platform/windows/command_line.hpp"
 
 namespace lumora {
@@ -78,13 +79,6 @@ class Deadline {
   std::chrono::milliseconds total_;
 };
 
-std::string trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return std::string(s);
-}
-
 // The final response's header block as the server wrote it, status line dropped.
 HttpHeaders response_headers(HINTERNET request) {
   DWORD size = 0;
@@ -103,9 +97,7 @@ HttpHeaders response_headers(HINTERNET request) {
     size_t end = text.find('\n', start + 1);
     std::string_view line(text.data() + start + 1,
                           (end == std::string::npos ? text.size() : end) - start - 1);
-    if (auto colon = line.find(':'); colon != std::string_view::npos) {
-      headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
-    }
+    if (auto field = parse_header_line(line)) headers.push_back(std::move(*field));
     start = end;
   }
   return headers;
@@ -134,13 +126,6 @@ HttpClient::HttpClient(Options options, std::unique_ptr<Shared> shared)
     : options_(options), shared_(std::move(shared)) {}
 
 HttpClient::~HttpClient() = default;
-
-Result<HttpResponse> HttpClient::send(const HttpRequest& request) const {
-  auto receipt = receive(request);
-  if (!receipt) return fail(std::move(receipt.error()));
-  if (receipt->body_error) return fail(std::move(*receipt->body_error));
-  return std::move(receipt->response);
-}
 
 Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
   Deadline deadline(options_.total_timeout);
@@ -216,8 +201,7 @@ Result<HttpReceipt> HttpClient::receive(const HttpRequest& request) const {
       announced = static_cast<std::size_t>(_wcstoui64(length, nullptr, 10));
     }
   }
-  const std::string too_large =
-      "响应超过大小上限 " + std::to_string(request.max_body_bytes) + " 字节";
+  const std::string too_large = body_too_large_text(request.max_body_bytes);
   if (request.max_body_bytes != 0 && announced > request.max_body_bytes) {
     receipt.body_error = too_large;
     return receipt;

@@ -1,5 +1,5 @@
 // Single instance on Windows: a named mutex for the key and a named pipe for the hand-over.
-#include "platform/windows/single_instance.hpp"
+#include "platform/single_instance.hpp"
 
 #include <windows.h>
 
@@ -7,10 +7,11 @@
 #include <sddl.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/process.hpp"
 #include "platform/windows/command_line.hpp"
+#include "platform/windows/instance_key.hpp"
 
 namespace lumora::desktop {
 namespace {
@@ -98,11 +99,7 @@ Handover forward(const std::wstring& pipe_name, const SecondStart& self) {
       return Handover::no_answer;
     }
   }
-  nlohmann::json message = {{"args", self.args}, {"cwd", self.cwd}};
-  if (!write_all(pipe.get(),
-                 message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
-    return Handover::no_answer;
-  }
+  if (!write_all(pipe.get(), second_start_line(self))) return Handover::no_answer;
   char reply[3] = {};
   DWORD n = 0, got = 0;
   while (got < 3 && ReadFile(pipe.get(), reply + got, 3 - got, &n, nullptr) && n > 0) got += n;
@@ -120,7 +117,76 @@ HANDLE create_pipe(const std::wstring& name, bool first) {
 
 }  // namespace
 
-Result<std::wstring> SingleInstance::key_name(const std::string& identifier) {
+struct SingleInstance::State {
+  Handle mutex;
+  Handle pipe;
+  Handle stop;
+  std::wstring pipe_name;
+  std::function<void(const SecondStart&)> on_second_start;
+  std::thread listener;
+};
+
+namespace {
+
+// Answers later starts until `stop` is set.
+void serve(SingleInstance::State& state) {
+  HANDLE pipe = state.pipe.get();
+  HANDLE stop = state.stop.get();
+  Handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!event) return;
+  for (;;) {
+    OVERLAPPED ov{};
+    ov.hEvent = event.get();
+    ResetEvent(event.get());
+    DWORD done = 0;
+    BOOL started = ConnectNamedPipe(pipe, &ov);
+    DWORD error = started ? 0 : GetLastError();
+    bool connected = started || error == ERROR_PIPE_CONNECTED ||
+                     (error == ERROR_IO_PENDING && finish(pipe, ov, FALSE, stop, INFINITE, done));
+    if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0) return;
+    // A start that left before we saw it (ERROR_NO_DATA) is let go; any other failure means
+    // the pipe is unusable, and answering stops rather than spinning on it.
+    if (!connected && error != 0 && error != ERROR_NO_DATA && error != ERROR_IO_PENDING) return;
+    if (connected) {
+      std::string line;
+      char buffer[4096];
+      while (line.size() < kMaxMessage && line.find('\n') == std::string::npos) {
+        OVERLAPPED rov{};
+        rov.hEvent = event.get();
+        ResetEvent(event.get());
+        DWORD n = 0;
+        BOOL read = ReadFile(pipe, buffer, sizeof buffer, nullptr, &rov);
+        if (!finish(pipe, rov, read, stop, kClientTimeoutMs, n) || n == 0) break;
+        line.append(buffer, n);
+      }
+      if (auto lf = line.find('\n'); lf != std::string::npos) {
+        line.resize(lf);
+        OVERLAPPED wov{};
+        wov.hEvent = event.get();
+        ResetEvent(event.get());
+        DWORD n = 0;
+        BOOL wrote = WriteFile(pipe, "ok\n", 3, nullptr, &wov);
+        if (finish(pipe, wov, wrote, stop, kClientTimeoutMs, n)) {
+          // Disconnecting drops unread bytes: wait until the later start has read the
+          // answer and closed its end.
+          OVERLAPPED eov{};
+          eov.hEvent = event.get();
+          ResetEvent(event.get());
+          char rest[16];
+          BOOL more = ReadFile(pipe, rest, sizeof rest, nullptr, &eov);
+          finish(pipe, eov, more, stop, kClientTimeoutMs, n);
+        }
+        if (state.on_second_start) state.on_second_start(parse_second_start(line));
+      }
+    }
+    DisconnectNamedPipe(pipe);
+    if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0) return;
+  }
+}
+
+}  // namespace
+
+Result<std::wstring> single_instance_key(const std::string& identifier) {
   auto sid = user_sid();
   if (!sid) return fail(sid.error());
   return platform::windows::widen(identifier) + L"-" + *sid;
@@ -128,7 +194,7 @@ Result<std::wstring> SingleInstance::key_name(const std::string& identifier) {
 
 Result<std::variant<std::unique_ptr<SingleInstance>, SingleInstance::Forwarded>>
 SingleInstance::acquire(const std::string& identifier, const SecondStart& self) {
-  auto key = key_name(identifier);
+  auto key = single_instance_key(identifier);
   if (!key) return fail(key.error());
   std::wstring pipe_name = L"\\\\.\\pipe\\" + *key;
   // Local\ is this logon session's namespace: another user's instance is not ours.
@@ -144,88 +210,23 @@ SingleInstance::acquire(const std::string& identifier, const SecondStart& self) 
     return fail(system_error("单实例监听失败", GetLastError()));
   Handle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!stop) return fail(system_error("单实例监听失败", GetLastError()));
-  return std::unique_ptr<SingleInstance>(
-      new SingleInstance(mutex.release(), pipe.release(), stop.release(), pipe_name));
+  return std::make_unique<SingleInstance>(std::make_unique<State>(State{.mutex = std::move(mutex),
+                                                                        .pipe = std::move(pipe),
+                                                                        .stop = std::move(stop),
+                                                                        .pipe_name = pipe_name}));
 }
 
-SingleInstance::SingleInstance(void* mutex, void* pipe, void* stop, std::wstring pipe_name)
-    : mutex_(mutex), pipe_(pipe), stop_(stop), pipe_name_(std::move(pipe_name)) {}
+SingleInstance::SingleInstance(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
+// The listener stops before the handles it uses close.
 SingleInstance::~SingleInstance() {
-  SetEvent(stop_);
-  if (listener_.joinable()) listener_.join();
-  CloseHandle(pipe_);
-  CloseHandle(stop_);
-  CloseHandle(mutex_);
+  SetEvent(state_->stop.get());
+  if (state_->listener.joinable()) state_->listener.join();
 }
 
 void SingleInstance::listen(std::function<void(const SecondStart&)> on_second_start) {
-  on_second_start_ = std::move(on_second_start);
-  listener_ = std::thread([this] { serve(); });
-}
-
-void SingleInstance::serve() {
-  Handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  if (!event) return;
-  for (;;) {
-    OVERLAPPED ov{};
-    ov.hEvent = event.get();
-    ResetEvent(event.get());
-    DWORD done = 0;
-    BOOL started = ConnectNamedPipe(pipe_, &ov);
-    DWORD error = started ? 0 : GetLastError();
-    bool connected = started || error == ERROR_PIPE_CONNECTED ||
-                     (error == ERROR_IO_PENDING && finish(pipe_, ov, FALSE, stop_, INFINITE, done));
-    if (WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) return;
-    // A start that left before we saw it (ERROR_NO_DATA) is let go; any other failure means
-    // the pipe is unusable, and answering stops rather than spinning on it.
-    if (!connected && error != 0 && error != ERROR_NO_DATA && error != ERROR_IO_PENDING) return;
-    if (connected) {
-      std::string line;
-      char buffer[4096];
-      while (line.size() < kMaxMessage && line.find('\n') == std::string::npos) {
-        OVERLAPPED rov{};
-        rov.hEvent = event.get();
-        ResetEvent(event.get());
-        DWORD n = 0;
-        BOOL read = ReadFile(pipe_, buffer, sizeof buffer, nullptr, &rov);
-        if (!finish(pipe_, rov, read, stop_, kClientTimeoutMs, n) || n == 0) break;
-        line.append(buffer, n);
-      }
-      if (auto lf = line.find('\n'); lf != std::string::npos) {
-        line.resize(lf);
-        OVERLAPPED wov{};
-        wov.hEvent = event.get();
-        ResetEvent(event.get());
-        DWORD n = 0;
-        BOOL wrote = WriteFile(pipe_, "ok\n", 3, nullptr, &wov);
-        if (finish(pipe_, wov, wrote, stop_, kClientTimeoutMs, n)) {
-          // Disconnecting drops unread bytes: wait until the later start has read the
-          // answer and closed its end.
-          OVERLAPPED eov{};
-          eov.hEvent = event.get();
-          ResetEvent(event.get());
-          char rest[16];
-          BOOL more = ReadFile(pipe_, rest, sizeof rest, nullptr, &eov);
-          finish(pipe_, eov, more, stop_, kClientTimeoutMs, n);
-        }
-        auto message = nlohmann::json::parse(line, nullptr, false);
-        SecondStart start;
-        if (message.is_object()) {
-          if (auto it = message.find("cwd"); it != message.end() && it->is_string())
-            start.cwd = *it;
-          if (auto it = message.find("args"); it != message.end() && it->is_array()) {
-            for (const auto& a : *it) {
-              if (a.is_string()) start.args.push_back(a);
-            }
-          }
-        }
-        if (on_second_start_) on_second_start_(start);
-      }
-    }
-    DisconnectNamedPipe(pipe_);
-    if (WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) return;
-  }
+  state_->on_second_start = std::move(on_second_start);
+  state_->listener = std::thread([state = state_.get()] { serve(*state); });
 }
 
 }  // namespace lumora::desktop

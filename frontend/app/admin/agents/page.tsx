@@ -96,7 +96,7 @@ export default function AdminAgentsPage() {
         </Space>
       }
     >
-      {figures.failed ? <LoadError text="代理商统计加载失败" onRetry={figures.reload} /> : <AgentFigures f={figures.figures} agents={list.rows} />}
+      {figures.failed ? <LoadError text="代理商统计加载失败" onRetry={figures.reload} /> : <AgentFigures f={figures.figures} agents={list.rows} loading={figures.loading} />}
       <Card>
         <Space wrap style={{ marginBottom: 16 }}>
           <Input

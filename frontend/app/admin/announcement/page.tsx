@@ -6,7 +6,7 @@ import { Button, Card, Select, Skeleton, Space } from 'antd';
 import { PlusOutlined, ReloadOutlined, SearchOutlined } from '@ant-design/icons';
 import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
-import StatCards from '@/components/admin/common/StatCards';
+import FigureRow from '@/components/FigureRow';
 import { announcementSwitch } from '@/lib/admin/system';
 import { announcementsAdminApi, type AdminAnnouncement } from '@/lib/endpoints/adminSystem';
 import { rowsOf } from '@/lib/lists';
@@ -93,11 +93,13 @@ export default function AdminAnnouncementPage() {
         </Space>
       }
     >
-      <StatCards
+      <FigureRow
+        loading={list.loading && !list.loaded}
+        failed={list.failed}
         items={[
-          { title: '公告总数', value: list.total ?? list.rows.length, color: palette.primary },
-          { title: '已发布', value: list.rows.filter((a) => a.status === 'published').length, color: readable(palette.green) },
-          { title: '草稿', value: list.rows.filter((a) => a.status === 'draft').length, color: readable(palette.grey) },
+          { label: '公告总数', value: list.total ?? list.rows.length, color: palette.primary },
+          { label: '已发布', value: list.rows.filter((a) => a.status === 'published').length, color: readable(palette.green) },
+          { label: '草稿', value: list.rows.filter((a) => a.status === 'draft').length, color: readable(palette.grey) },
         ]}
       />
       <Card>

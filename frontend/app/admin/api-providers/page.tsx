@@ -6,7 +6,7 @@ import { Button, Card, Input, Skeleton, Space, Tabs } from 'antd';
 import { PlusOutlined, ReloadOutlined, SearchOutlined } from '@ant-design/icons';
 import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
-import StatCards from '@/components/admin/common/StatCards';
+import FigureRow from '@/components/FigureRow';
 import { useProviders } from '@/components/admin/providers/useProviders';
 import { filterProviders, providerFigures } from '@/lib/admin/system';
 import { providersApi, type AiProvider } from '@/lib/endpoints/adminSystem';
@@ -77,12 +77,14 @@ export default function AdminProvidersPage() {
         </Space>
       }
     >
-      <StatCards
+      <FigureRow
+        loading={providers.loading && providers.rows.length === 0}
+        failed={providers.failed}
         items={[
-          { title: '服务商总数', value: figures.total, color: palette.primary },
-          { title: '已启用', value: figures.enabled, color: readable(palette.green) },
-          { title: '客户端可见', value: figures.visible, color: palette.geekblue },
-          { title: '客户端可配置', value: figures.configurable, suffix: '启用 + 可见', color: readable(palette.orange) },
+          { label: '服务商总数', value: figures.total, color: palette.primary },
+          { label: '已启用', value: figures.enabled, color: readable(palette.green) },
+          { label: '客户端可见', value: figures.visible, color: palette.geekblue },
+          { label: '客户端可配置', value: figures.configurable, suffix: '启用 + 可见', color: readable(palette.orange) },
         ]}
       />
       <Card>

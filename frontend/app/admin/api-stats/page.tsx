@@ -4,7 +4,7 @@ import dynamic from 'next/dynamic';
 import { Alert, Button, Card, Col, Row, Skeleton } from 'antd';
 import { ReloadOutlined } from '@ant-design/icons';
 import PageContainer from '@/components/PageContainer';
-import StatCards from '@/components/admin/common/StatCards';
+import FigureRow from '@/components/FigureRow';
 import UsageBars from '@/components/admin/usage/UsageBars';
 import { useApiUsage } from '@/components/admin/usage/useApiUsage';
 import { costText, countText } from '@/lib/admin/system';
@@ -26,12 +26,12 @@ function UsageReport({ usage }: { usage: ApiUsage }) {
   });
   return (
     <>
-      <StatCards
+      <FigureRow
         items={[
-          { title: '总调用次数', value: countText(stats.totalCalls), color: palette.primary },
-          { title: '总 Tokens', value: countText(stats.totalTokens), color: palette.geekblue },
-          { title: '总费用', value: costText(stats.totalCost), color: readable(palette.orange) },
-          { title: '平均成功率', value: `${(Number(stats.avgSuccessRate) || 0).toFixed(1)}%`, color: readable(palette.green) },
+          { label: '总调用次数', value: countText(stats.totalCalls), color: palette.primary },
+          { label: '总 Tokens', value: countText(stats.totalTokens), color: palette.geekblue },
+          { label: '总费用', value: costText(stats.totalCost), color: readable(palette.orange) },
+          { label: '平均成功率', value: `${(Number(stats.avgSuccessRate) || 0).toFixed(1)}%`, color: readable(palette.green) },
         ]}
       />
       <Row gutter={16} style={{ marginBottom: 16 }}>

@@ -2,10 +2,10 @@
 
 import dynamic from 'next/dynamic';
 import { useState } from 'react';
-import { Card, Col, Row, Skeleton } from 'antd';
+import { Card, Skeleton } from 'antd';
 import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
-import FigureCard from '@/components/admin/common/FigureCard';
+import FigureRow from '@/components/FigureRow';
 import { useEarnings, type EarningsFilters as Filters } from '@/components/admin/earnings/useEarnings';
 import SettleBar from '@/components/admin/earnings/SettleBar';
 import { money, sumBy } from '@/lib/admin/rules';
@@ -33,18 +33,15 @@ export default function AdminEarningsPage() {
 
   return (
     <PageContainer title="收益管理" description="代理商收益排行与收益明细">
-      {/* Figures made of a failed load would read as zeros: the error below says it instead. */}
-      <Row gutter={[16, 16]} style={{ marginBottom: 16, display: list.failed ? 'none' : undefined }}>
-        <Col xs={24} md={8}>
-          <FigureCard label="代理商累计收益" value={money(sumBy(summary, (s) => s.totalRevenue))} color={palette.primary} />
-        </Col>
-        <Col xs={24} md={8}>
-          <FigureCard label="代理商客户总数" value={sumBy(summary, (s) => s.customerCount)} color={palette.cyan} />
-        </Col>
-        <Col xs={24} md={8}>
-          <FigureCard label="收益记录条数" value={list.total ?? 0} color={palette.orange} />
-        </Col>
-      </Row>
+      <FigureRow
+        loading={list.loading && !list.loaded}
+        failed={list.failed}
+        items={[
+          { label: '代理商累计收益', value: money(sumBy(summary, (s) => s.totalRevenue)), color: palette.primary },
+          { label: '代理商客户总数', value: sumBy(summary, (s) => s.customerCount), color: palette.cyan },
+          { label: '收益记录条数', value: list.total ?? 0, color: palette.orange },
+        ]}
+      />
       {list.failed ? null : <EarningsRanking rows={summary} loading={list.loading && !list.loaded} />}
       <Card title="收益明细">
         <EarningsFilters onSearch={search} />

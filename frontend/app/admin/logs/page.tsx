@@ -7,7 +7,7 @@ import { ReloadOutlined, SearchOutlined } from '@ant-design/icons';
 import type { DayRange } from '@/components/admin/logs/LogDateRange';
 import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
-import StatCards from '@/components/admin/common/StatCards';
+import FigureRow from '@/components/FigureRow';
 import { useLogStats } from '@/components/admin/logs/useLogStats';
 import { LOG_ACTIONS } from '@/lib/admin/system';
 import { logsApi, type OperationLog } from '@/lib/endpoints/adminSystem';
@@ -85,10 +85,10 @@ export default function AdminLogsPage() {
       {figures.failed ? (
         <LoadError text="日志统计加载失败" onRetry={figures.reload} />
       ) : (
-        <StatCards
+        <FigureRow
           items={[
-            { title: '总操作日志', value: figures.stats.totalLogs, color: palette.primary },
-            { title: '今日操作', value: figures.stats.todayLogs, color: readable(palette.green) },
+            { label: '总操作日志', value: figures.stats.totalLogs, color: palette.primary },
+            { label: '今日操作', value: figures.stats.todayLogs, color: readable(palette.green) },
           ]}
         />
       )}

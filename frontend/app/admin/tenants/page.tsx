@@ -88,7 +88,7 @@ export default function AdminTenantsPage() {
         </Space>
       }
     >
-      {figures.failed ? <LoadError text="客户统计加载失败" onRetry={figures.reload} /> : <CustomerFigures f={figures.figures} />}
+      {figures.failed ? <LoadError text="客户统计加载失败" onRetry={figures.reload} /> : <CustomerFigures f={figures.figures} loading={figures.loading} />}
       <Card>
         <Space wrap style={{ marginBottom: 16 }}>
           <Input

@@ -6,7 +6,7 @@ import { Button, Card, Select, Skeleton, Space } from 'antd';
 import { PlusOutlined } from '@ant-design/icons';
 import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
-import StatCards from '@/components/admin/common/StatCards';
+import FigureRow from '@/components/FigureRow';
 import { VERSION_PLATFORMS, VERSION_STATES } from '@/lib/admin/system';
 import { rowsOf } from '@/lib/lists';
 import { versionsApi, type AppRelease } from '@/lib/endpoints/versions';
@@ -68,12 +68,14 @@ export default function AdminVersionPage() {
         </Button>
       }
     >
-      <StatCards
+      <FigureRow
+        loading={list.loading && !list.loaded}
+        failed={list.failed}
         items={[
-          { title: '版本总数', value: list.total ?? list.rows.length, color: palette.primary },
-          { title: '启用中', value: list.rows.filter((v) => v.status === 'active').length, color: readable(palette.green) },
-          { title: 'Android', value: list.rows.filter((v) => v.platform === 'android').length, color: readable(palette.green) },
-          { title: 'iOS', value: list.rows.filter((v) => v.platform === 'ios').length, color: palette.geekblue },
+          { label: '版本总数', value: list.total ?? list.rows.length, color: palette.primary },
+          { label: '启用中', value: list.rows.filter((v) => v.status === 'active').length, color: readable(palette.green) },
+          { label: 'Android', value: list.rows.filter((v) => v.platform === 'android').length, color: readable(palette.green) },
+          { label: 'iOS', value: list.rows.filter((v) => v.platform === 'ios').length, color: palette.geekblue },
         ]}
       />
       <Card>

@@ -1,3 +1,5 @@
+// The administrator's "新增代理商" dialog.
+
 import { useEffect } from 'react';
 import { Form, Input, InputNumber, Modal } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';

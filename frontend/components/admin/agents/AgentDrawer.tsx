@@ -1,6 +1,8 @@
+// An agent's details, figures and customers in a drawer.
+
 import { useEffect, useState } from 'react';
 import { Col, Descriptions, Drawer, Row, Spin, Table } from 'antd';
-import FigureCard from '@/components/admin/common/FigureCard';
+import FigureCard from '@/components/FigureCard';
 import VocabTag from '@/components/VocabTag';
 import { AGENT_LEVELS, AGENT_STATES, dateTime, money, personName, ratePercent } from '@/lib/admin/rules';
 import { adminApi, type AdminAgent, type AgentCustomerRow, type AgentDetail } from '@/lib/endpoints/admin';

@@ -1,3 +1,5 @@
+// The administrator's agent list.
+
 import { Button, Popconfirm, Space } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';

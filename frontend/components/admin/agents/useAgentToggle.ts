@@ -1,3 +1,5 @@
+// Freezing and unfreezing agents from the administrator's list.
+
 import { adminApi, type AdminAgent } from '@/lib/endpoints/admin';
 import { errorText } from '@/lib/errors';
 import { toast } from '@/lib/toast';

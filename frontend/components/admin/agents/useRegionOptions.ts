@@ -1,3 +1,5 @@
+// The region tree for the agent dialog, loaded when first needed.
+
 import { useEffect, useState } from 'react';
 import { regionTree, type AreaData, type RegionOption } from '@/lib/admin/rules';
 

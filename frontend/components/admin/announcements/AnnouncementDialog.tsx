@@ -1,3 +1,5 @@
+// The administrator's announcement editor.
+
 import { useEffect } from 'react';
 import { DatePicker, Form, Input, Modal, Select } from 'antd';
 import dayjs, { type Dayjs } from 'dayjs';

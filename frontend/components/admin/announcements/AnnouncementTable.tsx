@@ -1,3 +1,5 @@
+// The administrator's announcement list with its state switches.
+
 import { Button, Popconfirm, Space, Switch, Tag } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';

@@ -1,3 +1,5 @@
+// A customer's details and feature switches for the administrator.
+
 import { useCallback, useEffect, useState } from 'react';
 import { Badge, Button, Descriptions, Drawer, Empty, Space, Spin, Switch, Tag } from 'antd';
 import { SettingOutlined } from '@ant-design/icons';

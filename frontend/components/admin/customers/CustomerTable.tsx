@@ -1,3 +1,5 @@
+// The administrator's customer list.
+
 import { Badge, Button, Popconfirm, Space } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';

@@ -1,3 +1,5 @@
+// A customer's switched-on features as tags.
+
 import { Tag } from 'antd';
 import { enabledFeatures, featureTagsShown } from '@/lib/admin/rules';
 import type { AdminCustomer, FeatureDefinition } from '@/lib/endpoints/admin';

@@ -1,3 +1,5 @@
+// The administrator's "开通客户" dialog.
+
 import { useEffect, useState } from 'react';
 import { Form, Input, InputNumber, Modal, Select } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';

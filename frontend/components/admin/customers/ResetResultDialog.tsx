@@ -1,3 +1,5 @@
+// The new password after a reset, to pass on.
+
 import { Modal } from 'antd';
 import * as palette from '@/lib/palette';
 

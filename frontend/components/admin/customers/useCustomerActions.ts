@@ -1,3 +1,5 @@
+// Freeze, unfreeze and password reset from the administrator's customer list.
+
 import { useState } from 'react';
 import { personName } from '@/lib/admin/rules';
 import { adminApi, type AdminCustomer } from '@/lib/endpoints/admin';

@@ -1,3 +1,5 @@
+// The feature definitions the customer pages colour their tags by.
+
 import { useEffect, useState } from 'react';
 import { adminApi, type FeatureDefinition } from '@/lib/endpoints/admin';
 

@@ -1,3 +1,5 @@
+// A month's count and its change against the month before.
+
 import { monthChange } from '@/lib/admin/rules';
 import * as palette from '@/lib/palette';
 import { readable } from '@/lib/contrast';

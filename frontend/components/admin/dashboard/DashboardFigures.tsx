@@ -1,7 +1,9 @@
+// The administrator dashboard's four figure cards.
+
 import Link from 'next/link';
 import { Col, Row } from 'antd';
 import { ApiOutlined, FileImageOutlined, SolutionOutlined, TeamOutlined } from '@ant-design/icons';
-import FigureCard from '@/components/admin/common/FigureCard';
+import FigureCard from '@/components/FigureCard';
 import type { PlatformFigures } from '@/lib/endpoints/admin';
 import * as palette from '@/lib/palette';
 import ChangeText from './ChangeText';

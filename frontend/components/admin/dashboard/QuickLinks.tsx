@@ -1,3 +1,5 @@
+// The dashboard's shortcuts into the back office.
+
 import Link from 'next/link';
 import { Card, Col, Row } from 'antd';
 import { CustomerServiceOutlined, SolutionOutlined, TeamOutlined } from '@ant-design/icons';

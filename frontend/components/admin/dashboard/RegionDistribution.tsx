@@ -1,3 +1,5 @@
+// Agents by region as bars.
+
 import { Card, Empty, Tag } from 'antd';
 import { barWidth, regionShare } from '@/lib/admin/rules';
 import type { RegionCount } from '@/lib/endpoints/admin';

@@ -1,3 +1,5 @@
+// The five agents with the most customers.
+
 import Link from 'next/link';
 import { Card, Empty, Tag } from 'antd';
 import { money, RANK_COLOURS } from '@/lib/admin/rules';

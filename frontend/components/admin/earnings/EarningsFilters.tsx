@@ -1,3 +1,5 @@
+// The earnings page's filters.
+
 import { useEffect, useState } from 'react';
 import { Button, DatePicker, Select, Space } from 'antd';
 import { SearchOutlined } from '@ant-design/icons';

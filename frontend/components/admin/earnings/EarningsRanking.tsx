@@ -1,3 +1,5 @@
+// The agents ranked by earnings.
+
 import { Card, Table } from 'antd';
 import { money, ratePercent } from '@/lib/admin/rules';
 import type { EarningsSummaryRow } from '@/lib/endpoints/admin';

@@ -1,3 +1,5 @@
+// The earnings records with their selection for settling.
+
 import { Table } from 'antd';
 import VocabTag from '@/components/VocabTag';
 import { dateTime, EARNING_TYPES, recordCustomer } from '@/lib/admin/rules';

@@ -1,3 +1,5 @@
+// Marking chosen earnings settled or failed.
+
 import { Button, Modal, Space } from 'antd';
 import { useState } from 'react';
 import type { EarningRecord, Id } from '@/lib/endpoints/admin';

@@ -1,3 +1,5 @@
+// The earnings page's records, ranking and filters.
+
 import { useState } from 'react';
 import type { Dayjs } from 'dayjs';
 import { adminApi, type EarningRecord, type EarningsSummaryRow, type Id } from '@/lib/endpoints/admin';

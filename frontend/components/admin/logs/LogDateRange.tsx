@@ -1,3 +1,5 @@
+// The operation log's date filter.
+
 import { DatePicker } from 'antd';
 import type { Dayjs } from 'dayjs';
 

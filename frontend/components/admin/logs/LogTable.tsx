@@ -1,3 +1,5 @@
+// The operation log list.
+
 import { Tag } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';

@@ -1,3 +1,5 @@
+// The operation log's figures over the last week.
+
 import { useCallback, useEffect, useState } from 'react';
 import { logsApi, type LogStats } from '@/lib/endpoints/adminSystem';
 

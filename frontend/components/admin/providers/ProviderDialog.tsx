@@ -1,3 +1,5 @@
+// The provider registry's editor.
+
 import { useEffect } from 'react';
 import { Form, Input, InputNumber, Modal, Radio, Switch } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';

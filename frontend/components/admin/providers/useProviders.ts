@@ -1,3 +1,5 @@
+// The provider registry page's state.
+
 import { useCallback, useEffect, useState } from 'react';
 import { PROVIDER_TYPES, type ProviderType } from '@/lib/admin/system';
 import { providersApi, type AiProvider, type ProviderCategory } from '@/lib/endpoints/adminSystem';

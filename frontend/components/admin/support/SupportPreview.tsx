@@ -1,3 +1,5 @@
+// A preview of the service page customers and agents see.
+
 import { Card, Image } from 'antd';
 import { QrcodeOutlined } from '@ant-design/icons';
 import * as palette from '@/lib/palette';

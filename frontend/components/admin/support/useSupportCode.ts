@@ -1,3 +1,5 @@
+// The stored customer-service code and its upload.
+
 import { useCallback, useEffect, useState } from 'react';
 import { supportImageRefusal } from '@/lib/admin/system';
 import { supportCodeApi } from '@/lib/endpoints/adminSystem';

@@ -1,3 +1,5 @@
+// AI usage per model.
+
 import { Progress, Tag } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';

@@ -1,3 +1,5 @@
+// Proportional bars for the usage page.
+
 import { Empty } from 'antd';
 import { barShares } from '@/lib/admin/system';
 import * as palette from '@/lib/palette';

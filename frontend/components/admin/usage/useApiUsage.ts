@@ -1,3 +1,5 @@
+// The AI usage page's figures and their states.
+
 import { useCallback, useEffect, useState } from 'react';
 import { providersApi, type ApiUsage } from '@/lib/endpoints/adminSystem';
 import { toast } from '@/lib/toast';

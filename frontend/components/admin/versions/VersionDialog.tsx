@@ -1,3 +1,5 @@
+// The app version editor.
+
 import { useEffect } from 'react';
 import { Form, Input, InputNumber, Modal, Select, Switch } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';

@@ -1,3 +1,5 @@
+// The agent's customer editor.
+
 import { useEffect } from 'react';
 import { Form, Input, InputNumber, Modal } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';

@@ -1,3 +1,5 @@
+// A customer's details, plan and switches for their agent.
+
 import { useCallback, useEffect, useState } from 'react';
 import { Alert, Button, Card, Col, Descriptions, Drawer, Empty, Row, Spin, Statistic, Switch, Tag } from 'antd';
 import VocabTag from '@/components/VocabTag';

@@ -1,3 +1,5 @@
+// The agent's customer list.
+
 import { Button, Popconfirm, Space } from 'antd';
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';

@@ -1,3 +1,5 @@
+// The agent's "开通/续费套餐" dialog.
+
 import { useEffect } from 'react';
 import { Alert, Form, InputNumber, Modal } from 'antd';
 import { useFormDialog } from '@/components/useFormDialog';

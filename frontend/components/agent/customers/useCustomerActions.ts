@@ -1,3 +1,5 @@
+// Freeze, unfreeze and password reset from the agent's customer list.
+
 import { agentCustomersApi, type AgentCustomer } from '@/lib/endpoints/agentCustomers';
 import { actionErrorText } from '@/lib/agent/rules';
 import { toast } from '@/lib/toast';

@@ -1,3 +1,5 @@
+// The agent workbench's newest customers.
+
 import Link from 'next/link';
 import { Button, Card, Col, Empty, Row, Space } from 'antd';
 import type { ColumnsType } from 'antd/es/table';

@@ -1,3 +1,5 @@
+// The agent workbench's greeting with the period's figures.
+
 import { Button, Segmented, Space, Tag } from 'antd';
 import { ReloadOutlined } from '@ant-design/icons';
 import { PERIODS, periodBadge, todayLine, welcomeName } from '@/lib/agent/rules';

@@ -1,8 +1,11 @@
+// The agent workbench's figure cards and business lines.
+
 import type { ReactNode } from 'react';
 import { Card, Col, Row } from 'antd';
 import { BarChartOutlined, FileImageOutlined, SendOutlined, ShareAltOutlined, SolutionOutlined, StarOutlined, TeamOutlined, ThunderboltOutlined, UserOutlined } from '@ant-design/icons';
 import { LINE_COLOURS, metricValue, newCustomersLine, pendingTicketsLine } from '@/lib/agent/rules';
 import type { AgentStatistics, BusinessLine, Period } from '@/lib/endpoints/agent';
+import FigureCard from '@/components/FigureCard';
 import * as palette from '@/lib/palette';
 import { readable } from '@/lib/contrast';
 
@@ -43,35 +46,22 @@ export function BusinessLineCards({ lines }: { lines: BusinessLine[] }) {
   );
 }
 
-function Figure({ label, value, icon, colour, foot }: { label: string; value: number; icon: ReactNode; colour: string; foot?: string }) {
-  return (
-    <Card data-testid={`figure-${label}`} style={{ height: '100%' }}>
-      <div style={{ display: 'flex', justifyContent: 'space-between' }}>
-        <span style={{ color: palette.textSecondary }}>{label}</span>
-        <span style={{ color: colour, fontSize: 20 }}>{icon}</span>
-      </div>
-      <div style={{ fontSize: 26, fontWeight: 600, color: palette.text }}>{value}</div>
-      {foot ? <div style={{ color: palette.textSecondary, fontSize: 12 }}>{foot}</div> : null}
-    </Card>
-  );
-}
-
 /** The four figures shown when no business line is known. */
 export function WorkbenchFigureCards({ period, stats }: { period: Period; stats: AgentStatistics }) {
   return (
     <div style={{ marginBottom: 20 }}>
       <Row gutter={[16, 16]}>
         <Col xs={24} sm={12} lg={6}>
-          <Figure label="客户总数" value={stats.totalCustomers} icon={<TeamOutlined />} colour={palette.primary} foot={newCustomersLine(period, stats)} />
+          <FigureCard label="客户总数" value={stats.totalCustomers} icon={<TeamOutlined />} color={palette.primary} footer={newCustomersLine(period, stats)} />
         </Col>
         <Col xs={24} sm={12} lg={6}>
-          <Figure label="活跃客户" value={stats.activeCustomers} icon={<UserOutlined />} colour={palette.green} foot={` 已冻结 ${stats.disabledCustomers} 个`} />
+          <FigureCard label="活跃客户" value={stats.activeCustomers} icon={<UserOutlined />} color={palette.green} footer={` 已冻结 ${stats.disabledCustomers} 个`} />
         </Col>
         <Col xs={24} sm={12} lg={6}>
-          <Figure label="素材总量" value={stats.totalMaterials} icon={<FileImageOutlined />} colour={palette.cyan} />
+          <FigureCard label="素材总量" value={stats.totalMaterials} icon={<FileImageOutlined />} color={palette.cyan} />
         </Col>
         <Col xs={24} sm={12} lg={6}>
-          <Figure label="发布总量" value={stats.totalPublished} icon={<SendOutlined />} colour={palette.orange} />
+          <FigureCard label="发布总量" value={stats.totalPublished} icon={<SendOutlined />} color={palette.orange} />
         </Col>
       </Row>
     </div>

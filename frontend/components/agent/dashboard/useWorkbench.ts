@@ -1,3 +1,5 @@
+// The agent workbench's data, loaded together for a period.
+
 import { useCallback, useEffect, useState } from 'react';
 import { normaliseStatistics, ZERO_STATISTICS } from '@/lib/agent/rules';
 import { agentApi, type AgentStatistics, type BusinessLine, type Period } from '@/lib/endpoints/agent';

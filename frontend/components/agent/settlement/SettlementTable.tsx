@@ -1,3 +1,5 @@
+// The agent's settlement records.
+
 import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';
 import VocabTag from '@/components/VocabTag';

@@ -1,3 +1,5 @@
+// The agent's earnings over the last six months.
+
 import { Card, Empty } from 'antd';
 import { moneyText, trendBars } from '@/lib/agent/rules';
 import type { SettlementMonth } from '@/lib/endpoints/agent';

@@ -1,3 +1,5 @@
+// A ticket as its handler sees it: responses, notes and state changes.
+
 import { useCallback, useEffect, useState } from 'react';
 import { Button, Descriptions, Drawer, Empty, Input, Popconfirm, Space, Tag, Timeline, Typography } from 'antd';
 import { CheckOutlined, CloseOutlined } from '@ant-design/icons';

@@ -1,3 +1,5 @@
+// The ticket desk both back offices share: filters, list and drawer.
+
 import dynamic from 'next/dynamic';
 import { useState } from 'react';
 import { Button, Card, Select, Skeleton, Space } from 'antd';

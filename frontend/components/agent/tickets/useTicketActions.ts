@@ -1,3 +1,5 @@
+// Accepting tickets and moving them on.
+
 import { agentDisplayName, type AgentTicket } from '@/lib/agent/rules';
 import { ticketsApi } from '@/lib/endpoints/tickets';
 import type { UserInfo } from '@/lib/session';

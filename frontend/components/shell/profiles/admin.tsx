@@ -1,3 +1,5 @@
+// The administrator shell's texts, menu and icons.
+
 import {
   AuditOutlined,
   BarChartOutlined,

@@ -1,3 +1,5 @@
+// The agent shell's texts, menu and icons.
+
 import {
   BarChartOutlined,
   CustomerServiceOutlined,

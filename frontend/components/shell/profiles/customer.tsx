@@ -1,3 +1,5 @@
+// The customer shell's texts, menu and icons.
+
 import {
   AimOutlined,
   ApiOutlined,

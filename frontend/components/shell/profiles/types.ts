@@ -1,3 +1,5 @@
+// What sets one area's shell apart.
+
 import type { CSSProperties } from 'react';
 import type { MenuEntry, MenuSelection } from '@/lib/shellMenus';
 import type { MenuIcons } from '../menuItems';

@@ -1,3 +1,5 @@
+// The business assistant's question box.
+
 import type { Ref } from 'react';
 import { Button, Tooltip } from 'antd';
 import TextArea, { type TextAreaRef } from 'antd/es/input/TextArea';

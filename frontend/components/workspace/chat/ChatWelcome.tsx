@@ -1,3 +1,5 @@
+// The business assistant's empty conversation.
+
 import { Avatar, Card, Col, Divider, Row } from 'antd';
 import { RobotOutlined } from '@ant-design/icons';
 import { QUICK_QUESTIONS } from '@/lib/workspace/chat';

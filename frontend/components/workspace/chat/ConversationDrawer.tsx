@@ -1,3 +1,5 @@
+// The business assistant's earlier conversations.
+
 import { Button, Drawer, Empty, Typography } from 'antd';
 import { PlusOutlined } from '@ant-design/icons';
 import type { Conversation } from '@/lib/workspace/chat';

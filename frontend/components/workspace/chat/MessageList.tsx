@@ -1,3 +1,5 @@
+// The open conversation's messages.
+
 import { useEffect, useRef } from 'react';
 import Link from 'next/link';
 import { Avatar, Button, Spin, Tag } from 'antd';

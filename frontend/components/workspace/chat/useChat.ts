@@ -1,3 +1,5 @@
+// The business assistant's conversations and the request in flight.
+
 import { useEffect, useRef, useState } from 'react';
 import { aiChatApi } from '@/lib/endpoints/aiChat';
 import { conversationTitle, failureText, needsProviderKey, readChatAnswer, type ChatMessage, type Conversation } from '@/lib/workspace/chat';

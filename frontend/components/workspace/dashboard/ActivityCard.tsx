@@ -1,3 +1,5 @@
+// The workbench's activities of today.
+
 import { Card, Empty, Tag } from 'antd';
 import { activityTag, type Activity } from '@/lib/workspace/dashboard';
 import * as palette from '@/lib/palette';

@@ -1,3 +1,5 @@
+// The workbench's ways into the desktop settings.
+
 import { useRouter } from 'next/navigation';
 import { Button, Card, Typography } from 'antd';
 import { ADVANCED_ENTRIES } from '@/lib/workspace/dashboard';

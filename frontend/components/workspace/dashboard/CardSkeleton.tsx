@@ -1,3 +1,5 @@
+// A workbench card while it loads.
+
 import { Skeleton } from 'antd';
 
 export function CardSkeleton() {

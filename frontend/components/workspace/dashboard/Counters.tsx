@@ -1,3 +1,5 @@
+// The workbench's six counters.
+
 import { useRouter } from 'next/navigation';
 import { Card, Col, Row } from 'antd';
 import {

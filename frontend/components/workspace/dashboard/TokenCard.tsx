@@ -1,3 +1,5 @@
+// The workbench's token use.
+
 import { useRouter } from 'next/navigation';
 import { Button, Card, Col, Empty, Row, Tag, Typography } from 'antd';
 import type { TokenFigures } from '@/lib/workspace/dashboard';

@@ -1,3 +1,5 @@
+// The workbench's trend card, with the chart loaded alongside.
+
 import { useState } from 'react';
 import dynamic from 'next/dynamic';
 import { Card, Empty, Segmented } from 'antd';

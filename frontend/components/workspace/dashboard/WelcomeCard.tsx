@@ -1,3 +1,5 @@
+// The workbench's welcome for a new customer.
+
 import { useRouter } from 'next/navigation';
 import { Card, Col, Row, Typography } from 'antd';
 import { WELCOME_CARDS } from '@/lib/workspace/dashboard';

@@ -1,3 +1,5 @@
+// The workbench counters' colours.
+
 import type { CounterTone } from '@/lib/workspace/dashboard';
 import * as palette from '@/lib/palette';
 

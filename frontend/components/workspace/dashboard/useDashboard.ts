@@ -1,3 +1,5 @@
+// The workbench's figures.
+
 import { useCallback, useEffect, useState } from 'react';
 import { dashboardApi } from '@/lib/endpoints/workspace';
 import { emptySummary, normaliseSummary, tokenFigures, type CustomerSummary, type TokenFigures } from '@/lib/workspace/dashboard';

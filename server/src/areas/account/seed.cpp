@@ -1,3 +1,4 @@
+// The demo customer's running plan, its renewals and a small team.
 #include "areas/account/seed.hpp"
 
 #include <string_view>

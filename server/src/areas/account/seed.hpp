@@ -1,3 +1,4 @@
+// Demo rows of the account area: a subscription with its history and a team.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The account area's queries: current plan, subscription history, usage counters, staff.
 #include "areas/account/store.hpp"
 
 #include "core/query.hpp"

@@ -1,3 +1,4 @@
+// Agent rows for the administrator: accounts with role agent joined with their ledger terms.
 #include "areas/admin/agents.hpp"
 
 #include "areas/auth/store.hpp"

@@ -1,3 +1,4 @@
+// Customer records for the administrator: the agent area's rows plus agent name and switches.
 #include "areas/admin/customers.hpp"
 
 #include "areas/features/store.hpp"

@@ -1,3 +1,4 @@
+// Earnings queries over the shared ledger, filtered by agent, period and shown type.
 #include "areas/admin/earnings.hpp"
 
 #include "core/records.hpp"

@@ -1,3 +1,4 @@
+// The dashboard's figures counted in SQL over local months, regions and the ledger.
 #include "areas/admin/figures.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Demo agents and customers, months of ledger entries and a week of operation log.
 #include "areas/admin/seed.hpp"
 
 #include <array>

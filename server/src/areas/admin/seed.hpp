@@ -1,3 +1,4 @@
+// Demo rows of the administrator's back office.
 #pragma once
 
 #include "core/area.hpp"

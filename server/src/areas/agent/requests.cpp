@@ -1,3 +1,4 @@
+// Reading sums of money and feature switch lists from the back offices' request bodies.
 #include "areas/agent/requests.hpp"
 
 #include <algorithm>

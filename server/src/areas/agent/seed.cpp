@@ -1,3 +1,4 @@
+// The demo agent's terms, customers, plans, fees, AI usage and tickets, and a second agent.
 #include "areas/agent/seed.hpp"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The agent's figures counted over their customers: workbench, business lines, AI usage.
 #include "areas/agent/stats.hpp"
 
 #include <algorithm>

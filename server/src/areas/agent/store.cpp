@@ -1,3 +1,4 @@
+// The agent area's queries on customers, each scoped to the owning agent.
 #include "areas/agent/store.hpp"
 
 #include <utility>

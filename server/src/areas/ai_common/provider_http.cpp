@@ -1,3 +1,4 @@
+// Chat and picture requests to the providers' OpenAI-compatible APIs, with their answers read.
 #include "areas/ai_common/provider_http.hpp"
 
 #include <httplib.h>

@@ -1,3 +1,4 @@
+// Sealing and opening customers' provider keys with the server's key file.
 #include "areas/ai_common/provider_keys.hpp"
 
 #include <fcntl.h>

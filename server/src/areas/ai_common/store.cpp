@@ -1,3 +1,4 @@
+// Queries of the ai area's tables: provider key rows, primary and backup keys, token usage.
 #include "areas/ai_common/store.hpp"
 
 #include <cmath>

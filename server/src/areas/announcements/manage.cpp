@@ -1,3 +1,4 @@
+// The queries behind announcement management: drafts, publication, withdrawal, archive.
 #include "areas/announcements/manage.hpp"
 
 #include "core/records.hpp"

@@ -1,3 +1,4 @@
+// Demo announcements: published ones for the ticker and drafts.
 #pragma once
 
 #include "core/area.hpp"

@@ -1,3 +1,4 @@
+// The published announcements a reader's role may see, newest first.
 #include "areas/announcements/store.hpp"
 
 #include <optional>

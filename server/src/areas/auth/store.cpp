@@ -1,3 +1,4 @@
+// The sign-in area's queries: credentials, sessions, password hashes and reset-code tries.
 #include "areas/auth/store.hpp"
 
 #include "core/records.hpp"

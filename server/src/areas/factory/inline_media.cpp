@@ -1,3 +1,4 @@
+// Moving inline data addresses of older generation records into uploads at start.
 #include "areas/factory/inline_media.hpp"
 
 #include <sodium.h>

@@ -1,3 +1,4 @@
+// The content factory's history queries, each for one owner.
 #include "areas/factory/store.hpp"
 
 #include "core/json_text.hpp"

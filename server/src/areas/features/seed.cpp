@@ -1,3 +1,4 @@
+// Feature switches of the demo customers: the second one goes without referrals.
 #include "areas/features/seed.hpp"
 
 #include "core/query.hpp"

@@ -1,3 +1,4 @@
+// Demo rows of the feature switches.
 #pragma once
 
 #include "core/area.hpp"

@@ -1,3 +1,4 @@
+// The feature catalogue with one user's switches; a feature without a row is on.
 #include "areas/features/store.hpp"
 
 #include "core/query.hpp"

@@ -1,3 +1,4 @@
+// The clone worker's thread: one queued voice or video job at a time, with the owner's keys.
 #include "areas/humans/clone_worker.hpp"
 
 #include <sodium.h>

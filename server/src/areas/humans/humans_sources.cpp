@@ -1,3 +1,4 @@
+// The clone worker's settings, keys and upload access, taken from the rest of the server.
 #include "areas/humans/humans_sources.hpp"
 
 #include "areas/ai_common/provider_keys.hpp"

@@ -1,3 +1,4 @@
+// Speech and video requests to the providers and how their answers are read.
 #include "areas/humans/provider_media.hpp"
 
 #include <httplib.h>

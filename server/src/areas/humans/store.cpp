@@ -1,3 +1,4 @@
+// The digital-human area's queries: humans, voice and video clones of one owner.
 #include "areas/humans/store.hpp"
 
 #include "core/records.hpp"

@@ -1,3 +1,4 @@
+// Leads and acquisition tasks: collection through the channel's connector, scoring, queries.
 #include "areas/leads/acquisition.hpp"
 
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// Asking the customer's providers for a sentence or a score, trying each key in turn.
 #include "areas/leads/ai_text.hpp"
 
 #include <spdlog/spdlog.h>

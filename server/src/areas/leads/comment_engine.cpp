@@ -1,3 +1,4 @@
+// Sending one comment: limits per account, the breaker, delivery records and refusals.
 #include "areas/leads/comment_engine.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Automatic comment tasks: their rows and the rounds that run them through the engine.
 #include "areas/leads/comment_tasks.hpp"
 
 #include "areas/leads/comment_engine.hpp"

@@ -1,3 +1,4 @@
+// Writing comment texts by AI or template, cleared of prohibited words, never repeated.
 #include "areas/leads/comment_writer.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The lead area's two route groups: comments and lead acquisition.
 #pragma once
 
 #include "core/http_api.hpp"

@@ -1,3 +1,4 @@
+// The lead area's scheduled pass on the services' clock.
 #include "areas/leads/scheduler.hpp"
 
 #include <spdlog/spdlog.h>

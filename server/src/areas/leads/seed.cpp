@@ -1,3 +1,4 @@
+// Demo deliveries, a comment task with its records, leads and a running acquisition task.
 #include "areas/leads/seed.hpp"
 
 #include "areas/leads/acquisition.hpp"

@@ -1,3 +1,4 @@
+// The ledger's queries: agents' terms, fees, commissions and their settlement by month.
 #include "areas/ledger/store.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Spawning ffmpeg and ffprobe without a shell, watching their report and their time limit.
 #include "areas/media/process.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The uploads table's queries: owners, quota reservations and whether a file is still used.
 #include "areas/media/store.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Wrapping a caption into SRT lines that fit the subtitle stage's picture width.
 #include "areas/media/subtitles.hpp"
 
 #include <algorithm>

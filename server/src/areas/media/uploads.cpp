@@ -1,3 +1,4 @@
+// Storing uploads under generated names in each user's folder, with their kind sniffed.
 #include "areas/media/uploads.hpp"
 
 #include <fstream>

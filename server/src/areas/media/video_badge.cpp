@@ -1,3 +1,4 @@
+// Burning the "AI生成" mark into a video with ffmpeg.
 #include "areas/media/video_badge.hpp"
 
 #include <string>

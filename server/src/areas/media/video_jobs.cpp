@@ -1,3 +1,4 @@
+// The registry of running ffmpeg jobs: progress, cancel and forgetting finished ones.
 #include "areas/media/video_jobs.hpp"
 
 #include <spdlog/spdlog.h>

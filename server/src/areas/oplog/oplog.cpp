@@ -1,3 +1,4 @@
+// Writing operation log entries for the signed-in actor; a failed write is only logged.
 #include "areas/oplog/oplog.hpp"
 
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// The operation log's queries: adding records, the filtered list and the daily figures.
 #include "areas/oplog/store.hpp"
 
 #include "core/dates.hpp"

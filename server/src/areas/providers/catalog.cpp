@@ -1,3 +1,4 @@
+// The provider categories and type codes with their default chat models.
 #include "areas/providers/catalog.hpp"
 
 #include <array>

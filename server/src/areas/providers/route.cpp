@@ -1,3 +1,4 @@
+// Picking the provider a platform AI call goes to: the customer's key or the registry's default.
 #include "areas/providers/route.hpp"
 
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// Demo providers across the categories and a week of AI usage over several models.
 #include "areas/providers/seed.hpp"
 
 #include "areas/ai_common/store.hpp"

@@ -1,3 +1,4 @@
+// Demo rows of the provider registry.
 #pragma once
 
 #include "core/area.hpp"

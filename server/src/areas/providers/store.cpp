@@ -1,3 +1,4 @@
+// The provider registry's queries and the usage statistics.
 #include "areas/providers/store.hpp"
 
 #include <cmath>

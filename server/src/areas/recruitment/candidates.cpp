@@ -1,3 +1,4 @@
+// The candidate pool's queries: rows, stage moves, contacts and the answers awaited.
 #include "areas/recruitment/candidates.hpp"
 
 #include "areas/recruitment/stages.hpp"

@@ -1,3 +1,4 @@
+// The search configurations' queries, and which of them the scheduler runs.
 #include "areas/recruitment/configs.hpp"
 
 #include "core/feature_gate.hpp"

@@ -1,3 +1,4 @@
+// Job postings' queries and the pipeline figures over jobs and the candidate pool.
 #include "areas/recruitment/jobs.hpp"
 
 #include "core/records.hpp"

@@ -1,3 +1,4 @@
+// Scoring a found candidate against a configuration, part by part.
 #include "areas/recruitment/match.hpp"
 
 #include <algorithm>

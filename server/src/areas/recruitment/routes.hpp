@@ -1,3 +1,4 @@
+// The recruitment area's routes: jobs, search configurations and the candidate pool.
 #pragma once
 
 namespace lumora::platform {

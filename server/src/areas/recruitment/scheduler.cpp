@@ -1,3 +1,4 @@
+// The recruitment schedulers' passes: searches every 30 minutes, the sweep every 10.
 #include "areas/recruitment/scheduler.hpp"
 
 #include <spdlog/spdlog.h>

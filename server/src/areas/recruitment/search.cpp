@@ -1,3 +1,4 @@
+// Running a search configuration, greeting candidates and sweeping for their answers.
 #include "areas/recruitment/search.hpp"
 
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// Demo jobs, search configurations and a candidate pool with someone in every stage.
 #include "areas/recruitment/seed.hpp"
 
 #include "areas/recruitment/candidates.hpp"

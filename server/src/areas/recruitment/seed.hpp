@@ -1,3 +1,4 @@
+// Demo rows of the recruitment area.
 #pragma once
 
 #include "core/area.hpp"

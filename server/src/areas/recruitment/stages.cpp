@@ -1,3 +1,4 @@
+// The stage table: labels, the allowed next stages and the texts of a refused move.
 #include "areas/recruitment/stages.hpp"
 
 #include <algorithm>

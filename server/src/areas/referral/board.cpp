@@ -1,3 +1,4 @@
+// The share board's figures over a period's scans: visitors, devices and days.
 #include "areas/referral/board.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reading scans: the visitor, the device, and whether a target address is a platform's.
 #include "areas/referral/links.hpp"
 
 #include <sodium.h>

@@ -116,7 +116,7 @@ Reply code_picture(Ctx& ctx) {
   if (!picture) return server_error("qr picture of " + (*target)->code_id + ": " + picture.error());
   ctx.res.set_header("Cache-Control", "private, max-age=300");
   ctx.res.set_header("X-Content-Type-Options", "nosniff");
-  ctx.res.set_content(std::move(*picture), "image/png");
+  ctx.res.set_content(*picture, "image/png");
   return written();
 }
 

@@ -1,3 +1,4 @@
+// Demo rows of referral sharing: codes and their scans.
 #pragma once
 
 #include "core/area.hpp"

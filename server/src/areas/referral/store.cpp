@@ -1,3 +1,4 @@
+// The referral area's queries: codes, short links, scans and referred accounts.
 #include "areas/referral/store.hpp"
 
 #include <tuple>

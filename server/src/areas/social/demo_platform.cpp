@@ -1,3 +1,4 @@
+// The demonstration platform's pages and connector: authorisation, posts, leads and replies.
 #include "areas/social/demo_platform.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The demonstration platform's generated talent pool, the same profile for the same index.
 #include "areas/social/demo_talent.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Demo rows of bound platform accounts.
 #pragma once
 
 #include "core/area.hpp"

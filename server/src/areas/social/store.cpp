@@ -1,3 +1,4 @@
+// The social area's queries: bound accounts and authorisation sessions of one user.
 #include "areas/social/store.hpp"
 
 #include "areas/social/connector.hpp"

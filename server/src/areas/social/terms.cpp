@@ -1,3 +1,4 @@
+// Splitting search fields into terms, matching them and ranking degrees.
 #include "areas/social/terms.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The query of the stored customer-service QR code.
 #include "areas/support/store.hpp"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Demo tickets of the demo customers, one taken by the agent.
 #include "areas/tickets/seed.hpp"
 
 #include "areas/tickets/seed_demo.hpp"

@@ -1,3 +1,4 @@
+// Demo rows of the ticket area.
 #pragma once
 
 #include "core/area.hpp"

@@ -1,3 +1,4 @@
+// The ticket area's queries: tickets and responses as the caller's role may see them.
 #include "areas/tickets/store.hpp"
 
 #include "core/dates.hpp"

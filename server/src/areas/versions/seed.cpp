@@ -1,3 +1,4 @@
+// The demo's one released Android version.
 #include "areas/versions/seed.hpp"
 
 #include "core/query.hpp"

@@ -1,3 +1,4 @@
+// Demo rows of the mobile app versions.
 #pragma once
 
 #include "core/area.hpp"

@@ -1,3 +1,4 @@
+// The mobile app versions' queries.
 #include "areas/versions/store.hpp"
 
 #include "core/records.hpp"

@@ -1,3 +1,4 @@
+// Demo materials, finished tickets, notifications and sign-ins of the workspace.
 #include "areas/workspace/seed.hpp"
 
 #include <sodium.h>

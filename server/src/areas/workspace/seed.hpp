@@ -1,3 +1,4 @@
+// Demo rows of the customer workspace.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The workspace dashboard's figures: counters, token use and the trend by local day.
 #include "areas/workspace/stats.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The workspace's queries: the content library and the notification centre.
 #include "areas/workspace/store.hpp"
 
 #include "core/dates.hpp"
