@@ -1,6 +1,7 @@
 # Shared by the scale benchmark (`run`) and the answers-equal check (`compare`): grown data folders
 # cached in the build folder, servers started on copies of them, sign-in, the list of read paths.
 # Sourced, not run.
+# shellcheck shell=bash
 
 scale_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$scale_dir/../.." && pwd)

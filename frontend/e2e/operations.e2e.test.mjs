@@ -166,6 +166,73 @@ describe('share tracking', () => {
   });
 });
 
+describe('share tracking pages', () => {
+  it('the tracking list comes a page at a time: the count is the server\'s, older records are a page away and "查询" searches them all', async () => {
+    const { page, context } = await h.newPage();
+    const me = await newCustomer();
+    const older = await api(h, me.token, 'POST', '/api/share/codes', { title: '早期推广', videoUrl: 'https://v.kuaishou.com/older', platforms: ['kuaishou'] });
+    const newer = await api(h, me.token, 'POST', '/api/share/codes', { title: '近期推广', videoUrl: 'https://v.kuaishou.com/newer', platforms: ['kuaishou'] });
+    // Two older visits, then eleven newer ones: the older ones are on the second page.
+    const visit = async (code, i) => {
+      const r = await fetch(code.qrContent, { redirect: 'manual', headers: { Cookie: `lumora_visitor=${(i + 1).toString(16).repeat(32).slice(0, 32)}` } });
+      assert.equal(r.status, 302);
+    };
+    for (let i = 0; i < 2; i++) await visit(older, i);
+    for (let i = 2; i < 13; i++) await visit(newer, i);
+
+    await storeSession(page, me);
+    await openPath(h, page, '/customer/share/track/');
+    await page.getByRole('heading', { name: '分享追踪' }).waitFor();
+    await page.getByText('共 13 条').waitFor();
+    const rows = page.locator('.ant-table-row');
+    await rows.nth(9).waitFor();
+    assert.equal(await rows.count(), 10);
+    assert.equal(await page.locator('.ant-table-row', { hasText: '早期推广' }).count(), 0);
+    await shot(page, 'share-track-page1.png');
+
+    await page.locator('.ant-pagination-item-2').click();
+    await page.locator('.ant-table-row', { hasText: '早期推广' }).nth(1).waitFor();
+    await page.waitForURL(/page=2/);
+    assert.equal(await rows.count(), 3);
+
+    // Back on the first page, the search asks the server, which finds the older records.
+    await page.locator('.ant-pagination-item-1').click();
+    await page.locator('.ant-table-row', { hasText: '近期推广' }).nth(9).waitFor();
+    await page.getByPlaceholder('搜索访客姓名/手机号/分享码').fill('早期');
+    await page.getByRole('button', { name: /查\s*询/ }).click();
+    await page.getByText('共 2 条').waitFor();
+    await page.locator('.ant-table-row', { hasText: '早期推广' }).nth(1).waitFor();
+    assert.equal(await rows.count(), 2);
+
+    // A search that finds nothing says so.
+    await page.getByPlaceholder('搜索访客姓名/手机号/分享码').fill('没有这个');
+    await page.getByRole('button', { name: /查\s*询/ }).click();
+    await page.getByText('暂无追踪数据').waitFor();
+    await shot(page, 'share-track-empty.png');
+    await context.close();
+  });
+
+  it('a failed load of the tracking list says so and offers to try again', async () => {
+    const { page, context } = await h.newPage();
+    const me = await newCustomer();
+    await storeSession(page, me);
+    let failing = true;
+    await page.route('**/api/share/records**', (route) => (failing ? route.fulfill({ status: 500, contentType: 'application/json', body: JSON.stringify({ code: 500, success: false, message: '服务器错误，请稍后重试' }) }) : route.continue()));
+    await openPath(h, page, '/customer/share/track/');
+    await page.getByRole('heading', { name: '分享追踪' }).waitFor();
+    const alert = page.getByRole('alert').filter({ hasText: '分享追踪记录加载失败' });
+    await alert.waitFor();
+    await page.getByText('追踪记录未能加载').waitFor();
+    assert.equal(await page.getByText('暂无追踪数据').count(), 0, 'a failed load is not an empty list');
+    await shot(page, 'share-track-error.png');
+    failing = false;
+    await alert.getByRole('button', { name: /重\s*试/ }).click();
+    await alert.waitFor({ state: 'detached' });
+    await page.getByText('暂无追踪数据').waitFor();
+    await context.close();
+  });
+});
+
 describe('platform accounts', () => {
   it('figures count the accounts the table shows, and the cards wait for them before offering an authorisation', async () => {
     const { page, context } = await h.newPage();

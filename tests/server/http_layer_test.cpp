@@ -266,7 +266,8 @@ TEST_F(HttpLayerTest, AHandlerWaitingOnItsProviderHoldsUpNoOtherConnection) {
   ASSERT_GT(provider_port, 0);
   std::thread serving([&] { provider.listen_after_bind(); });
   std::string origin = "http://127.0.0.1:" + std::to_string(provider_port);
-  start({{"LUMORA_ALIBABA_ORIGIN", origin}});
+  // Two workers make two loops, so the held request shares its loop with the others.
+  start({{"LUMORA_ALIBABA_ORIGIN", origin}, {"LUMORA_WORKER_THREADS", "2"}});
   std::string token = api().login(kCustomerPhone, "user");
   ASSERT_EQ(api()
                 .post("/api/ai-config/keys",

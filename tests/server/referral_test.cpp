@@ -1,5 +1,6 @@
 // Referral sharing: forwarding codes, their short links and the scans they count, the share
 // board, and the accounts a user referred.
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -269,6 +270,67 @@ TEST_F(ReferralTest, AnotherCustomersCodesAndRecordsAnswerNotFound) {
   ASSERT_EQ(owner.codes().size(), 1u);
   EXPECT_EQ(owner.records()[0]["status"], "pending");
   expect_error(api().get("/api/share/codes"), 401);
+}
+
+TEST_F(ReferralTest, TrackingRecordsComeAPageAtATimeFilteredAndSortedByTheServer) {
+  std::string token = api().login(kSecondCustomerPhone, "user");
+  Sharing mine(api(), token);
+  const std::string first = mine.create(new_code("分页甲"))["id"];
+  const std::string second = mine.create(new_code("分页乙", "kuaishou"))["id"];
+  for (int n = 0; n < 7; ++n) mine.scan(first, kIphone, browser_cookie(n));
+  for (int n = 7; n < 12; ++n) mine.scan(second, kDesktop, browser_cookie(n));
+  auto get = [&](const std::string& q) { return api().get("/api/share/records?" + q, token); };
+  json all = get("pageSize=100").body["data"];
+  ASSERT_EQ(all["total"], 12);
+  ASSERT_EQ(all["list"].size(), 12u);
+  // Newest first: the five scans of the second code, then the first code's.
+  mine.set_status(all["list"][8]["id"], "converted");
+
+  // The pages joined are the whole list, newest first; the envelope counts all of them.
+  json joined = json::array();
+  for (int page = 1; page <= 3; ++page) {
+    Answer a = get("pageSize=5&page=" + std::to_string(page));
+    ASSERT_EQ(a.status, 200) << a.raw;
+    EXPECT_EQ(a.body["data"]["total"], 12);
+    EXPECT_EQ(a.body["pagination"]["totalPages"], 3);
+    for (const json& r : a.body["data"]["list"]) joined.push_back(r["id"]);
+  }
+  json ids = json::array();
+  for (const json& r : all["list"]) ids.push_back(r["id"]);
+  EXPECT_EQ(joined, ids);
+  EXPECT_EQ(get("page=1").body["data"]["list"].size(), 12u) << "twenty to a page by default";
+
+  // Oldest first keeps equal times newest record first, as the page always showed them.
+  json oldest = get("pageSize=100&sort=lastVisit&order=ascend").body["data"]["list"];
+  ASSERT_EQ(oldest.size(), 12u);
+  for (std::size_t i = 1; i < oldest.size(); ++i) {
+    const json &a = oldest[i - 1], &b = oldest[i];
+    EXPECT_TRUE(a["scannedAt"] < b["scannedAt"] ||
+                (a["scannedAt"] == b["scannedAt"] && a["id"] > b["id"]))
+        << a << b;
+  }
+
+  struct Case {
+    std::string query;
+    int total;
+  };
+  const std::string shown = second.substr(0, 8);
+  for (const Case& c : std::vector<Case>{{"status=converted", 1},
+                                         {"search=" + shown, 5},
+                                         {"search=%E5%88%86%E9%A1%B5%E7%94%B2", 7},  // 分页甲
+                                         {"search=%E8%AE%BF%E5%AE%A2", 12},          // 访客
+                                         {"search=-", 12},  // the phone column shows "-"
+                                         {"search=" + shown + "&status=converted", 0},
+                                         {"search=%E6%B2%A1%E6%9C%89", 0}}) {  // 没有
+    Answer a = get("pageSize=3&" + c.query);
+    ASSERT_EQ(a.status, 200) << c.query << a.raw;
+    EXPECT_EQ(a.body["data"]["total"], c.total) << c.query;
+    EXPECT_EQ(a.body["data"]["list"].size(), static_cast<std::size_t>(std::min(c.total, 3)))
+        << c.query;
+  }
+  expect_error(get("sort=visitor"), 400, "排序字段无效");
+  expect_error(get("sort=lastVisit&order=up"), 400, "排序方向无效");
+  expect_error(get("pageSize=0"), 400, "分页参数 pageSize 无效");
 }
 
 std::string decode_qr(const std::filesystem::path& png) {

@@ -5,19 +5,21 @@ import type { ColumnsType } from 'antd/es/table';
 import Table from '@/components/LazyTable';
 import VocabTag from '@/components/VocabTag';
 import * as palette from '@/lib/palette';
-import { FOLLOW_UP_STATES, localTime, timeOrder, type RecordRow } from '@/lib/share/rules';
+import { FOLLOW_UP_STATES, localTime, type RecordRow } from '@/lib/share/rules';
 import { vocabOptions } from '@/lib/vocabulary';
 import type { TableBinding } from '@/lib/useListPage';
 
-/** Visitors reached through the customer's codes; sorting is done on the loaded rows. */
+/** Visitors reached through the customer's codes, a page at a time; the server sorts by visit time. */
 interface Props {
   table: TableBinding<RecordRow>;
   /** Sets a record's follow-up state; the row being saved is named by `saving`. */
   onStatus: (row: RecordRow, status: string) => void;
   saving: RecordRow['id'] | null;
+  /** The last load failed: the table says so rather than that there are no records. */
+  failed?: boolean;
 }
 
-export default function RecordTable({ table, onStatus, saving }: Props) {
+export default function RecordTable({ table, onStatus, saving, failed = false }: Props) {
   const columns: ColumnsType<RecordRow> = [
     { title: '访客', dataIndex: 'visitor', key: 'visitor' },
     { title: '手机号', dataIndex: 'phone', key: 'phone', width: 130 },
@@ -56,7 +58,7 @@ export default function RecordTable({ table, onStatus, saving }: Props) {
       dataIndex: 'firstVisit',
       key: 'firstVisit',
       width: 180,
-      sorter: (a, b) => timeOrder(a.firstVisit, b.firstVisit),
+      sorter: true,
       render: (t: string) => localTime(t),
     },
     {
@@ -64,7 +66,7 @@ export default function RecordTable({ table, onStatus, saving }: Props) {
       dataIndex: 'lastVisit',
       key: 'lastVisit',
       width: 180,
-      sorter: (a, b) => timeOrder(a.lastVisit, b.lastVisit),
+      sorter: true,
       defaultSortOrder: 'descend',
       render: (t: string) => localTime(t),
     },
@@ -74,7 +76,7 @@ export default function RecordTable({ table, onStatus, saving }: Props) {
       rowKey="id"
       columns={columns}
       {...table}
-      locale={{ emptyText: '暂无追踪数据' }}
+      locale={{ emptyText: failed ? '追踪记录未能加载' : '暂无追踪数据' }}
       pagination={{ ...table.pagination, showSizeChanger: true, showTotal: (n) => `共 ${n} 条` }}
     />
   );

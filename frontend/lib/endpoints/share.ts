@@ -1,6 +1,7 @@
 // Referral sharing: the share board, forwarding codes, share records, and the user's referrals.
 import { fetchApi } from '../fetchApi';
-import { seg, type Id } from './page';
+import { rowsOf, type Rows } from '../lists';
+import { seg, type Id, type PageQuery } from './page';
 
 export type SharePeriod = 'week' | 'month' | 'quarter';
 
@@ -77,6 +78,14 @@ export interface Referral {
   date: string;
 }
 
+export interface RecordQuery extends PageQuery {
+  search?: string;
+  status?: string;
+  /** A visit time column (`lastVisit`, `firstVisit`); none keeps newest first. */
+  sort?: string;
+  order?: 'ascend' | 'descend';
+}
+
 interface ListOf<T> {
   list?: T[];
   total?: number;
@@ -93,8 +102,17 @@ export const shareApi = {
   codes: async (): Promise<ShareCode[]> => (await fetchApi.get<ListOf<ShareCode> | null>('/api/share/codes'))?.list ?? [],
   createCode: (body: NewShareCode) => fetchApi.post<ShareCode>('/api/share/codes', body),
   deleteCode: (id: Id) => fetchApi.delete<null>(`/api/share/codes/${seg(id)}`),
-  records: async (): Promise<ShareRecord[]> =>
-    (await fetchApi.get<ListOf<ShareRecord> | null>('/api/share/records'))?.list ?? [],
+  /** One page of the share records, filtered and sorted by the server. */
+  records: async (q: RecordQuery): Promise<Rows<ShareRecord>> => {
+    const params: Record<string, unknown> = { page: q.page, pageSize: q.pageSize };
+    if (q.search) params.search = q.search;
+    if (q.status) params.status = q.status;
+    if (q.sort) {
+      params.sort = q.sort;
+      params.order = q.order ?? 'descend';
+    }
+    return rowsOf<ShareRecord>(await fetchApi.get<unknown>('/api/share/records', { params }));
+  },
   setRecordStatus: (id: Id, status: string) => fetchApi.put<{ id: Id; status: string }>(`/api/share/records/${seg(id)}/status`, { status }),
 };
 

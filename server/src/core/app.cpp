@@ -8,6 +8,7 @@
 
 #include "areas/areas.hpp"
 #include "core/http_api.hpp"
+#include "core/log_checkpoint.hpp"
 #include "core/migrations.hpp"
 #include "core/query.hpp"
 #include "core/records.hpp"
@@ -91,9 +92,18 @@ Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> 
       (void)codes->run();
     }
   }
-  auto pool = ConnectionPool::open(app->settings.database_path(), app->settings.worker_threads);
+  ConnectionOptions options;
+  options.journal_size_limit = app->settings.wal_limit_bytes;
+  auto pool =
+      ConnectionPool::open(app->settings.database_path(), app->settings.worker_threads, options);
   if (!pool) return fail(pool.error());
   app->pool = std::move(*pool);
+  if (app->settings.checkpoint_interval.count() > 0) {
+    app->services.add(std::make_unique<LogCheckpointer>(
+        app->services.clock(), *app->pool, app->settings.database_path(),
+        app->settings.wal_limit_bytes,
+        std::chrono::duration_cast<Clock::Duration>(app->settings.checkpoint_interval)));
+  }
   for (const Area* area : areas::all()) {
     if (!area->services) continue;
     // A service that cannot start leaves its area's routes working without it.

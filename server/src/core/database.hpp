@@ -108,7 +108,7 @@ Result<void> for_each_row(Statement& stmt, Each&& each) {
 
 struct ConnectionOptions {
   // Statements each connection keeps prepared, least recently used dropped first; 0 keeps none.
-  std::size_t statement_cache = 128;
+  std::size_t statement_cache = 64;
   // Bytes the write-ahead log file is cut back to when it is emptied; negative: no limit.
   std::int64_t journal_size_limit = -1;
 };

@@ -15,6 +15,7 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "core/multipart.hpp"
 #include "core/records.hpp"
@@ -33,11 +34,12 @@ namespace {
 constexpr std::size_t kHeaderLimit = 32 * 1024;
 constexpr std::size_t kChunk = 256 * 1024;
 constexpr const char* kTimeoutText = "请求超时，请重试";
-// Event loops, each on its own thread with its share of the connections. A loop whose only
-// connection has a complete request runs the handler itself, which spares the trip to a
-// worker and back; at most all but one loop do so at a time, so new connections always find
-// a loop that serves them.
-constexpr int kLoops = 2;
+// Event loops, each on its own thread with its share of the connections: as many as there are
+// worker threads (at least two). A loop whose only connection has a complete request runs the
+// handler itself, which spares the trip to a worker and back (two thread wake-ups, most of a
+// cheap request's time); at most all but one loop do so at a time, so new connections always
+// find a loop that serves them.
+int loop_count(const Settings& s) { return std::max(2, s.worker_threads); }
 // Set in a loop's state while its thread runs a handler; the rest counts its connections.
 constexpr int kRunning = 1 << 30;
 
@@ -102,7 +104,9 @@ struct HttpServer::Impl {
         routes(r),
         workers(static_cast<std::size_t>(std::max(1, s.worker_threads))),
         acceptor(ioc),
-        retry(ioc) {}
+        retry(ioc) {
+    for (int i = 0; i < loop_count(s); ++i) loops.push_back(std::make_unique<Loop>());
+  }
   const Settings& settings;
   const Settings::HttpLimits& limits;
   const Routes& routes;
@@ -110,11 +114,11 @@ struct HttpServer::Impl {
   std::filesystem::path spool_dir;
   std::atomic<bool> stopping{false};
   // Handlers running now; stop() waits for them.
+  std::atomic<int> busy{0};
   std::mutex busy_mutex;
   std::condition_variable idle;
-  int busy = 0;
   asio::thread_pool workers;
-  std::array<Loop, kLoops> loops;
+  std::vector<std::unique_ptr<Loop>> loops;
   // Loops whose thread runs a handler now.
   std::atomic<int> loops_running{0};
   // The acceptor has a thread of its own: a loop busy with a handler never holds up accepting.
@@ -134,13 +138,13 @@ struct HttpServer::Impl {
 // Counts a handler while it runs, so stopping waits for it.
 class Busy {
  public:
-  explicit Busy(HttpServer::Impl& server) : server_(server) {
-    std::lock_guard lock(server_.busy_mutex);
-    ++server_.busy;
-  }
+  explicit Busy(HttpServer::Impl& server) : server_(server) { ++server_.busy; }
   ~Busy() {
-    std::lock_guard lock(server_.busy_mutex);
-    if (--server_.busy == 0) server_.idle.notify_all();
+    // Only a stopping server waits for the count; the lock orders this wake-up after its check.
+    if (--server_.busy == 0 && server_.stopping) {
+      std::lock_guard lock(server_.busy_mutex);
+      server_.idle.notify_all();
+    }
   }
   Busy(const Busy&) = delete;
   Busy& operator=(const Busy&) = delete;
@@ -633,18 +637,18 @@ Loop& HttpServer::Impl::place() {
     Loop* best = nullptr;
     int fewest = 0;
     for (auto& loop : loops) {
-      int state = loop.state.load();
+      int state = loop->state.load();
       if (state & kRunning) continue;
       if (!best || state < fewest) {
-        best = &loop;
+        best = loop.get();
         fewest = state;
       }
     }
     // Every loop busy only in a race with a handler's start: the least loaded one will do.
     if (!best) {
-      best = &loops[0];
+      best = loops.front().get();
       for (auto& loop : loops) {
-        if ((loop.state.load() & ~kRunning) < (best->state.load() & ~kRunning)) best = &loop;
+        if ((loop->state.load() & ~kRunning) < (best->state.load() & ~kRunning)) best = loop.get();
       }
       best->state.fetch_add(1);
       return *best;
@@ -656,7 +660,7 @@ Loop& HttpServer::Impl::place() {
 bool HttpServer::Impl::try_run(Loop& loop) {
   int running = loops_running.load();
   do {
-    if (running >= kLoops - 1) return false;
+    if (running >= static_cast<int>(loops.size()) - 1) return false;
   } while (!loops_running.compare_exchange_weak(running, running + 1));
   int alone = 1;
   if (loop.state.compare_exchange_strong(alone, 1 | kRunning)) return true;
@@ -744,9 +748,9 @@ Result<int> HttpServer::bind() {
 void HttpServer::start() {
   impl_->accept();
   for (auto& loop : impl_->loops) {
-    loop.thread = std::thread([&loop] {
-      auto guard = asio::make_work_guard(loop.context);
-      loop.context.run();
+    loop->thread = std::thread([&context = loop->context] {
+      auto guard = asio::make_work_guard(context);
+      context.run();
     });
   }
   impl_->accept_thread = std::thread([this] { impl_->ioc.run(); });
@@ -762,13 +766,13 @@ void HttpServer::stop() {
   // Handlers already running finish and answer; new requests hear 503.
   {
     std::unique_lock lock(impl_->busy_mutex);
-    impl_->idle.wait(lock, [this] { return impl_->busy == 0; });
+    impl_->idle.wait(lock, [this] { return impl_->busy.load() == 0; });
   }
   impl_->ioc.stop();
   if (impl_->accept_thread.joinable()) impl_->accept_thread.join();
   for (auto& loop : impl_->loops) {
-    loop.context.stop();
-    if (loop.thread.joinable()) loop.thread.join();
+    loop->context.stop();
+    if (loop->thread.joinable()) loop->thread.join();
   }
   impl_->workers.join();
 }

@@ -9,8 +9,8 @@
 
 namespace lumora::platform {
 
-// The HTTP/1.1 front of the server (Boost.Beast on Asio). One event loop multiplexes every
-// connection; a request's handler runs only once its headers and body have fully arrived, so
+// The HTTP/1.1 front of the server (Boost.Beast on Asio). Event loops multiplex the
+// connections; a request's handler runs only once its headers and body have fully arrived, so
 // slow or idle clients hold a socket, never a thread. Each phase has a deadline
 // (settings.http): headers in total, the body by its length at a minimum rate, an idle
 // kept-alive connection, each write; open connections are capped per client and in total.

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "core/database.hpp"
@@ -86,13 +88,16 @@ Result<std::int64_t> insert(Connection& db, std::string_view text, const Args&..
 // Calls `each(row)` for every row; stops at the first failure or unknown column.
 template <class Each>
 Result<void> walk(Statement& stmt, Each&& each) {
-  Row row(stmt);
+  // The names are read after the first step: SQLite may prepare the statement again then (a
+  // bound LIKE pattern), which ends the life of names read before.
+  std::optional<Row> row;
   for (;;) {
     auto more = stmt.step();
     if (!more) return fail(more.error());
     if (!*more) return {};
-    each(row);
-    if (!row.error().empty()) return fail(row.error());
+    if (!row) row.emplace(stmt);
+    each(*row);
+    if (!row->error().empty()) return fail(row->error());
   }
 }
 
@@ -167,6 +172,101 @@ inline std::string like_contains(const std::string& text) {
   return out + "%";
 }
 
+// A FROM … WHERE … text grown from the store's own fixed clauses, each added only when its
+// filter is given and each with its typed values. Every statement then holds plain equalities
+// the planner can match to an index, and no outside text ever becomes SQL. Clauses use plain
+// `?` parameters; the values are bound in the order the clauses were added.
+class Where {
+ public:
+  using Value = std::variant<std::int64_t, std::string>;
+
+  // `from` is the FROM … WHERE … part every query of the list shares, with its values.
+  template <class... Values>
+  explicit Where(std::string_view from, const Values&... values) : text_(from) {
+    (values_.push_back(Value(values)), ...);
+  }
+
+  // Appends " AND <clause>" with one value for each of its parameters.
+  template <class... Values>
+  Where& and_(std::string_view clause, const Values&... values) {
+    text_ += " AND ";
+    text_ += clause;
+    (values_.push_back(Value(values)), ...);
+    return *this;
+  }
+  // The clause with the value, only when the value is given.
+  template <class T>
+  Where& and_if(const std::optional<T>& value, std::string_view clause) {
+    if (value) and_(clause, *value);
+    return *this;
+  }
+  // As and_if, the one value standing for each of the clause's `count` parameters.
+  template <class T>
+  Where& and_if_each(const std::optional<T>& value, std::string_view clause, int count) {
+    if (!value) return *this;
+    text_ += " AND ";
+    text_ += clause;
+    for (int i = 0; i < count; ++i) values_.push_back(Value(*value));
+    return *this;
+  }
+
+  const std::string& text() const { return text_; }
+  // Binds the values from parameter 1 on; answers the next free parameter index.
+  int bind(Statement& stmt) const {
+    int index = 0;
+    for (const auto& value : values_) {
+      ++index;
+      if (const auto* n = std::get_if<std::int64_t>(&value)) {
+        stmt.bind(index, *n);
+      } else {
+        stmt.bind(index, std::get<std::string>(value));
+      }
+    }
+    return index + 1;
+  }
+
+ private:
+  std::string text_;
+  std::vector<Value> values_;
+};
+
+// "SELECT <columns> <where> <rest>" with the filter's values bound, then `extra` after them.
+template <class... Args>
+Result<Statement> prepare_select(Connection& db, std::string_view columns, const Where& where,
+                                 std::string_view rest, const Args&... extra) {
+  std::string text = "SELECT " + std::string(columns) + " " + where.text();
+  if (!rest.empty()) text += " " + std::string(rest);
+  auto stmt = db.prepare(text);
+  if (!stmt) return fail(stmt.error());
+  int index = where.bind(*stmt) - 1;
+  (bind_value(*stmt, ++index, extra), ...);
+  return stmt;
+}
+
+// Every row of "SELECT <columns> <where> <rest>", each made into a record by `map(row)`.
+template <class Map, class... Args>
+auto select_rows(Connection& db, std::string_view columns, const Where& where,
+                 std::string_view rest, Map&& map, const Args&... extra)
+    -> Result<std::vector<std::invoke_result_t<Map&, Row&>>> {
+  std::vector<std::invoke_result_t<Map&, Row&>> out;
+  auto stmt = prepare_select(db, columns, where, rest, extra...);
+  if (!stmt) return fail(stmt.error());
+  auto walked = walk(*stmt, [&](Row& row) { out.push_back(map(row)); });
+  if (!walked) return fail(walked.error());
+  return out;
+}
+
+// As `select_rows`, the records as one JSON array.
+template <class Map, class... Args>
+Result<nlohmann::json> select_json(Connection& db, std::string_view columns, const Where& where,
+                                   std::string_view rest, Map&& map, const Args&... extra) {
+  auto rows = select_rows(db, columns, where, rest, std::forward<Map>(map), extra...);
+  if (!rows) return fail(rows.error());
+  nlohmann::json out = nlohmann::json::array();
+  for (auto& row : *rows) out.push_back(std::move(row));
+  return out;
+}
+
 // One page of a list and the number of rows the whole filter matches.
 template <class T>
 struct PageOf {
@@ -199,6 +299,60 @@ auto page(Connection& db, const PagedQuery& query, std::int64_t limit, std::int6
   stmt->bind(last - 1, limit).bind(last, offset);
   auto walked = walk(*stmt, [&](Row& row) { out.rows.push_back(map(row)); });
   if (!walked) return fail(walked.error());
+  return out;
+}
+
+// One page of "SELECT <columns> <where> <order>" and the count of everything `where` matches.
+template <class Map>
+auto select_page(Connection& db, std::string_view columns, const Where& where,
+                 std::string_view order, std::int64_t limit, std::int64_t offset, Map&& map)
+    -> Result<PageOf<std::invoke_result_t<Map&, Row&>>> {
+  PageOf<std::invoke_result_t<Map&, Row&>> out;
+  auto count = prepare_select(db, "COUNT(*)", where, "");
+  if (!count) return fail(count.error());
+  auto counted = count->step();
+  if (!counted) return fail(counted.error());
+  out.total = *counted ? count->int64(0) : 0;
+  auto stmt =
+      prepare_select(db, columns, where, std::string(order) + " LIMIT ? OFFSET ?", limit, offset);
+  if (!stmt) return fail(stmt.error());
+  auto walked = walk(*stmt, [&](Row& row) { out.rows.push_back(map(row)); });
+  if (!walked) return fail(walked.error());
+  return out;
+}
+
+// One page in two steps: the page's ids and the count from `filter` (the list's own table, no
+// joins), walking index entries in `order`; then the page's records by `rows` (a SELECT whose
+// one parameter is the ids as a JSON array), put back in the page's order by their "id". A deep
+// page then skips index entries, never joined rows.
+template <class Map>
+Result<PageOf<nlohmann::json>> select_page_by_ids(Connection& db, std::string_view id_column,
+                                                  const Where& filter, std::string_view order,
+                                                  std::string_view rows, std::int64_t limit,
+                                                  std::int64_t offset, Map&& map) {
+  PageOf<nlohmann::json> out;
+  auto count = prepare_select(db, "COUNT(*)", filter, "");
+  if (!count) return fail(count.error());
+  auto counted = count->step();
+  if (!counted) return fail(counted.error());
+  out.total = *counted ? count->int64(0) : 0;
+  auto ids = select_rows(
+      db, std::string(id_column) + " AS id", filter, std::string(order) + " LIMIT ? OFFSET ?",
+      [](Row& r) { return r.int64("id"); }, limit, offset);
+  if (!ids) return fail(ids.error());
+  if (ids->empty()) return out;
+  nlohmann::json list = nlohmann::json::array();
+  for (auto id : *ids) list.push_back(id);
+  auto found = all(db, rows, std::forward<Map>(map), list.dump());
+  if (!found) return fail(found.error());
+  std::map<std::int64_t, nlohmann::json> by_id;
+  for (auto& row : *found) {
+    std::int64_t id = row["id"].template get<std::int64_t>();
+    by_id.emplace(id, std::move(row));
+  }
+  for (auto id : *ids) {
+    if (auto f = by_id.find(id); f != by_id.end()) out.rows.push_back(std::move(f->second));
+  }
   return out;
 }
 

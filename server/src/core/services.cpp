@@ -5,11 +5,13 @@ namespace lumora::platform {
 
 Scheduler::Scheduler(Clock& clock, Clock::Duration interval, std::function<void()> task)
     : clock_(clock), interval_(interval), task_(std::move(task)) {
-  thread_ = std::jthread([this](std::stop_token stop) { run(std::move(stop)); });
+  // The first run is due one interval after now, not after the thread happens to start, so a
+  // test that moves the clock right away sees it.
+  Clock::Time first = clock_.now() + interval_;
+  thread_ = std::jthread([this, first](std::stop_token stop) { run(first, std::move(stop)); });
 }
 
-void Scheduler::run(std::stop_token stop) {
-  Clock::Time next = clock_.now() + interval_;
+void Scheduler::run(Clock::Time next, std::stop_token stop) {
   while (clock_.sleep_until(next, stop)) {
     task_();
     next += interval_;

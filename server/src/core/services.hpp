@@ -32,7 +32,7 @@ class Scheduler final : public Service {
   bool stop() override;
 
  private:
-  void run(std::stop_token stop);
+  void run(Clock::Time next, std::stop_token stop);
   Clock& clock_;
   Clock::Duration interval_;
   std::function<void()> task_;

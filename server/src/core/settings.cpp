@@ -354,6 +354,13 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   auto threads = env_int("LUMORA_WORKER_THREADS", s.worker_threads, 1, 256);
   if (!threads) return fail(threads.error());
   s.worker_threads = static_cast<int>(*threads);
+  auto wal_limit =
+      env_int("LUMORA_WAL_LIMIT_BYTES", s.wal_limit_bytes, 0, 1024LL * 1024 * 1024 * 1024);
+  if (!wal_limit) return fail(wal_limit.error());
+  s.wal_limit_bytes = *wal_limit;
+  auto checkpoint = env_int("LUMORA_CHECKPOINT_SECONDS", s.checkpoint_interval.count(), 0, 86400);
+  if (!checkpoint) return fail(checkpoint.error());
+  s.checkpoint_interval = std::chrono::seconds(*checkpoint);
 
   auto quota = env_int("LUMORA_USER_QUOTA_BYTES", s.user_quota_bytes, 1024 * 1024,
                        1024LL * 1024 * 1024 * 1024);

@@ -90,6 +90,10 @@ struct Settings {
   std::optional<std::chrono::milliseconds> clone_poll_interval;
   // Threads that run handlers; a request reaches one only once it has fully arrived.
   int worker_threads = 32;
+  // The write-ahead log: cut back to this size whenever it is emptied, and copied into the
+  // database and emptied every interval (0: never) so that readers cannot let it grow for good.
+  std::int64_t wal_limit_bytes = 64LL * 1024 * 1024;
+  std::chrono::seconds checkpoint_interval{10};
   // Limits of the HTTP layer, so that slow or idle connections cannot hold the server.
   struct HttpLimits {
     // From a request's first byte to the end of its headers.

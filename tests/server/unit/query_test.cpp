@@ -13,6 +13,8 @@
 namespace lumora::platform {
 namespace {
 
+using nlohmann::json;
+
 class QueryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,6 +113,59 @@ TEST_F(QueryTest, PageCountsTheWholeFilterAndReturnsOnlyItsSlice) {
     for (const Note& note : page->rows) ids.push_back(note.id);
     EXPECT_EQ(ids, c.ids) << "owner " << c.owner << " offset " << c.offset;
   }
+}
+
+TEST_F(QueryTest, AFilterBindsOnlyTheClausesGivenAndPagesByIndexEntries) {
+  // Each clause joins only when its value is given; a keyword stands for both its parameters.
+  struct Case {
+    std::optional<std::string> keyword;
+    std::optional<std::int64_t> after;
+    std::int64_t total;
+    std::vector<std::int64_t> ids;  // the second page of two, newest first
+  };
+  const std::vector<Case> cases{
+      {std::nullopt, std::nullopt, 5, {3, 2}},
+      {std::string("body"), std::nullopt, 4, {2, 1}},  // note 3 has no body
+      {std::nullopt, 1002, 3, {3}},
+      {std::string("note"), 1003, 2, {}},
+  };
+  for (const Case& c : cases) {
+    std::optional<std::string> like;
+    if (c.keyword) like = sql::like_contains(*c.keyword);
+    sql::Where where("FROM notes n WHERE n.owner = ?", std::int64_t{1});
+    where.and_if_each(like, "(n.title LIKE ? ESCAPE '\\' OR n.body LIKE ? ESCAPE '\\')", 2)
+        .and_if(c.after, "n.created_at > ?");
+    auto page = sql::select_page(db(), "n.id, n.title, n.body", where, "ORDER BY n.id DESC", 2, 2,
+                                 read_note);
+    ASSERT_TRUE(page) << page.error();
+    EXPECT_EQ(page->total, c.total) << where.text();
+    std::vector<std::int64_t> ids;
+    for (const Note& note : page->rows) ids.push_back(note.id);
+    EXPECT_EQ(ids, c.ids) << where.text();
+
+    // The same page read as ids first, then its rows by id, comes back in the page's order.
+    auto by_ids =
+        sql::select_page_by_ids(db(), "n.id", where, "ORDER BY n.id DESC",
+                                "SELECT id, title FROM notes WHERE id IN"
+                                " (SELECT value FROM json_each(?)) ORDER BY id",
+                                2, 2, [](sql::Row& r) {
+                                  return json{{"id", r.int64("id")}, {"title", r.text("title")}};
+                                });
+    ASSERT_TRUE(by_ids) << by_ids.error();
+    EXPECT_EQ(by_ids->total, c.total);
+    std::vector<std::int64_t> read;
+    for (const auto& row : by_ids->rows) read.push_back(row["id"].get<std::int64_t>());
+    EXPECT_EQ(read, c.ids) << where.text();
+  }
+}
+
+TEST_F(QueryTest, RowsAreReadByNameWhenABoundPatternMakesSqlitePrepareAgain) {
+  // A bound LIKE pattern on a text column makes SQLite prepare the statement again at its first
+  // step; names read before that step no longer hold.
+  auto notes = sql::all(db(), "SELECT id, title, body FROM notes WHERE owner = ? AND title LIKE ?",
+                        read_note, 1, std::string("note%"));
+  ASSERT_TRUE(notes) << notes.error();
+  EXPECT_EQ(notes->size(), 5u);
 }
 
 TEST_F(QueryTest, AnUnknownColumnNameFailsTheQuery) {

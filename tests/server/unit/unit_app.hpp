@@ -34,6 +34,8 @@ class UnitApp {
     s.hash_cost = HashCost::Fast;
     s.initial_password = kUnitPassword;
     s.worker_threads = 2;
+    // Its sleeps would count among those that scheduler tests wait for; its own test sets it.
+    s.checkpoint_interval = std::chrono::seconds(0);
     if (adjust) adjust(s);
     clock_ = clock.get();
     auto app = open_app(s, std::move(clock));

@@ -9,7 +9,10 @@ namespace lumora::platform::agent {
 namespace {
 
 // Released as one step with the candidates' and scans' indexes of recruitment and referral.
-constexpr SchemaStep kSchema[] = {{.step = 1, .script = schema::kAgentReads, .was = 46}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kAgentReads, .was = 46},
+    {.step = 2, .script = schema::kAgentUsageIndexReplaced, .was = 52},
+};
 
 }  // namespace
 

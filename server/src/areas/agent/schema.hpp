@@ -19,4 +19,10 @@ CREATE INDEX materials_by_user_type ON materials(user_id, file_type);
 CREATE INDEX tickets_by_user_state_time ON tickets(user_id, status, created_at);
 )sql";
 
+// The customers' token index the ai area adds contains the usage index above, which goes.
+// Released in one step with that index, and run here since this area makes the index it drops.
+inline constexpr std::string_view kAgentUsageIndexReplaced = R"sql(
+DROP INDEX IF EXISTS token_usage_by_user_tokens;
+)sql";
+
 }  // namespace lumora::platform::schema

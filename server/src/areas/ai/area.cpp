@@ -9,6 +9,7 @@ namespace {
 
 constexpr SchemaStep kSchema[] = {
     {.step = 1, .script = schema::kAi, .was = 3},
+    {.step = 2, .script = schema::kTokenUsageCustomerFigures, .was = 52},
 };
 
 }  // namespace

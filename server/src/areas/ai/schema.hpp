@@ -54,4 +54,12 @@ CREATE TABLE uploads (
 CREATE INDEX uploads_by_user ON uploads(user_id);
 )sql";
 
+// A customer's token figures (totals, per provider, model and feature, per day) read from
+// index entries alone, without visiting the table's rows. It starts with the agent usage
+// index's columns and holds all of them, so it serves those reads too and replaces it.
+inline constexpr std::string_view kTokenUsageCustomerFigures = R"sql(
+CREATE INDEX token_usage_customer_figures ON token_usage(user_id, created_at, total_tokens,
+  success, prompt_tokens, completion_tokens, provider_name, model, feature);
+)sql";
+
 }  // namespace lumora::platform::schema

@@ -37,10 +37,14 @@ Result<void> revoke_session(Connection& db, std::int64_t session_id, std::int64_
 
 Result<void> revoke_sessions(Connection& db, std::int64_t user_id, std::optional<std::int64_t> keep,
                              std::int64_t now) {
-  auto ok = sql::exec(db,
-                      "UPDATE sessions SET revoked_at = ?1 WHERE user_id = ?2"
-                      " AND revoked_at IS NULL AND (?3 IS NULL OR id <> ?3)",
-                      now, user_id, keep);
+  auto ok = keep ? sql::exec(db,
+                             "UPDATE sessions SET revoked_at = ? WHERE user_id = ?"
+                             " AND revoked_at IS NULL AND id <> ?",
+                             now, user_id, *keep)
+                 : sql::exec(db,
+                             "UPDATE sessions SET revoked_at = ? WHERE user_id = ?"
+                             " AND revoked_at IS NULL",
+                             now, user_id);
   if (!ok) return fail(ok.error());
   return {};
 }
@@ -187,12 +191,11 @@ Result<ResetOutcome> try_reset(Connection& db, const ResetTry& attempt) {
 Result<json> login_logs(Connection& db, std::int64_t user_id,
                         const std::optional<std::string>& action,
                         const std::optional<std::string>& status) {
-  return sql::json_rows(
-      db,
-      "SELECT id, action, status, device, browser, os, ip, location, fail_reason, created_at"
-      " FROM login_logs WHERE user_id = ?1 AND (?2 IS NULL OR action = ?2)"
-      " AND (?3 IS NULL OR status = ?3) ORDER BY created_at DESC, id DESC LIMIT 200",
-      [](sql::Row& row) {
+  sql::Where where("FROM login_logs WHERE user_id = ?", user_id);
+  where.and_if(action, "action = ?").and_if(status, "status = ?");
+  return sql::select_json(
+      db, "id, action, status, device, browser, os, ip, location, fail_reason, created_at", where,
+      "ORDER BY created_at DESC, id DESC LIMIT 200", [](sql::Row& row) {
         return json{{"id", row.int64("id")},
                     {"action", row.text("action")},
                     {"status", row.text("status")},
@@ -203,8 +206,7 @@ Result<json> login_logs(Connection& db, std::int64_t user_id,
                     {"location", row.text("location")},
                     {"failReason", row.text_or_null("fail_reason")},
                     {"createdAt", iso_time(row.int64("created_at"))}};
-      },
-      user_id, action, status);
+      });
 }
 
 }  // namespace lumora::platform::auth

@@ -3,6 +3,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "areas/leads/ai_text.hpp"
@@ -132,12 +134,17 @@ Result<sql::PageOf<json>> lead_page(Connection& db, std::int64_t user_id, const 
                                     const Page& page) {
   std::optional<std::string> like;
   if (filter.search) like = sql::like_contains(*filter.search);
-  std::string from =
-      std::string(kLeadFrom) +
-      " AND (?2 IS NULL OR l.name LIKE ?2 ESCAPE '\\' OR l.phone LIKE ?2 ESCAPE '\\')"
-      " AND (?3 IS NULL OR l.status = ?3)";
-  return sql::page(db, {kLeadColumns, from, "ORDER BY l.created_at DESC, l.id DESC"}, page.size,
-                   page.offset(), read_lead, user_id, like, filter.status);
+  sql::Where where("FROM leads l WHERE l.user_id = ?", user_id);
+  where.and_if_each(like, "(l.name LIKE ? ESCAPE '\\' OR l.phone LIKE ? ESCAPE '\\')", 2)
+      .and_if(filter.status, "l.status = ?");
+  // The page and the count read the customer's leads alone; only the page's leads join their
+  // tasks (a task joins each lead at most once).
+  return sql::select_page_by_ids(db, "l.id", where, "ORDER BY l.created_at DESC, l.id DESC",
+                                 std::string("SELECT ") + kLeadColumns +
+                                     " FROM leads l LEFT JOIN acquisition_tasks t"
+                                     " ON t.id = l.task_id WHERE l.id IN"
+                                     " (SELECT value FROM json_each(?))",
+                                 page.size, page.offset(), read_lead);
 }
 
 Result<std::optional<json>> load_lead(Connection& db, std::int64_t user_id, std::int64_t id) {
@@ -317,63 +324,75 @@ Result<json> board(Connection& db, std::int64_t user_id, const std::string& peri
     }
   }
   std::int64_t since = buckets.front().start;
-  json trend = json::array();
-  for (const auto& b : buckets) {
-    auto counts = sql::one(
-        db,
-        "SELECT COALESCE(SUM(CASE WHEN created_at >= ?2 AND created_at < ?3 THEN 1 ELSE 0 END), 0)"
-        " AS leads, COALESCE(SUM(CASE WHEN converted_at >= ?2 AND converted_at < ?3 THEN 1"
-        " ELSE 0 END), 0) AS conversions FROM leads WHERE user_id = ?1",
-        [](sql::Row& r) { return std::pair(r.int64("leads"), r.int64("conversions")); }, user_id,
-        b.start, b.end);
-    if (!counts) return fail(counts.error());
-    auto [leads, conversions] = counts->value_or(std::pair<std::int64_t, std::int64_t>(0, 0));
-    trend.push_back({{"label", local_time(b.start + 3600, "%m-%d")},
-                     {"leads", leads},
-                     {"conversions", conversions}});
+  std::int64_t until = buckets.back().end;
+  // One range read per kind of time over the board's window, each time counted into its bucket
+  // here: the buckets are contiguous, so a time belongs to the last bucket starting at or
+  // before it.
+  std::vector<std::int64_t> leads_in(buckets.size(), 0), conversions_in(buckets.size(), 0);
+  auto count_into = [&](std::vector<std::int64_t>& counts, std::int64_t at) {
+    auto after = std::upper_bound(buckets.begin(), buckets.end(), at,
+                                  [](std::int64_t t, const Bucket& b) { return t < b.start; });
+    if (after == buckets.begin()) return;
+    const Bucket& b = *(after - 1);
+    if (at < b.end) ++counts[static_cast<std::size_t>(after - 1 - buckets.begin())];
+  };
+  for (auto [text, counts] :
+       {std::pair{"SELECT created_at AS at FROM leads WHERE user_id = ?1 AND created_at >= ?2"
+                  " AND created_at < ?3",
+                  &leads_in},
+        std::pair{"SELECT converted_at AS at FROM leads WHERE user_id = ?1 AND converted_at >= ?2"
+                  " AND converted_at < ?3",
+                  &conversions_in}}) {
+    auto stmt = sql::prepare(db, text, user_id, since, until);
+    if (!stmt) return fail(stmt.error());
+    auto walked = sql::walk(*stmt, [&](sql::Row& r) { count_into(*counts, r.int64("at")); });
+    if (!walked) return fail(walked.error());
   }
-  auto totals = sql::one(
+  json trend = json::array();
+  for (std::size_t i = 0; i < buckets.size(); ++i) {
+    trend.push_back({{"label", local_time(buckets[i].start + 3600, "%m-%d")},
+                     {"leads", leads_in[i]},
+                     {"conversions", conversions_in[i]}});
+  }
+  // Totals, channels and score ranges in one grouped pass over the customer's index entries.
+  struct Channel {
+    std::string name;
+    std::int64_t count;
+  };
+  std::vector<Channel> by_channel;
+  std::int64_t total = 0, fresh = 0, converted = 0;
+  std::array<std::int64_t, 5> dist{};
+  auto grouped = sql::prepare(
       db,
-      "SELECT COUNT(*) AS total, COALESCE(SUM(CASE WHEN created_at >= ?2 THEN 1 ELSE 0 END), 0)"
-      " AS fresh, COALESCE(SUM(CASE WHEN status = 'converted' THEN 1 ELSE 0 END), 0) AS converted"
-      " FROM leads WHERE user_id = ?1",
-      [](sql::Row& r) {
-        return std::array<std::int64_t, 3>{r.int64("total"), r.int64("fresh"),
-                                           r.int64("converted")};
-      },
+      "SELECT channel, COUNT(*) AS n, SUM(created_at >= ?2) AS fresh,"
+      " SUM(status = 'converted') AS converted, SUM(ai_score < 60) AS a,"
+      " SUM(ai_score >= 60 AND ai_score < 70) AS b, SUM(ai_score >= 70 AND ai_score < 80) AS c,"
+      " SUM(ai_score >= 80 AND ai_score < 90) AS d, SUM(ai_score >= 90) AS e"
+      " FROM leads WHERE user_id = ?1 GROUP BY channel",
       user_id, since);
-  if (!totals || !*totals) return fail(totals ? "no totals" : totals.error());
-  auto [total, fresh, converted] = **totals;
+  if (!grouped) return fail(grouped.error());
+  auto walked = sql::walk(*grouped, [&](sql::Row& r) {
+    std::int64_t n = r.int64("n");
+    by_channel.push_back({r.text("channel"), n});
+    total += n;
+    fresh += r.int64("fresh");
+    converted += r.int64("converted");
+    const char* names[] = {"a", "b", "c", "d", "e"};
+    for (std::size_t i = 0; i < dist.size(); ++i) dist[i] += r.int64(names[i]);
+  });
+  if (!walked) return fail(walked.error());
+  std::stable_sort(by_channel.begin(), by_channel.end(), [](const Channel& x, const Channel& y) {
+    return x.count != y.count ? x.count > y.count : x.name < y.name;
+  });
+  json channels = json::array();
+  for (const auto& c : by_channel) channels.push_back({{"channel", c.name}, {"count", c.count}});
   auto tasks = sql::value<std::int64_t>(
       db, "SELECT COUNT(*) FROM acquisition_tasks WHERE user_id = ?", user_id);
   if (!tasks) return fail(tasks.error());
-  auto channels = sql::json_rows(
-      db,
-      "SELECT channel, COUNT(*) AS n FROM leads WHERE user_id = ? GROUP BY channel"
-      " ORDER BY n DESC, channel",
-      [](sql::Row& r) {
-        return json{{"channel", r.text("channel")}, {"count", r.int64("n")}};
-      },
-      user_id);
-  if (!channels) return fail(channels.error());
-  auto dist = sql::one(
-      db,
-      "SELECT COALESCE(SUM(CASE WHEN ai_score < 60 THEN 1 ELSE 0 END), 0) AS a,"
-      " COALESCE(SUM(CASE WHEN ai_score >= 60 AND ai_score < 70 THEN 1 ELSE 0 END), 0) AS b,"
-      " COALESCE(SUM(CASE WHEN ai_score >= 70 AND ai_score < 80 THEN 1 ELSE 0 END), 0) AS c,"
-      " COALESCE(SUM(CASE WHEN ai_score >= 80 AND ai_score < 90 THEN 1 ELSE 0 END), 0) AS d,"
-      " COALESCE(SUM(CASE WHEN ai_score >= 90 THEN 1 ELSE 0 END), 0) AS e"
-      " FROM leads WHERE user_id = ?",
-      [](sql::Row& r) {
-        return std::array<std::int64_t, 5>{r.int64("a"), r.int64("b"), r.int64("c"), r.int64("d"),
-                                           r.int64("e")};
-      },
-      user_id);
-  if (!dist || !*dist) return fail(dist ? "no distribution" : dist.error());
   constexpr std::array<const char*, 5> kRanges{"0-59", "60-69", "70-79", "80-89", "90-100"};
   json ranges = json::array();
   for (std::size_t i = 0; i < kRanges.size(); ++i) {
-    ranges.push_back({{"range", kRanges[i]}, {"count", (**dist)[i]}});
+    ranges.push_back({{"range", kRanges[i]}, {"count", dist[i]}});
   }
   double rate =
       total > 0
@@ -386,7 +405,7 @@ Result<json> board(Connection& db, std::int64_t user_id, const std::string& peri
               {"totalTasks", tasks->value_or(0)},
               {"convertedLeads", converted},
               {"trend", std::move(trend)},
-              {"channelBreakdown", std::move(*channels)},
+              {"channelBreakdown", std::move(channels)},
               {"aiScoreDist", std::move(ranges)}};
 }
 

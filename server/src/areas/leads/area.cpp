@@ -17,6 +17,7 @@ void register_routes(Router& router, App&) {
 constexpr SchemaStep kSchema[] = {
     {.step = 1, .script = schema::kLeadsFeature, .was = 1},
     {.step = 2, .script = schema::kLeads, .was = 25},
+    {.step = 3, .script = schema::kLeadIndexes, .was = 50},
 };
 
 constexpr GatedPrefix kGates[] = {

@@ -104,4 +104,16 @@ INSERT INTO features (code, name, description, sort_order) VALUES
   ('leads', '智能获客', '获客任务、获客看板、数据统计', 3);
 )sql";
 
+// The acquisition board reads conversions by time and its totals, channels and score ranges
+// in one grouped pass, both from index entries only; leads list per state in time order; the
+// delivery records and acquisition tasks list newest id first from an index on the user
+// alone (its entries run in id order).
+inline constexpr std::string_view kLeadIndexes = R"sql(
+CREATE INDEX comment_deliveries_by_user_id ON comment_deliveries(user_id);
+CREATE INDEX acquisition_tasks_by_user_id ON acquisition_tasks(user_id);
+CREATE INDEX leads_by_user_converted ON leads(user_id, converted_at);
+CREATE INDEX leads_by_user_figures ON leads(user_id, channel, status, ai_score, created_at);
+CREATE INDEX leads_by_user_status ON leads(user_id, status, created_at);
+)sql";
+
 }  // namespace lumora::platform::schema

@@ -14,6 +14,7 @@ constexpr SchemaStep kSchema[] = {
     {.step = 1, .script = schema::kRecruitFeature, .was = 1},
     {.step = 2, .script = schema::kRecruitment, .was = 27},
     {.step = 3, .script = schema::kCandidatesByContact, .was = 46},
+    {.step = 4, .script = schema::kCandidateIndexes, .was = 51},
 };
 
 constexpr GatedPrefix kGates[] = {{"/api/recruitment", "recruit"}};

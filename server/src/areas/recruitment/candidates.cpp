@@ -72,11 +72,14 @@ constexpr std::string_view kEntryColumns =
 
 Result<sql::PageOf<json>> candidate_page(Connection& db, std::int64_t user,
                                          const CandidateFilter& filter, const Page& page) {
-  std::string from = std::string(kFrom) +
-                     " WHERE c.user_id = ?1 AND (?2 IS NULL OR c.status = ?2)"
-                     " AND (?3 IS NULL OR c.post_id = ?3)";
-  return sql::page(db, {kColumns, from, "ORDER BY c.created_at DESC, c.id DESC"}, page.size,
-                   page.offset(), candidate_row, user, filter.status, filter.job_id);
+  sql::Where where("FROM recruit_candidates c WHERE c.user_id = ?", user);
+  where.and_if(filter.status, "c.status = ?").and_if(filter.job_id, "c.post_id = ?");
+  // The page and the count read the customer's candidates alone; only the page's candidates
+  // join their jobs (a job joins each candidate at most once).
+  return sql::select_page_by_ids(db, "c.id", where, "ORDER BY c.created_at DESC, c.id DESC",
+                                 "SELECT " + std::string(kColumns) + std::string(kFrom) +
+                                     " WHERE c.id IN (SELECT value FROM json_each(?))",
+                                 page.size, page.offset(), candidate_row);
 }
 
 Result<std::optional<json>> candidate_json(Connection& db, std::int64_t user, std::int64_t id) {

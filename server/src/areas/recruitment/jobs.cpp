@@ -82,12 +82,10 @@ Result<std::optional<Salaries>> job_salaries(Connection& db, std::int64_t user, 
 
 Result<sql::PageOf<json>> job_page(Connection& db, std::int64_t user,
                                    const std::optional<std::string>& status, const Page& page) {
-  std::string columns(kJobColumns);
-  return sql::page(
-      db,
-      {columns, "FROM recruit_jobs j WHERE j.user_id = ?1 AND (?2 IS NULL OR j.status = ?2)",
-       "ORDER BY j.created_at DESC, j.id DESC"},
-      page.size, page.offset(), job_json, user, status);
+  sql::Where where("FROM recruit_jobs j WHERE j.user_id = ?", user);
+  where.and_if(status, "j.status = ?");
+  return sql::select_page(db, kJobColumns, where, "ORDER BY j.created_at DESC, j.id DESC",
+                          page.size, page.offset(), job_json);
 }
 
 Result<std::optional<JobAsks>> job_asks(Connection& db, std::int64_t user, std::int64_t id) {

@@ -109,4 +109,10 @@ inline constexpr std::string_view kCandidatesByContact = R"sql(
 CREATE INDEX recruit_candidates_by_user_contact ON recruit_candidates(user_id, contacted_at);
 )sql";
 
+// Candidates counted per job and listed per job or stage, without reading other customers' rows.
+inline constexpr std::string_view kCandidateIndexes = R"sql(
+CREATE INDEX recruit_candidates_by_post ON recruit_candidates(post_id, user_id, created_at);
+CREATE INDEX recruit_candidates_by_user_status ON recruit_candidates(user_id, status, created_at);
+)sql";
+
 }  // namespace lumora::platform::schema

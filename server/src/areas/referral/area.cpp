@@ -13,6 +13,7 @@ constexpr SchemaStep kSchema[] = {
     {.step = 2, .script = schema::kReferral, .was = 26},
     {.step = 3, .script = schema::kScanKeys, .was = 34},
     {.step = 4, .script = schema::kScansByVisitor, .was = 46},
+    {.step = 5, .script = schema::kScanListIndexes, .was = 53},
 };
 
 constexpr GatedPrefix kGates[] = {{"/api/share", "referral"}, {"/api/referral", "referral"}};

@@ -15,6 +15,7 @@
 #include "core/qr.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
+#include "core/sort_order.hpp"
 #include "core/stored.hpp"
 
 namespace lumora::platform::referral {
@@ -125,10 +126,21 @@ Reply remove_code(Ctx& ctx) {
                          "转发二维码不存在", answer(nullptr, "已删除"));
 }
 
+// Both visit times of a record are its scan time; the list sorts by either.
+constexpr SortColumn kRecordSort[] = {{"lastVisit", "s.scanned_at"},
+                                      {"firstVisit", "s.scanned_at"}};
+
 Reply get_records(Ctx& ctx) {
-  LUMORA_TRY(records, stored(list_records(ctx.db(), ctx.me().id)));
-  auto total = static_cast<std::int64_t>(records->size());
-  return answer({{"list", std::move(*records)}, {"total", total}});
+  LUMORA_TRY(page, read_page(ctx.req, 20));
+  auto given = [&](const char* key) {
+    auto value = query(ctx.req, key);
+    return value && !value->empty() ? value : std::nullopt;
+  };
+  LUMORA_TRY(order, bad_request(order_by(given("sort"), given("order"), kRecordSort,
+                                         "ORDER BY s.scanned_at DESC", "s.id DESC")));
+  RecordQuery q{given("search"), given("status"), order->ends_with("ASC, s.id DESC")};
+  LUMORA_TRY(records, stored(list_records(ctx.db(), ctx.me().id, q, *page)));
+  return paged(std::move(records->rows), *page, records->total);
 }
 
 Reply change_record(Ctx& ctx) {

@@ -56,4 +56,14 @@ inline constexpr std::string_view kScansByVisitor = R"sql(
 CREATE INDEX share_scans_by_user_visitor ON share_scans(user_id, visitor_id, scanned_at);
 )sql";
 
+// The code list counts scans and visitors per code from index entries alone (the old index on
+// the code alone is a prefix of it); the tracking list pages oldest first without sorting; the
+// workbench counts a user's scans per state, and the list filters by one, from index entries.
+inline constexpr std::string_view kScanListIndexes = R"sql(
+CREATE INDEX share_scans_by_user_status ON share_scans(user_id, status, scanned_at);
+CREATE INDEX share_scans_by_code_visitor ON share_scans(code_id, visitor_id);
+DROP INDEX share_scans_by_code;
+CREATE INDEX share_scans_by_user_oldest ON share_scans(user_id, scanned_at, id DESC);
+)sql";
+
 }  // namespace lumora::platform::schema

@@ -1,6 +1,7 @@
 // The referral area's queries: codes, short links, scans and referred accounts.
 #include "areas/referral/store.hpp"
 
+#include <map>
 #include <tuple>
 #include <utility>
 
@@ -109,32 +110,74 @@ Result<bool> record_scan(Connection& db, const LinkTarget& target, const Scan& s
   return true;
 }
 
-Result<json> list_records(Connection& db, std::int64_t owner) {
-  return sql::json_rows(
+Result<sql::PageOf<json>> list_records(Connection& db, std::int64_t owner, const RecordQuery& query,
+                                       const Page& page) {
+  // Equal times stay newest record first in both directions, as the list always showed them;
+  // each direction has an index in that order.
+  std::string_view order = query.oldest_first ? "ORDER BY s.scanned_at ASC, s.id DESC"
+                                              : "ORDER BY s.scanned_at DESC, s.id DESC";
+  sql::Where where(query.search ? "FROM share_scans s JOIN share_codes c ON c.id = s.code_id"
+                                  " WHERE s.user_id = ?"
+                                : "FROM share_scans s WHERE s.user_id = ?",
+                   owner);
+  where.and_if(query.status, "s.status = ?");
+  // The same texts the list shows: "访客" and the visitor's first six characters, "-" for the
+  // phone, the code's first eight characters, the title or "-".
+  where.and_if_each(query.search,
+                    "(instr('访客' || substr(s.visitor_id, 1, 6), ?) > 0 OR instr('-', ?) > 0"
+                    " OR instr(substr(s.code_id, 1, 8), ?) > 0"
+                    " OR instr(CASE WHEN c.title = '' THEN '-' ELSE c.title END, ?) > 0)",
+                    4);
+  sql::PageOf<json> out;
+  auto count = sql::prepare_select(db, "COUNT(*)", where, "");
+  if (!count) return fail(count.error());
+  auto counted = count->step();
+  if (!counted) return fail(counted.error());
+  out.total = *counted ? count->int64(0) : 0;
+  // The page's ids come from the owner's index entries alone; only they are joined to their
+  // codes, so a deep page does not read the rows before it.
+  auto ids = sql::select_rows(
+      db, "s.id AS id", where, std::string(order) + " LIMIT ? OFFSET ?",
+      [](sql::Row& r) { return r.int64("id"); }, page.size, page.offset());
+  if (!ids) return fail(ids.error());
+  if (ids->empty()) return out;
+  json list = json::array();
+  for (auto id : *ids) list.push_back(id);
+  auto rows = sql::all(
       db,
       "SELECT s.id, s.code_id, s.visitor_id, s.device, s.platform, s.status, s.scanned_at,"
       " s.updated_at, c.title, c.platform AS code_platform FROM share_scans s"
-      " JOIN share_codes c ON c.id = s.code_id WHERE s.user_id = ?"
-      " ORDER BY s.scanned_at DESC, s.id DESC LIMIT 5000",
+      " JOIN share_codes c ON c.id = s.code_id WHERE s.id IN (SELECT value FROM json_each(?2))"
+      // Checked on each row found by id, never a walk of the owner's index.
+      " AND +s.user_id = ?1",
       [](sql::Row& r) {
         std::int64_t at = r.int64("scanned_at");
-        return json{{"id", r.int64("id")},
-                    {"scannerId", visitor_handle(r.text("visitor_id"))},
-                    {"qrCodeId", r.text("code_id")},
-                    {"ShareQrCode",
-                     {{"id", r.text("code_id")},
-                      {"title", r.text("title")},
-                      {"platforms", json::array({r.text("code_platform")})}}},
-                    {"status", r.text("status")},
-                    {"platform", r.text("platform")},
-                    {"device", r.text("device")},
-                    {"scannedAt", iso_time(at)},
-                    {"createdAt", iso_time(at)},
-                    // One scan is one visit: its last visit is its first.
-                    {"publishedAt", iso_time(at)},
-                    {"updatedAt", iso_time(r.int64("updated_at"))}};
+        return std::pair<std::int64_t, json>{
+            r.int64("id"), json{{"id", r.int64("id")},
+                                {"scannerId", visitor_handle(r.text("visitor_id"))},
+                                {"qrCodeId", r.text("code_id")},
+                                {"ShareQrCode",
+                                 {{"id", r.text("code_id")},
+                                  {"title", r.text("title")},
+                                  {"platforms", json::array({r.text("code_platform")})}}},
+                                {"status", r.text("status")},
+                                {"platform", r.text("platform")},
+                                {"device", r.text("device")},
+                                {"scannedAt", iso_time(at)},
+                                {"createdAt", iso_time(at)},
+                                // One scan is one visit: its last visit is its first.
+                                {"publishedAt", iso_time(at)},
+                                {"updatedAt", iso_time(r.int64("updated_at"))}}};
       },
-      owner);
+      owner, list.dump());
+  if (!rows) return fail(rows.error());
+  // Put back in the page's order here rather than sorting the page's rows in SQL.
+  std::map<std::int64_t, json> found;
+  for (auto& [id, row] : *rows) found.emplace(id, std::move(row));
+  for (auto id : *ids) {
+    if (auto f = found.find(id); f != found.end()) out.rows.push_back(std::move(f->second));
+  }
+  return out;
 }
 
 Result<bool> set_record_status(Connection& db, std::int64_t owner, std::int64_t id,

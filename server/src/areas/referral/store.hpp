@@ -72,8 +72,16 @@ Result<void> insert_scan(Connection& db, const LinkTarget& target, const Scan& s
 Result<bool> record_scan(Connection& db, const LinkTarget& target, const Scan& scan,
                          std::int64_t window);
 
-// The owner's share records, newest first.
-Result<json> list_records(Connection& db, std::int64_t owner);
+// What the tracking list asks for: text in the visitor, the shown code or the code's title
+// (letter case counts), one follow-up state, and the visit time's direction.
+struct RecordQuery {
+  std::optional<std::string> search;
+  std::optional<std::string> status;
+  bool oldest_first = false;
+};
+// One page of the owner's share records, newest first unless asked otherwise.
+Result<sql::PageOf<json>> list_records(Connection& db, std::int64_t owner, const RecordQuery& query,
+                                       const Page& page);
 // False when the owner has no such record.
 Result<bool> set_record_status(Connection& db, std::int64_t owner, std::int64_t id,
                                const std::string& status, std::int64_t now);

@@ -1,6 +1,9 @@
 // The social area's queries: bound accounts and authorisation sessions of one user.
 #include "areas/social/store.hpp"
 
+#include <algorithm>
+#include <map>
+
 #include "areas/social/connector.hpp"
 #include "areas/social/platforms.hpp"
 #include "core/query.hpp"
@@ -57,11 +60,14 @@ json account_json(const Account& a) {
 
 Result<std::vector<Account>> list_accounts(Connection& db, std::int64_t user_id,
                                            const std::optional<std::string>& platform) {
-  return sql::all(db,
-                  std::string("SELECT ") + kAccountColumns +
-                      " FROM social_accounts WHERE user_id = ?1 AND (?2 IS NULL OR platform = ?2)"
-                      " ORDER BY id DESC",
-                  read_account, user_id, platform);
+  sql::Where where("FROM social_accounts WHERE user_id = ?", user_id);
+  where.and_if(platform, "platform = ?");
+  auto rows = sql::select_rows(db, kAccountColumns, where, "", read_account);
+  if (!rows) return fail(rows.error());
+  // Newest first, put in order here: a user holds a handful of accounts.
+  std::sort(rows->begin(), rows->end(),
+            [](const Account& a, const Account& b) { return a.id > b.id; });
+  return rows;
 }
 
 Result<std::optional<Account>> load_account(Connection& db, std::int64_t user_id, std::int64_t id) {
@@ -73,16 +79,15 @@ Result<std::optional<Account>> load_account(Connection& db, std::int64_t user_id
 
 Result<json> account_stats(Connection& db, std::int64_t user_id) {
   json out = {{"active", 0}, {"total", 0}, {"expired", 0}, {"disabled", 0}};
+  // A user's few accounts are counted here rather than grouped in SQL.
   auto rows = sql::all(
-      db, "SELECT status, COUNT(*) AS n FROM social_accounts WHERE user_id = ? GROUP BY status",
-      [](sql::Row& r) { return std::pair(r.text("status"), r.int64("n")); }, user_id);
+      db, "SELECT status FROM social_accounts WHERE user_id = ?",
+      [](sql::Row& r) { return r.text("status"); }, user_id);
   if (!rows) return fail(rows.error());
-  std::int64_t total = 0;
-  for (const auto& [status, n] : *rows) {
-    out[status] = n;
-    total += n;
-  }
-  out["total"] = total;
+  std::map<std::string, std::int64_t> counts;
+  for (const auto& status : *rows) ++counts[status];
+  for (const auto& [status, n] : counts) out[status] = n;
+  out["total"] = static_cast<std::int64_t>(rows->size());
   return out;
 }
 

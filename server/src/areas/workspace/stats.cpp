@@ -27,17 +27,6 @@ Result<std::int64_t> number(Connection& db, std::string_view text, const Args&..
   return value->value_or(0);
 }
 
-// Per local day ("YYYY-MM-DD" in column `day`) since `since`: the row's values by `map`.
-template <class T, class Map>
-Result<std::map<std::string, T>> by_day(Connection& db, std::string_view text, Map&& map,
-                                        std::int64_t user_id, std::int64_t since) {
-  auto rows = sql::all(
-      db, text, [&](sql::Row& r) { return std::pair<std::string, T>(r.text("day"), map(r)); },
-      user_id, since);
-  if (!rows) return fail(rows.error());
-  return std::map<std::string, T>(rows->begin(), rows->end());
-}
-
 // Percentage change of this week's count against the week before.
 std::int64_t week_trend(std::int64_t this_week, std::int64_t last_week) {
   if (last_week == 0) return this_week > 0 ? 100 : 0;
@@ -80,7 +69,8 @@ constexpr ActivitySource kActivitySources[] = {
     {"SELECT r.created_at AS created_at, t.title AS title FROM ticket_responses r"
      " JOIN tickets t ON t.id = r.ticket_id"
      " WHERE t.user_id = ?1 AND r.created_at >= ?2 AND r.is_internal = 0"
-     " AND (r.user_id IS NULL OR r.user_id <> ?1) ORDER BY r.created_at DESC LIMIT 20",
+     // Today's answers to the user's few tickets, newest first once read (below).
+     " AND (r.user_id IS NULL OR r.user_id <> ?1)",
      [](sql::Row& r) {
        return Activity{r.int64("created_at"), "ticket",
                        "工单" + quoted(r.text("title")) + "收到新回复"};
@@ -100,6 +90,10 @@ Result<json> today_activities(Connection& db, std::int64_t user_id, std::int64_t
   for (const ActivitySource& source : kActivitySources) {
     auto rows = sql::all(db, source.sql, source.make, user_id, since);
     if (!rows) return fail(rows.error());
+    // Each source gives its newest 20; a source read without an order is put in order here.
+    std::stable_sort(rows->begin(), rows->end(),
+                     [](const Activity& a, const Activity& b) { return a.at > b.at; });
+    if (rows->size() > 20) rows->resize(20);
     all.insert(all.end(), rows->begin(), rows->end());
   }
   std::stable_sort(all.begin(), all.end(),
@@ -113,67 +107,95 @@ Result<json> today_activities(Connection& db, std::int64_t user_id, std::int64_t
   return list;
 }
 
-Result<json> grouped_tokens(Connection& db, std::int64_t user_id, const char* column,
-                            const char* key) {
-  return sql::json_rows(
-      db,
-      std::string("SELECT ") + column +
-          " AS name, COALESCE(SUM(total_tokens), 0) AS tokens, COUNT(*) AS calls"
-          " FROM token_usage WHERE user_id = ? GROUP BY 1 ORDER BY 2 DESC, 1",
-      [key](sql::Row& r) -> json {
-        return {{key, r.text("name")},
-                {"totalTokens", r.int64("tokens")},
-                {"callCount", r.int64("calls")}};
-      },
-      user_id);
+// Calls and tokens of one name (a provider, a model or a feature).
+struct Tally {
+  std::int64_t tokens = 0;
+  std::int64_t calls = 0;
+};
+
+// Largest token count first, then by name, as the statistics page lists them.
+json tally_list(const std::map<std::string, Tally>& tallies, const char* key) {
+  std::vector<std::pair<std::string, Tally>> rows(tallies.begin(), tallies.end());
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto& a, const auto& b) { return a.second.tokens > b.second.tokens; });
+  json out = json::array();
+  for (const auto& [name, t] : rows) {
+    out.push_back({{key, name}, {"totalTokens", t.tokens}, {"callCount", t.calls}});
+  }
+  return out;
+}
+
+// Counts per local day of `days` days ending today, oldest first: each time read by `text`
+// (bound with the user and the window's start and end) falls into the day it lies in.
+Result<std::vector<std::vector<std::int64_t>>> per_day(Connection& db, std::string_view text,
+                                                       std::size_t columns, std::int64_t user_id,
+                                                       int days, std::int64_t now) {
+  std::vector<std::int64_t> starts;
+  for (int back = days - 1; back >= -1; --back) starts.push_back(local_midnight(now, back));
+  std::vector<std::vector<std::int64_t>> out(static_cast<std::size_t>(days),
+                                             std::vector<std::int64_t>(columns, 0));
+  auto stmt = sql::prepare(db, text, user_id, starts.front(), starts.back());
+  if (!stmt) return fail(stmt.error());
+  auto walked = for_each_row(*stmt, [&] {
+    std::int64_t at = stmt->int64(0);
+    auto after = std::upper_bound(starts.begin(), starts.end(), at);
+    if (after == starts.begin() || after == starts.end()) return;
+    auto& day = out[static_cast<std::size_t>(after - 1 - starts.begin())];
+    day[0] += 1;
+    for (std::size_t i = 1; i < columns; ++i) day[i] += stmt->int64(static_cast<int>(i));
+  });
+  if (!walked) return fail(walked.error());
+  return out;
 }
 
 }  // namespace
 
 Result<json> token_stats(Connection& db, std::int64_t user_id) {
-  auto total = sql::one(
-      db,
-      "SELECT COALESCE(SUM(total_tokens), 0) AS total, COALESCE(SUM(prompt_tokens), 0) AS prompt,"
-      " COALESCE(SUM(completion_tokens), 0) AS completion, COUNT(*) AS calls,"
-      " COALESCE(SUM(success = 1), 0) AS successes FROM token_usage WHERE user_id = ?",
-      [](sql::Row& r) -> json {
-        return {{"totalTokens", r.int64("total")},
-                {"promptTokens", r.int64("prompt")},
-                {"completionTokens", r.int64("completion")},
-                {"callCount", r.int64("calls")},
-                {"successCount", r.int64("successes")}};
-      },
-      user_id);
-  if (!total) return fail(total.error());
-  json out = {{"total", total->value_or(json::object())}};
-  for (auto [column, key, member] :
-       {std::tuple{"provider_name", "providerName", "byProvider"},
-        std::tuple{"model", "model", "byModel"}, std::tuple{"feature", "feature", "byFeature"}}) {
-    auto list = grouped_tokens(db, user_id, column, key);
-    if (!list) return fail(list.error());
-    out[member] = std::move(*list);
-  }
-  return out;
+  // One pass over the user's index entries; the lists are tallied here.
+  std::int64_t total = 0, prompt = 0, completion = 0, calls = 0, successes = 0;
+  std::map<std::string, Tally> providers, models, features;
+  auto stmt = sql::prepare(db,
+                           "SELECT total_tokens, prompt_tokens, completion_tokens, success,"
+                           " provider_name, model, feature FROM token_usage WHERE user_id = ?",
+                           user_id);
+  if (!stmt) return fail(stmt.error());
+  auto walked = for_each_row(*stmt, [&] {
+    std::int64_t tokens = stmt->int64(0);
+    total += tokens;
+    prompt += stmt->int64(1);
+    completion += stmt->int64(2);
+    ++calls;
+    if (stmt->int64(3) == 1) ++successes;
+    for (auto [tallies, column] : {std::pair{&providers, 4}, {&models, 5}, {&features, 6}}) {
+      Tally& t = (*tallies)[stmt->text(column)];
+      t.tokens += tokens;
+      ++t.calls;
+    }
+  });
+  if (!walked) return fail(walked.error());
+  return json{{"total",
+               {{"totalTokens", total},
+                {"promptTokens", prompt},
+                {"completionTokens", completion},
+                {"callCount", calls},
+                {"successCount", successes}}},
+              {"byProvider", tally_list(providers, "providerName")},
+              {"byModel", tally_list(models, "model")},
+              {"byFeature", tally_list(features, "feature")}};
 }
 
 Result<json> token_daily(Connection& db, std::int64_t user_id, std::int64_t days,
                          std::int64_t now) {
-  using Figures = std::pair<std::int64_t, std::int64_t>;
-  auto per_day = by_day<Figures>(
-      db,
-      "SELECT date(created_at, 'unixepoch', 'localtime') AS day, SUM(total_tokens) AS tokens,"
-      " COUNT(*) AS calls FROM token_usage WHERE user_id = ? AND created_at >= ? GROUP BY 1",
-      [](sql::Row& r) {
-        return Figures{r.int64("tokens"), r.int64("calls")};
-      },
-      user_id, local_midnight(now, static_cast<int>(days - 1)));
-  if (!per_day) return fail(per_day.error());
+  auto counts = per_day(db,
+                        "SELECT created_at, total_tokens FROM token_usage WHERE user_id = ?1"
+                        " AND created_at >= ?2 AND created_at < ?3",
+                        2, user_id, static_cast<int>(days), now);
+  if (!counts) return fail(counts.error());
   json list = json::array();
   for (std::int64_t back = days - 1; back >= 0; --back) {
-    std::string date = local_date(now, static_cast<int>(back));
-    auto found = per_day->find(date);
-    Figures figures = found == per_day->end() ? Figures{0, 0} : found->second;
-    list.push_back({{"date", date}, {"tokens", figures.first}, {"calls", figures.second}});
+    const auto& day = (*counts)[static_cast<std::size_t>(days - 1 - back)];
+    list.push_back(
+        {{"date", local_date(now, static_cast<int>(back))}, {"tokens", day[1]}, {"calls", day[0]}});
   }
   return list;
 }
@@ -207,17 +229,15 @@ Result<json> customer_summary(Connection& db, std::int64_t me, std::int64_t now)
 
   // New materials per local day, oldest first, 30 days; the page shows 7 or 30 of them.
   constexpr int kTrendDays = 30;
-  auto per_day = by_day<std::int64_t>(
-      db,
-      "SELECT date(created_at, 'unixepoch', 'localtime') AS day, COUNT(*) AS n FROM materials"
-      " WHERE user_id = ? AND created_at >= ? GROUP BY 1",
-      [](sql::Row& r) { return r.int64("n"); }, me, local_midnight(now, kTrendDays - 1));
-  if (!per_day) return fail(per_day.error());
+  auto counts = per_day(db,
+                        "SELECT created_at FROM materials WHERE user_id = ?1 AND created_at >= ?2"
+                        " AND created_at < ?3",
+                        1, me, kTrendDays, now);
+  if (!counts) return fail(counts.error());
   json trend = json::array();
   for (int back = kTrendDays - 1; back >= 0; --back) {
-    std::string date = local_date(now, back);
-    auto found = per_day->find(date);
-    trend.push_back({{"date", date}, {"materials", found == per_day->end() ? 0 : found->second}});
+    trend.push_back({{"date", local_date(now, back)},
+                     {"materials", (*counts)[static_cast<std::size_t>(kTrendDays - 1 - back)][0]}});
   }
 
   auto activities = today_activities(db, me, local_midnight(now, 0));

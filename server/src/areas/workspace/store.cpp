@@ -149,13 +149,12 @@ Result<sql::PageOf<json>> list_materials(Connection& db, std::int64_t owner,
   if (filter.keyword) keyword = sql::like_contains(*filter.keyword);
   std::optional<std::int64_t> downloaded;
   if (filter.downloaded) downloaded = *filter.downloaded ? 1 : 0;
-  return sql::page(db,
-                   {kMaterialColumns,
-                    "FROM materials WHERE user_id = ?1 AND (?2 IS NULL OR type = ?2)"
-                    " AND (?3 IS NULL OR title LIKE ?3 ESCAPE '\\' OR content LIKE ?3 ESCAPE '\\')"
-                    " AND (?4 IS NULL OR (downloaded_at IS NOT NULL) = ?4)",
-                    "ORDER BY created_at DESC, id DESC"},
-                   limit, offset, material_json, owner, filter.type, keyword, downloaded);
+  sql::Where where("FROM materials WHERE user_id = ?", owner);
+  where.and_if(filter.type, "type = ?")
+      .and_if_each(keyword, "(title LIKE ? ESCAPE '\\' OR content LIKE ? ESCAPE '\\')", 2)
+      .and_if(downloaded, "(downloaded_at IS NOT NULL) = ?");
+  return sql::select_page(db, kMaterialColumns, where, "ORDER BY created_at DESC, id DESC", limit,
+                          offset, material_json);
 }
 
 Result<std::optional<json>> load_material(Connection& db, std::int64_t owner, std::int64_t id) {
@@ -214,12 +213,11 @@ Result<std::optional<std::vector<std::string>>> delete_material(Connection& db, 
 Result<json> list_notifications(Connection& db, std::int64_t owner,
                                 const std::optional<std::string>& type) {
   std::int64_t unread = 0;
-  auto list = sql::json_rows(
-      db,
-      "SELECT id, type, title, content, metadata, is_read, created_at FROM notifications"
-      " WHERE user_id = ?1 AND (?2 IS NULL OR type = ?2)"
-      " ORDER BY created_at DESC, id DESC LIMIT 500",
-      [&unread](sql::Row& r) -> json {
+  sql::Where where("FROM notifications WHERE user_id = ?", owner);
+  where.and_if(type, "type = ?");
+  auto list = sql::select_json(
+      db, "id, type, title, content, metadata, is_read, created_at", where,
+      "ORDER BY created_at DESC, id DESC LIMIT 500", [&unread](sql::Row& r) -> json {
         json metadata = nullptr;
         if (auto text = r.optional_text("metadata")) {
           metadata = parse_json(*text);
@@ -234,8 +232,7 @@ Result<json> list_notifications(Connection& db, std::int64_t owner,
                 {"metadata", std::move(metadata)},
                 {"isRead", read},
                 {"createdAt", local_time(r.int64("created_at"), "%Y-%m-%d %H:%M:%S")}};
-      },
-      owner, type);
+      });
   if (!list) return fail(list.error());
   std::int64_t total = static_cast<std::int64_t>(list->size());
   return json{{"list", std::move(*list)}, {"total", total}, {"unreadCount", unread}};

@@ -3,6 +3,7 @@
 import { useState } from 'react';
 import { Button, Card, Input, Select, Space } from 'antd';
 import { ReloadOutlined, SearchOutlined } from '@ant-design/icons';
+import LoadError from '@/components/LoadError';
 import PageContainer from '@/components/PageContainer';
 import RecordTable from '@/components/share/RecordTable';
 import { shareApi } from '@/lib/endpoints/share';
@@ -17,17 +18,28 @@ interface TrackFilters {
   state?: string;
 }
 
-// The filters act on the loaded records; "查询" and "刷新" ask the server again.
+// The server pages, filters and sorts on "查询"; the loaded page is filtered again as the bar changes.
 const shownRecords = (rows: RecordRow[], q: ListQuery<TrackFilters>) => filterRecords(rows, q.filters.search, q.filters.state);
 
+// Every visit counts once, so sorting by visits keeps the newest first.
+const serverSort = (q: ListQuery<TrackFilters>) => (q.sort.field === 'visits' ? {} : { sort: q.sort.field, order: q.sort.order });
+
 export default function ShareTrackPage() {
-  // A failed load keeps what is shown.
   const list = useListPage<RecordRow, TrackFilters>({
     filters: { search: '' },
     sort: { field: 'lastVisit', order: 'descend' },
     pageSize: 10,
-    reloadOn: [],
-    load: async () => ({ rows: (await shareApi.records()).map(recordView) }),
+    reloadOn: ['page', 'sort'],
+    load: async (q) => {
+      const { rows, total } = await shareApi.records({
+        page: q.page,
+        pageSize: q.pageSize,
+        search: q.filters.search || undefined,
+        status: q.filters.state,
+        ...serverSort(q),
+      });
+      return { rows: rows.map(recordView), total };
+    },
     view: shownRecords,
   });
   const { filters, setFilters } = list;
@@ -81,7 +93,8 @@ export default function ShareTrackPage() {
             查询
           </Button>
         </Space>
-        <RecordTable table={list.table} onStatus={(row, status) => void setStatus(row, status)} saving={saving} />
+        {list.failed ? <LoadError text="分享追踪记录加载失败" onRetry={list.reload} /> : null}
+        <RecordTable table={list.table} failed={list.failed} onStatus={(row, status) => void setStatus(row, status)} saving={saving} />
       </Card>
     </PageContainer>
   );
