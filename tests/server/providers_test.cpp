@@ -253,6 +253,7 @@ TEST_F(ProvidersTest, CallsTakeTheFirstEnabledProviderByPriorityThenDefault) {
 
 TEST_F(ProvidersTest, EveryCallIsRecordedAndTheStatisticsSumThem) {
   database().exec("DELETE FROM token_usage");
+  database().exec("DELETE FROM usage_daily");
   create(chat_provider("主通道", "sk-usage-good-000001", 20));
   json broken = chat_provider("故障通道", "sk-broken-usage-0002", 10);
   broken["model"] = "stand-in-broken";
@@ -328,6 +329,7 @@ TEST_F(ProvidersTest, CommentTextsAskTheRegistryLikeEveryOtherCall) {
 
   create(chat_provider("评论通道", "sk-comment-text-000001", 30));
   database().exec("DELETE FROM token_usage");
+  database().exec("DELETE FROM usage_daily");
   Answer a = preview();
   ASSERT_EQ(a.status, 200) << a.raw;
   EXPECT_EQ(a.body["data"]["byAi"], true);

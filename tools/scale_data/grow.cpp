@@ -13,6 +13,9 @@
 #include <optional>
 #include <string_view>
 
+#include "areas/admin/schema.hpp"
+#include "areas/providers/schema.hpp"
+
 namespace lumora::scale {
 namespace {
 
@@ -561,7 +564,11 @@ struct Derived {
   const char* table;
   const char* rebuild;
 };
-constexpr std::array<Derived, 0> kDerived{};
+constexpr std::array<Derived, 3> kDerived{{
+    {"ticket_counts", platform::schema::kRebuildAdminSums.data()},
+    {"ledger_daily", platform::schema::kRebuildLedgerSums.data()},
+    {"usage_daily", platform::schema::kRebuildUsageDaily.data()},
+}};
 
 Result<void> rebuild_derived(Connection& db) {
   for (const Derived& d : kDerived) {

@@ -44,8 +44,6 @@ struct App {
         clock(std::move(c)),
         services(*clock),
         hasher(settings.hash_cost),
-        login_limiter(settings.login_max_failures, settings.login_lock_seconds),
-        reset_gate(settings.reset_code_interval_seconds),
         body_limits(settings.body_max_bytes) {}
   Settings settings;
   std::unique_ptr<Clock> clock;
@@ -53,8 +51,6 @@ struct App {
   Services services;
   std::unique_ptr<ConnectionPool> pool;
   PasswordHasher hasher;
-  LoginLimiter login_limiter;
-  IntervalGate reset_gate;
   Outbox outbox;
   BodyLimits body_limits;
   // The areas' gated prefixes, checked before a signed-in route's handler runs.

@@ -164,6 +164,15 @@ class Transaction {
   Connection* connection_;
 };
 
+// A new transaction, or none when the caller already holds one: a row and the sums kept beside
+// it are then written together whoever calls.
+inline Result<std::optional<Transaction>> begin_unless_open(Connection& connection) {
+  if (!sqlite3_get_autocommit(connection.raw())) return std::optional<Transaction>();
+  auto tx = Transaction::begin(connection);
+  if (!tx) return fail(tx.error());
+  return std::optional<Transaction>(std::move(*tx));
+}
+
 // A fixed set of connections shared by the request threads.
 class ConnectionPool {
  public:

@@ -120,10 +120,7 @@ std::string LoginLimiter::key(std::string_view phone, std::string_view address) 
   return out;
 }
 
-std::int64_t LoginLimiter::try_begin(const std::string& key, std::int64_t now) {
-  std::lock_guard lock(mutex_);
-  if (entries_.size() > 10000) prune(now);
-  Entry& entry = entries_[key];
+std::int64_t LoginLimiter::begin(Entry& entry, std::int64_t now) const {
   if (entry.locked_until > now) return entry.locked_until - now;
   if (entry.window_start + lock_seconds_ <= now) {
     entry.failures = 0;
@@ -135,10 +132,37 @@ std::int64_t LoginLimiter::try_begin(const std::string& key, std::int64_t now) {
   return 0;
 }
 
+void LoginLimiter::release(Entry& entry) {
+  if (entry.in_flight > 0) --entry.in_flight;
+}
+
+void LoginLimiter::fail(Entry& entry, std::int64_t now) const {
+  release(entry);
+  if (entry.window_start + lock_seconds_ <= now) {
+    entry.failures = 0;
+    entry.window_start = now;
+  }
+  if (++entry.failures >= max_failures_) {
+    entry.locked_until = now + lock_seconds_;
+    entry.failures = 0;
+    entry.window_start = now;
+  }
+}
+
+std::int64_t LoginLimiter::expires_at(const Entry& entry) const {
+  return std::max(entry.locked_until, entry.window_start + lock_seconds_);
+}
+
+std::int64_t LoginLimiter::try_begin(const std::string& key, std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  if (entries_.size() > 10000) prune(now);
+  return begin(entries_[key], now);
+}
+
 void LoginLimiter::release(const std::string& key) {
   std::lock_guard lock(mutex_);
   auto it = entries_.find(key);
-  if (it != entries_.end() && it->second.in_flight > 0) --it->second.in_flight;
+  if (it != entries_.end()) release(it->second);
 }
 
 std::int64_t LoginLimiter::locked_for(const std::string& key, std::int64_t now) {
@@ -151,17 +175,7 @@ std::int64_t LoginLimiter::locked_for(const std::string& key, std::int64_t now) 
 void LoginLimiter::record_failure(const std::string& key, std::int64_t now) {
   std::lock_guard lock(mutex_);
   if (entries_.size() > 10000) prune(now);
-  Entry& entry = entries_[key];
-  if (entry.in_flight > 0) --entry.in_flight;
-  if (entry.window_start + lock_seconds_ <= now) {
-    entry.failures = 0;
-    entry.window_start = now;
-  }
-  if (++entry.failures >= max_failures_) {
-    entry.locked_until = now + lock_seconds_;
-    entry.failures = 0;
-    entry.window_start = now;
-  }
+  fail(entries_[key], now);
 }
 
 void LoginLimiter::record_success(const std::string& key) {
@@ -180,20 +194,8 @@ void LoginLimiter::clear_phone(std::string_view phone) {
 
 void LoginLimiter::prune(std::int64_t now) {
   std::erase_if(entries_, [&](const auto& item) {
-    return item.second.in_flight == 0 && item.second.locked_until <= now &&
-           item.second.window_start + lock_seconds_ <= now;
+    return item.second.in_flight == 0 && expires_at(item.second) <= now;
   });
-}
-
-bool IntervalGate::try_pass(const std::string& key, std::int64_t now) {
-  std::lock_guard lock(mutex_);
-  if (last_.size() > 10000) {
-    std::erase_if(last_, [&](const auto& item) { return item.second + interval_ <= now; });
-  }
-  auto it = last_.find(key);
-  if (it != last_.end() && now < it->second + interval_) return false;
-  last_[key] = now;
-  return true;
 }
 
 }  // namespace lumora::platform

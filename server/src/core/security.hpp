@@ -45,9 +45,17 @@ bool constant_time_equal(std::string_view a, std::string_view b);
 
 // Slows password guessing per key (a phone and the client address it is tried from, so a
 // stranger elsewhere cannot lock the holder out): after `max_failures` failures within the
-// lock period the key is refused until the period has passed.
+// lock period the key is refused until the period has passed. The rules work on one key's
+// entry, so the database-backed limiter every server process shares keeps them too.
 class LoginLimiter {
  public:
+  struct Entry {
+    int failures = 0;
+    int in_flight = 0;
+    std::int64_t window_start = 0;
+    std::int64_t locked_until = 0;
+  };
+
   LoginLimiter(int max_failures, std::int64_t lock_seconds)
       : max_failures_(max_failures), lock_seconds_(lock_seconds) {}
   static std::string key(std::string_view phone, std::string_view address);
@@ -65,30 +73,19 @@ class LoginLimiter {
   // Every key of the phone (its password was reset).
   void clear_phone(std::string_view phone);
 
+  // The same rules on one entry.
+  std::int64_t begin(Entry& entry, std::int64_t now) const;
+  static void release(Entry& entry);
+  void fail(Entry& entry, std::int64_t now) const;
+  // From when the entry serves no check any more and may be forgotten (tries in flight aside).
+  std::int64_t expires_at(const Entry& entry) const;
+
  private:
-  struct Entry {
-    int failures = 0;
-    int in_flight = 0;
-    std::int64_t window_start = 0;
-    std::int64_t locked_until = 0;
-  };
   void prune(std::int64_t now);
   std::mutex mutex_;
   std::map<std::string, Entry> entries_;
   int max_failures_;
   std::int64_t lock_seconds_;
-};
-
-// Answers "may this key act now?" once per interval (reset-code sending).
-class IntervalGate {
- public:
-  explicit IntervalGate(std::int64_t interval_seconds) : interval_(interval_seconds) {}
-  bool try_pass(const std::string& key, std::int64_t now);
-
- private:
-  std::mutex mutex_;
-  std::map<std::string, std::int64_t> last_;
-  std::int64_t interval_;
 };
 
 }  // namespace lumora::platform

@@ -49,8 +49,8 @@ struct ReadPath {
 // clang-format off
 const ReadPath kReadPaths[] = {
     {"customer", "GET", "/api/auth/me"},
-    {"customer", "GET", "/api/tickets?page=1&pageSize=20", FAILS_TODAY("the role scope OR passes over all tickets")},
-    {"customer", "GET", "/api/tickets/stats/summary", FAILS_TODAY("the role scope OR passes over all tickets; grouped in a temp B-tree")},
+    {"customer", "GET", "/api/tickets?page=1&pageSize=20"},
+    {"customer", "GET", "/api/tickets/stats/summary"},
     {"customer", "GET", "/api/recruitment/jobs"},
     {"customer", "GET", "/api/recruitment/candidates?page=1&pageSize=20"},
     {"customer", "GET", "/api/recruitment/pipeline/stats"},
@@ -100,18 +100,36 @@ const ReadPath kReadPaths[] = {
     {"agent", "GET", "/api/agent/statistics?period=month"},
     {"agent", "GET", "/api/dashboard-stats/agent/business-lines"},
     {"agent", "GET", "/api/referral/users"},
-    {"agent", "GET", "/api/tickets?page=1&pageSize=20", FAILS_TODAY("the role scope OR passes over all tickets")},
-    {"admin", "GET", "/api/admin/dashboard", FAILS_TODAY("passes over users and tickets")},
-    {"admin", "GET", "/api/admin/earnings", FAILS_TODAY("per-agent correlated sums; untyped ? IS NULL filters pass over the ledger")},
-    {"admin", "GET", "/api/admin/api-providers/usage", FAILS_TODAY("three passes over token usage")},
-    {"admin", "GET", "/api/admin/logs?page=1&pageSize=20", FAILS_TODAY("the count passes over the operation log")},
+    {"agent", "GET", "/api/tickets?page=1&pageSize=20"},
+    {"admin", "GET", "/api/admin/dashboard"},
+    {"admin", "GET", "/api/admin/earnings"},
+    {"admin", "GET", "/api/admin/api-providers/usage"},
+    {"admin", "GET", "/api/admin/logs?page=1&pageSize=20"},
     {"admin", "GET", "/api/admin/customers?page=1&pageSize=20"},
     {"admin", "GET", "/api/agent/usage"},
     {"admin", "GET", "/api/agent/settlement/overview"},
     {"admin", "GET", "/api/agent/settlement/records?page=2&pageSize=20", FAILS_TODAY("the whole ledger's count and the page's offset pass over the ledger's time index")},
     {"admin", "GET", "/api/agent/statistics"},
     {"admin", "GET", "/api/dashboard-stats/agent/business-lines"},
-    {"admin", "GET", "/api/tickets?page=1&pageSize=20", FAILS_TODAY("the role scope OR passes over all tickets")},
+    {"admin", "GET", "/api/tickets?page=1&pageSize=20"},
+    {"customer", "GET", "/api/tickets?status=pending,processing&category=media&agentId=2"},
+    {"customer", "GET", "/api/tickets?keyword=%E8%A7%86%E9%A2%91"},
+    {"customer", "GET", "/api/tickets/1"},
+    {"agent", "GET", "/api/tickets?status=pending&priority=high&userId=3"},
+    {"agent", "GET", "/api/tickets?keyword=%E8%A7%86%E9%A2%91"},
+    {"agent", "GET", "/api/tickets/stats/summary"},
+    {"agent", "GET", "/api/tickets/stats/summary?agentId=2"},
+    {"admin", "GET", "/api/tickets?status=pending&agentId=2"},
+    {"admin", "GET", "/api/tickets?userId=3"},
+    {"admin", "GET", "/api/tickets/stats/summary"},
+    {"admin", "GET", "/api/admin/earnings?agentId=2&startDate=2026-01-01&endDate=2026-12-31&type=agent_settlement"},
+    {"admin", "GET", "/api/admin/earnings?startDate=2026-01-01&page=2"},
+    {"admin", "GET", "/api/admin/agents?status=active&level=city"},
+    {"admin", "GET", "/api/admin/agents?keyword=%E4%BB%A3%E7%90%86"},
+    {"admin", "GET", "/api/admin/logs?action=%E5%88%9B%E5%BB%BA&startDate=2026-01-01&endDate=2026-12-31"},
+    {"admin", "GET", "/api/admin/logs/stats?days=30"},
+    {"admin", "GET", "/api/admin/announcements/list?status=published"},
+    {"admin", "GET", "/api/version/versions?platform=windows"},
 };
 // clang-format on
 
@@ -171,7 +189,8 @@ std::vector<Finding> judge(Connection& db, const std::string& sql, bool tenant_s
       std::string name = line.substr(5, line.find(' ', 5) - 5);
       auto found = aliases.find(name);
       std::string table = found == aliases.end() ? name : found->second;
-      bool in_index_order = line.find(" USING INDEX ") != std::string::npos;
+      bool in_index_order = line.find(" USING INDEX ") != std::string::npos ||
+                            line.find(" USING COVERING INDEX ") != std::string::npos;
       if (kLargeTables.count(table) && !(in_index_order && has_limit && !sorts)) {
         out.push_back({sql, line});
       }
@@ -268,6 +287,7 @@ TEST_F(QueryPlanTest, JudgeNamesScansOfLargeTablesAndTempTrees) {
       {"SELECT id FROM users WHERE id = 3", true, ""},
       {"SELECT id FROM announcements", true, ""},
       {"SELECT u.id FROM users u ORDER BY u.name LIMIT 5", false, "SCAN u"},
+      {"SELECT t.id FROM tickets t ORDER BY t.created_at DESC, t.id DESC LIMIT 5", true, ""},
       {"SELECT u.id FROM users u WHERE u.id > 0 ORDER BY u.name", true, "USE TEMP B-TREE"},
       {"SELECT u.id FROM users u WHERE u.id > 0 ORDER BY u.name", false, ""},
   };

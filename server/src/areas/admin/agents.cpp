@@ -8,18 +8,17 @@
 namespace lumora::platform::admin {
 namespace {
 
-constexpr const char* kColumns =
-    "u.id, u.name, u.phone, u.company, u.status, u.created_at,"
-    " COALESCE(p.level, 'district') AS level, COALESCE(p.region, '') AS region,"
-    " COALESCE(p.commission_bp, 0) AS commission_bp,"
-    " COALESCE(p.opening_fee_cents, 0) AS opening_fee_cents,"
-    " (SELECT COUNT(*) FROM users c WHERE c.role = 'customer' AND c.agent_id = u.id)"
-    "  AS total_customers,"
-    " (SELECT COALESCE(SUM(e.amount_cents), 0) FROM ledger_entries e"
-    "  WHERE e.type = 'commission' AND e.status <> 'failed' AND e.agent_id = u.id)"
-    "  AS commission_cents";
+const std::string kColumns =
+    std::string(
+        "u.id, u.name, u.phone, u.company, u.status, u.created_at,"
+        " COALESCE(p.level, 'district') AS level, COALESCE(p.region, '') AS region,"
+        " COALESCE(p.commission_bp, 0) AS commission_bp,"
+        " COALESCE(p.opening_fee_cents, 0) AS opening_fee_cents,"
+        " (SELECT COUNT(*) FROM users c WHERE c.role = 'customer' AND c.agent_id = u.id)"
+        "  AS total_customers, ") +
+    ledger::kAgentCommissionCents + " AS commission_cents";
 constexpr const char* kFrom =
-    " FROM users u LEFT JOIN agent_profiles p ON p.user_id = u.id WHERE u.role = 'agent'";
+    "FROM users u LEFT JOIN agent_profiles p ON p.user_id = u.id WHERE u.role = 'agent'";
 
 double yuan(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
 
@@ -41,20 +40,19 @@ json agent_json(sql::Row& r) {
 }  // namespace
 
 Result<sql::PageOf<json>> list_agents(Connection& db, const AgentFilter& filter, const Page& page) {
-  std::optional<std::string> keyword;
-  if (filter.keyword) keyword = sql::like_contains(*filter.keyword);
-  std::string from =
-      std::string(kFrom) +
-      " AND (?1 IS NULL OR u.name LIKE ?1 ESCAPE '\\' OR u.phone LIKE ?1 ESCAPE '\\')"
-      " AND (?2 IS NULL OR u.status = ?2)"
-      " AND (?3 IS NULL OR COALESCE(p.level, 'district') = ?3)";
-  return sql::page(db, {kColumns, from, "ORDER BY u.created_at DESC, u.id DESC"}, page.size,
-                   page.offset(), agent_json, keyword, filter.status, filter.level);
+  sql::Where where(kFrom);
+  if (filter.keyword) {
+    where.and_("(u.name LIKE ? ESCAPE '\\' OR u.phone LIKE ? ESCAPE '\\')",
+               sql::like_contains(*filter.keyword), sql::like_contains(*filter.keyword));
+  }
+  where.and_if(filter.status, "u.status = ?");
+  where.and_if(filter.level, "COALESCE(p.level, 'district') = ?");
+  return sql::select_page(db, kColumns, where, "ORDER BY u.created_at DESC, u.id DESC", page.size,
+                          page.offset(), agent_json);
 }
 
 Result<std::optional<json>> load_agent(Connection& db, std::int64_t id, bool with_customers) {
-  auto agent =
-      sql::one(db, std::string("SELECT ") + kColumns + kFrom + " AND u.id = ?", agent_json, id);
+  auto agent = sql::one(db, "SELECT " + kColumns + " " + kFrom + " AND u.id = ?", agent_json, id);
   if (!agent || !*agent || !with_customers) return agent;
   auto customers = sql::json_rows(
       db,

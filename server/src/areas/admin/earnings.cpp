@@ -1,6 +1,7 @@
 // Earnings queries over the shared ledger, filtered by agent, period and shown type.
 #include "areas/admin/earnings.hpp"
 
+#include "areas/ledger/store.hpp"
 #include "core/records.hpp"
 #include "core/sort_order.hpp"
 
@@ -9,21 +10,36 @@ namespace {
 
 double yuan(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
 
-constexpr const char* kShownType =
-    "CASE WHEN e.type = 'agent_fee' THEN 'agent_open'"
-    " WHEN e.type = 'commission' THEN 'agent_settlement'"
-    " WHEN e.source = 'customer_open' THEN 'customer_open'"
-    " ELSE 'customer_fee' END";
+// The type the pages show, from an entry's (or a sum's) `type` and `source`.
+std::string shown_type(std::string_view table) {
+  std::string t(table);
+  return "CASE WHEN " + t + ".type = 'agent_fee' THEN 'agent_open'" + " WHEN " + t +
+         ".type = 'commission' THEN 'agent_settlement'" + " WHEN " + t +
+         ".source = 'customer_open' THEN 'customer_open' ELSE 'customer_fee' END";
+}
 
-// Parameters 1: agent, 2: from, 3: to, 4: shown type.
-std::string filtered_from() {
-  return std::string(
-             " FROM ledger_entries e LEFT JOIN users a ON a.id = e.agent_id"
-             " LEFT JOIN users c ON c.id = e.user_id"
-             " WHERE (?1 IS NULL OR e.agent_id = ?1)"
-             " AND (?2 IS NULL OR e.created_at >= ?2) AND (?3 IS NULL OR e.created_at < ?3)"
-             " AND (?4 IS NULL OR ") +
-         kShownType + " = ?4)";
+// The entries the filter matches, each condition only when it is given.
+sql::Where entries_where(const EarningFilter& f) {
+  sql::Where where(
+      "FROM ledger_entries e LEFT JOIN users a ON a.id = e.agent_id"
+      " LEFT JOIN users c ON c.id = e.user_id WHERE 1 = 1");
+  where.and_if(f.agent_id, "e.agent_id = ?");
+  where.and_if(f.days.from, "e.created_at >= ?");
+  where.and_if(f.days.to, "e.created_at < ?");
+  if (f.type) where.and_(shown_type("e") + " = ?", *f.type);
+  return where;
+}
+
+// The same entries as sums: per day when a day range is given, else the all-time ones. Day
+// ranges start and end at local midnights, so whole days match exactly the entries above.
+sql::Where sums_where(const EarningFilter& f) {
+  bool by_day = f.days.from || f.days.to;
+  sql::Where where(by_day ? "FROM ledger_daily s WHERE 1 = 1" : "FROM ledger_totals s WHERE 1 = 1");
+  where.and_if(f.agent_id, "s.agent_key = ?");
+  where.and_if(f.days.from, "s.day >= ?");
+  where.and_if(f.days.to, "s.day < ?");
+  if (f.type) where.and_(shown_type("s") + " = ?", *f.type);
+  return where;
 }
 
 }  // namespace
@@ -31,14 +47,13 @@ std::string filtered_from() {
 Result<json> earnings_summary(Connection& db) {
   return sql::json_rows(
       db,
-      "SELECT u.id, u.name, u.phone, COALESCE(p.commission_bp, 0) AS commission_bp,"
-      " (SELECT COUNT(*) FROM users c WHERE c.role = 'customer' AND c.agent_id = u.id)"
-      "  AS customer_count,"
-      " (SELECT COALESCE(SUM(e.amount_cents), 0) FROM ledger_entries e"
-      "  WHERE e.type = 'commission' AND e.status <> 'failed' AND e.agent_id = u.id)"
-      "  AS revenue_cents"
-      " FROM users u LEFT JOIN agent_profiles p ON p.user_id = u.id WHERE u.role = 'agent'"
-      " ORDER BY revenue_cents DESC, customer_count DESC, u.id",
+      std::string("SELECT u.id, u.name, u.phone, COALESCE(p.commission_bp, 0) AS commission_bp,"
+                  " (SELECT COUNT(*) FROM users c WHERE c.role = 'customer' AND c.agent_id = u.id)"
+                  "  AS customer_count, ") +
+          ledger::kAgentCommissionCents +
+          " AS revenue_cents"
+          " FROM users u LEFT JOIN agent_profiles p ON p.user_id = u.id WHERE u.role = 'agent'"
+          " ORDER BY revenue_cents DESC, customer_count DESC, u.id",
       [](sql::Row& r) -> json {
         std::string name = r.text("name");
         return {{"agentId", r.int64("id")},
@@ -62,14 +77,19 @@ std::expected<std::string, std::string> earning_order(const std::optional<std::s
 
 Result<sql::PageOf<json>> earning_records(Connection& db, const EarningFilter& f,
                                           const Page& page) {
-  std::string columns = std::string(
-                            "e.id, e.created_at, e.agent_id, e.user_id, e.amount_cents, e.status,"
-                            " e.description, a.name AS agent_name, a.phone AS agent_phone,"
-                            " c.name AS user_name, c.phone AS user_phone, ") +
-                        kShownType + " AS shown_type";
-  std::string from = filtered_from();
-  return sql::page(
-      db, {columns, from, f.order}, page.size, page.offset(),
+  sql::PageOf<json> out;
+  auto count = sql::prepare_select(db, "COALESCE(SUM(s.entries), 0)", sums_where(f), "");
+  if (!count) return fail(count.error());
+  auto counted = count->step();
+  if (!counted) return fail(counted.error());
+  out.total = *counted ? count->int64(0) : 0;
+  std::string columns =
+      "e.id, e.created_at, e.agent_id, e.user_id, e.amount_cents, e.status,"
+      " e.description, a.name AS agent_name, a.phone AS agent_phone,"
+      " c.name AS user_name, c.phone AS user_phone, " +
+      shown_type("e") + " AS shown_type";
+  auto rows = sql::select_rows(
+      db, columns, entries_where(f), f.order + " LIMIT ? OFFSET ?",
       [](sql::Row& r) -> json {
         json agent_name = r.text_or_null("agent_name");
         if (agent_name.is_string() && agent_name.get<std::string>().empty()) {
@@ -87,15 +107,18 @@ Result<sql::PageOf<json>> earning_records(Connection& db, const EarningFilter& f
                 {"status", r.text("status")},
                 {"description", r.text("description")}};
       },
-      f.agent_id, f.days.from, f.days.to, f.type);
+      page.size, page.offset());
+  if (!rows) return fail(rows.error());
+  out.rows = std::move(*rows);
+  return out;
 }
 
 Result<double> earning_total(Connection& db, const EarningFilter& f) {
-  auto sum =
-      sql::value<std::int64_t>(db, "SELECT COALESCE(SUM(e.amount_cents), 0)" + filtered_from(),
-                               f.agent_id, f.days.from, f.days.to, f.type);
+  auto sum = sql::prepare_select(db, "COALESCE(SUM(s.cents), 0)", sums_where(f), "");
   if (!sum) return fail(sum.error());
-  return yuan(sum->value_or(0));
+  auto found = sum->step();
+  if (!found) return fail(found.error());
+  return yuan(*found ? sum->int64(0) : 0);
 }
 
 }  // namespace lumora::platform::admin

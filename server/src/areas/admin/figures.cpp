@@ -57,7 +57,6 @@ Result<json> dashboard_figures(Connection& db, std::int64_t now) {
       {"disabledCustomers", customers + " AND status <> 'active'"},
       {"newCustomersThisMonth", customers, this_month, next_month},
       {"newCustomersLastMonth", customers, last_month, this_month},
-      {"pendingTickets", "FROM tickets WHERE status IN ('pending', 'processing')"},
       {"totalMaterials", "FROM materials WHERE 1 = 1"},
   };
   json out = json::object();
@@ -66,6 +65,11 @@ Result<json> dashboard_figures(Connection& db, std::int64_t now) {
     if (!n) return fail(std::string(f.name) + ": " + n.error());
     out[f.name] = *n;
   }
+  auto open_tickets = sql::value<std::int64_t>(db,
+                                               "SELECT COALESCE(SUM(tickets), 0) FROM ticket_counts"
+                                               " WHERE status IN ('pending', 'processing')");
+  if (!open_tickets) return fail("pendingTickets: " + open_tickets.error());
+  out["pendingTickets"] = open_tickets->value_or(0);
   // No area keeps publications to outside platforms yet (the agent figures read 0 as well).
   out["totalPublished"] = 0;
   auto providers = providers::provider_counts(db);
@@ -75,14 +79,13 @@ Result<json> dashboard_figures(Connection& db, std::int64_t now) {
 
   auto top = sql::json_rows(
       db,
-      "SELECT u.id, u.name, u.phone,"
-      " (SELECT COUNT(*) FROM users c WHERE c.role = 'customer' AND c.agent_id = u.id)"
-      "  AS total_customers,"
-      " (SELECT COALESCE(SUM(e.amount_cents), 0) FROM ledger_entries e"
-      "  WHERE e.type = 'commission' AND e.status <> 'failed' AND e.agent_id = u.id)"
-      "  AS commission_cents"
-      " FROM users u WHERE u.role = 'agent'"
-      " ORDER BY total_customers DESC, commission_cents DESC, u.id LIMIT 5",
+      std::string("SELECT u.id, u.name, u.phone,"
+                  " (SELECT COUNT(*) FROM users c WHERE c.role = 'customer' AND c.agent_id = u.id)"
+                  "  AS total_customers, ") +
+          ledger::kAgentCommissionCents +
+          " AS commission_cents"
+          " FROM users u WHERE u.role = 'agent'"
+          " ORDER BY total_customers DESC, commission_cents DESC, u.id LIMIT 5",
       [](sql::Row& r) -> json {
         std::string name = r.text("name");
         return {{"id", r.int64("id")},

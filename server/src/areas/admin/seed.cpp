@@ -78,12 +78,7 @@ Result<std::int64_t> add_account(Connection& db, const DemoUsers& u, std::string
 Result<void> settle(Connection& db, std::optional<std::int64_t> entry, std::string_view status,
                     std::int64_t at) {
   if (!entry || status == "pending") return {};
-  auto ok = sql::exec(db,
-                      "UPDATE ledger_entries SET status = ?1, paid_at = CASE WHEN ?1 = 'paid'"
-                      " THEN ?2 END WHERE id = ?3 OR related_id = ?3",
-                      std::string(status), at + 3 * kDay, *entry);
-  if (!ok) return fail(ok.error());
-  return {};
+  return ledger::settle_with_commission(db, *entry, std::string(status), at + 3 * kDay);
 }
 
 Result<void> seed_accounts(Connection& db, const DemoUsers& u) {

@@ -51,12 +51,7 @@ Result<void> add_fee(Connection& db, const DemoUsers& u, std::optional<std::int6
   if (!id) return fail(id.error());
   if (!*id || std::string_view(f.status) == "pending") return {};
   // Collected and settled offline a few days after it was recorded.
-  auto marked = sql::exec(db,
-                          "UPDATE ledger_entries SET status = ?1, paid_at = CASE WHEN ?1 = 'paid'"
-                          " THEN ?2 END WHERE id = ?3 OR related_id = ?3",
-                          f.status, at + 3 * kDay, **id);
-  if (!marked) return fail(marked.error());
-  return {};
+  return ledger::settle_with_commission(db, **id, f.status, at + 3 * kDay);
 }
 
 Result<void> add_plan(Connection& db, std::int64_t customer, const char* plan, std::int64_t cents,

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/dates.hpp"
 #include "core/query.hpp"
 
 namespace lumora::platform::ai {
@@ -151,14 +152,41 @@ Result<void> record_usage(Connection& db, const UsageRecord& usage, std::int64_t
   std::string name(registry ? usage.registry_name : provider_label(usage.provider));
   // Costs are kept as millionths of a yuan so sums stay exact.
   auto micros = static_cast<std::int64_t>(std::llround(usage.cost * 1e6));
-  return done(sql::exec(
+  auto tx = begin_unless_open(db);
+  if (!tx) return fail(tx.error());
+  auto inserted = sql::exec(
       db,
       "INSERT INTO token_usage (user_id, provider, provider_name, model, feature, prompt_tokens,"
       " completion_tokens, total_tokens, success, latency_ms, cost_micros, ai_provider_id,"
       " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
       usage.user_id, code, name, usage.model, usage.feature, usage.prompt_tokens,
       usage.completion_tokens, usage.total_tokens, usage.success, usage.latency_ms, micros,
-      usage.registry_id, now));
+      usage.registry_id, now);
+  if (!inserted) return fail(inserted.error());
+  UsageSum sum{now,
+               name,
+               std::string(usage.model),
+               1,
+               usage.success ? 1 : 0,
+               usage.total_tokens,
+               micros,
+               usage.latency_ms};
+  if (auto ok = sum_usage(db, sum); !ok) return ok;
+  if (*tx) return (*tx)->commit();
+  return {};
+}
+
+Result<void> sum_usage(Connection& db, const UsageSum& sum) {
+  return done(sql::exec(
+      db,
+      "INSERT INTO usage_daily (day, provider_name, model, calls, successes, tokens, cost_micros,"
+      " latency_ms, last_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+      " ON CONFLICT (day, provider_name, model) DO UPDATE SET"
+      " calls = calls + excluded.calls, successes = successes + excluded.successes,"
+      " tokens = tokens + excluded.tokens, cost_micros = cost_micros + excluded.cost_micros,"
+      " latency_ms = latency_ms + excluded.latency_ms, last_at = MAX(last_at, excluded.last_at)",
+      local_midnight(sum.at, 0), sum.provider_name, sum.model, sum.calls, sum.successes, sum.tokens,
+      sum.cost_micros, sum.latency_ms, sum.at));
 }
 
 TokenCounts token_counts(const json& reply) {

@@ -81,7 +81,22 @@ struct UsageRecord {
   std::string_view registry_type;
   std::string_view registry_name;
 };
+// Records the call and adds it to the daily usage sums, in one transaction.
 Result<void> record_usage(Connection& db, const UsageRecord& usage, std::int64_t now);
+
+// What a change to recorded calls adds to the daily usage sums (negative to take back). Every
+// writer of `token_usage` calls `sum_usage` in the transaction of its change.
+struct UsageSum {
+  std::int64_t at = 0;  // the calls' time; they count on its local day
+  std::string provider_name;
+  std::string model;
+  std::int64_t calls = 0;
+  std::int64_t successes = 0;
+  std::int64_t tokens = 0;
+  std::int64_t cost_micros = 0;
+  std::int64_t latency_ms = 0;
+};
+Result<void> sum_usage(Connection& db, const UsageSum& sum);
 
 // The token counts of an OpenAI-style answer's `usage` (zeros when it has none).
 struct TokenCounts {

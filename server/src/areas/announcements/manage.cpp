@@ -37,8 +37,9 @@ std::optional<std::int64_t> publication_time(const std::string& status,
 
 Result<sql::PageOf<json>> list_all(Connection& db, const std::optional<std::string>& status,
                                    const Page& page, std::string_view order) {
-  return sql::page(db, {kColumns, " FROM announcements WHERE (?1 IS NULL OR status = ?1)", order},
-                   page.size, page.offset(), record_json, status);
+  sql::Where where("FROM announcements WHERE 1 = 1");
+  where.and_if(status, "status = ?");
+  return sql::select_page(db, kColumns, where, order, page.size, page.offset(), record_json);
 }
 
 std::expected<std::string, std::string> announcement_order(

@@ -43,17 +43,17 @@ json announcement_json(sql::Row& r) {
 
 Result<json> visible_announcements(Connection& db, Role reader, std::string_view audience,
                                    std::int64_t limit, std::int64_t now) {
-  std::optional<std::string> own;
-  if (auto target = own_target(reader)) own = std::string(*target);
-  return sql::json_rows(
-      db,
-      "SELECT id, title, content, type, target, status, published_at, created_at"
-      " FROM announcements"
-      " WHERE status = 'published' AND published_at IS NOT NULL AND published_at <= ?1"
-      " AND (?2 = 'all' OR target = 'all' OR target = ?2)"
-      " AND (?3 IS NULL OR target = 'all' OR target = ?3)"
-      " ORDER BY published_at DESC, id DESC LIMIT ?4",
-      announcement_json, now, audience, own, limit);
+  sql::Where where(
+      "FROM announcements"
+      " WHERE status = 'published' AND published_at IS NOT NULL AND published_at <= ?",
+      now);
+  if (audience != "all") where.and_("(target = 'all' OR target = ?)", std::string(audience));
+  if (auto target = own_target(reader)) {
+    where.and_("(target = 'all' OR target = ?)", std::string(*target));
+  }
+  return sql::select_json(db, "id, title, content, type, target, status, published_at, created_at",
+                          where, "ORDER BY published_at DESC, id DESC LIMIT ?", announcement_json,
+                          limit);
 }
 
 }  // namespace lumora::platform::announcements

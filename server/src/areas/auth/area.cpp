@@ -12,6 +12,7 @@ constexpr SchemaStep kSchema[] = {
     {.step = 2, .script = schema::kReferrer, .was = 21},
     {.step = 3, .script = schema::kInitialPasswordFlag, .was = 40},
     {.step = 4, .script = schema::kAddressWindows, .was = 41},
+    {.step = 5, .script = schema::kSharedLimits, .was = 65},
 };
 
 }  // namespace

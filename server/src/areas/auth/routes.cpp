@@ -3,6 +3,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "areas/auth/limits.hpp"
 #include "areas/auth/store.hpp"
 #include "areas/oplog/oplog.hpp"
 #include "core/app.hpp"
@@ -47,28 +48,38 @@ std::string masked(const std::string& phone) {
   return phone.substr(0, 3) + "****" + phone.substr(phone.size() - 4);
 }
 
+SharedLoginLimiter limiter_of(const App& app) {
+  return {app.settings.login_max_failures, app.settings.login_lock_seconds};
+}
+
 // A sign-in try held against the limiter until its password is judged; one that ends
 // before (a server failure) gives its place back.
 class HeldTry {
  public:
-  HeldTry(LoginLimiter& limiter, std::string key) : limiter_(limiter), key_(std::move(key)) {}
+  HeldTry(Ctx& ctx, std::string phone, std::int64_t now)
+      : ctx_(ctx), limiter_(limiter_of(ctx.app)), phone_(std::move(phone)), now_(now) {}
   HeldTry(const HeldTry&) = delete;
   HeldTry& operator=(const HeldTry&) = delete;
   ~HeldTry() {
-    if (!settled_) limiter_.release(key_);
+    if (!settled_) note(limiter_.release(ctx_.db(), phone_, ctx_.req.remote_addr, now_));
   }
   void failed(std::int64_t now) {
-    limiter_.record_failure(key_, now);
+    note(limiter_.record_failure(ctx_.db(), phone_, ctx_.req.remote_addr, now));
     settled_ = true;
   }
   void passed() {
-    limiter_.record_success(key_);
+    note(limiter_.record_success(ctx_.db(), phone_, ctx_.req.remote_addr));
     settled_ = true;
   }
 
  private:
-  LoginLimiter& limiter_;
-  std::string key_;
+  static void note(const Result<void>& ok) {
+    if (!ok) spdlog::error("sign-in limiter: {}", ok.error());
+  }
+  Ctx& ctx_;
+  SharedLoginLimiter limiter_;
+  std::string phone_;
+  std::int64_t now_;
   bool settled_ = false;
 };
 
@@ -86,12 +97,13 @@ Reply login(Ctx& ctx) {
 
   App& app = ctx.app;
   std::int64_t now = ctx.now();
-  std::string key = LoginLimiter::key(phone, ctx.req.remote_addr);
-  if (std::int64_t wait = app.login_limiter.try_begin(key, now); wait > 0) {
-    std::int64_t minutes = (wait + 59) / 60;
+  auto wait = limiter_of(app).try_begin(ctx.db(), phone, ctx.req.remote_addr, now);
+  if (!wait) return server_error(wait.error());
+  if (*wait > 0) {
+    std::int64_t minutes = (*wait + 59) / 60;
     return refuse(429, "登录失败次数过多，请" + std::to_string(minutes) + "分钟后再试");
   }
-  HeldTry held(app.login_limiter, std::move(key));
+  HeldTry held(ctx, phone, now);
 
   auto found = find_credentials(ctx.db(), phone);
   if (!found) return server_error(found.error());
@@ -231,9 +243,10 @@ Reply send_reset_code(Ctx& ctx, const std::string& phone) {
   if (!valid_phone(phone)) return refuse(400, "请输入正确的手机号");
   App& app = ctx.app;
   std::int64_t now = ctx.now();
-  if (!app.reset_gate.try_pass(phone, now)) {
-    return refuse(429, "验证码发送过于频繁，请稍后再试");
-  }
+  auto passed =
+      pass_reset_send_gate(ctx.db(), phone, now, app.settings.reset_code_interval_seconds);
+  if (!passed) return server_error(passed.error());
+  if (!*passed) return refuse(429, "验证码发送过于频繁，请稍后再试");
   // The answer is the same whether or not the phone has an account.
   // Nothing is sent anywhere a user could read it, so the answer says the code was made.
   constexpr std::string_view kSent = "验证码已生成";
@@ -329,7 +342,9 @@ Reply reset_password(Ctx& ctx) {
     case ResetOutcome::Done:
       break;
   }
-  ctx.app.login_limiter.clear_phone(phone);
+  if (auto cleared = limiter_of(ctx.app).clear_phone(ctx.db(), phone); !cleared) {
+    spdlog::error("sign-in limiter: {}", cleared.error());
+  }
   return answer(outcome("密码重置成功"), "密码重置成功");
 }
 

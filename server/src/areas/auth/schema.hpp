@@ -35,4 +35,26 @@ inline constexpr std::string_view kAddressWindows = R"sql(
 DELETE FROM reset_failures WHERE scope = 'address';
 )sql";
 
+// The sign-in limiter's entries (a phone with the address it is tried from) and when each
+// phone was last sent a reset code: kept here, not in a process, so every server process on
+// the database counts the same tries.
+inline constexpr std::string_view kSharedLimits = R"sql(
+CREATE TABLE login_limits (
+  subject TEXT PRIMARY KEY,
+  phone TEXT NOT NULL,
+  failures INTEGER NOT NULL DEFAULT 0,
+  in_flight INTEGER NOT NULL DEFAULT 0,
+  window_start INTEGER NOT NULL DEFAULT 0,
+  locked_until INTEGER NOT NULL DEFAULT 0,
+  expires_at INTEGER NOT NULL
+);
+CREATE INDEX login_limits_by_phone ON login_limits(phone);
+CREATE INDEX login_limits_by_expiry ON login_limits(expires_at);
+CREATE TABLE reset_code_sends (
+  phone TEXT PRIMARY KEY,
+  sent_at INTEGER NOT NULL
+);
+CREATE INDEX reset_code_sends_by_time ON reset_code_sends(sent_at);
+)sql";
+
 }  // namespace lumora::platform::schema

@@ -61,6 +61,8 @@ std::int64_t commission_cents(std::int64_t amount_cents, std::int64_t commission
 
 Result<std::optional<std::int64_t>> record_customer_fee(Connection& db, const CustomerFee& fee) {
   if (fee.amount_cents <= 0) return std::optional<std::int64_t>();
+  auto tx = begin_unless_open(db);
+  if (!tx) return fail(tx.error());
   auto id = sql::insert(db,
                         "INSERT INTO ledger_entries (agent_id, user_id, type, source, amount_cents,"
                         " description, recorded_by, created_at)"
@@ -68,6 +70,7 @@ Result<std::optional<std::int64_t>> record_customer_fee(Connection& db, const Cu
                         fee.agent_id, fee.customer_id, fee.source, fee.amount_cents,
                         fee.description, fee.recorded_by, fee.now);
   if (!id) return fail(id.error());
+  if (auto ok = count_entry(db, *id, 1); !ok) return fail(ok.error());
   if (fee.agent_id) {
     auto terms = agent_terms(db, *fee.agent_id);
     if (!terms) return fail(terms.error());
@@ -81,7 +84,11 @@ Result<std::optional<std::int64_t>> record_customer_fee(Connection& db, const Cu
                       fee.agent_id, fee.customer_id, fee.source, share,
                       fee.description + "（分成）", *id, fee.recorded_by, fee.now);
       if (!commission) return fail(commission.error());
+      if (auto ok = count_entry(db, *commission, 1); !ok) return fail(ok.error());
     }
+  }
+  if (*tx) {
+    if (auto ok = (*tx)->commit(); !ok) return fail(ok.error());
   }
   return std::optional<std::int64_t>(*id);
 }
@@ -92,12 +99,18 @@ Result<std::optional<std::int64_t>> record_agent_fee(Connection& db, std::int64_
                                                      std::optional<std::int64_t> recorded_by,
                                                      std::int64_t now) {
   if (amount_cents <= 0) return std::optional<std::int64_t>();
+  auto tx = begin_unless_open(db);
+  if (!tx) return fail(tx.error());
   auto id = sql::insert(db,
                         "INSERT INTO ledger_entries (agent_id, type, source, amount_cents,"
                         " description, recorded_by, created_at)"
                         " VALUES (?, 'agent_fee', 'agent_open', ?, ?, ?, ?)",
                         agent_id, amount_cents, description, recorded_by, now);
   if (!id) return fail(id.error());
+  if (auto ok = count_entry(db, *id, 1); !ok) return fail(ok.error());
+  if (*tx) {
+    if (auto ok = (*tx)->commit(); !ok) return fail(ok.error());
+  }
   return std::optional<std::int64_t>(*id);
 }
 
@@ -105,8 +118,67 @@ Result<bool> mark_entry(Connection& db, std::int64_t entry_id, const std::string
                         std::int64_t now) {
   std::optional<std::int64_t> paid_at;
   if (status == "paid") paid_at = now;
-  return sql::changed(db, "UPDATE ledger_entries SET status = ?, paid_at = ? WHERE id = ?", status,
-                      paid_at, entry_id);
+  auto tx = begin_unless_open(db);
+  if (!tx) return fail(tx.error());
+  if (auto ok = count_entry(db, entry_id, -1); !ok) return fail(ok.error());
+  auto changed = sql::changed(db, "UPDATE ledger_entries SET status = ?, paid_at = ? WHERE id = ?",
+                              status, paid_at, entry_id);
+  if (!changed) return fail(changed.error());
+  if (auto ok = count_entry(db, entry_id, 1); !ok) return fail(ok.error());
+  if (*tx) {
+    if (auto ok = (*tx)->commit(); !ok) return fail(ok.error());
+  }
+  return *changed;
+}
+
+Result<void> settle_with_commission(Connection& db, std::int64_t fee_id, const std::string& status,
+                                    std::int64_t paid_at) {
+  auto ids = sql::all(
+      db, "SELECT id FROM ledger_entries WHERE id = ?1 OR related_id = ?1 ORDER BY id",
+      [](sql::Row& r) { return r.int64("id"); }, fee_id);
+  if (!ids) return fail(ids.error());
+  for (std::int64_t id : *ids) {
+    auto marked = mark_entry(db, id, status, paid_at);
+    if (!marked) return fail(marked.error());
+  }
+  return {};
+}
+
+Result<void> count_entry(Connection& db, std::int64_t entry_id, int sign) {
+  struct Entry {
+    std::int64_t agent, at, cents;
+    std::string type, source, status;
+  };
+  auto entry = sql::one(
+      db,
+      "SELECT COALESCE(agent_id, 0) AS agent, created_at, amount_cents, type, source, status"
+      " FROM ledger_entries WHERE id = ?",
+      [](sql::Row& r) {
+        return Entry{r.int64("agent"), r.int64("created_at"), r.int64("amount_cents"),
+                     r.text("type"),   r.text("source"),      r.text("status")};
+      },
+      entry_id);
+  if (!entry) return fail(entry.error());
+  if (!*entry) return {};
+  const Entry& e = **entry;
+  std::int64_t day = local_midnight(e.at, 0);
+  auto daily =
+      sql::exec(db,
+                "INSERT INTO ledger_daily (agent_key, day, type, source, status, entries, cents)"
+                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
+                " ON CONFLICT (agent_key, day, type, source, status) DO UPDATE SET"
+                " entries = entries + excluded.entries, cents = cents + excluded.cents",
+                e.agent, day, e.type, e.source, e.status, sign, sign * e.cents);
+  if (!daily) return fail(daily.error());
+  auto total =
+      sql::exec(db,
+                "INSERT INTO ledger_totals (agent_key, type, source, status, entries, cents)"
+                " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
+                " ON CONFLICT (agent_key, type, source, status) DO UPDATE SET"
+                " entries = entries + excluded.entries, cents = cents + excluded.cents",
+                e.agent, e.type, e.source, e.status, sign, sign * e.cents);
+  if (!total) return fail(total.error());
+  return {};
 }
 
 Result<MarkOutcome> mark_pending_entries(Connection& db, const std::vector<std::int64_t>& ids,
@@ -125,10 +197,12 @@ Result<MarkOutcome> mark_pending_entries(Connection& db, const std::vector<std::
     // Only a pending entry moves: a second mark racing this one changes nothing.
     std::optional<std::int64_t> paid_at;
     if (status == "paid") paid_at = now;
+    if (auto ok = count_entry(db, id, -1); !ok) return fail(ok.error());
     auto changed = sql::changed(
         db, "UPDATE ledger_entries SET status = ?, paid_at = ? WHERE id = ? AND status = 'pending'",
         status, paid_at, id);
     if (!changed) return fail(changed.error());
+    if (auto ok = count_entry(db, id, 1); !ok) return fail(ok.error());
     if (!*changed) {
       out.refused = id;
       out.refused_status = status;

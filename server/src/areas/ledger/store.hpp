@@ -53,6 +53,21 @@ Result<std::optional<std::int64_t>> record_agent_fee(Connection& db, std::int64_
 // `paid` (collected and settled offline, stamped with `now`) or `failed`; false: no such entry.
 Result<bool> mark_entry(Connection& db, std::int64_t entry_id, const std::string& status,
                         std::int64_t now);
+// Demo data: the fee entry and the commission earned on it take `status`, `paid` ones
+// stamped with `paid_at`.
+Result<void> settle_with_commission(Connection& db, std::int64_t fee_id, const std::string& status,
+                                    std::int64_t paid_at);
+
+// Adds the entry to the ledger sums (`sign` 1) or takes it back out (-1). Every writer of
+// `ledger_entries` calls it in the transaction of its change: after an insert, and before and
+// after changing an entry's state.
+Result<void> count_entry(Connection& db, std::int64_t entry_id, int sign);
+
+// The commissions of agent `u.id` that count as earned, in cents, read from the sums (an SQL
+// expression for a query over `users u`).
+inline constexpr const char* kAgentCommissionCents =
+    "(SELECT COALESCE(SUM(s.cents), 0) FROM ledger_totals s"
+    " WHERE s.agent_key = u.id AND s.type = 'commission' AND s.status <> 'failed')";
 
 // Marks several pending entries at once, all or none. `refused` names the first entry that is
 // missing or already marked; otherwise `cents` is the sum of the marked amounts.

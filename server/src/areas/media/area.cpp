@@ -12,6 +12,7 @@ namespace {
 
 constexpr SchemaStep kSchema[] = {
     {.step = 1, .script = schema::kMedia, .was = 33},
+    {.step = 2, .script = schema::kVideoJobs, .was = 66},
 };
 
 // Uploads of an earlier run ended with it; their room is free again.

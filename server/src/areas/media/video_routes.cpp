@@ -2,6 +2,7 @@
 #include "areas/media/video_routes.hpp"
 
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <chrono>
@@ -228,13 +229,16 @@ Reply start_job(Ctx& ctx, PreparedRun run, std::string kind) {
   auto shared = std::make_shared<PreparedRun>(std::move(run));
   std::optional<double> total = shared->total_seconds;
   App& app = ctx.app;
-  auto id = jobs->submit(ctx.me().id, kind, total, [&app, shared](const media::RunWatch& watch) {
-    JobOutcome outcome = finish_run(app, *shared, &watch, nullptr);
-    shared->scratch.reset();  // partial or unused files go now, not when the job is forgotten
-    return outcome;
-  });
-  if (!id) return refuse(503, "视频任务服务暂不可用，请稍后重试");
-  return answer(json{{"jobId", *id},
+  auto id = jobs->submit(ctx.db(), ctx.me().id, kind, total,
+                         [&app, shared](const media::RunWatch& watch) {
+                           JobOutcome outcome = finish_run(app, *shared, &watch, nullptr);
+                           // partial or unused files go now, not when the job is forgotten
+                           shared->scratch.reset();
+                           return outcome;
+                         });
+  if (!id) return server_error(id.error());
+  if (!*id) return refuse(503, "视频任务服务暂不可用，请稍后重试");
+  return answer(json{{"jobId", **id},
                      {"status", "running"},
                      {"totalSeconds", total ? json(*total) : json(nullptr)}},
                 "任务已开始");
@@ -437,15 +441,19 @@ std::string job_id(const Ctx& ctx) {
 
 Reply job_state(Ctx& ctx) {
   auto* jobs = ctx.app.services.find<VideoJobs>();
-  auto view = jobs ? jobs->view(ctx.me().id, job_id(ctx)) : std::nullopt;
-  if (!view) return refuse(404, "任务不存在");
-  return answer(std::move(*view));
+  if (!jobs) return refuse(404, "任务不存在");
+  auto view = jobs->view(ctx.db(), ctx.me().id, job_id(ctx));
+  if (!view) return server_error(view.error());
+  if (!*view) return refuse(404, "任务不存在");
+  return answer(std::move(**view));
 }
 
 Reply job_cancel(Ctx& ctx) {
   auto* jobs = ctx.app.services.find<VideoJobs>();
-  auto result = jobs ? jobs->cancel(ctx.me().id, job_id(ctx)) : VideoJobs::Cancel::not_found;
-  switch (result) {
+  if (!jobs) return refuse(404, "任务不存在");
+  auto result = jobs->cancel(ctx.db(), ctx.me().id, job_id(ctx));
+  if (!result) return server_error(result.error());
+  switch (*result) {
     case VideoJobs::Cancel::not_found:
       return refuse(404, "任务不存在");
     case VideoJobs::Cancel::finished:
@@ -467,8 +475,22 @@ void register_video_routes(Router& router, App&) {
   router.post(R"(/api/video-jobs/([0-9a-f]{32})/cancel)", Access::signed_in(), job_cancel);
 }
 
-Result<void> start_video_jobs(Services& services, App&) {
-  services.add(std::make_unique<VideoJobs>(services.clock()));
+namespace {
+
+// A server's lasting name among the processes on one database: its host and port. One on a
+// port chosen at start has none.
+std::string instance_name(const Settings& settings) {
+  if (settings.port == 0) return {};
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) != 0) return {};
+  return std::string(host) + ":" + std::to_string(settings.port);
+}
+
+}  // namespace
+
+Result<void> start_video_jobs(Services& services, App& app) {
+  services.add(
+      std::make_unique<VideoJobs>(services.clock(), *app.pool, instance_name(app.settings)));
   return {};
 }
 

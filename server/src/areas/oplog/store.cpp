@@ -7,55 +7,117 @@
 
 namespace lumora::platform::oplog {
 
+namespace {
+
+// Entries per day and action: the whole log, or the days and action a filter names. Day ranges
+// start and end at local midnights, so whole days match exactly the entries' own times.
+Result<std::int64_t> daily_count(Connection& db, const std::optional<std::string>& action,
+                                 std::optional<std::int64_t> from, std::optional<std::int64_t> to) {
+  sql::Where where("FROM operation_log_daily WHERE 1 = 1");
+  where.and_if(action, "action = ?");
+  where.and_if(from, "day >= ?");
+  where.and_if(to, "day < ?");
+  auto stmt = sql::prepare_select(db, "COALESCE(SUM(entries), 0)", where, "");
+  if (!stmt) return fail(stmt.error());
+  auto found = stmt->step();
+  if (!found) return fail(found.error());
+  return *found ? stmt->int64(0) : 0;
+}
+
+json log_json(sql::Row& r) {
+  std::string name = r.text("user_name");
+  std::string phone = r.text("user_phone");
+  return {{"id", r.int64("id")},
+          {"createdAt", iso_time(r.int64("created_at"))},
+          {"userId", r.int64_or_null("user_id")},
+          {"userName", name},
+          {"user", {{"name", name}, {"phone", phone}}},
+          {"role", r.text("role")},
+          {"action", r.text("action")},
+          {"target", r.text("target")},
+          {"detail", r.text("detail")},
+          {"ip", r.text("ip")}};
+}
+
+}  // namespace
+
 Result<void> add_record(Connection& db, const Record& r) {
+  auto tx = begin_unless_open(db);
+  if (!tx) return fail(tx.error());
   auto ok = sql::exec(db,
                       "INSERT INTO operation_logs (user_id, user_name, user_phone, role, action,"
                       " target, detail, ip, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       r.user_id, r.user_name, r.user_phone, r.role, r.action, r.target, r.detail,
                       r.ip, r.at);
   if (!ok) return fail(ok.error());
+  auto counted = sql::exec(db,
+                           "INSERT INTO operation_log_daily (day, action, entries) VALUES (?, ?, 1)"
+                           " ON CONFLICT (day, action) DO UPDATE SET entries = entries + 1",
+                           local_midnight(r.at, 0), r.action);
+  if (!counted) return fail(counted.error());
+  if (*tx) return (*tx)->commit();
   return {};
 }
 
 Result<sql::PageOf<json>> list_logs(Connection& db, const LogFilter& filter, const Page& page) {
-  std::optional<std::string> keyword;
-  if (filter.keyword) keyword = sql::like_contains(*filter.keyword);
-  return sql::page(
-      db,
-      {"id, user_id, user_name, user_phone, role, action, target, detail, ip, created_at",
-       " FROM operation_logs WHERE (?1 IS NULL OR user_name LIKE ?1 ESCAPE '\\'"
-       " OR user_phone LIKE ?1 ESCAPE '\\' OR target LIKE ?1 ESCAPE '\\'"
-       " OR detail LIKE ?1 ESCAPE '\\')"
-       " AND (?2 IS NULL OR action = ?2)"
-       " AND (?3 IS NULL OR created_at >= ?3) AND (?4 IS NULL OR created_at < ?4)",
-       filter.order},
-      page.size, page.offset(),
-      [](sql::Row& r) -> json {
-        std::string name = r.text("user_name");
-        std::string phone = r.text("user_phone");
-        return {{"id", r.int64("id")},
-                {"createdAt", iso_time(r.int64("created_at"))},
-                {"userId", r.int64_or_null("user_id")},
-                {"userName", name},
-                {"user", {{"name", name}, {"phone", phone}}},
-                {"role", r.text("role")},
-                {"action", r.text("action")},
-                {"target", r.text("target")},
-                {"detail", r.text("detail")},
-                {"ip", r.text("ip")}};
-      },
-      keyword, filter.action, filter.days.from, filter.days.to);
+  sql::Where where("FROM operation_logs WHERE 1 = 1");
+  if (filter.keyword) {
+    where.and_if_each(std::optional<std::string>(sql::like_contains(*filter.keyword)),
+                      "(user_name LIKE ? ESCAPE '\\' OR user_phone LIKE ? ESCAPE '\\'"
+                      " OR target LIKE ? ESCAPE '\\' OR detail LIKE ? ESCAPE '\\')",
+                      4);
+  }
+  where.and_if(filter.action, "action = ?");
+  where.and_if(filter.days.from, "created_at >= ?");
+  where.and_if(filter.days.to, "created_at < ?");
+  sql::PageOf<json> out;
+  if (filter.keyword) {
+    auto stmt = sql::prepare_select(db, "COUNT(*)", where, "");
+    if (!stmt) return fail(stmt.error());
+    auto found = stmt->step();
+    if (!found) return fail(found.error());
+    out.total = *found ? stmt->int64(0) : 0;
+  } else {
+    auto total = daily_count(db, filter.action, filter.days.from, filter.days.to);
+    if (!total) return fail(total.error());
+    out.total = *total;
+  }
+  std::int64_t offset = page.offset();
+  if (!filter.keyword && filter.order == LogFilter{}.order && offset > 0) {
+    // A deep page of the newest-first log skips whole days by their counts and walks only the
+    // day it starts in, instead of every entry before it.
+    sql::Where days("FROM operation_log_daily WHERE 1 = 1");
+    days.and_if(filter.action, "action = ?");
+    days.and_if(filter.days.from, "day >= ?");
+    days.and_if(filter.days.to, "day < ?");
+    auto counts =
+        sql::select_rows(db, "day, SUM(entries) AS n", days, "GROUP BY day ORDER BY day DESC",
+                         [](sql::Row& r) { return std::pair(r.int64("day"), r.int64("n")); });
+    if (!counts) return fail(counts.error());
+    std::optional<std::int64_t> before;
+    for (const auto& [day, n] : *counts) {
+      if (offset < n) {
+        before = local_midnight(day, -1);
+        break;
+      }
+      offset -= n;
+    }
+    if (!before) return out;
+    where.and_("created_at < ?", *before);
+  }
+  auto rows = sql::select_rows(
+      db, "id, user_id, user_name, user_phone, role, action, target, detail, ip, created_at", where,
+      filter.order + " LIMIT ? OFFSET ?", log_json, page.size, offset);
+  if (!rows) return fail(rows.error());
+  out.rows = std::move(*rows);
+  return out;
 }
 
 Result<json> log_stats(Connection& db, int days, std::int64_t now) {
-  auto count_between = [&](std::int64_t from, std::int64_t to) -> Result<std::int64_t> {
-    auto n = sql::value<std::int64_t>(
-        db, "SELECT COUNT(*) FROM operation_logs WHERE created_at >= ? AND created_at < ?", from,
-        to);
-    if (!n) return fail(n.error());
-    return n->value_or(0);
+  auto count_between = [&](std::int64_t from, std::int64_t to) {
+    return daily_count(db, std::nullopt, from, to);
   };
-  auto total = sql::value<std::int64_t>(db, "SELECT COUNT(*) FROM operation_logs");
+  auto total = daily_count(db, std::nullopt, std::nullopt, std::nullopt);
   if (!total) return fail(total.error());
   const std::int64_t tomorrow = local_midnight(now, -1);
   auto today = count_between(local_midnight(now, 0), tomorrow);
@@ -71,16 +133,16 @@ Result<json> log_stats(Connection& db, int days, std::int64_t now) {
   if (!period) return fail(period.error());
   auto by_action = sql::json_rows(
       db,
-      "SELECT action, COUNT(*) AS n FROM operation_logs WHERE created_at >= ? AND created_at < ?"
+      "SELECT action, SUM(entries) AS n FROM operation_log_daily WHERE day >= ? AND day < ?"
       " GROUP BY action ORDER BY n DESC, action",
       [](sql::Row& r) -> json {
         return {{"action", r.text("action")}, {"count", r.int64("n")}};
       },
       since, tomorrow);
   if (!by_action) return fail(by_action.error());
-  return json{{"totalLogs", total->value_or(0)}, {"todayLogs", *today},
-              {"periodLogs", *period},           {"days", days},
-              {"daily", std::move(daily)},       {"byAction", std::move(*by_action)}};
+  return json{{"totalLogs", *total},       {"todayLogs", *today},
+              {"periodLogs", *period},     {"days", days},
+              {"daily", std::move(daily)}, {"byAction", std::move(*by_action)}};
 }
 
 std::expected<std::string, std::string> log_order(const std::optional<std::string>& sort,

@@ -10,6 +10,7 @@ namespace {
 
 constexpr SchemaStep kSchema[] = {
     {.step = 1, .script = schema::kProviders, .was = 28},
+    {.step = 2, .script = schema::kUsageDaily, .was = 43},
 };
 
 }  // namespace

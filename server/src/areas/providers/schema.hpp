@@ -32,4 +32,33 @@ ALTER TABLE token_usage ADD COLUMN ai_provider_id INTEGER;
 CREATE INDEX token_usage_by_time ON token_usage(created_at);
 )sql";
 
+// Usage sums per local day (its midnight in seconds), provider and model, kept with every call
+// recorded (`ai::sum_usage`) so the platform-wide statistics never read every call; `latency_ms`
+// is the sum, divided by `calls` when read. The rebuild from the calls themselves runs with the
+// step and again after rows are written around the writers (the scale data generator).
+inline constexpr std::string_view kUsageDaily = R"sql(
+CREATE TABLE usage_daily (
+  day INTEGER NOT NULL,
+  provider_name TEXT NOT NULL,
+  model TEXT NOT NULL,
+  calls INTEGER NOT NULL,
+  successes INTEGER NOT NULL,
+  tokens INTEGER NOT NULL,
+  cost_micros INTEGER NOT NULL,
+  latency_ms INTEGER NOT NULL,
+  last_at INTEGER NOT NULL,
+  PRIMARY KEY (day, provider_name, model)
+) WITHOUT ROWID;
+
+DELETE FROM usage_daily;
+INSERT INTO usage_daily (day, provider_name, model, calls, successes, tokens, cost_micros,
+                         latency_ms, last_at)
+SELECT CAST(strftime('%s', date(created_at, 'unixepoch', 'localtime'), 'utc') AS INTEGER),
+       provider_name, model, COUNT(*), SUM(success), SUM(total_tokens), SUM(cost_micros),
+       SUM(latency_ms), MAX(created_at)
+FROM token_usage GROUP BY 1, 2, 3;
+)sql";
+inline constexpr std::string_view kRebuildUsageDaily =
+    kUsageDaily.substr(kUsageDaily.find("DELETE FROM usage_daily;"));
+
 }  // namespace lumora::platform::schema

@@ -124,25 +124,35 @@ Result<void> seed_demo(Connection& db, const DemoUsers& users) {
   // Usage rows other areas seeded before these columns had values.
   struct Old {
     std::int64_t id;
-    std::string model;
-    std::int64_t prompt, completion;
+    std::string model, provider_name;
+    std::int64_t prompt, completion, cost_micros, at;
     bool success;
   };
   auto old = sql::all(db,
-                      "SELECT id, model, prompt_tokens, completion_tokens, success FROM token_usage"
-                      " WHERE latency_ms = 0",
+                      "SELECT id, model, provider_name, prompt_tokens, completion_tokens,"
+                      " cost_micros, created_at, success FROM token_usage WHERE latency_ms = 0",
                       [](sql::Row& r) {
-                        return Old{r.int64("id"), r.text("model"), r.int64("prompt_tokens"),
-                                   r.int64("completion_tokens"), r.flag("success")};
+                        return Old{r.int64("id"),
+                                   r.text("model"),
+                                   r.text("provider_name"),
+                                   r.int64("prompt_tokens"),
+                                   r.int64("completion_tokens"),
+                                   r.int64("cost_micros"),
+                                   r.int64("created_at"),
+                                   r.flag("success")};
                       });
   if (!old) return fail(old.error());
   for (const auto& row : *old) {
     double cost =
         ai::usage_cost(*users.settings, row.model, row.prompt, row.completion, row.success);
-    auto ok =
-        sql::exec(db, "UPDATE token_usage SET latency_ms = ?, cost_micros = ? WHERE id = ?",
-                  800 + (row.id * 137) % 2400, static_cast<std::int64_t>(cost * 1e6 + 0.5), row.id);
+    std::int64_t latency = 800 + (row.id * 137) % 2400;
+    auto micros = static_cast<std::int64_t>(cost * 1e6 + 0.5);
+    auto ok = sql::exec(db, "UPDATE token_usage SET latency_ms = ?, cost_micros = ? WHERE id = ?",
+                        latency, micros, row.id);
     if (!ok) return fail(ok.error());
+    ai::UsageSum change{row.at, row.provider_name,        row.model, 0, 0,
+                        0,      micros - row.cost_micros, latency};
+    if (auto summed = ai::sum_usage(db, change); !summed) return summed;
   }
   return {};
 }

@@ -173,10 +173,12 @@ Result<std::vector<Candidate>> enabled_candidates(Connection& db,
 Result<json> usage_statistics(Connection& db, std::int64_t now) {
   auto usage = sql::json_rows(
       db,
-      "SELECT model, provider_name, COUNT(*) AS calls, COALESCE(SUM(success), 0) AS ok,"
-      " COALESCE(SUM(cost_micros), 0) AS cost, CAST(COALESCE(AVG(latency_ms), 0) AS INTEGER)"
-      " AS latency, COALESCE(SUM(total_tokens), 0) AS tokens, MAX(created_at) AS last"
-      " FROM token_usage GROUP BY model, provider_name ORDER BY calls DESC, model",
+      "SELECT model, provider_name, SUM(calls) AS calls, SUM(successes) AS ok,"
+      " SUM(cost_micros) AS cost,"
+      " CAST(CAST(SUM(latency_ms) AS REAL) / SUM(calls) AS INTEGER) AS latency,"
+      " SUM(tokens) AS tokens, MAX(last_at) AS last"
+      " FROM usage_daily GROUP BY model, provider_name"
+      " ORDER BY calls DESC, model, provider_name",
       [](sql::Row& r) {
         std::int64_t calls = r.int64("calls");
         std::int64_t ok = r.int64("ok");
@@ -193,7 +195,8 @@ Result<json> usage_statistics(Connection& db, std::int64_t now) {
       });
   if (!usage) return fail(usage.error());
 
-  // Seven local days, oldest first, each present even without calls.
+  // Seven local days, oldest first, each present even without calls. Every figure reads the daily
+  // sums, never the calls themselves.
   std::int64_t since = local_midnight(now, 6);
   json trend = json::array();
   std::map<std::string, std::size_t> day_index;
@@ -203,48 +206,48 @@ Result<json> usage_statistics(Connection& db, std::int64_t now) {
     trend.push_back({{"date", date}, {"calls", 0}, {"cost", 0.0}, {"tokens", 0}});
   }
   struct DayRow {
-    std::int64_t at, tokens, cost;
+    std::int64_t day, calls, tokens, cost;
   };
   auto rows = sql::all(
       db,
-      "SELECT created_at, total_tokens, cost_micros FROM token_usage"
-      " WHERE created_at >= ?",
+      "SELECT day, SUM(calls) AS calls, SUM(tokens) AS tokens, SUM(cost_micros) AS cost"
+      " FROM usage_daily WHERE day >= ? GROUP BY day",
       [](sql::Row& r) {
-        return DayRow{r.int64("created_at"), r.int64("total_tokens"), r.int64("cost_micros")};
+        return DayRow{r.int64("day"), r.int64("calls"), r.int64("tokens"), r.int64("cost")};
       },
       since);
   if (!rows) return fail(rows.error());
   std::map<std::string, std::int64_t> day_cost;
   for (const auto& row : *rows) {
-    std::string date = local_time(row.at, "%Y-%m-%d");
+    std::string date = local_time(row.day, "%Y-%m-%d");
     auto at = day_index.find(date);
     if (at == day_index.end()) continue;
     json& day = trend[at->second];
-    day["calls"] = day["calls"].get<std::int64_t>() + 1;
+    day["calls"] = day["calls"].get<std::int64_t>() + row.calls;
     day["tokens"] = day["tokens"].get<std::int64_t>() + row.tokens;
     day_cost[date] += row.cost;
   }
   for (auto& day : trend) day["cost"] = yuan(day_cost[day["date"].get<std::string>()]);
 
-  auto per_provider = sql::json_rows(
-      db,
-      "SELECT provider_name, COUNT(*) AS calls, COALESCE(SUM(cost_micros), 0) AS cost"
-      " FROM token_usage GROUP BY provider_name ORDER BY cost DESC, provider_name",
-      [](sql::Row& r) {
-        double cost = yuan(r.int64("cost"));
-        return json{{"name", r.text("provider_name")},
-                    {"provider", r.text("provider_name")},
-                    {"value", cost},
-                    {"cost", cost},
-                    {"calls", r.int64("calls")}};
-      });
+  auto per_provider =
+      sql::json_rows(db,
+                     "SELECT provider_name, SUM(calls) AS calls, SUM(cost_micros) AS cost"
+                     " FROM usage_daily GROUP BY provider_name ORDER BY cost DESC, provider_name",
+                     [](sql::Row& r) {
+                       double cost = yuan(r.int64("cost"));
+                       return json{{"name", r.text("provider_name")},
+                                   {"provider", r.text("provider_name")},
+                                   {"value", cost},
+                                   {"cost", cost},
+                                   {"calls", r.int64("calls")}};
+                     });
   if (!per_provider) return fail(per_provider.error());
 
   auto totals = sql::one(
       db,
-      "SELECT COUNT(*) AS calls, COALESCE(SUM(success), 0) AS ok,"
-      " COALESCE(SUM(total_tokens), 0) AS tokens,"
-      " COALESCE(SUM(cost_micros), 0) AS cost FROM token_usage",
+      "SELECT COALESCE(SUM(calls), 0) AS calls, COALESCE(SUM(successes), 0) AS ok,"
+      " COALESCE(SUM(tokens), 0) AS tokens,"
+      " COALESCE(SUM(cost_micros), 0) AS cost FROM usage_daily",
       [](sql::Row& r) {
         std::int64_t calls = r.int64("calls");
         std::int64_t ok = r.int64("ok");

@@ -20,6 +20,7 @@ Result<std::int64_t> insert_demo_ticket(Connection& db, const DemoTicket& t) {
   auto numbered = sql::exec(db, "UPDATE tickets SET ticket_no = ? WHERE id = ?",
                             tickets::ticket_number(t.created_at, *id), *id);
   if (!numbered) return fail(numbered.error());
+  if (auto ok = tickets::count_ticket(db, *id, 1); !ok) return fail(ok.error());
   return *id;
 }
 

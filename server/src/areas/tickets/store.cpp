@@ -8,10 +8,48 @@
 namespace lumora::platform::tickets {
 namespace {
 
-// Which tickets the caller sees: its own (customer), its customers' (agent), all (admin).
-// Parameters 1-2: role name, caller id.
-#define LUMORA_TICKET_SCOPE \
-  " (?1 = 'admin' OR (?1 = 'agent' AND t.agent_id = ?2) OR (?1 = 'customer' AND t.user_id = ?2))"
+// Which tickets the caller sees: its own (customer), its customers' (agent), all (admin), with
+// the list's filters. One plain equality per role, so each statement reads only the caller's
+// rows through its index. A customer's rows are the fewest: where a customer is named (the
+// caller or `userId`), the agent equality is kept off its index (`+`) so the planner takes the
+// customer's.
+sql::Where scoped(const std::string& from, const AuthUser& me, const TicketFilter& filter = {}) {
+  bool by_customer = me.role == Role::Customer || filter.user_id;
+  const char* agent_is = by_customer ? "+t.agent_id = ?" : "t.agent_id = ?";
+  sql::Where where(from + " WHERE 1 = 1");
+  if (me.role == Role::Customer) where.and_("t.user_id = ?", me.id);
+  if (me.role == Role::Agent) where.and_(agent_is, me.id);
+  where.and_if(filter.user_id, "t.user_id = ?");
+  where.and_if(filter.agent_id, agent_is);
+  if (filter.states) {
+    // One state across the platform is walked newest first in the state index. Otherwise the
+    // caller's index or the time index gives the order and the states are only checked (`|| ''`):
+    // an index per state would have every match sorted before a page is taken.
+    json states = json::parse(*filter.states, nullptr, false);
+    if (me.role == Role::Admin && !by_customer && !filter.agent_id && states.is_array() &&
+        states.size() == 1 && states[0].is_string()) {
+      where.and_("t.status = ?", states[0].get<std::string>());
+    } else {
+      where.and_("t.status || '' IN (SELECT value FROM json_each(?))", *filter.states);
+    }
+  }
+  where.and_if(filter.category, "t.category = ?");
+  where.and_if(filter.priority, "t.priority = ?");
+  return where;
+}
+
+// The same tickets as counts per agent, state, category and priority, where the filter needs no
+// customer or keyword (a customer's own tickets are few and counted through their index).
+std::optional<sql::Where> counted(const AuthUser& me, const TicketFilter& filter) {
+  if (me.role == Role::Customer || filter.user_id || filter.keyword) return std::nullopt;
+  sql::Where where("FROM ticket_counts c WHERE 1 = 1");
+  if (me.role == Role::Agent) where.and_("c.agent_key = ?", me.id);
+  where.and_if(filter.agent_id, "c.agent_key = ?");
+  where.and_if(filter.states, "c.status IN (SELECT value FROM json_each(?))");
+  where.and_if(filter.category, "c.category = ?");
+  where.and_if(filter.priority, "c.priority = ?");
+  return where;
+}
 
 constexpr const char* kColumns =
     "t.id, t.ticket_no, t.title, t.content, t.category, t.priority, t.status, t.user_id,"
@@ -21,7 +59,7 @@ constexpr const char* kColumns =
     " AS agent_name,"
     " (SELECT COUNT(*) FROM ticket_responses r WHERE r.ticket_id = t.id AND r.is_internal = 0)"
     " AS response_count";
-constexpr const char* kFrom = " FROM tickets t JOIN users u ON u.id = t.user_id";
+constexpr const char* kFrom = "FROM tickets t JOIN users u ON u.id = t.user_id";
 
 json ticket_json(sql::Row& r) {
   return {{"id", r.int64("id")},
@@ -71,24 +109,60 @@ std::string ticket_number(std::int64_t created_at, std::int64_t id) {
 
 Result<sql::PageOf<json>> list_tickets(Connection& db, const AuthUser& me,
                                        const TicketFilter& filter, const Page& page) {
-  std::string from = std::string(kFrom) +
-                     " WHERE" LUMORA_TICKET_SCOPE
-                     " AND (?3 IS NULL OR t.user_id = ?3) AND (?4 IS NULL OR t.agent_id = ?4)"
-                     " AND (?5 IS NULL OR t.status IN (SELECT value FROM json_each(?5)))"
-                     " AND (?6 IS NULL OR t.category = ?6) AND (?7 IS NULL OR t.priority = ?7)"
-                     " AND (?8 IS NULL OR t.title LIKE ?8 ESCAPE '\\' OR t.ticket_no LIKE ?8"
-                     " ESCAPE '\\' OR u.name LIKE ?8 ESCAPE '\\' OR u.phone LIKE ?8 ESCAPE '\\')";
-  std::optional<std::string> keyword;
-  if (filter.keyword) keyword = sql::like_contains(*filter.keyword);
-  return sql::page(db, {kColumns, from, filter.order}, page.size, page.offset(), ticket_json,
-                   role_name(me.role), me.id, filter.user_id, filter.agent_id, filter.states,
-                   filter.category, filter.priority, keyword);
+  if (filter.keyword) {
+    sql::Where where = scoped(kFrom, me, filter);
+    where.and_if_each(std::optional<std::string>(sql::like_contains(*filter.keyword)),
+                      "(t.title LIKE ? ESCAPE '\\' OR t.ticket_no LIKE ? ESCAPE '\\'"
+                      " OR u.name LIKE ? ESCAPE '\\' OR u.phone LIKE ? ESCAPE '\\')",
+                      4);
+    return sql::select_page(db, kColumns, where, filter.order, page.size, page.offset(),
+                            ticket_json);
+  }
+  // Every ticket has its customer (the key is enforced), so without a keyword the count needs no
+  // join and reads the index alone.
+  sql::PageOf<json> out;
+  auto sums = counted(me, filter);
+  auto count = sums ? sql::prepare_select(db, "COALESCE(SUM(c.tickets), 0)", *sums, "")
+                    : sql::prepare_select(db, "COUNT(*)", scoped("FROM tickets t", me, filter), "");
+  if (!count) return fail(count.error());
+  auto counted = count->step();
+  if (!counted) return fail(counted.error());
+  out.total = *counted ? count->int64(0) : 0;
+  // The page's ids from the tickets' own index entries, then only the page's rows with their
+  // customer, agent and replies: a deep page or a wide filter walks index entries alone.
+  auto ids = sql::select_rows(
+      db, "t.id AS id", scoped("FROM tickets t", me, filter), filter.order + " LIMIT ? OFFSET ?",
+      [](sql::Row& r) { return r.int64("id"); }, page.size, page.offset());
+  if (!ids) return fail(ids.error());
+  if (ids->empty()) return out;
+  json list = json::array();
+  for (std::int64_t id : *ids) list.push_back(id);
+  auto rows = sql::all(db,
+                       std::string("SELECT ") + kColumns + " " + kFrom +
+                           " WHERE t.id IN (SELECT value FROM json_each(?))",
+                       ticket_json, list.dump());
+  if (!rows) return fail(rows.error());
+  std::map<std::int64_t, json> by_id;
+  for (json& row : *rows) by_id.emplace(row["id"].get<std::int64_t>(), std::move(row));
+  for (std::int64_t id : *ids) {
+    if (auto found = by_id.find(id); found != by_id.end())
+      out.rows.push_back(std::move(found->second));
+  }
+  return out;
 }
 
 Result<std::optional<json>> load_ticket(Connection& db, const AuthUser& me, std::int64_t id) {
-  return sql::one(
-      db, std::string("SELECT ") + kColumns + kFrom + " WHERE" LUMORA_TICKET_SCOPE " AND t.id = ?3",
-      ticket_json, role_name(me.role), me.id, id);
+  sql::Where where = scoped(kFrom, me);
+  where.and_("t.id = ?", id);
+  auto stmt = sql::prepare_select(db, kColumns, where, "");
+  if (!stmt) return fail(stmt.error());
+  auto found = stmt->step();
+  if (!found) return fail(found.error());
+  if (!*found) return std::optional<json>();
+  sql::Row row(*stmt);
+  std::optional<json> out(ticket_json(row));
+  if (!row.error().empty()) return fail(row.error());
+  return out;
 }
 
 Result<json> ticket_responses(Connection& db, std::int64_t id, bool with_internal) {
@@ -124,6 +198,7 @@ Result<std::int64_t> create_ticket(Connection& db, const AuthUser& me, const New
   auto numbered =
       sql::exec(db, "UPDATE tickets SET ticket_no = ? WHERE id = ?", ticket_number(now, *id), *id);
   if (!numbered) return fail(numbered.error());
+  if (auto ok = count_ticket(db, *id, 1); !ok) return fail(ok.error());
   if (auto ok = tx->commit(); !ok) return fail(ok.error());
   return *id;
 }
@@ -148,6 +223,9 @@ Result<std::int64_t> add_response(Connection& db, const AuthUser& me, const NewR
 Result<void> set_status(Connection& db, std::int64_t id, const std::string& status, bool take,
                         std::int64_t handler_id, const std::string& handler_name,
                         std::int64_t now) {
+  auto tx = begin_unless_open(db);
+  if (!tx) return fail(tx.error());
+  if (auto ok = count_ticket(db, id, -1); !ok) return fail(ok.error());
   auto updated = sql::exec(db,
                            "UPDATE tickets SET status = ?1, updated_at = ?2,"
                            " assignee_id = CASE WHEN ?3 THEN ?4 ELSE assignee_id END,"
@@ -155,17 +233,33 @@ Result<void> set_status(Connection& db, std::int64_t id, const std::string& stat
                            " WHERE id = ?6",
                            status, now, take, handler_id, handler_name, id);
   if (!updated) return fail(updated.error());
+  if (auto ok = count_ticket(db, id, 1); !ok) return fail(ok.error());
+  if (*tx) return (*tx)->commit();
+  return {};
+}
+
+Result<void> count_ticket(Connection& db, std::int64_t ticket_id, int sign) {
+  auto counted = (sql::exec(
+      db,
+      "INSERT INTO ticket_counts (agent_key, status, category, priority, tickets)"
+      " SELECT COALESCE(agent_id, 0), status, category, priority, ?1 FROM tickets WHERE id = ?2"
+      " ON CONFLICT (agent_key, status, category, priority) DO UPDATE SET"
+      " tickets = tickets + excluded.tickets",
+      sign, ticket_id));
+  if (!counted) return fail(counted.error());
   return {};
 }
 
 Result<json> count_by_state(Connection& db, const AuthUser& me,
                             std::optional<std::int64_t> agent_id) {
   json counts = json::object();
-  auto stmt = sql::prepare(db,
-                           "SELECT t.status AS status, COUNT(*) AS n FROM tickets t"
-                           " WHERE" LUMORA_TICKET_SCOPE
-                           " AND (?3 IS NULL OR t.agent_id = ?3) GROUP BY t.status",
-                           role_name(me.role), me.id, agent_id);
+  TicketFilter filter;
+  filter.agent_id = agent_id;
+  auto sums = counted(me, filter);
+  auto stmt = sums ? sql::prepare_select(db, "c.status AS status, SUM(c.tickets) AS n", *sums,
+                                         "GROUP BY c.status HAVING SUM(c.tickets) > 0")
+                   : sql::prepare_select(db, "t.status AS status, COUNT(*) AS n",
+                                         scoped("FROM tickets t", me, filter), "GROUP BY t.status");
   if (!stmt) return fail(stmt.error());
   auto walked = sql::walk(*stmt, [&](sql::Row& r) { counts[r.text("status")] = r.int64("n"); });
   if (!walked) return fail(walked.error());

@@ -56,6 +56,11 @@ Result<std::int64_t> add_response(Connection& db, const AuthUser& me, const NewR
 Result<void> set_status(Connection& db, std::int64_t id, const std::string& status, bool take,
                         std::int64_t handler_id, const std::string& handler_name, std::int64_t now);
 
+// Adds the ticket to the ticket counts (`sign` 1) or takes it back out (-1). Every writer of
+// `tickets` calls it in the transaction of its change: after an insert, and before and after
+// changing a ticket's state.
+Result<void> count_ticket(Connection& db, std::int64_t ticket_id, int sign);
+
 // Counts per state of the tickets the caller sees.
 Result<json> count_by_state(Connection& db, const AuthUser& me,
                             std::optional<std::int64_t> agent_id);

@@ -33,12 +33,11 @@ std::string select(const char* rest) {
 
 Result<sql::PageOf<json>> list_versions(Connection& db, const VersionFilter& filter,
                                         const Page& page) {
-  return sql::page(db,
-                   {kColumns,
-                    "FROM app_versions WHERE (?1 IS NULL OR platform = ?1)"
-                    " AND (?2 IS NULL OR status = ?2)",
-                    filter.order},
-                   page.size, page.offset(), version_json, filter.platform, filter.status);
+  sql::Where where("FROM app_versions WHERE 1 = 1");
+  where.and_if(filter.platform, "platform = ?");
+  where.and_if(filter.status, "status = ?");
+  return sql::select_page(db, kColumns, where, filter.order, page.size, page.offset(),
+                          version_json);
 }
 
 Result<std::optional<json>> load_version(Connection& db, std::int64_t id) {
