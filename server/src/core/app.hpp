@@ -13,6 +13,7 @@
 #include "core/database.hpp"
 #include "core/feature_gate.hpp"
 #include "core/http_api.hpp"
+#include "core/lease.hpp"
 #include "core/security.hpp"
 #include "core/services.hpp"
 #include "core/settings.hpp"
@@ -44,7 +45,8 @@ struct App {
         clock(std::move(c)),
         services(*clock),
         hasher(settings.hash_cost),
-        body_limits(settings.body_max_bytes) {}
+        body_limits(settings.body_max_bytes),
+        runner{lease::new_owner(), settings.lease_ttl.count(), clock.get()} {}
   Settings settings;
   std::unique_ptr<Clock> clock;
   // Declared after the clock and before the pool, so workers stop before either goes away.
@@ -55,6 +57,8 @@ struct App {
   BodyLimits body_limits;
   // The areas' gated prefixes, checked before a signed-in route's handler runs.
   FeatureGates gates;
+  // This app's name and lease length when it claims background work.
+  lease::Runner runner;
   // The initial password was generated at this start (it is printed once).
   bool initial_password_generated = false;
   // Generated at this start for administrators that still had the initial password; printed

@@ -1,9 +1,11 @@
-// The base schema and the migration runner: one transaction per step, in version order.
+// The base schema and the migrator: per-area steps in the area list's order, one transaction each.
 #include "core/migrations.hpp"
 
 #include <map>
 #include <set>
 #include <string>
+
+#include "core/lease.hpp"
 
 namespace lumora::platform {
 namespace {
@@ -82,7 +84,8 @@ CREATE TABLE user_features (
 );
 )sql";
 
-constexpr SchemaStep kBaseSteps[] = {{1, kInitialSchema, 1}};
+// The core's own tables; the leases of background work came later.
+constexpr SchemaStep kBaseSteps[] = {{1, kInitialSchema, 1}, {2, lease::kSchema, 60}};
 
 Result<void> check_plan(std::span<const AreaSchema> plan) {
   std::set<std::string_view> areas;

@@ -30,8 +30,9 @@ struct AreaSchema {
   std::span<const SchemaStep> steps;
 };
 
-// The base schema: the meta table, accounts, sessions, reset codes, the sign-in log and the
-// feature switches' tables (each area adds its own switch). Its one step runs first.
+// The base schema: the meta table, accounts, sessions, reset codes, the sign-in log, the
+// feature switches' tables (each area adds its own switch) and the leases of background work.
+// Its steps run first.
 AreaSchema base_schema();
 
 // Brings the database up to date. The order is the plan's: the areas as listed (the base

@@ -183,7 +183,7 @@ class Where {
   // `from` is the FROM … WHERE … part every query of the list shares, with its values.
   template <class... Values>
   explicit Where(std::string_view from, const Values&... values) : text_(from) {
-    (values_.push_back(Value(values)), ...);
+    (values_.emplace_back(values), ...);
   }
 
   // Appends " AND <clause>" with one value for each of its parameters.
@@ -191,7 +191,7 @@ class Where {
   Where& and_(std::string_view clause, const Values&... values) {
     text_ += " AND ";
     text_ += clause;
-    (values_.push_back(Value(values)), ...);
+    (values_.emplace_back(values), ...);
     return *this;
   }
   // The clause with the value, only when the value is given.
@@ -206,7 +206,7 @@ class Where {
     if (!value) return *this;
     text_ += " AND ";
     text_ += clause;
-    for (int i = 0; i < count; ++i) values_.push_back(Value(*value));
+    for (int i = 0; i < count; ++i) values_.emplace_back(*value);
     return *this;
   }
 

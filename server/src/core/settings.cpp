@@ -354,6 +354,9 @@ Result<Settings> load_settings(const std::vector<std::string>& args) {
   auto threads = env_int("LUMORA_WORKER_THREADS", s.worker_threads, 1, 256);
   if (!threads) return fail(threads.error());
   s.worker_threads = static_cast<int>(*threads);
+  auto lease = env_int("LUMORA_LEASE_SECONDS", s.lease_ttl.count(), 5, 86400);
+  if (!lease) return fail(lease.error());
+  s.lease_ttl = std::chrono::seconds(*lease);
   auto wal_limit =
       env_int("LUMORA_WAL_LIMIT_BYTES", s.wal_limit_bytes, 0, 1024LL * 1024 * 1024 * 1024);
   if (!wal_limit) return fail(wal_limit.error());

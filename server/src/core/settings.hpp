@@ -90,6 +90,9 @@ struct Settings {
   std::optional<std::chrono::milliseconds> clone_poll_interval;
   // Threads that run handlers; a request reaches one only once it has fully arrived.
   int worker_threads = 32;
+  // How long a claim on a unit of background work holds without renewal: after this another
+  // runner on the same database takes over the work of one that died.
+  std::chrono::seconds lease_ttl{300};
   // The write-ahead log: cut back to this size whenever it is emptied, and copied into the
   // database and emptied every interval (0: never) so that readers cannot let it grow for good.
   std::int64_t wal_limit_bytes = 64LL * 1024 * 1024;

@@ -291,7 +291,7 @@ TEST_F(LeadsEngineTest, NothingRunsForACustomerWhoCannotSignInOrUseLeadAcquisiti
   for (const Case& c : cases) {
     ASSERT_TRUE(sql::exec(db(), c.change, user_)) << c.what;
     // The task is due from the start, and one lead is owed after the collection pace.
-    scheduled_pass(app_->settings, db(), now() + 600);
+    scheduled_pass(app_->settings, app_->runner, db(), now() + 600);
     EXPECT_EQ(count("SELECT COUNT(*) FROM comment_deliveries WHERE user_id = ?"), c.sent) << c.what;
     EXPECT_EQ(count("SELECT COUNT(*) FROM leads WHERE user_id = ?"), c.sent) << c.what;
     ASSERT_TRUE(sql::exec(db(), c.undo, user_)) << c.what;
@@ -319,7 +319,7 @@ TEST_F(LeadsEngineTest, ARunningTaskCollectsLeadsAtItsPaceUpToItsTarget) {
     std::int64_t leads;
   };
   for (const Step& step : {Step{599, 0}, Step{600, 1}, Step{1300, 2}, Step{99999, 3}}) {
-    ASSERT_TRUE(collect_due_leads(app_->settings, db(), start + step.at));
+    ASSERT_TRUE(collect_due_leads(app_->settings, app_->runner, db(), start + step.at));
     EXPECT_EQ(count(leads), step.leads) << "after " << step.at << " s";
   }
   auto task = load_acquisition_task(db(), user_, *running);

@@ -138,7 +138,7 @@ TEST_F(RecruitmentSchedulerTest, AutoContactMessagesMatchesAndAnswersMoveThemToR
   // After five hours every answer the platform will give has come (one to five hours).
   Settings two_days = app_->settings;
   two_days.recruit_expire = 48h;
-  sweep_pass(two_days, db(), now() + 5 * 3600);
+  sweep_pass(two_days, app_->runner, db(), now() + 5 * 3600);
   auto answered = sql::value<std::int64_t>(
       db(), "SELECT COUNT(*) FROM sandbox_candidate_messages WHERE reply_at IS NOT NULL");
   ASSERT_GT(answered->value_or(0), 0);
@@ -147,9 +147,9 @@ TEST_F(RecruitmentSchedulerTest, AutoContactMessagesMatchesAndAnswersMoveThemToR
   EXPECT_EQ(count("AND status = 'replied' AND replied_at > last_contacted_at"),
             answered->value_or(0));
   // The silent ones wait out the setting, then expire.
-  sweep_pass(two_days, db(), now() + 48 * 3600);
+  sweep_pass(two_days, app_->runner, db(), now() + 48 * 3600);
   EXPECT_EQ(count("AND status = 'expired'"), 0);
-  sweep_pass(two_days, db(), now() + 48 * 3600 + 1);
+  sweep_pass(two_days, app_->runner, db(), now() + 48 * 3600 + 1);
   EXPECT_EQ(count("AND status = 'expired'"), kSearchLimit - answered->value_or(0));
   // A second run finds no one new and messages nobody twice.
   auto again = run_search(db(), **loaded, now());
@@ -204,7 +204,7 @@ TEST_F(RecruitmentSchedulerTest, NoSearchRunsForACustomerWhoCannotSignInOrUseRec
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(sql::exec(db(), c.change, user_)) << c.what;
-    search_pass(db(), now());
+    search_pass(app_->runner, db(), now());
     EXPECT_EQ(count(""), c.found) << c.what;
     EXPECT_EQ(count("AND status = 'contacted'"), c.found) << c.what;
     ASSERT_TRUE(sql::exec(db(), c.undo, user_)) << c.what;

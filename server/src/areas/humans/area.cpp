@@ -16,7 +16,9 @@ constexpr SchemaStep kSchema[] = {
 
 // The clone worker: one thread taking the jobs in the order they were created.
 Result<void> start_services(Services& services, App& app) {
-  auto started = CloneWorker::start(worker_config(app.settings, services.clock()));
+  WorkerConfig config = worker_config(app.settings, services.clock());
+  config.runner = app.runner;
+  auto started = CloneWorker::start(std::move(config));
   if (!started) return fail("克隆任务处理服务无法启动: " + started.error());
   services.add(std::move(*started));
   return {};

@@ -60,6 +60,10 @@ std::string spoken_sample(const std::string& language, const std::string& name) 
   return "你好，我是" + name + "，这是我的专属AI声音，欢迎收听。";
 }
 
+const char* lease_kind(JobKind kind) {
+  return kind == JobKind::Voice ? "clone_voice" : "clone_video";
+}
+
 std::string type_prompt(const std::string& type) {
   if (type == "talking_photo") return "让照片中的人物自然地开口说话，表情生动，口型自然";
   if (type == "lip_sync") return "根据音频同步视频中人物的唇形，口型与语音精确对齐";
@@ -75,9 +79,11 @@ Result<std::unique_ptr<CloneWorker>> CloneWorker::start(WorkerConfig config) {
   auto worker = std::make_unique<CloneWorker>(std::move(config), std::move(*connection));
   for (auto [kind, table] :
        {std::pair{JobKind::Voice, "voice_clones"}, std::pair{JobKind::Video, "video_clones"}}) {
-    auto pending = worker->db_.prepare(std::string("SELECT id FROM ") + table +
-                                       " WHERE status = 'processing' ORDER BY id");
+    auto pending = worker->db_.prepare(
+        std::string("SELECT id FROM ") + table + " WHERE status = 'processing' AND " +
+        lease::unheld_sql(lease_kind(kind), "id", "?") + " ORDER BY id");
     if (!pending) return fail(pending.error());
+    pending->bind(1, worker->config_.clock->seconds());
     auto walked =
         for_each_row(*pending, [&] { worker->queue_.emplace_back(kind, pending->int64(0)); });
     if (!walked) return fail(walked.error());
@@ -102,11 +108,21 @@ bool CloneWorker::shutdown(std::chrono::milliseconds grace) {
   stop_source_.request_stop();
   wake_.notify_all();
   bool done = wake_.wait_for(lock, grace, [this] { return finished_; });
+  std::optional<lease::Unit> in_hand = holding_;
   lock.unlock();
   if (done) {
     thread_.join();
   } else {
     thread_.detach();
+    // The process is about to end with the job in hand: let it go now, so the next start takes
+    // it up at once rather than after the lease has run out. Through a connection of its own,
+    // as the thread still owns the worker's.
+    if (in_hand) {
+      auto db = Connection::open(config_.database);
+      auto ok = db ? lease::release(*db, *in_hand, config_.runner, config_.clock->seconds())
+                   : Result<void>(fail(db.error()));
+      if (!ok) spdlog::error("克隆任务 {} 的领取无法释放: {}", in_hand->key, ok.error());
+    }
   }
   return done;
 }
@@ -142,11 +158,40 @@ void CloneWorker::run() {
 }
 
 void CloneWorker::process(JobKind kind, std::int64_t id) {
+  const lease::Unit unit{lease_kind(kind), id};
+  auto claim = lease::claim_alone(db_, unit, config_.runner, config_.clock->seconds());
+  if (!claim) return spdlog::error("克隆任务 {} 无法领取: {}", id, claim.error());
+  // Another process has it in hand.
+  if (!claim->held) return;
+  {
+    std::lock_guard lock(mutex_);
+    holding_ = unit;
+  }
+  lost_ = false;
   if (kind == JobKind::Voice) {
     process_voice(id);
   } else {
     process_video(id);
   }
+  {
+    std::lock_guard lock(mutex_);
+    holding_.reset();
+  }
+  // A job cut short by a stop is let go too: the next start takes it up at once.
+  if (auto ok = lease::release(db_, unit, config_.runner, config_.clock->seconds()); !ok) {
+    spdlog::error("克隆任务 {} 的领取无法释放: {}", id, ok.error());
+  }
+}
+
+bool CloneWorker::may_go_on() {
+  std::optional<lease::Unit> unit;
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return false;
+    unit = holding_;
+  }
+  if (unit && !lease::still_held(db_, *unit, config_.runner)) lost_ = true;
+  return !lost_;
 }
 
 namespace {
@@ -334,7 +379,7 @@ void CloneWorker::process_video(std::int64_t id) {
   set_progress(db_, job, 20);
 
   PollControl poll;
-  poll.wait = [this](std::chrono::milliseconds delay) { return wait_for(delay); };
+  poll.wait = [this](std::chrono::milliseconds delay) { return wait_for(delay) && may_go_on(); };
   poll.progress = [this, job](int percent) { set_progress(db_, job, percent); };
   poll.interval = config_.poll_interval;
   std::string reason;
@@ -347,11 +392,9 @@ void CloneWorker::process_video(std::int64_t id) {
       if (!url) return record(db_, job, failed(url.error()));
       return record(db_, job, {"ready", 100, *url, key.provider, std::nullopt});
     }
-    {
-      // A job cut short by a stop stays queued for the next start.
-      std::lock_guard lock(mutex_);
-      if (stopping_) return;
-    }
+    // A job cut short by a stop stays processing for the next start; one whose lease went to
+    // another runner is that runner's to finish.
+    if (!may_go_on()) return;
     reason = media.error();
   }
   record(db_, job, failed(reason));

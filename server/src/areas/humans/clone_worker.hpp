@@ -17,6 +17,7 @@
 #include "areas/humans/provider_media.hpp"
 #include "core/clock.hpp"
 #include "core/database.hpp"
+#include "core/lease.hpp"
 #include "core/services.hpp"
 #include "lib/result.hpp"
 
@@ -29,6 +30,9 @@ struct WorkerConfig {
   std::filesystem::path database;
   // Polls wait on this clock, so tests move time instead of sleeping.
   Clock* clock = nullptr;
+  // Each job is claimed as this runner while it is worked on, so that of several processes on
+  // one database one calls the provider.
+  lease::Runner runner;
   ProviderOrigins origins;
   std::optional<std::chrono::milliseconds> poll_interval;
   // The owner's usable keys, primary first.
@@ -49,7 +53,8 @@ inline constexpr const char* kNoKeyReason =
 
 class CloneWorker final : public Service {
  public:
-  // Opens its own connection and picks up jobs left unfinished by an earlier run.
+  // Opens its own connection and picks up jobs left unfinished by an earlier run: those no live
+  // lease holds (their runner let go, or died and its lease ran out).
   static Result<std::unique_ptr<CloneWorker>> start(WorkerConfig config);
   ~CloneWorker() override;
   CloneWorker(const CloneWorker&) = delete;
@@ -70,6 +75,8 @@ class CloneWorker final : public Service {
  private:
   void run();
   bool wait_for(std::chrono::milliseconds delay);
+  // Whether the job in hand may go on: not stopping, and its lease renewed.
+  bool may_go_on();
   void process(JobKind kind, std::int64_t id);
   void process_voice(std::int64_t id);
   void process_video(std::int64_t id);
@@ -84,6 +91,9 @@ class CloneWorker final : public Service {
   std::deque<std::pair<JobKind, std::int64_t>> queue_;
   bool stopping_ = false;
   std::stop_source stop_source_;
+  // The lease of the job in hand (under the mutex); let go at a shutdown that cannot wait.
+  std::optional<lease::Unit> holding_;
+  bool lost_ = false;
   bool finished_ = false;
   std::thread thread_;
 };

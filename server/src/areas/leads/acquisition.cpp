@@ -254,7 +254,54 @@ Result<bool> delete_acquisition_task(Connection& db, std::int64_t user_id, std::
                       user_id);
 }
 
-Result<std::int64_t> collect_due_leads(const Settings& settings, Connection& db, std::int64_t now) {
+namespace {
+
+// One task's collection step under its claim. Leads are written only if the task still stands
+// where this step began (no other runner collected it meanwhile): a lead is never added twice.
+Result<std::int64_t> collect_step(const Settings& settings, Connection& db, const RunningTask& task,
+                                  std::int64_t now) {
+  const std::int64_t pace = settings.lead_collect_pace.count();
+  std::int64_t due = std::max<std::int64_t>(0, (now - task.collected_until) / pace);
+  std::int64_t n = std::min(due, std::max<std::int64_t>(0, task.target - task.actual));
+  std::vector<std::pair<NewLead, LeadScore>> found;
+  if (n > 0) {
+    auto people =
+        social::connector_for(task.channel)
+            .collect_leads(db, task.channel, static_cast<int>(n), task.id * 1000003 + task.actual);
+    if (!people) return fail(people.error());
+    for (auto& p : *people) {
+      NewLead lead{task.user_id, task.id,      p.name,  p.phone, p.email,
+                   p.source,     task.channel, p.notes, "new"};
+      LeadScore score = score_lead(settings, db, lead, now);
+      found.emplace_back(std::move(lead), score);
+    }
+  }
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  std::int64_t at = task.collected_until + pace * static_cast<std::int64_t>(found.size());
+  std::int64_t count = static_cast<std::int64_t>(found.size());
+  bool complete = task.actual + count >= task.target;
+  auto moved = sql::changed(db,
+                            "UPDATE acquisition_tasks SET actual_count = actual_count + ?,"
+                            " collected_until = ?, status = CASE WHEN ? THEN 'completed'"
+                            " ELSE status END, updated_at = ? WHERE id = ? AND status = 'running'"
+                            " AND actual_count = ? AND COALESCE(collected_until, 0) = ?",
+                            count, at, complete, now, task.id, task.actual, task.collected_until);
+  if (!moved) return fail(moved.error());
+  if (!*moved) return 0;
+  at = task.collected_until;
+  for (const auto& [lead, score] : found) {
+    at += pace;
+    if (auto id = insert_lead(db, lead, score, at); !id) return fail(id.error());
+  }
+  if (auto ok = tx->commit(); !ok) return fail(ok.error());
+  return count;
+}
+
+}  // namespace
+
+Result<std::int64_t> collect_due_leads(const Settings& settings, const lease::Runner& runner,
+                                       Connection& db, std::int64_t now) {
   auto running = sql::all(
       db,
       "SELECT id, user_id, channel, target_count, actual_count, collected_until"
@@ -268,41 +315,34 @@ Result<std::int64_t> collect_due_leads(const Settings& settings, Connection& db,
       },
       "leads");
   if (!running) return fail(running.error());
-  const std::int64_t pace = settings.lead_collect_pace.count();
   std::int64_t added = 0;
-  for (const auto& task : *running) {
-    std::int64_t due = std::max<std::int64_t>(0, (now - task.collected_until) / pace);
-    std::int64_t n = std::min(due, std::max<std::int64_t>(0, task.target - task.actual));
-    std::vector<std::pair<NewLead, LeadScore>> found;
-    if (n > 0) {
-      auto people = social::connector_for(task.channel)
-                        .collect_leads(db, task.channel, static_cast<int>(n),
-                                       task.id * 1000003 + task.actual);
-      if (!people) return fail(people.error());
-      for (auto& p : *people) {
-        NewLead lead{task.user_id, task.id,      p.name,  p.phone, p.email,
-                     p.source,     task.channel, p.notes, "new"};
-        LeadScore score = score_lead(settings, db, lead, now);
-        found.emplace_back(std::move(lead), score);
-      }
+  for (const auto& listed : *running) {
+    const lease::Unit unit{"lead_collect", listed.id};
+    auto claim = lease::claim_alone(db, unit, runner, now);
+    if (!claim) return fail(claim.error());
+    if (!claim->held) continue;
+    // How far it has collected, read again under the claim.
+    auto task = sql::one(
+        db,
+        "SELECT actual_count, collected_until FROM acquisition_tasks WHERE id = ?"
+        " AND status = 'running'",
+        [&](sql::Row& r) {
+          RunningTask t = listed;
+          t.actual = r.int64("actual_count");
+          t.collected_until = r.optional_int64("collected_until").value_or(0);
+          return t;
+        },
+        listed.id);
+    Result<std::int64_t> step = 0;
+    if (!task) {
+      step = fail(task.error());
+    } else if (*task) {
+      step = collect_step(settings, db, **task, now);
     }
-    auto tx = Transaction::begin(db);
-    if (!tx) return fail(tx.error());
-    std::int64_t at = task.collected_until;
-    for (const auto& [lead, score] : found) {
-      at += pace;
-      if (auto id = insert_lead(db, lead, score, at); !id) return fail(id.error());
-    }
-    std::int64_t count = static_cast<std::int64_t>(found.size());
-    bool complete = task.actual + count >= task.target;
-    auto saved = sql::exec(db,
-                           "UPDATE acquisition_tasks SET actual_count = actual_count + ?,"
-                           " collected_until = ?, status = CASE WHEN ? THEN 'completed'"
-                           " ELSE status END, updated_at = ? WHERE id = ? AND status = 'running'",
-                           count, at, complete, now, task.id);
-    if (!saved) return fail(saved.error());
-    if (auto ok = tx->commit(); !ok) return fail(ok.error());
-    added += count;
+    auto released = lease::release(db, unit, runner, now);
+    if (!step) return fail(step.error());
+    if (!released) return fail(released.error());
+    added += *step;
   }
   return added;
 }

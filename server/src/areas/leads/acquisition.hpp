@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/http_api.hpp"
+#include "core/lease.hpp"
 #include "core/query.hpp"
 #include "core/settings.hpp"
 
@@ -81,8 +82,10 @@ Result<bool> set_task_state(Connection& db, std::int64_t user_id, std::int64_t i
                             const std::string& status, std::int64_t now);
 Result<bool> delete_acquisition_task(Connection& db, std::int64_t user_id, std::int64_t id);
 
-// Collects what every running task is due by `now`; answers the number of new leads.
-Result<std::int64_t> collect_due_leads(const Settings& settings, Connection& db, std::int64_t now);
+// Collects what every running task is due by `now`, each task's step under its lease as
+// `runner`; answers the number of new leads.
+Result<std::int64_t> collect_due_leads(const Settings& settings, const lease::Runner& runner,
+                                       Connection& db, std::int64_t now);
 
 // Board figures for `week`, `month` or `quarter`.
 Result<json> board(Connection& db, std::int64_t user_id, const std::string& period,

@@ -226,9 +226,11 @@ Reply run_now(Ctx& ctx) {
   auto task = load_task(ctx.db(), ctx.me().id, ctx.id_param());
   if (!task) return server_error(task.error());
   if (!*task) return refuse(404, kNoTask);
-  auto round = run_round(ctx.app.settings, ctx.db(), **task, ctx.now());
+  auto round = run_claimed_round(ctx.app.settings, ctx.db(), ctx.app.runner, **task, ctx.now(),
+                                 RoundStart::Manual);
   if (!round) return server_error(round.error());
-  return answer(round_json(*round), "执行完成");
+  if (!*round) return refuse(409, lease::kBusyText);
+  return answer(round_json(**round), "执行完成");
 }
 
 Reply runs(Ctx& ctx) {

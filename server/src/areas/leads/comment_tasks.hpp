@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/http_api.hpp"
+#include "core/lease.hpp"
 #include "core/settings.hpp"
 
 namespace lumora::platform::leads {
@@ -42,11 +44,22 @@ struct RoundResult {
 };
 json round_json(const RoundResult& result);
 
-// One round over the task's targets now.
+// One round over the task's targets now. Each target's slot is reserved before its comment is
+// posted, so no runner posts to a target another has taken today. `still_held` is asked before
+// each target; a round whose claim was lost stops there.
 Result<RoundResult> run_round(const Settings& settings, Connection& db, const CommentTask& task,
-                              std::int64_t now);
+                              std::int64_t now, const std::function<bool()>& still_held = {});
 
-// Active tasks of every user whose interval has passed.
+// A round under the task's lease, stamped when claimed and released when done. Scheduled: only
+// while the task is still due (or its last round was cut short). Nothing when another runner
+// holds the task or it is no longer due.
+enum class RoundStart { Scheduled, Manual };
+Result<std::optional<RoundResult>> run_claimed_round(const Settings& settings, Connection& db,
+                                                     const lease::Runner& runner,
+                                                     const CommentTask& task, std::int64_t now,
+                                                     RoundStart start);
+
+// Active tasks of every user whose interval has passed or whose last round was cut short.
 Result<std::vector<CommentTask>> due_tasks(Connection& db, std::int64_t now);
 
 }  // namespace lumora::platform::leads

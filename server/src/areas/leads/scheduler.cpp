@@ -10,17 +10,18 @@
 
 namespace lumora::platform::leads {
 
-void scheduled_pass(const Settings& settings, Connection& db, std::int64_t now) {
+void scheduled_pass(const Settings& settings, const lease::Runner& runner, Connection& db,
+                    std::int64_t now) {
   auto due = due_tasks(db, now);
   if (!due) {
     spdlog::error("comment tasks unreadable: {}", due.error());
   } else {
     for (const auto& task : *due) {
-      auto round = run_round(settings, db, task, now);
+      auto round = run_claimed_round(settings, db, runner, task, now, RoundStart::Scheduled);
       if (!round) spdlog::error("comment task {} failed: {}", task.id, round.error());
     }
   }
-  auto collected = collect_due_leads(settings, db, now);
+  auto collected = collect_due_leads(settings, runner, db, now);
   if (!collected) spdlog::error("lead collection failed: {}", collected.error());
 }
 
@@ -29,7 +30,7 @@ Result<void> start_services(Services& services, App& app) {
   Clock& clock = services.clock();
   services.every(app.settings.leads_tick, [&app, &clock] {
     auto db = app.pool->acquire();
-    scheduled_pass(app.settings, *db, clock.seconds());
+    scheduled_pass(app.settings, app.runner, *db, clock.seconds());
   });
   return {};
 }

@@ -317,7 +317,10 @@ Reply del_config(Ctx& ctx) {
 Reply run_config(Ctx& ctx) {
   LUMORA_TRY(config, stored(load_config(ctx.db(), ctx.me().id, ctx.id_param())));
   if (!*config) return refuse(404, kNoConfig);
-  LUMORA_TRY(run, stored(run_search(ctx.db(), **config, ctx.now())));
+  LUMORA_TRY(claimed,
+             stored(run_claimed_search(ctx.db(), ctx.app.runner, **config, ctx.now(), {})));
+  if (!*claimed) return refuse(409, lease::kBusyText);
+  auto& run = *claimed;
   if (!run->refusal.empty()) return refuse(409, run->refusal);
   std::string origin = origin_of(ctx);
   json found = json::array();

@@ -8,25 +8,28 @@
 
 namespace lumora::platform::recruitment {
 
-void search_pass(Connection& db, std::int64_t now) {
+void search_pass(const lease::Runner& runner, Connection& db, std::int64_t now) {
   auto configs = active_configs(db);
   if (!configs) {
     spdlog::error("search configurations unreadable: {}", configs.error());
     return;
   }
   for (const auto& config : *configs) {
-    auto run = run_search(db, config, now);
+    auto run =
+        run_claimed_search(db, runner, config, now, std::chrono::seconds(kSearchInterval).count());
     if (!run) {
       spdlog::error("search configuration {} failed: {}", config.id, run.error());
-    } else if (!run->refusal.empty()) {
-      spdlog::info("search configuration {} skipped: {}", config.id, run->refusal);
+    } else if (*run && !(*run)->refusal.empty()) {
+      spdlog::info("search configuration {} skipped: {}", config.id, (*run)->refusal);
     }
   }
 }
 
-void sweep_pass(const Settings& settings, Connection& db, std::int64_t now) {
-  auto swept = sweep_contacted(
-      db, now, std::chrono::duration_cast<std::chrono::seconds>(settings.recruit_expire).count());
+void sweep_pass(const Settings& settings, const lease::Runner& runner, Connection& db,
+                std::int64_t now) {
+  auto swept = claimed_sweep(
+      db, runner, now,
+      std::chrono::duration_cast<std::chrono::seconds>(settings.recruit_expire).count());
   if (!swept) spdlog::error("candidate sweep failed: {}", swept.error());
 }
 
@@ -34,11 +37,11 @@ Result<void> start_services(Services& services, App& app) {
   Clock& clock = services.clock();
   services.every(kSearchInterval, [&app, &clock] {
     auto db = app.pool->acquire();
-    search_pass(*db, clock.seconds());
+    search_pass(app.runner, *db, clock.seconds());
   });
   services.every(kSweepInterval, [&app, &clock] {
     auto db = app.pool->acquire();
-    sweep_pass(app.settings, *db, clock.seconds());
+    sweep_pass(app.settings, app.runner, *db, clock.seconds());
   });
   return {};
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/area.hpp"
+#include "core/lease.hpp"
 #include "core/settings.hpp"
 
 namespace lumora::platform::recruitment {
@@ -14,9 +15,10 @@ namespace lumora::platform::recruitment {
 inline constexpr std::chrono::minutes kSearchInterval{30};
 inline constexpr std::chrono::minutes kSweepInterval{10};
 
-// One pass of each at `now`.
-void search_pass(Connection& db, std::int64_t now);
-void sweep_pass(const Settings& settings, Connection& db, std::int64_t now);
+// One pass of each at `now`, each unit of work claimed as `runner`.
+void search_pass(const lease::Runner& runner, Connection& db, std::int64_t now);
+void sweep_pass(const Settings& settings, const lease::Runner& runner, Connection& db,
+                std::int64_t now);
 
 Result<void> start_services(Services& services, App& app);
 

@@ -158,6 +158,26 @@ Result<RunOutcome> run_search(Connection& db, const SearchConfig& config, std::i
   return out;
 }
 
+Result<std::optional<RunOutcome>> run_claimed_search(Connection& db, const lease::Runner& runner,
+                                                     const SearchConfig& config, std::int64_t now,
+                                                     std::optional<std::int64_t> period) {
+  const lease::Unit unit{"recruit_search", config.id};
+  if (period) {
+    auto taken = lease::claim_round(db, unit, runner, now, *period);
+    if (!taken) return fail(taken.error());
+    if (!*taken) return std::optional<RunOutcome>();
+  } else {
+    auto claim = lease::claim_alone(db, unit, runner, now);
+    if (!claim) return fail(claim.error());
+    if (!claim->held) return std::optional<RunOutcome>();
+  }
+  auto run = run_search(db, config, now);
+  auto released = lease::release(db, unit, runner, now);
+  if (!run) return fail(run.error());
+  if (!released) return fail(released.error());
+  return std::optional<RunOutcome>(std::move(*run));
+}
+
 Result<ContactOutcome> contact_candidate(Connection& db, const PoolEntry& candidate,
                                          std::string text, std::int64_t now) {
   auto platform = job_platform(candidate.platform);
@@ -217,6 +237,20 @@ Result<SweepOutcome> sweep_contacted(Connection& db, std::int64_t now,
   if (!expired) return fail(expired.error());
   out.expired = *expired;
   return out;
+}
+
+Result<std::optional<SweepOutcome>> claimed_sweep(Connection& db, const lease::Runner& runner,
+                                                  std::int64_t now, std::int64_t expire_seconds) {
+  // Sweeping twice changes nothing; one at a time keeps two runners off the same answers.
+  const lease::Unit unit{"recruit_sweep", 0};
+  auto claim = lease::claim_alone(db, unit, runner, now);
+  if (!claim) return fail(claim.error());
+  if (!claim->held) return std::optional<SweepOutcome>();
+  auto swept = sweep_contacted(db, now, expire_seconds);
+  auto released = lease::release(db, unit, runner, now);
+  if (!swept) return fail(swept.error());
+  if (!released) return fail(released.error());
+  return std::optional<SweepOutcome>(*swept);
 }
 
 }  // namespace lumora::platform::recruitment

@@ -11,6 +11,7 @@
 #include "areas/recruitment/candidates.hpp"
 #include "areas/recruitment/configs.hpp"
 #include "core/http_api.hpp"
+#include "core/lease.hpp"
 
 namespace lumora::platform::recruitment {
 
@@ -29,6 +30,14 @@ struct RunOutcome {
 
 Result<RunOutcome> run_search(Connection& db, const SearchConfig& config, std::int64_t now);
 
+// run_search under the configuration's lease, released when done. With a `period` (seconds) it
+// is the scheduled search, run once in each such period of the clock by whichever runner comes
+// first; without, a manual one. Nothing when another runner holds the configuration or this
+// period's search is done.
+Result<std::optional<RunOutcome>> run_claimed_search(Connection& db, const lease::Runner& runner,
+                                                     const SearchConfig& config, std::int64_t now,
+                                                     std::optional<std::int64_t> period);
+
 struct ContactOutcome {
   bool sent = false;
   std::string message;
@@ -46,5 +55,8 @@ struct SweepOutcome {
   int expired = 0;
 };
 Result<SweepOutcome> sweep_contacted(Connection& db, std::int64_t now, std::int64_t expire_seconds);
+// The sweep under its lease: nothing when another runner is sweeping.
+Result<std::optional<SweepOutcome>> claimed_sweep(Connection& db, const lease::Runner& runner,
+                                                  std::int64_t now, std::int64_t expire_seconds);
 
 }  // namespace lumora::platform::recruitment
