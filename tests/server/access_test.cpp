@@ -51,6 +51,50 @@ TEST_F(AccessTest, SignedInRoutesRefuseAnonymousCallers) {
   expect_error(a, 401);
 }
 
+// Every area that guards its routes with a feature: with the switch off the customer is refused
+// with the feature's name before the handler runs (whatever the body), and with it on the route
+// answers again.
+TEST_F(AccessTest, GatedRoutesOfEveryAreaRefuseACustomerWhoseFeatureIsOff) {
+  std::string customer = api().login(kDirectCustomerPhone, "user");
+  const std::string job = "/api/video-jobs/" + std::string(32, 'a');
+  struct Case {
+    std::string code, name;
+    std::vector<std::pair<std::string, std::string>> routes;  // method, path
+  };
+  const Case cases[] = {
+      {"factory",
+       "AI创作工厂",
+       {{"GET", "/api/ai-enhanced/history"},
+        {"POST", "/api/video-edit/compose"},
+        {"POST", "/api/video-voice/synthesize"},
+        {"GET", job}}},
+      {"recruit", "智能招聘", {{"GET", "/api/recruitment/jobs"}}},
+      {"leads",
+       "智能获客",
+       {{"GET", "/api/comment-delivery/quota"},
+        {"GET", "/api/auto-comment/tasks"},
+        {"GET", "/api/acquisition/leads"}}},
+      {"referral", "推荐分享", {{"GET", "/api/share/codes"}, {"GET", "/api/referral/users"}}},
+  };
+  auto call = [&](const std::pair<std::string, std::string>& route) {
+    return route.first == "GET" ? api().get(route.second, customer)
+                                : api().post(route.second, json::object(), customer);
+  };
+  for (const Case& c : cases) {
+    database().exec("INSERT INTO user_features (user_id, code, enabled) SELECT id, '" + c.code +
+                    "', 0 FROM users WHERE phone = '" + kDirectCustomerPhone + "'");
+    for (const auto& route : c.routes) {
+      SCOPED_TRACE(c.code + " " + route.first + " " + route.second);
+      expect_error(call(route), 403, "您的账号未开通「" + c.name + "」功能，请联系您的代理商开通");
+    }
+    database().exec("DELETE FROM user_features WHERE code = '" + c.code + "'");
+    for (const auto& route : c.routes) {
+      SCOPED_TRACE(c.code + " on: " + route.first + " " + route.second);
+      EXPECT_NE(call(route).status, 403);
+    }
+  }
+}
+
 TEST_F(AccessTest, AgentSeesOnlyItsOwnCustomers) {
   std::string agent = api().login(kAgentPhone, "agent");
   Answer list = api().get("/api/tickets?pageSize=100", agent);

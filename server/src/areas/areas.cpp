@@ -48,6 +48,9 @@ extern const Area kArea;
 namespace factory {
 extern const Area kArea;
 }
+namespace ledger {
+extern const Area kArea;
+}
 namespace agent {
 extern const Area kArea;
 }
@@ -76,13 +79,14 @@ extern const Area kArea;
 namespace areas {
 
 std::span<const Area* const> all() {
-  static constexpr std::array<const Area*, 22> kAll{
-      &auth::kArea,      &features::kArea,    &announcements::kArea, &tickets::kArea,
-      &versions::kArea,  &support::kArea,     &desktop::kArea,       &dev::kArea,
-      &workspace::kArea, &ai::kArea,          &media::kArea,         &humans::kArea,
-      &account::kArea,   &factory::kArea,     &agent::kArea,         &referral::kArea,
-      &social::kArea,    &leads::kArea,       &oplog::kArea,         &providers::kArea,
-      &admin::kArea,     &recruitment::kArea,
+  // The array takes its size from the list.
+  static constexpr std::array kAll{
+      &auth::kArea,      &features::kArea, &announcements::kArea, &tickets::kArea,
+      &versions::kArea,  &support::kArea,  &desktop::kArea,       &dev::kArea,
+      &workspace::kArea, &ai::kArea,       &media::kArea,         &humans::kArea,
+      &account::kArea,   &factory::kArea,  &ledger::kArea,        &agent::kArea,
+      &referral::kArea,  &social::kArea,   &leads::kArea,         &oplog::kArea,
+      &providers::kArea, &admin::kArea,    &recruitment::kArea,
   };
   return kAll;
 }

@@ -58,19 +58,19 @@ Result<void> settle_initial_password(Connection& db, App& app) {
 Result<std::unique_ptr<App>> open_app(Settings settings, std::unique_ptr<Clock> clock) {
   if (sodium_init() < 0) return fail("无法初始化 libsodium");
   if (auto ok = private_dir(settings.data_dir); !ok) return fail(ok.error());
-  if (auto ok = private_dir(settings.uploads_dir() / "support"); !ok) return fail(ok.error());
 
   if (!clock) clock = std::make_unique<SystemClock>();
   auto app = std::make_unique<App>(std::move(settings), std::move(clock));
+  auto gates = FeatureGates::of(areas::all());
+  if (!gates) return fail(gates.error());
+  app->gates = std::move(*gates);
   {
     auto setup = Connection::open(app->settings.database_path());
     if (!setup) return fail(setup.error());
-    std::vector<Migration> steps{{60, lease::kSchema}};
-    for (const Area* area : areas::all())
-      steps.insert(steps.end(), area->schema.begin(), area->schema.end());
     // Start-up work reads the app's clock once, as handlers do.
     const std::int64_t now = app->clock->seconds();
-    if (auto ok = migrate(*setup, steps, now); !ok) return fail(ok.error());
+    auto plan = schema_plan(areas::all());
+    if (auto ok = migrate(*setup, plan, now); !ok) return fail(ok.error());
     if (auto ok = settle_initial_password(*setup, *app); !ok) return fail(ok.error());
     auto seeded = seed_demo_data(*setup, app->hasher, app->settings, areas::all(), now);
     if (!seeded) return fail("写入演示数据失败: " + seeded.error());

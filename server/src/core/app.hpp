@@ -11,6 +11,7 @@
 
 #include "core/clock.hpp"
 #include "core/database.hpp"
+#include "core/feature_gate.hpp"
 #include "core/http_api.hpp"
 #include "core/lease.hpp"
 #include "core/security.hpp"
@@ -54,6 +55,8 @@ struct App {
   PasswordHasher hasher;
   Outbox outbox;
   BodyLimits body_limits;
+  // The areas' gated prefixes, checked before a signed-in route's handler runs.
+  FeatureGates gates;
   // This app's name and lease length when it claims background work.
   lease::Runner runner;
   // The initial password was generated at this start (it is printed once).

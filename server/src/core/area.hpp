@@ -1,12 +1,15 @@
-// What a business area hands the app: its schema steps, its demo data, its routes and its
-// background work. Every area folder defines one; areas/areas.cpp lists them all.
+// What a business area hands the app: its schema steps, its demo data, its routes with the
+// prefixes its feature switches guard, and its background work. Every area folder defines one in
+// its area.cpp; areas/areas.cpp lists them all.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/database.hpp"
+#include "core/feature_gate.hpp"
 #include "core/migrations.hpp"
 #include "core/settings.hpp"
 
@@ -31,13 +34,24 @@ struct DemoUsers {
 
 struct Area {
   std::string_view name;
-  // Schema steps with their global version numbers (each area takes the next free one).
-  std::span<const Migration> schema = {};
+  // Schema steps, numbered 1, 2, 3… within the area (see core/migrations.hpp).
+  std::span<const SchemaStep> schema = {};
   // Demo rows for a new database, written in the seeding transaction.
   Result<void> (*seed)(Connection& db, const DemoUsers& users) = nullptr;
   void (*routes)(Router& router, App& app) = nullptr;
+  // Path prefixes of its routes that a customer reaches only with a feature switched on.
+  std::span<const GatedPrefix> gates = {};
   // Workers and schedulers, handed to the app's services object when the app opens.
   Result<void> (*services)(Services& services, App& app) = nullptr;
 };
+
+// What the migrator runs: the base schema, then each area's steps in the areas' order.
+inline std::vector<AreaSchema> schema_plan(std::span<const Area* const> areas) {
+  std::vector<AreaSchema> plan{base_schema()};
+  for (const Area* area : areas) {
+    if (!area->schema.empty()) plan.push_back({area->name, area->schema});
+  }
+  return plan;
+}
 
 }  // namespace lumora::platform

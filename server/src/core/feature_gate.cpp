@@ -1,33 +1,11 @@
 // Which feature a path belongs to, and the refusal when that feature is off for the customer.
 #include "core/feature_gate.hpp"
 
-#include <array>
-
+#include "core/area.hpp"
 #include "core/query.hpp"
 
 namespace lumora::platform {
 namespace {
-
-// The AI chat (`/api/ai-chat`) also serves the business assistant outside the factory, so it
-// stays open; the factory's own records and video work are guarded.
-constexpr std::array<GatedPrefix, 11> kGated{{
-    {"/api/ai-enhanced", "factory"},
-    {"/api/video-edit", "factory"},
-    {"/api/video-voice", "factory"},
-    {"/api/video-jobs", "factory"},
-    {"/api/recruitment", "recruit"},
-    {"/api/social", "leads"},
-    {"/api/comment-delivery", "leads"},
-    {"/api/auto-comment", "leads"},
-    {"/api/acquisition", "leads"},
-    {"/api/share", "referral"},
-    {"/api/referral", "referral"},
-}};
-
-// Paths a second feature also opens. Platform accounts serve lead acquisition (short-video
-// platforms) and recruitment (job platforms); the social routes check the platform's own feature
-// where an account is authorised.
-constexpr std::array<GatedPrefix, 1> kAlsoOpenedBy{{{"/api/social", "recruit"}}};
 
 bool under(std::string_view path, std::string_view prefix) {
   if (path.substr(0, prefix.size()) != prefix) return false;
@@ -36,13 +14,33 @@ bool under(std::string_view path, std::string_view prefix) {
 
 }  // namespace
 
-std::span<const GatedPrefix> gated_prefixes() { return kGated; }
-
-std::optional<std::string_view> feature_for_path(std::string_view path) {
-  for (const GatedPrefix& gated : kGated) {
-    if (under(path, gated.prefix)) return gated.feature;
+Result<FeatureGates> FeatureGates::of(std::span<const Area* const> areas) {
+  FeatureGates out;
+  for (const Area* area : areas) {
+    for (const GatedPrefix& gate : area->gates) {
+      for (const GatedPrefix& known : out.gates_) {
+        if (under(gate.prefix, known.prefix) || under(known.prefix, gate.prefix)) {
+          return fail("功能开关路径重复: " + std::string(gate.prefix) + " (" +
+                      std::string(area->name) + ")");
+        }
+      }
+      out.gates_.push_back(gate);
+    }
   }
-  return std::nullopt;
+  return out;
+}
+
+const GatedPrefix* FeatureGates::gate_for(std::string_view path) const {
+  for (const GatedPrefix& gate : gates_) {
+    if (under(path, gate.prefix)) return &gate;
+  }
+  return nullptr;
+}
+
+std::optional<std::string_view> FeatureGates::feature_for_path(std::string_view path) const {
+  const GatedPrefix* gate = gate_for(path);
+  if (!gate) return std::nullopt;
+  return gate->feature;
 }
 
 ApiResult<void> check_feature(Connection& db, const AuthUser& user, std::string_view feature) {
@@ -73,19 +71,17 @@ std::string customer_may_use_sql(std::string_view owner_column) {
          owner + " AND sf.code = ?), 1) = 1";
 }
 
-ApiResult<void> check_feature_gate(Connection& db, const AuthUser& user, std::string_view path) {
+ApiResult<void> FeatureGates::check(Connection& db, const AuthUser& user,
+                                    std::string_view path) const {
   if (user.role != Role::Customer) return {};
-  auto feature = feature_for_path(path);
-  if (!feature) return {};
-  auto gate = check_feature(db, user, *feature);
-  if (gate) return gate;
-  for (const GatedPrefix& also : kAlsoOpenedBy) {
-    if (!under(path, also.prefix)) continue;
-    auto other = check_feature(db, user, also.feature);
-    if (!other && other.error().status != 403) return other;
-    if (other) return {};
-  }
-  return gate;
+  const GatedPrefix* gate = gate_for(path);
+  if (!gate) return {};
+  auto refused = check_feature(db, user, gate->feature);
+  if (refused || gate->also_opened_by.empty()) return refused;
+  auto other = check_feature(db, user, gate->also_opened_by);
+  if (!other && other.error().status != 403) return other;
+  if (other) return {};
+  return refused;
 }
 
 }  // namespace lumora::platform

@@ -407,7 +407,7 @@ Reply Router::run(Ctx& ctx, const Access& access, const Handler& handler) {
   if (!access.is_open()) {
     LUMORA_TRY(user, authenticate(ctx.req, ctx.db(), ctx.now()));
     if (!access.allows(user->role)) return refuse(403, "没有权限访问");
-    LUMORA_TRY(gate, check_feature_gate(ctx.db(), *user, ctx.req.path));
+    LUMORA_TRY(gate, ctx.app.gates.check(ctx.db(), *user, ctx.req.path));
     ctx.user = std::move(*user);
   }
   return handler(ctx);

@@ -1,9 +1,11 @@
-// The base schema and the migration runner: one transaction per step, in version order.
+// The base schema and the migrator: per-area steps in the area list's order, one transaction each.
 #include "core/migrations.hpp"
 
-#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
-#include <vector>
+
+#include "core/lease.hpp"
 
 namespace lumora::platform {
 namespace {
@@ -73,11 +75,6 @@ CREATE TABLE features (
   description TEXT NOT NULL DEFAULT '',
   sort_order INTEGER NOT NULL DEFAULT 0
 );
-INSERT INTO features (code, name, description, sort_order) VALUES
-  ('factory', 'AI创作工厂', 'AI图文、图片、视频创作', 1),
-  ('recruit', '智能招聘', '职位发布、简历筛选、面试管理、智能沟通', 2),
-  ('leads', '智能获客', '获客任务、获客看板、数据统计', 3),
-  ('referral', '推荐分享', '推荐奖励、佣金结算', 4);
 
 CREATE TABLE user_features (
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
@@ -85,104 +82,117 @@ CREATE TABLE user_features (
   enabled INTEGER NOT NULL,
   PRIMARY KEY (user_id, code)
 );
-
-CREATE TABLE announcements (
-  id INTEGER PRIMARY KEY,
-  title TEXT NOT NULL,
-  content TEXT NOT NULL,
-  type TEXT NOT NULL CHECK (type IN ('info', 'warning', 'important')),
-  target TEXT NOT NULL CHECK (target IN ('all', 'agent', 'user')),
-  status TEXT NOT NULL CHECK (status IN ('draft', 'published', 'archived')),
-  published_at INTEGER,
-  created_at INTEGER NOT NULL,
-  updated_at INTEGER NOT NULL
-);
-CREATE INDEX announcements_by_status ON announcements(status, published_at);
-
-CREATE TABLE tickets (
-  id INTEGER PRIMARY KEY,
-  ticket_no TEXT UNIQUE,
-  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
-  agent_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
-  title TEXT NOT NULL,
-  content TEXT NOT NULL,
-  category TEXT NOT NULL,
-  priority TEXT NOT NULL,
-  status TEXT NOT NULL,
-  assignee_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
-  assignee_name TEXT,
-  created_at INTEGER NOT NULL,
-  updated_at INTEGER NOT NULL
-);
-CREATE INDEX tickets_by_user ON tickets(user_id, created_at);
-CREATE INDEX tickets_by_agent ON tickets(agent_id, created_at);
-
-CREATE TABLE ticket_responses (
-  id INTEGER PRIMARY KEY,
-  ticket_id INTEGER NOT NULL REFERENCES tickets(id) ON DELETE CASCADE,
-  user_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
-  user_name TEXT NOT NULL,
-  user_role TEXT NOT NULL,
-  content TEXT NOT NULL,
-  is_internal INTEGER NOT NULL DEFAULT 0,
-  created_at INTEGER NOT NULL
-);
-CREATE INDEX ticket_responses_by_ticket ON ticket_responses(ticket_id, created_at);
-
-CREATE TABLE app_versions (
-  id INTEGER PRIMARY KEY,
-  platform TEXT NOT NULL CHECK (platform IN ('android', 'ios')),
-  version_name TEXT NOT NULL,
-  version_code INTEGER NOT NULL,
-  download_url TEXT NOT NULL DEFAULT '',
-  update_content TEXT NOT NULL DEFAULT '',
-  force_update INTEGER NOT NULL DEFAULT 0,
-  status TEXT NOT NULL DEFAULT 'active' CHECK (status IN ('active', 'inactive')),
-  size TEXT NOT NULL DEFAULT '',
-  created_at INTEGER NOT NULL,
-  updated_at INTEGER NOT NULL
-);
 )sql";
 
-}  // namespace
+// The core's own tables; the leases of background work came later.
+constexpr SchemaStep kBaseSteps[] = {{1, kInitialSchema, 1}, {2, lease::kSchema, 60}};
 
-Migration base_schema() { return {1, kInitialSchema}; }
-
-Result<void> migrate(Connection& connection, std::span<const Migration> area_steps,
-                     std::int64_t now) {
-  std::vector<Migration> steps(area_steps.begin(), area_steps.end());
-  steps.push_back(base_schema());
-  std::sort(steps.begin(), steps.end(),
-            [](const Migration& a, const Migration& b) { return a.version < b.version; });
-  for (std::size_t i = 1; i < steps.size(); ++i) {
-    if (steps[i].version == steps[i - 1].version) {
-      return fail("数据库迁移版本重复: " + std::to_string(steps[i].version));
+Result<void> check_plan(std::span<const AreaSchema> plan) {
+  std::set<std::string_view> areas;
+  for (const AreaSchema& area : plan) {
+    if (!areas.insert(area.area).second) {
+      return fail("数据库迁移区域重复: " + std::string(area.area));
+    }
+    for (std::size_t i = 0; i < area.steps.size(); ++i) {
+      int step = area.steps[i].step;
+      if (step == static_cast<int>(i + 1)) continue;
+      if (i > 0 && step == area.steps[i - 1].step) {
+        return fail("数据库迁移步骤重复: " + std::string(area.area) + " " + std::to_string(step));
+      }
+      return fail("数据库迁移步骤须依次编号: " + std::string(area.area) + " " +
+                  std::to_string(step));
     }
   }
-  if (auto ok =
-          connection.execute_script("CREATE TABLE IF NOT EXISTS schema_migrations ("
-                                    " version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
+  return {};
+}
+
+Result<bool> table_exists(Connection& connection, std::string_view name) {
+  auto stmt = connection.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, name);
+  return stmt->step();
+}
+
+// A data folder from before per-area steps records global version numbers in
+// `schema_migrations`. Each number becomes the (area, step) that claims it as `was`, with its
+// time, and the old table goes, all in one transaction: this happens once, and a number no step
+// claims stops the start rather than leave a step run twice or never.
+Result<void> carry_over_versions(Connection& connection, std::span<const AreaSchema> plan) {
+  auto old = table_exists(connection, "schema_migrations");
+  if (!old) return fail(old.error());
+  if (!*old) return {};
+  auto tx = Transaction::begin(connection);
+  if (!tx) return fail(tx.error());
+  auto recorded = connection.prepare("SELECT version, applied_at FROM schema_migrations");
+  if (!recorded) return fail(recorded.error());
+  std::map<int, std::int64_t> versions;
+  if (auto ok = for_each_row(
+          *recorded, [&] { versions[static_cast<int>(recorded->int64(0))] = recorded->int64(1); });
       !ok) {
     return ok;
   }
-  for (const Migration& step : steps) {
-    auto tx = Transaction::begin(connection);
-    if (!tx) return fail(tx.error());
-    auto check = connection.prepare("SELECT 1 FROM schema_migrations WHERE version = ?");
-    if (!check) return fail(check.error());
-    check->bind(1, step.version);
-    auto applied = check->step();
-    if (!applied) return fail(applied.error());
-    if (*applied) continue;
-    if (auto ok = connection.execute_script(step.script); !ok) {
-      return fail("数据库迁移 " + std::to_string(step.version) + " 失败: " + ok.error());
+  std::set<int> claimed;
+  for (const AreaSchema& area : plan) {
+    for (const SchemaStep& step : area.steps) {
+      auto at = versions.find(step.was);
+      if (step.was == 0 || at == versions.end()) continue;
+      claimed.insert(step.was);
+      auto record = connection.prepare(
+          "INSERT INTO schema_steps (area, step, applied_at) VALUES (?, ?, ?)"
+          " ON CONFLICT (area, step) DO NOTHING");
+      if (!record) return fail(record.error());
+      record->bind(1, area.area).bind(2, step.step).bind(3, at->second);
+      if (auto ok = record->run(); !ok) return ok;
     }
-    auto record =
-        connection.prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)");
-    if (!record) return fail(record.error());
-    record->bind(1, step.version).bind(2, now);
-    if (auto ok = record->run(); !ok) return ok;
-    if (auto ok = tx->commit(); !ok) return ok;
+  }
+  for (const auto& [version, at] : versions) {
+    if (!claimed.contains(version)) {
+      return fail("数据库记录了无法识别的迁移版本: " + std::to_string(version));
+    }
+  }
+  if (auto ok = connection.execute_script("DROP TABLE schema_migrations"); !ok) return ok;
+  return tx->commit();
+}
+
+Result<void> take_step(Connection& connection, std::string_view area, const SchemaStep& step,
+                       std::int64_t now) {
+  auto tx = Transaction::begin(connection);
+  if (!tx) return fail(tx.error());
+  auto check = connection.prepare("SELECT 1 FROM schema_steps WHERE area = ? AND step = ?");
+  if (!check) return fail(check.error());
+  check->bind(1, area).bind(2, step.step);
+  auto applied = check->step();
+  if (!applied) return fail(applied.error());
+  if (*applied) return {};
+  if (auto ok = connection.execute_script(step.script); !ok) {
+    return fail("数据库迁移 " + std::string(area) + " " + std::to_string(step.step) +
+                " 失败: " + ok.error());
+  }
+  auto record =
+      connection.prepare("INSERT INTO schema_steps (area, step, applied_at) VALUES (?, ?, ?)");
+  if (!record) return fail(record.error());
+  record->bind(1, area).bind(2, step.step).bind(3, now);
+  if (auto ok = record->run(); !ok) return ok;
+  return tx->commit();
+}
+
+}  // namespace
+
+AreaSchema base_schema() { return {"base", kBaseSteps}; }
+
+Result<void> migrate(Connection& connection, std::span<const AreaSchema> plan, std::int64_t now) {
+  if (auto ok = check_plan(plan); !ok) return ok;
+  if (auto ok = connection.execute_script(
+          "CREATE TABLE IF NOT EXISTS schema_steps (area TEXT NOT NULL, step INTEGER NOT NULL,"
+          " applied_at INTEGER NOT NULL, PRIMARY KEY (area, step))");
+      !ok) {
+    return ok;
+  }
+  if (auto ok = carry_over_versions(connection, plan); !ok) return ok;
+  for (const AreaSchema& area : plan) {
+    for (const SchemaStep& step : area.steps) {
+      if (auto ok = take_step(connection, area.area, step, now); !ok) return ok;
+    }
   }
   return {};
 }

@@ -1,14 +1,19 @@
-// Which feature switch guards a path, and the ledger's commission rounding.
+// Which feature switch guards a path, as the areas declare it, and the ledger's commission
+// rounding.
 #include "core/feature_gate.hpp"
 
 #include <gtest/gtest.h>
 
+#include "areas/areas.hpp"
 #include "areas/ledger/store.hpp"
+#include "core/area.hpp"
 
 namespace lumora::platform {
 namespace {
 
 TEST(FeatureGate, PathsMapToTheirFeature) {
+  auto gates = FeatureGates::of(areas::all());
+  ASSERT_TRUE(gates) << gates.error();
   struct Case {
     std::string path;
     std::optional<std::string_view> feature;
@@ -36,7 +41,41 @@ TEST(FeatureGate, PathsMapToTheirFeature) {
       {"/recruitment/jobs", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(feature_for_path(c.path), c.feature) << c.path;
+    EXPECT_EQ(gates->feature_for_path(c.path), c.feature) << c.path;
+  }
+}
+
+// Two areas guarding one path (or one inside the other) would leave the decision to the list
+// order; the app refuses to start instead.
+TEST(FeatureGate, OverlappingPrefixesOfTwoAreasAreRefused) {
+  constexpr GatedPrefix kFirst[] = {{"/api/share", "referral"}};
+  constexpr GatedPrefix kSame[] = {{"/api/share", "leads"}};
+  constexpr GatedPrefix kInside[] = {{"/api/share/codes", "leads"}};
+  constexpr GatedPrefix kBeside[] = {{"/api/shared", "leads"}};
+  const Area first{.name = "first", .gates = kFirst};
+  const Area same{.name = "same", .gates = kSame};
+  const Area inside{.name = "inside", .gates = kInside};
+  const Area beside{.name = "beside", .gates = kBeside};
+  struct Case {
+    const Area* second;
+    const char* refusal;  // empty: accepted
+  };
+  const Case cases[] = {
+      {&same, "功能开关路径重复: /api/share (same)"},
+      {&inside, "功能开关路径重复: /api/share/codes (inside)"},
+      {&beside, ""},
+  };
+  for (const Case& c : cases) {
+    const Area* list[] = {&first, c.second};
+    auto gates = FeatureGates::of(list);
+    if (*c.refusal == '\0') {
+      ASSERT_TRUE(gates) << gates.error();
+      EXPECT_EQ(gates->feature_for_path("/api/shared/x"), "leads");
+      EXPECT_EQ(gates->feature_for_path("/api/share/x"), "referral");
+    } else {
+      ASSERT_FALSE(gates) << c.second->name;
+      EXPECT_EQ(gates.error(), c.refusal);
+    }
   }
 }
 

@@ -1,5 +1,5 @@
 // Provider downloads go only to public https hosts: the address rules and a refused fetch.
-#include "areas/humans/public_address.hpp"
+#include "core/public_address.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "areas/admin/local_days.hpp"
-#include "areas/ai/store.hpp"
+#include "areas/ai_common/store.hpp"
 #include "areas/areas.hpp"
 #include "areas/ledger/store.hpp"
 #include "areas/oplog/store.hpp"
@@ -95,12 +95,15 @@ TEST(Summaries, RebuiltFromTheRowsADatabaseAlreadyHolds) {
     auto opened = Connection::open(dir / "platform.db");
     ASSERT_TRUE(opened) << opened.error();
     Connection& db = *opened;
-    std::vector<Migration> before, all;
-    for (const Area* area : areas::all()) {
-      for (const Migration& step : area->schema) {
-        all.push_back(step);
-        if (step.version < 42) before.push_back(step);
+    // The steps released before the sums (old numbers below 42): a leading part of each area's.
+    std::vector<AreaSchema> all = schema_plan(areas::all()), before;
+    for (const AreaSchema& area : all) {
+      std::size_t taken = 0;
+      while (taken < area.steps.size() && area.steps[taken].was != 0 &&
+             area.steps[taken].was < 42) {
+        ++taken;
       }
+      before.push_back({area.area, area.steps.first(taken)});
     }
     ASSERT_TRUE(migrate(db, before, 0));
 

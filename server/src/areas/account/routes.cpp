@@ -1,13 +1,12 @@
 // Account area of a customer: overview, usage, subscription and staff. Every answer is
 // about the caller's own account.
+#include "areas/account/routes.hpp"
+
 #include <optional>
 #include <string>
 
-#include "areas/account/schema.hpp"
-#include "areas/account/seed.hpp"
 #include "areas/account/store.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -62,9 +61,5 @@ void register_routes(Router& router, App&) {
   router.get("/api/account/subscription", Access::signed_in(), subscription);
   router.get("/api/employee/employees", Access::signed_in(), employees);
 }
-
-constexpr Migration kSchema[] = {{5, schema::kAccount}};
-extern const Area kArea{
-    .name = "account", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::account

@@ -1,5 +1,7 @@
 // The administrator back office: platform figures, every customer, agents with their terms,
 // and earnings from the shared ledger. Every route is for administrators only.
+#include "areas/admin/routes.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,15 +11,11 @@
 #include "areas/admin/customers.hpp"
 #include "areas/admin/earnings.hpp"
 #include "areas/admin/figures.hpp"
-#include "areas/admin/local_days.hpp"
-#include "areas/admin/schema.hpp"
-#include "areas/admin/seed.hpp"
 #include "areas/agent/requests.hpp"
 #include "areas/agent/store.hpp"
 #include "areas/ledger/store.hpp"
 #include "areas/oplog/oplog.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -433,13 +431,5 @@ void register_routes(Router& router, App&) {
   router.get("/api/admin/earnings", admin, earnings);
   router.post("/api/admin/earnings/mark", admin, mark_entries);
 }
-
-constexpr Migration kSchema[] = {{42, schema::kAdminIndexes}, {44, schema::kLedgerSums}};
-
-extern const Area kArea{.name = "admin",
-                        .schema = kSchema,
-                        .seed = seed_demo,
-                        .routes = register_routes,
-                        .services = check_local_days_at_start};
 
 }  // namespace lumora::platform::admin

@@ -1,19 +1,17 @@
 // The agent back office: an agent's own customers (administrators: every customer), their
 // plans and feature switches, figures over them, and the agent's settlement.
+#include "areas/agent/routes.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "areas/agent/requests.hpp"
-#include "areas/agent/schema.hpp"
-#include "areas/agent/seed.hpp"
 #include "areas/agent/stats.hpp"
 #include "areas/agent/store.hpp"
-#include "areas/ledger/schema.hpp"
 #include "areas/ledger/store.hpp"
 #include "areas/oplog/oplog.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/dates.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
@@ -310,10 +308,5 @@ void register_routes(Router& router, App&) {
 }
 
 // The ledger's tables are shared with the administrator area; this area brings them in.
-constexpr Migration kSchema[] = {
-    {22, schema::kLedger}, {45, schema::kLedgerReads}, {46, schema::kAgentReads}};
-
-extern const Area kArea{
-    .name = "agent", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::agent

@@ -5,7 +5,7 @@
 
 #include "areas/account/store.hpp"
 #include "areas/agent/store.hpp"
-#include "areas/ai/store.hpp"
+#include "areas/ai_common/store.hpp"
 #include "areas/ledger/store.hpp"
 #include "areas/tickets/seed.hpp"
 #include "areas/workspace/store.hpp"

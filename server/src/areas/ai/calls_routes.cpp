@@ -10,10 +10,10 @@
 #include <set>
 #include <sstream>
 
-#include "areas/ai/provider_http.hpp"
-#include "areas/ai/provider_keys.hpp"
 #include "areas/ai/routes.hpp"
-#include "areas/ai/store.hpp"
+#include "areas/ai_common/provider_http.hpp"
+#include "areas/ai_common/provider_keys.hpp"
+#include "areas/ai_common/store.hpp"
 #include "areas/media/uploads.hpp"
 #include "areas/providers/route.hpp"
 #include "core/app.hpp"

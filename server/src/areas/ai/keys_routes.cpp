@@ -6,10 +6,10 @@
 #include <chrono>
 #include <set>
 
-#include "areas/ai/provider_http.hpp"
-#include "areas/ai/provider_keys.hpp"
 #include "areas/ai/routes.hpp"
-#include "areas/ai/store.hpp"
+#include "areas/ai_common/provider_http.hpp"
+#include "areas/ai_common/provider_keys.hpp"
+#include "areas/ai_common/store.hpp"
 #include "core/app.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"

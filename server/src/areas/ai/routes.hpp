@@ -5,6 +5,8 @@
 
 namespace lumora::platform::ai {
 
+// All of the area's routes, for its entry in the area list.
+void register_routes(Router& router, App& app);
 void register_key_routes(Router& router, App& app);
 void register_call_routes(Router& router, App& app);
 

@@ -60,7 +60,6 @@ CREATE INDEX uploads_by_user ON uploads(user_id);
 inline constexpr std::string_view kTokenUsageCustomerFigures = R"sql(
 CREATE INDEX token_usage_customer_figures ON token_usage(user_id, created_at, total_tokens,
   success, prompt_tokens, completion_tokens, provider_name, model, feature);
-DROP INDEX IF EXISTS token_usage_by_user_tokens;
 )sql";
 
 }  // namespace lumora::platform::schema

@@ -1,13 +1,13 @@
 // Published announcements for the shells' ticker and bells, and their management by
 // administrators.
+#include "areas/announcements/routes.hpp"
+
 #include <algorithm>
 
 #include "areas/announcements/manage.hpp"
-#include "areas/announcements/seed.hpp"
 #include "areas/announcements/store.hpp"
 #include "areas/oplog/oplog.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/dates.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
@@ -157,7 +157,5 @@ void register_routes(Router& router, App&) {
   router.put(R"(/api/admin/announcements/(\d+))", admin, manage_update);
   router.del(R"(/api/admin/announcements/(\d+))", admin, manage_delete);
 }
-
-extern const Area kArea{.name = "announcements", .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::announcements

@@ -1,12 +1,12 @@
 // Sign-in, the caller's own account, sign-out and password reset.
+#include "areas/auth/routes.hpp"
+
 #include <spdlog/spdlog.h>
 
 #include "areas/auth/limits.hpp"
-#include "areas/auth/schema.hpp"
 #include "areas/auth/store.hpp"
 #include "areas/oplog/oplog.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/dates.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
@@ -410,13 +410,5 @@ void register_routes(Router& router, App&) {
   router.get("/api/auth/initial-password", Access::only({Role::Admin, Role::Agent}),
              initial_password);
 }
-
-constexpr Migration kSchema[] = {{20, schema::kResetFailures},
-                                 {21, schema::kReferrer},
-                                 {40, schema::kInitialPasswordFlag},
-                                 {41, schema::kAddressWindows},
-                                 {65, schema::kSharedLimits}};
-
-extern const Area kArea{.name = "auth", .schema = kSchema, .routes = register_routes};
 
 }  // namespace lumora::platform::auth

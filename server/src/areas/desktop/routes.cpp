@@ -1,4 +1,6 @@
 // The desktop version manifest and the release files it points at.
+#include "areas/desktop/routes.hpp"
+
 #include <spdlog/spdlog.h>
 
 #include <fstream>
@@ -6,7 +8,6 @@
 #include <sstream>
 
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 
 namespace lumora::platform::desktop {
@@ -57,7 +58,5 @@ void register_routes(Router& router, App&) {
   router.get(R"(/api/version/desktop/files/([A-Za-z0-9][A-Za-z0-9._-]{0,200}))", Access::open(),
              release_file);
 }
-
-extern const Area kArea{.name = "desktop", .routes = register_routes};
 
 }  // namespace lumora::platform::desktop

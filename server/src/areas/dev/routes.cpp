@@ -1,6 +1,7 @@
 // Development-only outbox: the messages an SMS gateway would have sent.
+#include "areas/dev/routes.hpp"
+
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 
@@ -21,7 +22,5 @@ void register_routes(Router& router, App& app) {
     return answer(std::move(list));
   });
 }
-
-extern const Area kArea{.name = "dev", .routes = register_routes};
 
 }  // namespace lumora::platform::dev

@@ -1,13 +1,10 @@
 // AI content factory: each customer's generation history.
-#include <spdlog/spdlog.h>
+#include "areas/factory/routes.hpp"
 
 #include <string>
 
-#include "areas/factory/inline_media.hpp"
-#include "areas/factory/schema.hpp"
 #include "areas/factory/store.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -69,24 +66,5 @@ void register_routes(Router& router, App&) {
   router.post("/api/ai-enhanced/history", Access::signed_in(), add_history);
   router.del(R"(/api/ai-enhanced/history/(\d+))", Access::signed_in(), remove_history);
 }
-
-constexpr Migration kSchema[] = {{6, schema::kFactory}};
-
-// Not a service: the one-time move of inline pictures into files, done before requests come.
-Result<void> move_media_at_start(Services&, App& app) {
-  auto db = app.pool->acquire();
-  auto moved = move_inline_media(app.settings, *db, app.clock->seconds());
-  if (!moved) return fail("内联图片迁移失败: " + moved.error());
-  if (moved->files > 0 || moved->materials > 0 || moved->history > 0) {
-    spdlog::info("内联图片已迁移为文件: {} 个文件, {} 条素材, {} 条历史", moved->files,
-                 moved->materials, moved->history);
-  }
-  return {};
-}
-
-extern const Area kArea{.name = "factory",
-                        .schema = kSchema,
-                        .routes = register_routes,
-                        .services = move_media_at_start};
 
 }  // namespace lumora::platform::factory

@@ -22,4 +22,10 @@ CREATE TABLE ai_history (
 CREATE INDEX ai_history_by_user ON ai_history(user_id, created_at);
 )sql";
 
+// The switch that opens the factory (and the media area's video work) to a customer.
+inline constexpr std::string_view kFactoryFeature = R"sql(
+INSERT INTO features (code, name, description, sort_order) VALUES
+  ('factory', 'AI创作工厂', 'AI图文、图片、视频创作', 1);
+)sql";
+
 }  // namespace lumora::platform::schema

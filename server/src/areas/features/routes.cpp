@@ -1,8 +1,8 @@
 // Feature switches of a user (which modules the customer menu offers).
-#include "areas/features/seed.hpp"
+#include "areas/features/routes.hpp"
+
 #include "areas/features/store.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/stored.hpp"
@@ -20,7 +20,5 @@ Reply get_features(Ctx& ctx) {
 void register_routes(Router& router, App&) {
   router.get("/api/features", Access::signed_in(), get_features);
 }
-
-extern const Area kArea{.name = "features", .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::features

@@ -1,7 +1,7 @@
 // The clone worker's settings, keys and upload access, taken from the rest of the server.
 #include "areas/humans/humans_sources.hpp"
 
-#include "areas/ai/provider_keys.hpp"
+#include "areas/ai_common/provider_keys.hpp"
 #include "areas/media/uploads.hpp"
 
 namespace lumora::platform::humans {

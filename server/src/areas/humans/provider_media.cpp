@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "areas/humans/public_address.hpp"
 #include "core/json_text.hpp"
+#include "core/public_address.hpp"
 
 namespace lumora::platform::humans {
 namespace {

@@ -1,16 +1,16 @@
 // Digital humans, voice clones and video clones with their job worker.
 
+#include "areas/humans/routes.hpp"
+
 #include <spdlog/spdlog.h>
 
 #include <array>
 
 #include "areas/humans/clone_worker.hpp"
 #include "areas/humans/humans_sources.hpp"
-#include "areas/humans/schema.hpp"
 #include "areas/humans/store.hpp"
 #include "areas/media/uploads.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -211,19 +211,5 @@ void register_routes(Router& router, App&) {
   router.del(R"(/api/voice-clone/videos/(\d+))", anyone,
              [](Ctx& ctx) { return remove_clone(ctx, CloneTable::Video); });
 }
-
-constexpr Migration kSchema[] = {{4, schema::kHumans}};
-// The clone worker: one thread taking the jobs in the order they were created.
-Result<void> start_services(Services& services, App& app) {
-  WorkerConfig config = worker_config(app.settings, services.clock());
-  config.runner = app.runner;
-  auto started = CloneWorker::start(std::move(config));
-  if (!started) return fail("克隆任务处理服务无法启动: " + started.error());
-  services.add(std::move(*started));
-  return {};
-}
-
-extern const Area kArea{
-    .name = "humans", .schema = kSchema, .routes = register_routes, .services = start_services};
 
 }  // namespace lumora::platform::humans

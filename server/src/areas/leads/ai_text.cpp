@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "areas/ai/provider_http.hpp"
-#include "areas/ai/provider_keys.hpp"
-#include "areas/ai/store.hpp"
+#include "areas/ai_common/provider_http.hpp"
+#include "areas/ai_common/provider_keys.hpp"
+#include "areas/ai_common/store.hpp"
 #include "areas/providers/route.hpp"
 #include "core/security.hpp"
 

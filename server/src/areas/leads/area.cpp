@@ -14,7 +14,17 @@ void register_routes(Router& router, App&) {
   register_acquisition_routes(router);
 }
 
-constexpr Migration kSchema[] = {{25, schema::kLeads}, {50, schema::kLeadIndexes}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kLeadsFeature, .was = 1},
+    {.step = 2, .script = schema::kLeads, .was = 25},
+    {.step = 3, .script = schema::kLeadIndexes, .was = 50},
+};
+
+constexpr GatedPrefix kGates[] = {
+    {"/api/comment-delivery", "leads"},
+    {"/api/auto-comment", "leads"},
+    {"/api/acquisition", "leads"},
+};
 
 }  // namespace
 
@@ -22,6 +32,7 @@ extern const Area kArea{.name = "leads",
                         .schema = kSchema,
                         .seed = seed_demo,
                         .routes = register_routes,
+                        .gates = kGates,
                         .services = start_services};
 
 }  // namespace lumora::platform::leads

@@ -98,6 +98,12 @@ CREATE TABLE lead_followups (
 CREATE INDEX lead_followups_by_lead ON lead_followups(lead_id, created_at);
 )sql";
 
+// The switch that opens lead acquisition to a customer.
+inline constexpr std::string_view kLeadsFeature = R"sql(
+INSERT INTO features (code, name, description, sort_order) VALUES
+  ('leads', '智能获客', '获客任务、获客看板、数据统计', 3);
+)sql";
+
 // The acquisition board reads conversions by time and its totals, channels and score ranges
 // in one grouped pass, both from index entries only; leads list per state in time order; the
 // delivery records and acquisition tasks list newest id first from an index on the user

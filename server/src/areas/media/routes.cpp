@@ -1,4 +1,6 @@
 // Customers' media uploads and the AI-generated mark on their videos.
+#include "areas/media/routes.hpp"
+
 #include <httplib.h>
 #include <spdlog/spdlog.h>
 
@@ -8,13 +10,11 @@
 #include <fstream>
 #include <memory>
 
-#include "areas/media/schema.hpp"
 #include "areas/media/store.hpp"
 #include "areas/media/uploads.hpp"
 #include "areas/media/video_badge.hpp"
 #include "areas/media/video_routes.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -219,23 +219,5 @@ void register_routes(Router& router, App& app) {
   router.post("/api/video-edit/aigc-badge", Access::signed_in(), aigc_badge);
   register_video_routes(router, app);
 }
-
-namespace {
-
-// Uploads of an earlier run ended with it; their room is free again.
-Result<void> start_services(Services& services, App& app) {
-  {
-    auto db = app.pool->acquire();
-    if (auto cleared = uploads::clear_reservations(*db); !cleared) return cleared;
-  }
-  return start_video_jobs(services, app);
-}
-
-constexpr Migration kSchema[] = {{33, schema::kMedia}, {66, schema::kVideoJobs}};
-
-}  // namespace
-
-extern const Area kArea{
-    .name = "media", .schema = kSchema, .routes = register_routes, .services = start_services};
 
 }  // namespace lumora::platform::media

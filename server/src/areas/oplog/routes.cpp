@@ -1,8 +1,8 @@
 // The operation log for administrators: the list with its filters and the recent figures.
-#include "areas/oplog/schema.hpp"
+#include "areas/oplog/routes.hpp"
+
 #include "areas/oplog/store.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -36,8 +36,6 @@ Reply stats(Ctx& ctx) {
   return answer_stored(log_stats(ctx.db(), static_cast<int>(days->value_or(7)), ctx.now()));
 }
 
-constexpr Migration kSchema[] = {{29, schema::kOplog}};
-
 }  // namespace
 
 void register_routes(Router& router, App&) {
@@ -45,7 +43,5 @@ void register_routes(Router& router, App&) {
   router.get("/api/admin/logs", admin, logs);
   router.get("/api/admin/logs/stats", admin, stats);
 }
-
-extern const Area kArea{.name = "oplog", .schema = kSchema, .routes = register_routes};
 
 }  // namespace lumora::platform::oplog

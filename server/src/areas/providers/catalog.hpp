@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "areas/ai/provider_keys.hpp"
+#include "areas/ai_common/provider_keys.hpp"
 
 namespace lumora::platform::providers {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/ai/provider_keys.hpp"
+#include "areas/ai_common/provider_keys.hpp"
 #include "core/database.hpp"
 #include "core/settings.hpp"
 

@@ -1,16 +1,15 @@
 // The administrators' AI service provider registry and the AI usage statistics.
+#include "areas/providers/routes.hpp"
+
 #include <string>
 #include <vector>
 
-#include "areas/ai/provider_http.hpp"
-#include "areas/ai/provider_keys.hpp"
+#include "areas/ai_common/provider_http.hpp"
+#include "areas/ai_common/provider_keys.hpp"
 #include "areas/oplog/oplog.hpp"
 #include "areas/providers/catalog.hpp"
-#include "areas/providers/schema.hpp"
-#include "areas/providers/seed.hpp"
 #include "areas/providers/store.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -180,6 +179,8 @@ Reply remove_provider(Ctx& ctx) {
 
 Reply get_usage(Ctx& ctx) { return answer_stored(usage_statistics(ctx.db(), ctx.now())); }
 
+}  // namespace
+
 void register_routes(Router& router, App&) {
   auto admin = Access::only({Role::Admin});
   const std::string base = "/api/admin/api-providers";
@@ -192,12 +193,5 @@ void register_routes(Router& router, App&) {
   router.del(base + R"(/providers/(\d+))", admin, remove_provider);
   router.get(base + "/usage", admin, get_usage);
 }
-
-constexpr Migration kSchema[] = {{28, schema::kProviders}, {43, schema::kUsageDaily}};
-
-}  // namespace
-
-extern const Area kArea{
-    .name = "providers", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::providers

@@ -1,7 +1,7 @@
 // Demo providers across the categories and a week of AI usage over several models.
 #include "areas/providers/seed.hpp"
 
-#include "areas/ai/store.hpp"
+#include "areas/ai_common/store.hpp"
 #include "areas/providers/catalog.hpp"
 #include "areas/providers/store.hpp"
 #include "core/query.hpp"

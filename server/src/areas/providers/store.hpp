@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/ai/provider_keys.hpp"
+#include "areas/ai_common/provider_keys.hpp"
 #include "core/http_api.hpp"
 
 namespace lumora::platform::providers {

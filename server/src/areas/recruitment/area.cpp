@@ -10,7 +10,14 @@
 namespace lumora::platform::recruitment {
 namespace {
 
-constexpr Migration kSchema[] = {{27, schema::kRecruitment}, {51, schema::kCandidateIndexes}};
+constexpr SchemaStep kSchema[] = {
+    {.step = 1, .script = schema::kRecruitFeature, .was = 1},
+    {.step = 2, .script = schema::kRecruitment, .was = 27},
+    {.step = 3, .script = schema::kCandidatesByContact, .was = 46},
+    {.step = 4, .script = schema::kCandidateIndexes, .was = 51},
+};
+
+constexpr GatedPrefix kGates[] = {{"/api/recruitment", "recruit"}};
 
 }  // namespace
 
@@ -18,6 +25,7 @@ extern const Area kArea{.name = "recruitment",
                         .schema = kSchema,
                         .seed = seed_demo,
                         .routes = register_routes,
+                        .gates = kGates,
                         .services = start_services};
 
 }  // namespace lumora::platform::recruitment

@@ -97,6 +97,18 @@ CREATE INDEX sandbox_candidate_messages_by_candidate
   ON sandbox_candidate_messages(account_uid, candidate_reference);
 )sql";
 
+// The switch that opens recruitment to a customer.
+inline constexpr std::string_view kRecruitFeature = R"sql(
+INSERT INTO features (code, name, description, sort_order) VALUES
+  ('recruit', '智能招聘', '职位发布、简历筛选、面试管理、智能沟通', 2);
+)sql";
+
+// For the agent back office's figures: candidates per customer with their contact. Released in
+// one step with the agent area's indexes.
+inline constexpr std::string_view kCandidatesByContact = R"sql(
+CREATE INDEX recruit_candidates_by_user_contact ON recruit_candidates(user_id, contacted_at);
+)sql";
+
 // Candidates counted per job and listed per job or stage, without reading other customers' rows.
 inline constexpr std::string_view kCandidateIndexes = R"sql(
 CREATE INDEX recruit_candidates_by_post ON recruit_candidates(post_id, user_id, created_at);

@@ -1,5 +1,7 @@
 // Referral sharing: forwarding codes with their short links, the scans they record, the share
 // board, and the accounts a user referred.
+#include "areas/referral/routes.hpp"
+
 #include <spdlog/spdlog.h>
 
 #include <span>
@@ -7,11 +9,8 @@
 
 #include "areas/referral/board.hpp"
 #include "areas/referral/links.hpp"
-#include "areas/referral/schema.hpp"
-#include "areas/referral/seed.hpp"
 #include "areas/referral/store.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/qr.hpp"
 #include "core/records.hpp"
@@ -20,7 +19,6 @@
 #include "core/stored.hpp"
 
 namespace lumora::platform::referral {
-
 namespace {
 
 constexpr const char* kPlatforms[] = {"douyin", "kuaishou", "xiaohongshu", "video"};
@@ -239,10 +237,5 @@ void register_routes(Router& router, App&) {
   router.get("/api/referral/users", Access::signed_in(), get_referrals);
   router.get(R"(/s/([0-9A-Za-z]{1,32}))", Access::open(), open_link);
 }
-
-constexpr Migration kSchema[] = {
-    {26, schema::kReferral}, {34, schema::kScanKeys}, {53, schema::kScanListIndexes}};
-extern const Area kArea{
-    .name = "referral", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::referral

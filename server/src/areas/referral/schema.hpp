@@ -44,6 +44,18 @@ ALTER TABLE share_scans ADD COLUMN visitor_key TEXT;
 CREATE INDEX share_scans_by_code_time ON share_scans(code_id, scanned_at);
 )sql";
 
+// The switch that opens referral sharing to a customer.
+inline constexpr std::string_view kReferralFeature = R"sql(
+INSERT INTO features (code, name, description, sort_order) VALUES
+  ('referral', '推荐分享', '推荐奖励、佣金结算', 4);
+)sql";
+
+// For the agent back office's figures: scans per customer and visitor (distinct visitors in index
+// order). Released in one step with the agent area's indexes.
+inline constexpr std::string_view kScansByVisitor = R"sql(
+CREATE INDEX share_scans_by_user_visitor ON share_scans(user_id, visitor_id, scanned_at);
+)sql";
+
 // The code list counts scans and visitors per code from index entries alone (the old index on
 // the code alone is a prefix of it); the tracking list pages oldest first without sorting; the
 // workbench counts a user's scans per state, and the list filters by one, from index entries.

@@ -1,15 +1,14 @@
 // Social accounts: QR-code authorisation through the platform's connector, and the bound
 // accounts of the caller. Only the owner sees or uses an account or a session.
+#include "areas/social/routes.hpp"
+
 #include <algorithm>
 
 #include "areas/social/connector.hpp"
 #include "areas/social/demo_platform.hpp"
 #include "areas/social/platforms.hpp"
-#include "areas/social/schema.hpp"
-#include "areas/social/seed.hpp"
 #include "areas/social/store.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/feature_gate.hpp"
 #include "core/qr.hpp"
 #include "core/security.hpp"
@@ -195,6 +194,8 @@ Reply unbind(Ctx& ctx) {
                          answer(json{{"id", ctx.id_param()}}, "已解绑"));
 }
 
+}  // namespace
+
 void register_routes(Router& router, App&) {
   router.get("/api/social/accounts", Access::signed_in(), list);
   router.get("/api/social/accounts/stats", Access::signed_in(), stats);
@@ -206,12 +207,5 @@ void register_routes(Router& router, App&) {
   router.post(R"(/api/social/unbind/(\d+))", Access::signed_in(), unbind);
   register_sandbox_routes(router);
 }
-
-constexpr Migration kSchema[] = {{24, schema::kSocial}};
-
-}  // namespace
-
-extern const Area kArea{
-    .name = "social", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::social

@@ -1,4 +1,6 @@
 // The customer-service QR code: administrators upload it, everyone may read it.
+#include "areas/support/routes.hpp"
+
 #include <spdlog/spdlog.h>
 
 #include <fstream>
@@ -7,7 +9,6 @@
 
 #include "areas/support/store.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -55,9 +56,11 @@ Reply upload_code(Ctx& ctx) {
   if (!kind) return refuse(400, "请上传图片文件");
 
   // A generated name: the uploaded name never reaches the file system.
-  std::filesystem::path dir = ctx.app.settings.uploads_dir() / "support";
+  // The folder is the area's own; it is made with the first code stored.
+  auto dir = private_dir(ctx.app.settings.uploads_dir() / "support");
+  if (!dir) return server_error(dir.error());
   std::string name = random_hex(16) + "." + kind->extension;
-  std::filesystem::path temporary = dir / ("." + name + ".part");
+  std::filesystem::path temporary = *dir / ("." + name + ".part");
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(file.content.data(), static_cast<std::streamsize>(file.content.size()));
@@ -69,14 +72,14 @@ Reply upload_code(Ctx& ctx) {
     }
   }
   std::error_code ec;
-  std::filesystem::rename(temporary, dir / name, ec);
+  std::filesystem::rename(temporary, *dir / name, ec);
   if (ec) return server_error("cannot store upload: " + ec.message());
 
   auto previous = current_code(ctx.db());
   std::int64_t now = ctx.now();
   if (auto ok = save_code(ctx.db(), {name, now}); !ok) return server_error(ok.error());
   if (previous && *previous && (*previous)->name != name) {
-    std::filesystem::remove(dir / (*previous)->name, ec);
+    std::filesystem::remove(*dir / (*previous)->name, ec);
   }
   return answer({{"url", kUrlPrefix + name}, {"updatedAt", iso_time(now)}}, "企业微信二维码已更新");
 }
@@ -105,7 +108,5 @@ void register_routes(Router& router, App&) {
   router.get(R"(/uploads/support/([0-9a-f]{32}\.(?:png|jpg|gif|webp)))", Access::open(),
              serve_upload);
 }
-
-extern const Area kArea{.name = "support", .routes = register_routes};
 
 }  // namespace lumora::platform::support

@@ -1,10 +1,11 @@
 // Service tickets: customers file them, their agent (or the platform) handles them.
+#include "areas/tickets/routes.hpp"
+
 #include <array>
 
 #include "areas/tickets/seed_demo.hpp"
 #include "areas/tickets/store.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/records.hpp"
 #include "core/security.hpp"
@@ -197,7 +198,5 @@ void register_routes(Router& router, App&) {
   router.put(R"(/api/tickets/(\d+)/status)", Access::only({Role::Admin, Role::Agent}),
              set_ticket_status);
 }
-
-extern const Area kArea{.name = "tickets", .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::tickets

@@ -1,8 +1,8 @@
 // Mobile app versions (administered) and the latest one for the download page.
-#include "areas/versions/seed.hpp"
+#include "areas/versions/routes.hpp"
+
 #include "areas/versions/store.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/http_api.hpp"
 #include "core/security.hpp"
 #include "core/stored.hpp"
@@ -112,7 +112,5 @@ void register_routes(Router& router, App&) {
   router.del(R"(/api/version/versions/(\d+))", admin, remove_version);
   router.get("/api/version/latest", Access::open(), get_latest);
 }
-
-extern const Area kArea{.name = "versions", .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::versions

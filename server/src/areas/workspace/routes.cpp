@@ -1,6 +1,8 @@
 // Customer workspace: dashboard figures, materials, notifications, token statistics.
 // Every record here belongs to one user; a caller only ever reaches its own, and another
 // user's record answers 404 as if it did not exist.
+#include "areas/workspace/routes.hpp"
+
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
@@ -8,12 +10,9 @@
 #include <ctime>
 
 #include "areas/media/uploads.hpp"
-#include "areas/workspace/schema.hpp"
-#include "areas/workspace/seed.hpp"
 #include "areas/workspace/stats.hpp"
 #include "areas/workspace/store.hpp"
 #include "core/app.hpp"
-#include "core/area.hpp"
 #include "core/dates.hpp"
 #include "core/http_api.hpp"
 #include "core/security.hpp"
@@ -171,9 +170,5 @@ void register_routes(Router& router, App&) {
   router.put(R"(/api/notifications/(\d+)/read)", anyone, read_one);
   router.del(R"(/api/notifications/(\d+))", anyone, remove_notification);
 }
-
-constexpr Migration kSchema[] = {{2, schema::kWorkspace}, {70, schema::kNotificationTabIndexes}};
-extern const Area kArea{
-    .name = "workspace", .schema = kSchema, .seed = seed_demo, .routes = register_routes};
 
 }  // namespace lumora::platform::workspace

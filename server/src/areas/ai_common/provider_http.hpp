@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "areas/ai/provider_keys.hpp"
+#include "areas/ai_common/provider_keys.hpp"
 #include "core/settings.hpp"
 #include "lib/result.hpp"
 

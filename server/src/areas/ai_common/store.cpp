@@ -1,5 +1,5 @@
-// The AI area's queries: provider key rows, primary and backup keys, token usage.
-#include "areas/ai/store.hpp"
+// Queries of the ai area's tables: provider key rows, primary and backup keys, token usage.
+#include "areas/ai_common/store.hpp"
 
 #include <cmath>
 

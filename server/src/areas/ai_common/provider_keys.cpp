@@ -1,5 +1,5 @@
 // Sealing and opening customers' provider keys with the server's key file.
-#include "areas/ai/provider_keys.hpp"
+#include "areas/ai_common/provider_keys.hpp"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -13,7 +13,7 @@
 #include <map>
 #include <mutex>
 
-#include "areas/ai/store.hpp"
+#include "areas/ai_common/store.hpp"
 #include "core/security.hpp"
 
 namespace lumora::platform::ai {

@@ -7,7 +7,7 @@
 
 #include "lib/result.hpp"
 
-namespace lumora::platform::humans {
+namespace lumora::platform {
 
 // A numeric address (IPv4 or IPv6 text) that is loopback, private, link-local, shared,
 // multicast or unspecified.
@@ -25,4 +25,4 @@ std::expected<CheckedTarget, TargetRefusal> check_public_https(const std::string
 // is internal (the texts name a result address).
 Result<CheckedTarget> public_https_target(const std::string& url);
 
-}  // namespace lumora::platform::humans
+}  // namespace lumora::platform

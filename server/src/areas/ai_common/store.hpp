@@ -1,4 +1,5 @@
-// Provider key rows and the token-usage record: every query of the AI area.
+// Provider key rows and the token-usage record: every query of the tables the ai area's schema
+// makes, for every area that calls a provider.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "areas/ai/provider_keys.hpp"
+#include "areas/ai_common/provider_keys.hpp"
 #include "core/http_api.hpp"
 
 namespace lumora::platform::ai {

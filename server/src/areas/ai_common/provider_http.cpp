@@ -1,13 +1,13 @@
 // Chat and picture requests to the providers' OpenAI-compatible APIs, with their answers read.
-#include "areas/ai/provider_http.hpp"
+#include "areas/ai_common/provider_http.hpp"
 
 #include <httplib.h>
 #include <spdlog/spdlog.h>
 
 #include <cctype>
 
-#include "areas/humans/public_address.hpp"
 #include "core/json_text.hpp"
+#include "core/public_address.hpp"
 
 namespace lumora::platform::ai {
 
@@ -94,7 +94,7 @@ Result<ProviderReply> send(const std::string& origin, const std::string& target,
                            std::string_view label, const std::string& api_key,
                            const std::optional<nlohmann::json>& body,
                            std::chrono::seconds time_limit,
-                           const std::optional<humans::CheckedTarget>& pinned = std::nullopt) {
+                           const std::optional<CheckedTarget>& pinned = std::nullopt) {
   httplib::Client client(origin);
   if (!client.is_valid()) return fail("服务商地址无效: " + origin);
   // Connect to the address that was checked, not to whatever the name resolves to next.
@@ -149,9 +149,9 @@ Result<ProviderReply> request_at(const Settings& settings, const std::string& ba
                                  std::chrono::seconds time_limit) {
   auto url = split_url(base_url);
   if (!url) return fail(std::string(label) + " 的 API Base URL 无效");
-  std::optional<humans::CheckedTarget> pinned;
+  std::optional<CheckedTarget> pinned;
   if (!configured_origin(settings, url->origin)) {
-    auto target = humans::check_public_https(base_url);
+    auto target = check_public_https(base_url);
     if (!target) {
       spdlog::warn("AI provider {}: base address {} is not a public https host; not called", label,
                    url->origin);
@@ -169,16 +169,16 @@ std::optional<std::string> base_url_refusal(const Settings& settings, std::strin
   auto url = split_url(text);
   if (!url) return "API Base URL 格式不正确，需以 http:// 或 https:// 开头";
   if (configured_origin(settings, url->origin)) return std::nullopt;
-  auto target = humans::check_public_https(std::string(text));
+  auto target = check_public_https(std::string(text));
   if (target) return std::nullopt;
   switch (target.error()) {
-    case humans::TargetRefusal::NotHttps:
+    case TargetRefusal::NotHttps:
       return "API Base URL 需为 https 地址（已配置的服务商地址除外）";
-    case humans::TargetRefusal::Malformed:
+    case TargetRefusal::Malformed:
       return "API Base URL 格式不正确，需以 http:// 或 https:// 开头";
-    case humans::TargetRefusal::Unresolved:
+    case TargetRefusal::Unresolved:
       return std::nullopt;
-    case humans::TargetRefusal::Internal:
+    case TargetRefusal::Internal:
       break;
   }
   return "API Base URL 不能指向本机或内部网络地址";

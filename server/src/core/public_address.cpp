@@ -1,5 +1,5 @@
 // Refusing addresses that resolve inside: loopback, private and link-local ranges.
-#include "areas/humans/public_address.hpp"
+#include "core/public_address.hpp"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-namespace lumora::platform::humans {
+namespace lumora::platform {
 namespace {
 
 bool internal_v4(const unsigned char* b) {
@@ -107,4 +107,4 @@ Result<CheckedTarget> public_https_target(const std::string& url) {
   return fail("结果地址指向内部网络，已拒绝下载");
 }
 
-}  // namespace lumora::platform::humans
+}  // namespace lumora::platform

@@ -1,0 +1,13 @@
+// The admin area's routes, registered through its entry in area.cpp.
+#pragma once
+
+namespace lumora::platform {
+struct App;
+class Router;
+}  // namespace lumora::platform
+
+namespace lumora::platform::admin {
+
+void register_routes(Router& router, App& app);
+
+}  // namespace lumora::platform::admin

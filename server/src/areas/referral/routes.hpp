@@ -1,0 +1,13 @@
+// The referral area's routes, registered through its entry in area.cpp.
+#pragma once
+
+namespace lumora::platform {
+struct App;
+class Router;
+}  // namespace lumora::platform
+
+namespace lumora::platform::referral {
+
+void register_routes(Router& router, App& app);
+
+}  // namespace lumora::platform::referral
