@@ -7,7 +7,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { startHarness } from './harness.mjs';
-import { api, apiLogin, openPath, useSession } from './session.mjs';
+import { api, apiLogin, openOwnCustomer, openPath, useSession } from './session.mjs';
 
 const LOCAL_ONLY = '未设置公网地址，二维码仅可在本机打开，请联系运营方配置';
 
@@ -29,24 +29,8 @@ async function shot(page, name) {
 }
 
 /** A customer of its own for one test, opened by the demo agent, with `off` features switched off. */
-async function newCustomer(off = []) {
-  const phone = `139${String(Date.now() % 1e8).padStart(8, '0')}`.slice(0, 11);
-  const password = 'Ops-e2e-Pass1';
-  const made = await api(h, agent.token, 'POST', '/api/agent/customers', { phone, name: `运营客户${phone.slice(-4)}`, company: '测试公司', password });
-  if (off.length) {
-    await api(h, agent.token, 'PUT', `/api/agent/customers/${made.id}/features`, { features: off.map((code) => ({ code, enabled: false })) });
-  }
-  const res = await fetch(`${h.platformOrigin}/api/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ phone, password, loginType: 'user' }),
-  });
-  const body = await res.json();
-  assert.ok(body?.data?.token, JSON.stringify(body));
-  // Phones are made from the clock: two customers in one millisecond would collide.
-  await new Promise((r) => setTimeout(r, 2));
-  return body.data;
-}
+const newCustomer = (off = []) =>
+  openOwnCustomer(h, agent.token, { phonePrefix: '139', namePrefix: '运营客户', password: 'Ops-e2e-Pass1', off });
 
 /** Stores `session` in the page as the sign-in page would, with the viewing role given. */
 async function storeSession(page, session, viewingRole = session.user.role) {

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { startHarness } from './harness.mjs';
-import { api, apiLogin, openPath } from './session.mjs';
+import { api, apiLogin, openOwnCustomer, openPath } from './session.mjs';
 
 let h;
 let agent;
@@ -28,21 +28,8 @@ function insertRows(sql) {
 }
 
 /** A customer of its own for one test, opened by the demo agent and signed in. */
-async function newCustomer() {
-  const phone = `137${String(Date.now() % 1e8).padStart(8, '0')}`.slice(0, 11);
-  const password = 'Paged-e2e-Pass1';
-  await api(h, agent.token, 'POST', '/api/agent/customers', { phone, name: `分页客户${phone.slice(-4)}`, company: '测试公司', password });
-  const res = await fetch(`${h.platformOrigin}/api/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ phone, password, loginType: 'user' }),
-  });
-  const body = await res.json();
-  assert.ok(body?.data?.token, JSON.stringify(body));
-  // Phones are made from the clock: two customers in one millisecond would collide.
-  await new Promise((r) => setTimeout(r, 2));
-  return body.data;
-}
+const newCustomer = () =>
+  openOwnCustomer(h, agent.token, { phonePrefix: '137', namePrefix: '分页客户', password: 'Paged-e2e-Pass1' });
 
 async function signedIn(page, session) {
   await openPath(h, page, '/login/');

@@ -41,6 +41,28 @@ export async function api(h, token, method, path, body) {
   return json.data;
 }
 
+/**
+ * A customer of its own for one test, opened by the demo agent (`agentToken`) with `off` features
+ * switched off, and signed in. Phones are made from the clock under `phonePrefix`.
+ */
+export async function openOwnCustomer(h, agentToken, { phonePrefix, namePrefix, password, off = [] }) {
+  const phone = `${phonePrefix}${String(Date.now() % 1e8).padStart(8, '0')}`.slice(0, 11);
+  const made = await api(h, agentToken, 'POST', '/api/agent/customers', { phone, name: `${namePrefix}${phone.slice(-4)}`, company: '测试公司', password });
+  if (off.length) {
+    await api(h, agentToken, 'PUT', `/api/agent/customers/${made.id}/features`, { features: off.map((code) => ({ code, enabled: false })) });
+  }
+  const res = await fetch(`${h.platformOrigin}/api/auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ phone, password, loginType: 'user' }),
+  });
+  const body = await res.json();
+  assert.ok(body?.data?.token, JSON.stringify(body));
+  // Two customers made in one millisecond would share a phone.
+  await new Promise((r) => setTimeout(r, 2));
+  return body.data;
+}
+
 /** Adds a provider key for the test `t` alone: it is deleted again when the test ends. */
 export async function addKey(h, t, token, provider, apiKey) {
   const res = await fetch(`${h.platformOrigin}/api/ai-config/keys`, {
