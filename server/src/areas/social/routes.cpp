@@ -120,7 +120,6 @@ Result<Session> settle(Connection& db, std::int64_t user_id, Session s, std::int
   if (!check) return fail(check.error());
   std::string status;
   std::string message;
-  std::optional<std::int64_t> account_id;
   switch (check->state) {
     case AuthorisationState::Waiting:
       if (now <= s.expires_at) return s;
