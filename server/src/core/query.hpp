@@ -243,6 +243,17 @@ Result<Statement> prepare_select(Connection& db, std::string_view columns, const
   return stmt;
 }
 
+// "SELECT <expression> <where>" read as one whole number, 0 when there is no row: the count or
+// sum of what `where` matches.
+inline Result<std::int64_t> select_number(Connection& db, std::string_view expression,
+                                          const Where& where) {
+  auto stmt = prepare_select(db, expression, where, "");
+  if (!stmt) return fail(stmt.error());
+  auto found = stmt->step();
+  if (!found) return fail(found.error());
+  return *found ? stmt->int64(0) : 0;
+}
+
 // Every row of "SELECT <columns> <where> <rest>", each made into a record by `map(row)`.
 template <class Map, class... Args>
 auto select_rows(Connection& db, std::string_view columns, const Where& where,
@@ -308,11 +319,9 @@ auto select_page(Connection& db, std::string_view columns, const Where& where,
                  std::string_view order, std::int64_t limit, std::int64_t offset, Map&& map)
     -> Result<PageOf<std::invoke_result_t<Map&, Row&>>> {
   PageOf<std::invoke_result_t<Map&, Row&>> out;
-  auto count = prepare_select(db, "COUNT(*)", where, "");
+  auto count = select_number(db, "COUNT(*)", where);
   if (!count) return fail(count.error());
-  auto counted = count->step();
-  if (!counted) return fail(counted.error());
-  out.total = *counted ? count->int64(0) : 0;
+  out.total = *count;
   auto stmt =
       prepare_select(db, columns, where, std::string(order) + " LIMIT ? OFFSET ?", limit, offset);
   if (!stmt) return fail(stmt.error());
@@ -331,11 +340,9 @@ Result<PageOf<nlohmann::json>> select_page_by_ids(Connection& db, std::string_vi
                                                   std::string_view rows, std::int64_t limit,
                                                   std::int64_t offset, Map&& map) {
   PageOf<nlohmann::json> out;
-  auto count = prepare_select(db, "COUNT(*)", filter, "");
+  auto count = select_number(db, "COUNT(*)", filter);
   if (!count) return fail(count.error());
-  auto counted = count->step();
-  if (!counted) return fail(counted.error());
-  out.total = *counted ? count->int64(0) : 0;
+  out.total = *count;
   auto ids = select_rows(
       db, std::string(id_column) + " AS id", filter, std::string(order) + " LIMIT ? OFFSET ?",
       [](Row& r) { return r.int64("id"); }, limit, offset);

@@ -197,11 +197,9 @@ Result<LoginLogPage> login_logs(Connection& db, std::int64_t user_id, const Logi
   // The same rule the page states: failed, or a location that is not this machine.
   suspicious.and_("(status = 'failed' OR (location <> '' AND instr(location, ?) = 0))",
                   std::string("本地"));
-  auto count = sql::prepare_select(db, "COUNT(*)", suspicious, "");
+  auto count = sql::select_number(db, "COUNT(*)", suspicious);
   if (!count) return fail(count.error());
-  auto counted = count->step();
-  if (!counted) return fail(counted.error());
-  out.suspicious = *counted ? count->int64(0) : 0;
+  out.suspicious = *count;
   // Equal times keep their order of writing in both directions, each the index's own order.
   auto page = sql::select_page_by_ids(
       db, "id", where,

@@ -17,11 +17,7 @@ Result<std::int64_t> daily_count(Connection& db, const std::optional<std::string
   where.and_if(action, "action = ?");
   where.and_if(from, "day >= ?");
   where.and_if(to, "day < ?");
-  auto stmt = sql::prepare_select(db, "COALESCE(SUM(entries), 0)", where, "");
-  if (!stmt) return fail(stmt.error());
-  auto found = stmt->step();
-  if (!found) return fail(found.error());
-  return *found ? stmt->int64(0) : 0;
+  return sql::select_number(db, "COALESCE(SUM(entries), 0)", where);
 }
 
 json log_json(sql::Row& r) {
@@ -72,11 +68,9 @@ Result<sql::PageOf<json>> list_logs(Connection& db, const LogFilter& filter, con
   where.and_if(filter.days.to, "created_at < ?");
   sql::PageOf<json> out;
   if (filter.keyword) {
-    auto stmt = sql::prepare_select(db, "COUNT(*)", where, "");
-    if (!stmt) return fail(stmt.error());
-    auto found = stmt->step();
-    if (!found) return fail(found.error());
-    out.total = *found ? stmt->int64(0) : 0;
+    auto total = sql::select_number(db, "COUNT(*)", where);
+    if (!total) return fail(total.error());
+    out.total = *total;
   } else {
     auto total = daily_count(db, filter.action, filter.days.from, filter.days.to);
     if (!total) return fail(total.error());

@@ -60,11 +60,9 @@ Result<sql::PageOf<Code>> list_codes(Connection& db, std::int64_t owner, const C
                                      std::int64_t limit, std::int64_t offset) {
   sql::PageOf<Code> out;
   sql::Where where("FROM share_codes c WHERE c.user_id = ? AND c.deleted_at IS NULL", owner);
-  auto count = sql::prepare_select(db, "COUNT(*)", where, "");
+  auto count = sql::select_number(db, "COUNT(*)", where);
   if (!count) return fail(count.error());
-  auto counted = count->step();
-  if (!counted) return fail(counted.error());
-  out.total = *counted ? count->int64(0) : 0;
+  out.total = *count;
   // Equal counts and equal times keep the newest code first, as the list always showed them.
   const char* dir = order.ascending ? "ASC" : "DESC";
   std::string by =
@@ -161,11 +159,9 @@ Result<sql::PageOf<json>> list_records(Connection& db, std::int64_t owner, const
                     " OR instr(CASE WHEN c.title = '' THEN '-' ELSE c.title END, ?) > 0)",
                     4);
   sql::PageOf<json> out;
-  auto count = sql::prepare_select(db, "COUNT(*)", where, "");
+  auto count = sql::select_number(db, "COUNT(*)", where);
   if (!count) return fail(count.error());
-  auto counted = count->step();
-  if (!counted) return fail(counted.error());
-  out.total = *counted ? count->int64(0) : 0;
+  out.total = *count;
   // The page's ids come from the owner's index entries alone; only they are joined to their
   // codes, so a deep page does not read the rows before it.
   auto ids = sql::select_rows(

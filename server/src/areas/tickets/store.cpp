@@ -122,12 +122,10 @@ Result<sql::PageOf<json>> list_tickets(Connection& db, const AuthUser& me,
   // join and reads the index alone.
   sql::PageOf<json> out;
   auto sums = counted(me, filter);
-  auto count = sums ? sql::prepare_select(db, "COALESCE(SUM(c.tickets), 0)", *sums, "")
-                    : sql::prepare_select(db, "COUNT(*)", scoped("FROM tickets t", me, filter), "");
+  auto count = sums ? sql::select_number(db, "COALESCE(SUM(c.tickets), 0)", *sums)
+                    : sql::select_number(db, "COUNT(*)", scoped("FROM tickets t", me, filter));
   if (!count) return fail(count.error());
-  auto counted = count->step();
-  if (!counted) return fail(counted.error());
-  out.total = *counted ? count->int64(0) : 0;
+  out.total = *count;
   // The page's ids from the tickets' own index entries, then only the page's rows with their
   // customer, agent and replies: a deep page or a wide filter walks index entries alone.
   auto ids = sql::select_rows(
